@@ -1,0 +1,3 @@
+list(APPEND INKFARN_SOURCES
+  common/CCommonHelper.h common/CCommonHelper.cpp
+)

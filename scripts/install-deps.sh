@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need.
+# Idempotent: quiet and quick when everything is already present.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
+  qtdeclarative5-dev qtquickcontrols2-5-dev
+  qml-module-qtquick2 qml-module-qtquick-controls qml-module-qtquick-controls2
+  qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtgraphicaleffects
+  qml-module-qtqml-models2
+  qtwebengine5-dev libqt5webchannel5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+  libqt5x11extras5-dev qttools5-dev qttools5-dev-tools libqt5svg5
+  # libraries
+  libqrencode-dev libcpp-httplib-dev libbenchmark-dev
+  # fonts, display and test tools
+  fonts-noto-cjk fontconfig xvfb xauth zbar-tools
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
