@@ -1,3 +1,4 @@
 list(APPEND INKFARN_SOURCES
   common/CCommonHelper.h common/CCommonHelper.cpp
+  common/CDeploySettings.h common/CDeploySettings.cpp
 )
