@@ -15,9 +15,9 @@ PACKAGES=(
   qtwebengine5-dev libqt5webchannel5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5x11extras5-dev qttools5-dev qttools5-dev-tools libqt5svg5
   # libraries
-  libqrencode-dev libcpp-httplib-dev libbenchmark-dev
+  libqrencode-dev libcpp-httplib-dev libbenchmark-dev libx11-dev
   # fonts, display and test tools
-  fonts-noto-cjk fontconfig xvfb xauth zbar-tools
+  fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool
 )
 
 missing=()
