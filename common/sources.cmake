@@ -1,4 +1,4 @@
 list(APPEND INKFARN_SOURCES
-  common/CCommonHelper.h common/CCommonHelper.cpp
+  common/CCommonHelper.h common/CCommonHelper.cpp common/CCommonHelperTitles.cpp
   common/CDeploySettings.h common/CDeploySettings.cpp
 )

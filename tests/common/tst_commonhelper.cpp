@@ -1,0 +1,334 @@
+#include <QtTest>
+
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+qint64 g_fakeNow = 0;
+qint64 fakeClock() { return g_fakeNow; }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+class TestCommonHelper : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_root;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        CCommonHelper::setDataRoot(m_root.path());
+    }
+
+    void cleanup()
+    {
+        CCommonHelper::setLocalClock(nullptr);
+        CCommonHelper::resetServerClock();
+    }
+
+    // ---- clock ----------------------------------------------------------
+    void clockNeverGoesBackwards()
+    {
+        CCommonHelper::setLocalClock(fakeClock);
+        g_fakeNow = 1700000000;
+        QCOMPARE(CCommonHelper::currentServerTime(), Q_INT64_C(1700000000));
+        QCOMPARE(CCommonHelper::currentServerTime(), Q_INT64_C(1700000000));
+        g_fakeNow -= 3600; // local clock set back one hour
+        QCOMPARE(CCommonHelper::currentServerTime(), Q_INT64_C(1700000001));
+        QCOMPARE(CCommonHelper::currentServerTime(), Q_INT64_C(1700000002));
+        g_fakeNow = 1700000010;
+        QCOMPARE(CCommonHelper::currentServerTime(), Q_INT64_C(1700000010));
+    }
+
+    void serverTimeFixesOffsetOnce_data()
+    {
+        QTest::addColumn<QList<qint64>>("replies");
+        QTest::addColumn<qint64>("expected");
+        // local clock is 1000000
+        QTest::newRow("no reply") << QList<qint64>{} << Q_INT64_C(1000000);
+        QTest::newRow("zero and negative ignored") << QList<qint64>{0, -5} << Q_INT64_C(1000000);
+        QTest::newRow("first positive wins") << QList<qint64>{999000, 500} << Q_INT64_C(999000);
+        QTest::newRow("ignored then fixed") << QList<qint64>{0, 1000100} << Q_INT64_C(1000100);
+        // An exact offset of 0 is known too: a later reply must not move it.
+        QTest::newRow("exact zero offset kept") << QList<qint64>{1000000, 2000000} << Q_INT64_C(1000000);
+    }
+    void serverTimeFixesOffsetOnce()
+    {
+        QFETCH(QList<qint64>, replies);
+        QFETCH(qint64, expected);
+        CCommonHelper::setLocalClock(fakeClock);
+        g_fakeNow = 1000000;
+        for (qint64 reply : replies)
+            CCommonHelper::setServerTime(reply);
+        QCOMPARE(CCommonHelper::currentServerTime(), expected);
+    }
+
+    void clockIsConsistentAcrossThreads()
+    {
+        CCommonHelper::setLocalClock(fakeClock);
+        g_fakeNow = 5000;
+        QVector<qint64> seen[4];
+        QVector<QThread *> threads;
+        for (auto &list : seen) {
+            threads << QThread::create([&list] {
+                for (int i = 0; i < 2000; ++i)
+                    list << CCommonHelper::currentServerTime();
+            });
+        }
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        for (const auto &list : seen) {
+            for (int i = 1; i < list.size(); ++i)
+                QVERIFY(list.at(i) >= list.at(i - 1));
+        }
+    }
+
+    // ---- digests --------------------------------------------------------
+    void digests()
+    {
+        // defaults of the deployment settings
+        QCOMPARE(CCommonHelper::passwordDigest("secret"), QString("E39F32FA1581DFC378E2432F9E5FB491"));
+        QCOMPARE(CCommonHelper::makeUniqueCode(1001, 1700000000), QString("48f67ee482bca4d3fc2d1c774d2da49b"));
+        QCOMPARE(CCommonHelper::stringMd5("abc"), QString("900150983cd24fb0d6963f7d28e17f72"));
+        QCOMPARE(CCommonHelper::byteArrayMd5(QByteArray()), QString("d41d8cd98f00b204e9800998ecf8427e"));
+    }
+
+    void digestsUseDeploySettings()
+    {
+        {
+            QSettings ini(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+            ini.setValue("deploy/passwordSalt", "ABCDEFGHIJKLMN");
+            ini.setValue("deploy/sessionWord", "word");
+        }
+        // characters outside Latin-1 become "?"
+        QCOMPARE(CCommonHelper::passwordDigest(QString::fromUtf8("密码")), QString("078182648E283E5540837EF9933B9611"));
+        QCOMPARE(CCommonHelper::makeUniqueCode(42, 0), QString("c6472e0f7e2b6feea0e729fd6a0e6371"));
+        QFile::remove(CDeploySettings::settingsFilePath());
+    }
+
+    void fileMd5()
+    {
+        const QString file = m_root.filePath("abc.txt");
+        writeFile(file, "abc");
+        QCOMPARE(CCommonHelper::fileMd5(file), QString("900150983cd24fb0d6963f7d28e17f72"));
+        QCOMPARE(CCommonHelper::fileMd5(m_root.filePath("missing.txt")), QString());
+        QCOMPARE(CCommonHelper::fileMd5(m_root.path()), QString());
+        const QString empty = m_root.filePath("empty.txt");
+        writeFile(empty, QByteArray());
+        QCOMPARE(CCommonHelper::fileMd5(empty), QString("d41d8cd98f00b204e9800998ecf8427e"));
+    }
+
+    void fileMd5OfUnreadableFileIsEmpty()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not stop the super-user");
+        const QString file = m_root.filePath("locked.txt");
+        writeFile(file, "abc");
+        QFile::setPermissions(file, QFileDevice::Permissions());
+        QCOMPARE(CCommonHelper::fileMd5(file), QString());
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void escapeSqlQuote_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("none") << "plain" << "plain";
+        QTest::newRow("one") << "it's" << "it''s";
+        QTest::newRow("two quotes") << "''" << "''''";
+        QTest::newRow("edges") << "'a'" << "''a''";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("injection") << "x'); DROP TABLE t; --" << "x''); DROP TABLE t; --";
+    }
+    void escapeSqlQuote()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(CCommonHelper::escapeSqlQuote(text), escaped);
+    }
+
+    // ---- dates and times -------------------------------------------------
+    void secsToTime_data()
+    {
+        QTest::addColumn<int>("secs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << "00:00:00";
+        QTest::newRow("minute") << 59 << "00:00:59";
+        QTest::newRow("mixed") << 3661 << "01:01:01";
+        QTest::newRow("last second") << 86399 << "23:59:59";
+        QTest::newRow("one day wraps") << 86400 << "00:00:00";
+        QTest::newRow("negative") << -1 << "23:59:59";
+    }
+    void secsToTime()
+    {
+        QFETCH(int, secs);
+        QFETCH(QString, text);
+        // The same in any zone: try one far from UTC+8.
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "America/Los_Angeles");
+        tzset();
+        QCOMPARE(CCommonHelper::secsToTime(secs), text);
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        QCOMPARE(CCommonHelper::secsToTime(secs), text);
+        if (oldTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", oldTz);
+        tzset();
+    }
+
+    void dateTexts()
+    {
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(CCommonHelper::currentDate()).hasMatch());
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .match(CCommonHelper::currentDateTime()).hasMatch());
+        QCOMPARE(CCommonHelper::secsToDateTime(1700000000),
+                 QDateTime::fromSecsSinceEpoch(1700000000).toString("yyyy-MM-dd hh:mm:ss"));
+        const int msecs = CCommonHelper::currentTimeMsecs();
+        QVERIFY(msecs >= 0 && msecs < 86400000);
+    }
+
+    // ---- paths and files ---------------------------------------------------
+    void pathsAndFiles()
+    {
+        QCOMPARE(CCommonHelper::logDirPath(), m_root.path() + "/logs");
+        QVERIFY(QDir(m_root.path() + "/logs").exists());
+        QCOMPARE(CCommonHelper::fileName("/a/b/c.Tar.GZ"), QString("c.Tar.GZ"));
+        QCOMPARE(CCommonHelper::fileSuffix("/a/b/c.Tar.GZ"), QString("GZ"));
+
+        const QString deep = m_root.path() + "/p/q/r/";
+        QVERIFY(CCommonHelper::makePath(deep));
+        QVERIFY(QDir(deep).exists());
+        QVERIFY(CCommonHelper::makePath(deep)); // existing folders, trailing "/"
+
+        const QString blocker = m_root.filePath("blocker");
+        writeFile(blocker, "x");
+        QVERIFY(!CCommonHelper::makePath(blocker + "/sub"));
+    }
+
+    void createFileMakesFoldersAndTruncates()
+    {
+        const QString file = m_root.path() + "/new/folder/db.sqlite";
+        QVERIFY(CCommonHelper::createFile(file, false));
+        QCOMPARE(QFileInfo(file).size(), Q_INT64_C(0));
+        writeFile(file, "content");
+        QVERIFY(CCommonHelper::createFile(file, true));
+        QCOMPARE(QFileInfo(file).size(), Q_INT64_C(0));
+        const QString blocker = m_root.filePath("blocker2");
+        writeFile(blocker, "x");
+        QVERIFY(!CCommonHelper::createFile(blocker + "/x/file.txt", false));
+    }
+
+    void listFilesRecursive()
+    {
+        const QString top = m_root.path() + "/update";
+        QVERIFY(CCommonHelper::makePath(top + "/b"));
+        QVERIFY(CCommonHelper::makePath(top + "/a/deeper"));
+        writeFile(top + "/z.txt", "1");
+        writeFile(top + "/b/2.txt", "1");
+        writeFile(top + "/a/1.txt", "1");
+        writeFile(top + "/a/deeper/0.txt", "1");
+        QStringList files{"stale entry"};
+        CCommonHelper::listFilesRecursive(top, files);
+        QCOMPARE(files, QStringList({top + "/a/deeper/0.txt", top + "/a/1.txt",
+                                     top + "/b/2.txt", top + "/z.txt"}));
+        CCommonHelper::listFilesRecursive(top + "/missing", files);
+        QVERIFY(files.isEmpty());
+    }
+
+    // ---- images and widgets ----------------------------------------------
+    void imageToDataUri()
+    {
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const QString path = m_root.filePath("head.PNG");
+        QVERIFY(image.save(path, "PNG"));
+        QString uri = "unchanged";
+        CCommonHelper::imageToDataUri(QString(), uri);
+        QCOMPARE(uri, QString("unchanged"));
+        CCommonHelper::imageToDataUri(m_root.filePath("missing.png"), uri);
+        QCOMPARE(uri, QString("unchanged"));
+
+        CCommonHelper::imageToDataUri(path, uri);
+        const QString prefix = "data:image/png;base64,";
+        QVERIFY(uri.startsWith(prefix));
+        const QString encoded = uri.mid(prefix.size());
+        QVERIFY(!encoded.contains('+') && !encoded.contains('/') && !encoded.contains('='));
+        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromPercentEncoding(encoded.toLatin1()));
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(bytes, "PNG"));
+        QCOMPARE(decoded.size(), QSize(4, 3));
+        QCOMPARE(decoded.pixelColor(1, 1), QColor(Qt::red));
+    }
+
+    void roundPixmap()
+    {
+        QVERIFY(CCommonHelper::roundPixmap(QPixmap(), 10).isNull());
+        QPixmap square(50, 30);
+        square.fill(Qt::blue);
+        const QImage round = CCommonHelper::roundPixmap(square, 20).toImage();
+        QCOMPARE(round.size(), QSize(40, 40));
+        QCOMPARE(round.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(round.pixelColor(20, 20), QColor(Qt::blue));
+    }
+
+    void widgetsAndFlags()
+    {
+        QWidget top;
+        auto *middle = new QWidget(&top);
+        auto *leaf = new QObject(middle);
+        QCOMPARE(CCommonHelper::topLevelParent(leaf), static_cast<QObject *>(&top));
+        QCOMPARE(CCommonHelper::topLevelParent(&top), static_cast<QObject *>(nullptr));
+
+        CCommonHelper::addShadow(middle);
+        auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(middle->graphicsEffect());
+        QVERIFY(shadow);
+        QCOMPARE(shadow->color(), QColor(0, 0, 0, 60));
+        QCOMPARE(shadow->blurRadius(), 20.0);
+
+        int flag = 5;
+        QVERIFY(CCommonHelper::isTrue(flag));
+        CCommonHelper::toggle(flag);
+        QCOMPARE(flag, 0);
+        QVERIFY(!CCommonHelper::isTrue(flag));
+        CCommonHelper::toggle(flag);
+        QCOMPARE(flag, 1);
+        QVERIFY(CCommonHelper::isNetworkAvailable());
+    }
+
+    void chineseFontFamilies()
+    {
+        const QStringList families = CCommonHelper::chineseFontFamilies();
+        QVERIFY(families.size() <= QFontDatabase().families(QFontDatabase::SimplifiedChinese).size());
+        for (const QString &family : families)
+            QVERIFY(family.contains(QRegularExpression(QString::fromUtf8("[\\x{4e00}-\\x{9fa5}]"))));
+        const QString cjk = CCommonHelper::systemChineseFontFamily();
+        if (cjk.isEmpty())
+            QSKIP("no Chinese font installed");
+        QVERIFY(QFontDatabase().writingSystems(cjk).contains(QFontDatabase::SimplifiedChinese));
+    }
+};
+
+QTEST_MAIN(TestCommonHelper)
+#include "tst_commonhelper.moc"
