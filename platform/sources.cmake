@@ -1,0 +1,15 @@
+list(APPEND INKFARN_SOURCES
+  platform/CSingleApplication.h platform/CSingleApplication.cpp
+  platform/QxtGlobalShortcut.h platform/QxtGlobalShortcut.cpp
+  platform/QxtGlobalShortcutPrivate.h platform/QxtGlobalShortcutPrivate.cpp
+  platform/CGlobalHotkeyBackend.h platform/CGlobalHotkeyBackend.cpp
+  platform/CNullHotkeyBackend.h platform/CNullHotkeyBackend.cpp
+  platform/CX11HotkeyBackend.h platform/CX11HotkeyBackend.cpp
+  platform/CFakeHotkeyBackend.h platform/CFakeHotkeyBackend.cpp
+  platform/CUsKeyboardLayout.h platform/CUsKeyboardLayout.cpp
+  platform/CSessionAutostart.h platform/CSessionAutostart.cpp
+)
+
+# The X11 hotkey layer talks to the display through XCB.
+pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)
+cmake_language(DEFER CALL target_link_libraries inkfarn PUBLIC PkgConfig::INKFARN_XCB)
