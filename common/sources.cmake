@@ -1,4 +1,5 @@
 list(APPEND INKFARN_SOURCES
   common/CCommonHelper.h common/CCommonHelper.cpp common/CCommonHelperTitles.cpp
   common/CDeploySettings.h common/CDeploySettings.cpp
+  common/DPIAdapter.h common/DPIAdapter.cpp
 )

@@ -1,0 +1,39 @@
+#ifndef CLOG_H
+#define CLOG_H
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+class QFile;
+
+// The process-wide message handler: every Qt message becomes one record
+// "[Level][yyyy-MM-dd hh:mm:ss-z][file][line][function]text\r\n", written to
+// standard error and, followed by one more "\n", to the log file of this start.
+// Records from any thread are handed to the log's own thread and written there
+// one at a time.
+class CLog : public QObject
+{
+    Q_OBJECT
+public:
+    static CLog *getInstance();
+
+    // Installs the crash-dump handler ("logs/crashes") and the message
+    // handler, then opens the log file for appending.
+    void init(const QString &logFilePath);
+
+    static void messageHandler(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message);
+
+public slots:
+    void outputLog(QString outLine, QString line, QString msg, int type = 3);
+
+private:
+    CLog();
+    ~CLog() override;
+
+    QFile *m_logFile = nullptr;
+    int m_minimumType = 0;
+};
+
+#endif // CLOG_H

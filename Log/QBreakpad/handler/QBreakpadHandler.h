@@ -1,0 +1,33 @@
+#ifndef QBREAKPADHANDLER_H
+#define QBREAKPADHANDLER_H
+
+#include <QObject>
+#include <QString>
+
+// Crash-dump handler: on a fatal signal it writes one "<new uuid>.dmp" file
+// (signal, fault address, backtrace) into the dump folder, then lets the
+// process die of that signal. A crash whose dump cannot be written ends the
+// process with kDumpFailedExitCode. The signal handler runs on an alternate
+// stack and uses only async-signal-safe calls.
+class QBreakpadHandler : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDumpFailedExitCode = 70;
+
+    // Created exactly once, also when several threads ask at the same time.
+    static QBreakpadHandler *getInstance();
+
+    // A relative path is taken below the program folder. Creates the folder
+    // and installs the signal handlers; without the folder nothing is installed.
+    void setDumpPath(const QString &path);
+    QString dumpPath() const { return m_dumpPath; }
+
+private:
+    QBreakpadHandler() = default;
+    ~QBreakpadHandler() override = default;
+
+    QString m_dumpPath;
+};
+
+#endif // QBREAKPADHANDLER_H
