@@ -1,0 +1,55 @@
+#include "ui/common/CModalRunner.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+namespace {
+CModalRunner::Handler &handler()
+{
+    static CModalRunner::Handler instance;
+    return instance;
+}
+
+CModalRunner::FileChooser &fileChooser()
+{
+    static CModalRunner::FileChooser instance;
+    return instance;
+}
+}
+
+int CModalRunner::exec(QDialog *dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (handler())
+        return handler()(dialog);
+    return dialog->exec();
+}
+
+void CModalRunner::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+void CModalRunner::clearHandler()
+{
+    handler() = nullptr;
+}
+
+bool CModalRunner::hasHandler()
+{
+    return static_cast<bool>(handler());
+}
+
+QString CModalRunner::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                      const QString &filter)
+{
+    if (fileChooser())
+        return fileChooser()(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+void CModalRunner::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}

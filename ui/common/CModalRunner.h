@@ -1,0 +1,37 @@
+#ifndef CMODALRUNNER_H
+#define CMODALRUNNER_H
+
+#include <functional>
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Runs a dialog modally. Every modal run of the program goes through here so
+// that tests can answer a dialog instead of entering its event loop.
+class CModalRunner
+{
+public:
+    using Handler = std::function<int(QDialog *)>;
+
+    CModalRunner() = delete;
+
+    // Runs the dialog (QDialog::exec) unless a handler is installed; the
+    // handler then gets the dialog and returns its result instead.
+    static int exec(QDialog *dialog);
+
+    static void setHandler(Handler handler);
+    static void clearHandler();
+    static bool hasHandler();
+
+    // The system's dialog for choosing one existing file; an empty text when
+    // cancelled. Tests install a chooser in its place.
+    using FileChooser = std::function<QString(QWidget *parent, const QString &caption,
+                                              const QString &dir, const QString &filter)>;
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
+    static void setFileChooser(FileChooser chooser);
+};
+
+#endif // CMODALRUNNER_H

@@ -1,0 +1,217 @@
+#include "ui/common/ZuMessageBox.h"
+
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/NcFramelessHelper.h"
+#include "ui_ZuMessageBox.h"
+
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QPushButton>
+
+ZuMessageBox::ZuMessageBox(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ZuMessageBox)
+{
+    setUp();
+}
+
+ZuMessageBox::ZuMessageBox(int kind, const QString &title, const QString &text, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ZuMessageBox)
+    , m_kind(kind)
+{
+    setUp();
+    setTitle(title);
+    setText(text);
+}
+
+ZuMessageBox::~ZuMessageBox()
+{
+    delete ui;
+}
+
+void ZuMessageBox::setUp()
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("ZuMessageBox"));
+    setFixedSize(380, 180);
+
+    m_frameless = new NcFramelessHelper(this);
+    m_frameless->setMovable(true);
+    m_frameless->setResizable(false);
+    m_frameless->attachTo(this);
+
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::NoDropShadowWindowHint);
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setOffset(0, 0);
+    shadow->setColor(QColor(0, 0, 0, 42));
+    shadow->setBlurRadius(20);
+    ui->MessageBoxBg->setGraphicsEffect(shadow);
+
+    connect(ui->widgetTitleBar, &CBaseTitleBar::sig_close, this, &ZuMessageBox::reject);
+}
+
+QString ZuMessageBox::standardButtonText(ZuStandardButton button)
+{
+    switch (button) {
+    case Ok: return tr("OK");
+    case Save: return tr("Save");
+    case Open: return tr("Open");
+    case Yes: return tr("Yes");
+    case No: return tr("No");
+    case Close: return tr("Close");
+    case Cancel: return tr("Cancel");
+    case Discard: return tr("Discard");
+    case Help: return tr("Help");
+    case Apply: return tr("Apply");
+    case Reset: return tr("Reset");
+    default: return QString();
+    }
+}
+
+QPushButton *ZuMessageBox::createButton(const QString &text)
+{
+    auto *button = new QPushButton(text, this);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(92, 30);
+    const bool negative = text == tr("No") || text == tr("Cancel") || text == tr("Discard");
+    button->setObjectName(negative ? QStringLiteral("btnCancel") : QStringLiteral("btnConfirm"));
+    ui->buttonLayout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, &ZuMessageBox::onButtonClicked);
+    return button;
+}
+
+QPushButton *ZuMessageBox::addButton(const QString &text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    QPushButton *button = createButton(text);
+    m_customButtons.append(button);
+    return button;
+}
+
+QPushButton *ZuMessageBox::addButton(ZuStandardButton which)
+{
+    if (which == NoButton)
+        return nullptr;
+    QPushButton *button = createButton(standardButtonText(which));
+    m_standardButtons.insert(which, button);
+    return button;
+}
+
+void ZuMessageBox::setDefaultButton(ZuStandardButton which)
+{
+    QPushButton *button = m_standardButtons.value(which);
+    if (!button)
+        return;
+    button->setDefault(true);
+    button->setFocus();
+}
+
+void ZuMessageBox::setTitle(const QString &title)
+{
+    ui->widgetTitleBar->setTitle(title);
+}
+
+void ZuMessageBox::setText(const QString &text)
+{
+    ui->label->setText(text);
+}
+
+QString ZuMessageBox::title() const
+{
+    return ui->widgetTitleBar->title();
+}
+
+QString ZuMessageBox::text() const
+{
+    return ui->label->text();
+}
+
+QLabel *ZuMessageBox::textLabel() const
+{
+    return ui->label;
+}
+
+void ZuMessageBox::reject()
+{
+    done(kRejected);
+}
+
+void ZuMessageBox::onButtonClicked()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    const int standard = m_standardButtons.key(button, NoButton);
+    if (button && standard != NoButton) {
+        done(standard);
+        return;
+    }
+    const int index = m_customButtons.indexOf(button);
+    done(index >= 0 ? index : kRejected);
+}
+
+void ZuMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        done(Escape);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ZuMessageBox::closeEvent(QCloseEvent *event)
+{
+    done(Escape);
+    QDialog::closeEvent(event);
+}
+
+int ZuMessageBox::runAndRelease(ZuMessageBox *box)
+{
+    const int result = CModalRunner::exec(box);
+    // The helpers hand out only the result, so nobody else holds the box.
+    box->deleteLater();
+    return result;
+}
+
+int ZuMessageBox::showButtons(QWidget *parent, const QString &title, const QString &text,
+                              ZuStandardButtons buttons, ZuStandardButton defaultButton)
+{
+    auto *box = new ZuMessageBox(1, title, text, parent);
+    for (uint bit = FirstButton; bit <= uint(LastButton); bit <<= 1) {
+        if (buttons & ZuStandardButton(bit))
+            box->addButton(ZuStandardButton(bit));
+    }
+    box->setDefaultButton(defaultButton);
+    return runAndRelease(box);
+}
+
+int ZuMessageBox::runTwoButtonBox(int kind, QWidget *parent, const QString &title,
+                                  const QString &text, const QString &button0,
+                                  const QString &button1, int defaultIndex)
+{
+    auto *box = new ZuMessageBox(kind, title, text, parent);
+    box->addButton(button0);
+    box->addButton(button1);
+    if (defaultIndex >= 0 && defaultIndex < box->m_customButtons.size()) {
+        QPushButton *button = box->m_customButtons.at(defaultIndex);
+        button->setDefault(true);
+        button->setFocus();
+    }
+    return runAndRelease(box);
+}
+
+int ZuMessageBox::showQuestion(QWidget *parent, const QString &title, const QString &text,
+                               const QString &button0, const QString &button1, int defaultIndex)
+{
+    return runTwoButtonBox(1, parent, title, text, button0, button1, defaultIndex);
+}
+
+int ZuMessageBox::showWarning(QWidget *parent, const QString &title, const QString &text,
+                              const QString &button0, const QString &button1, int defaultIndex)
+{
+    return runTwoButtonBox(2, parent, title, text, button0, button1, defaultIndex);
+}
