@@ -1,0 +1,14 @@
+#include <QApplication>
+
+int runGlobalShortcutTests(int argc, char **argv);
+int runSessionAutostartTests(int argc, char **argv);
+
+// One executable for the platform layers that need no display.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    failures += runGlobalShortcutTests(argc, argv);
+    failures += runSessionAutostartTests(argc, argv);
+    return failures;
+}
