@@ -25,15 +25,16 @@ constexpr quint8 kEvdevOffset = 8;
 constexpr quint16 kExtendedKey = 0x100;
 constexpr quint16 kPreviousStateFlag = 1u << 14;
 constexpr quint16 kScanCodeF10 = 0x44;
+constexpr quint16 kScanCodeAlt = 0x38;
 
 struct FreeDeleter
 {
     void operator()(void *p) const { std::free(p); }
 };
 
-// The key code that carries sym in the current keyboard mapping, the
-// unshifted position preferred; 0 when no key carries it.
-quint8 keycodeForKeysym(xcb_connection_t *connection, quint32 sym)
+} // namespace
+
+quint8 CX11HotkeyBackend::keycodeForKeysym(xcb_connection_t *connection, quint32 sym)
 {
     const xcb_setup_t *setup = xcb_get_setup(connection);
     const int first = setup->min_keycode;
@@ -52,8 +53,6 @@ quint8 keycodeForKeysym(xcb_connection_t *connection, quint32 sym)
     }
     return 0;
 }
-
-} // namespace
 
 CX11HotkeyBackend::CX11HotkeyBackend() = default;
 
@@ -259,8 +258,9 @@ T_NativeKeyEvent CX11HotkeyBackend::translate(const QByteArray &eventType, void 
     const bool wasDown = m_keysDown.contains(press->detail);
     m_keysDown.insert(press->detail);
     const quint16 scanCode = scanCodeForKeycode(press->detail);
-    // Presses with Alt held and F10 belong to the window menu, not to typing.
-    if ((press->state & XCB_MOD_MASK_1) || scanCode == kScanCodeF10)
+    // Alt, presses with Alt held and F10 belong to the window menu, not to
+    // typing.
+    if ((press->state & XCB_MOD_MASK_1) || scanCode == kScanCodeF10 || (scanCode & 0xFF) == kScanCodeAlt)
         return result;
     result.kind = T_NativeKeyEvent::KeyDown;
     result.keyReport = quint16(scanCode | (wasDown ? kPreviousStateFlag : 0));

@@ -7,6 +7,8 @@
 
 #include "platform/CGlobalHotkeyBackend.h"
 
+struct xcb_connection_t;
+
 // Global hotkeys on an X11 display: a combination is a passive key grab on
 // the root window, made for every state of the Caps Lock and Num Lock
 // modifiers so that they do not hide the hotkey. Keys are found through a
@@ -26,6 +28,9 @@ public:
     // The PC scan code (bits 0-7) and extended-key flag (bit 8) of an X
     // key code of the evdev driver; 0 for keys without one.
     static quint16 scanCodeForKeycode(quint8 keycode);
+    // The key code that carries the key symbol sym in the keyboard mapping
+    // of connection, its unshifted position preferred; 0 when none does.
+    static quint8 keycodeForKeysym(xcb_connection_t *connection, quint32 sym);
     // X modifier mask of hotkey modifier flags and a key-scan shift state.
     static quint16 x11Modifiers(quint32 nativeMods, quint32 shiftState);
 
