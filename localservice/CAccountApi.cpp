@@ -1,0 +1,252 @@
+#include "CAccountApi.h"
+
+#include "CApiRouter.h"
+#include "CCredentials.h"
+#include "CServiceConfig.h"
+#include "CServiceLog.h"
+#include "CServiceStore.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kSmsCodeLifetimeSecs = 600;
+constexpr int kMaxHeadImageBytes = 5 * 1024 * 1024;
+
+qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
+
+QString phoneOf(TS_CallContext &call, const char *key = "phone")
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{5,20}$"));
+    const QString phone = call.in.requiredText(key);
+    if (!shape.match(phone).hasMatch())
+        throw CRequestRefused(QStringLiteral("%1 is not a phone number").arg(QLatin1String(key)));
+    return phone;
+}
+
+QString digestOf(TS_CallContext &call, const char *key)
+{
+    const QString digest = call.in.requiredText(key);
+    if (!CCredentials::isPasswordDigest(digest))
+        throw CRequestRefused(QStringLiteral("%1 is not a password digest").arg(QLatin1String(key)));
+    return digest;
+}
+
+// A new password: a digest, and not the digest of an empty password.
+QString newPasswordOf(TS_CallContext &call, const char *key)
+{
+    const QString digest = digestOf(call, key);
+    if (digest == CCredentials::passwordDigest(QString(), call.config.passwordSalt))
+        throw CRequestRefused(QStringLiteral("the password must not be empty"));
+    return digest;
+}
+
+void consumeSmsCode(TS_CallContext &call, const QString &phone)
+{
+    const QString code = call.in.requiredText("code");
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT code, expires FROM sms_codes WHERE phone = ?"), {phone});
+    if (!query.next() || query.value(0).toString() != code || query.value(1).toLongLong() < now())
+        throw CRequestRefused(QStringLiteral("the verification code is wrong or has expired"));
+    call.store.exec(QStringLiteral("DELETE FROM sms_codes WHERE phone = ?"), {phone});
+}
+
+void setPassword(TS_CallContext &call, int authorId, const QString &digest)
+{
+    const QByteArray salt = CCredentials::newSalt();
+    call.store.exec(QStringLiteral("UPDATE authors SET pwd_hash = ?, pwd_salt = ?, update_time = ? WHERE id = ?"),
+                    {CCredentials::passwordVerifier(digest, salt), salt, now(), authorId});
+}
+
+QString absoluteImageUrl(const TS_CallContext &call, const QString &stored)
+{
+    if (stored.startsWith(QLatin1Char('/')))
+        return QString::fromLatin1(call.request.baseUrl) + stored;
+    return stored;
+}
+
+QJsonValue sendCode(TS_CallContext &call)
+{
+    const QString phone = phoneOf(call);
+    const QString code = CCredentials::newSmsCode();
+    call.store.exec(QStringLiteral("INSERT OR REPLACE INTO sms_codes (phone, code, expires) VALUES (?, ?, ?)"),
+                    {phone, code, now() + kSmsCodeLifetimeSecs});
+    // The stand-in's "SMS": the code goes to the console and the log.
+    CServiceLog::write(QStringLiteral("SMS code for %1: %2").arg(phone, code));
+    return QJsonObject();
+}
+
+QJsonValue registerAuthor(TS_CallContext &call)
+{
+    const QString phone = phoneOf(call);
+    const QString digest = newPasswordOf(call, "password");
+    if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
+        throw CRequestRefused(QStringLiteral("this phone number is already registered"));
+    consumeSmsCode(call, phone);
+    const QByteArray salt = CCredentials::newSalt();
+    const int uid = call.store.insert(
+        QStringLiteral("INSERT INTO authors (phone, pwd_hash, pwd_salt, create_time, update_time)"
+                       " VALUES (?, ?, ?, ?, ?)"),
+        {phone, CCredentials::passwordVerifier(digest, salt), salt, now(), now()});
+    CServiceLog::write(QStringLiteral("author %1 registered").arg(uid));
+    return QJsonObject{{QStringLiteral("uid"), uid}};
+}
+
+QJsonValue login(TS_CallContext &call)
+{
+    const QString phone = phoneOf(call);
+    const QString digest = digestOf(call, "password");
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT id, pwd_hash, pwd_salt FROM authors WHERE phone = ?"), {phone});
+    if (!query.next() || !CCredentials::verifyPassword(digest, query.value(1).toByteArray(),
+                                                       query.value(2).toByteArray()))
+        throw CRequestRefused(QStringLiteral("wrong phone number or password"));
+    const int uid = query.value(0).toInt();
+    const QByteArray token = CCredentials::newToken();
+    call.store.insert(QStringLiteral("INSERT INTO sessions (author_id, token_hash, create_time) VALUES (?, ?, ?)"),
+                      {uid, CCredentials::tokenHash(token), now()});
+    CServiceLog::write(QStringLiteral("author %1 signed in").arg(uid));
+    return QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("token"), QString::fromLatin1(token)}};
+}
+
+QJsonValue info(TS_CallContext &call)
+{
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT author_name, headimg, sex, sign, birthday, level_id, score FROM authors WHERE id = ?"),
+        {call.session.authorId});
+    if (!query.next())
+        throw CSessionRefused(QStringLiteral("the account no longer exists"));
+    return QJsonObject{
+        {QStringLiteral("author_name"), query.value(0).toString()},
+        {QStringLiteral("headimg"), absoluteImageUrl(call, query.value(1).toString())},
+        {QStringLiteral("sex"), query.value(2).toString()},
+        {QStringLiteral("sign"), query.value(3).toString()},
+        {QStringLiteral("birthday"), query.value(4).toString()},
+        {QStringLiteral("isBindWx"), false},
+        {QStringLiteral("isBindPhone"), true},
+        {QStringLiteral("level_id"), query.value(5).toInt()},
+        {QStringLiteral("score"), query.value(6).toInt()},
+    };
+}
+
+QJsonValue updateAuthor(TS_CallContext &call)
+{
+    const int uid = call.session.authorId;
+    const char *const fields[] = {"author_name", "sex", "sign", "birthday"};
+    for (const char *field : fields) {
+        const QString value = call.in.text(field);
+        if (!value.isEmpty())
+            call.store.exec(QStringLiteral("UPDATE authors SET %1 = ? WHERE id = ?").arg(QLatin1String(field)),
+                            {value, uid});
+    }
+    if (!call.in.text("phone").isEmpty()) {
+        const QString phone = phoneOf(call);
+        const QString current = call.store.scalar(QStringLiteral("SELECT phone FROM authors WHERE id = ?"), {uid}).toString();
+        if (phone != current) {
+            if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
+                throw CRequestRefused(QStringLiteral("this phone number is already registered"));
+            consumeSmsCode(call, phone);
+            call.store.exec(QStringLiteral("UPDATE authors SET phone = ? WHERE id = ?"), {phone, uid});
+        }
+    }
+    call.store.exec(QStringLiteral("UPDATE authors SET update_time = ? WHERE id = ?"),
+                    {call.in.timeOrNow("update_time"), uid});
+    call.recordChange(kChangeProfile, 0);
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT author_name, sex, sign, birthday, phone FROM authors WHERE id = ?"), {uid});
+    query.next();
+    return QJsonObject{{QStringLiteral("author_name"), query.value(0).toString()},
+                       {QStringLiteral("sex"), query.value(1).toString()},
+                       {QStringLiteral("sign"), query.value(2).toString()},
+                       {QStringLiteral("birthday"), query.value(3).toString()},
+                       {QStringLiteral("phone"), query.value(4).toString()}};
+}
+
+QJsonValue uploadImage(TS_CallContext &call)
+{
+    // "data:image/<suffix>;base64,<data>"; a form decoder may have turned
+    // the plus signs of the Base64 text into spaces.
+    static const QRegularExpression shape(
+        QStringLiteral("^data:image/(png|jpg|jpeg|gif|bmp);base64,([A-Za-z0-9+/ ]*={0,2})$"));
+    const QRegularExpressionMatch match = shape.match(call.in.requiredText("img"));
+    if (!match.hasMatch())
+        throw CRequestRefused(QStringLiteral("img is not an image data URI"));
+    QByteArray base64 = match.captured(2).toLatin1();
+    base64.replace(' ', '+');
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        throw CRequestRefused(QStringLiteral("img holds no valid Base64 data"));
+    if (decoded.decoded.size() > kMaxHeadImageBytes)
+        throw CRequestRefused(QStringLiteral("img is larger than 5 MB"));
+
+    const QString folder = call.config.dataDir + QStringLiteral("/img");
+    const QString name = QString::fromLatin1(
+                             QCryptographicHash::hash(decoded.decoded, QCryptographicHash::Md5).toHex())
+                         + QLatin1Char('.') + match.captured(1);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+        || file.write(decoded.decoded) != decoded.decoded.size())
+        throw CStoreFailure(QStringLiteral("cannot write %1").arg(file.fileName()));
+    file.close();
+
+    const QString stored = QStringLiteral("/img/") + name;
+    call.store.exec(QStringLiteral("UPDATE authors SET headimg = ?, update_time = ? WHERE id = ?"),
+                    {stored, call.in.timeOrNow("update_time"), call.session.authorId});
+    call.recordChange(kChangeProfile, 0);
+    return QJsonObject{{QStringLiteral("headimg"), absoluteImageUrl(call, stored)}};
+}
+
+QJsonValue resetPassword(TS_CallContext &call)
+{
+    const QString phone = phoneOf(call);
+    const QString digest = newPasswordOf(call, "password");
+    const QVariant uid = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
+    consumeSmsCode(call, phone);
+    if (!uid.isValid())
+        throw CRequestRefused(QStringLiteral("this phone number is not registered"));
+    setPassword(call, uid.toInt(), digest);
+    return QJsonObject();
+}
+
+QJsonValue changePassword(TS_CallContext &call)
+{
+    const QString oldDigest = digestOf(call, "old_pwd");
+    const QString newDigest = newPasswordOf(call, "new_pwd");
+    QSqlQuery query = call.store.exec(QStringLiteral("SELECT pwd_hash, pwd_salt FROM authors WHERE id = ?"),
+                                      {call.session.authorId});
+    if (!query.next() || !CCredentials::verifyPassword(oldDigest, query.value(0).toByteArray(),
+                                                       query.value(1).toByteArray()))
+        throw CRequestRefused(QStringLiteral("the old password is wrong"));
+    setPassword(call, call.session.authorId, newDigest);
+    return QJsonObject();
+}
+
+QJsonValue deleteData(TS_CallContext &call)
+{
+    const int uid = call.session.authorId;
+    for (const char *table : {"books", "memos", "statistics", "own_words", "changes"})
+        call.store.exec(QStringLiteral("DELETE FROM %1 WHERE author_id = ?").arg(QLatin1String(table)), {uid});
+    CServiceLog::write(QStringLiteral("author %1 deleted their data").arg(uid));
+    return QJsonObject();
+}
+
+} // namespace
+
+void CAccountApi::registerRoutes(CApiRouter &router)
+{
+    router.add(QStringLiteral("/author/sendCode"), Access::Public, sendCode);
+    router.add(QStringLiteral("/author/register"), Access::Public, registerAuthor);
+    router.add(QStringLiteral("/author/login"), Access::Public, login);
+    router.add(QStringLiteral("/author/editPass"), Access::Public, resetPassword);
+    router.add(QStringLiteral("/author/info"), Access::TokenOnly, info);
+    router.add(QStringLiteral("/author/updateAuthor"), Access::Session, updateAuthor);
+    router.add(QStringLiteral("/author/uploadimg"), Access::Session, uploadImage);
+    router.add(QStringLiteral("/author/setNewPwd"), Access::Session, changePassword);
+    router.add(QStringLiteral("/author/delData"), Access::Session, deleteData);
+}

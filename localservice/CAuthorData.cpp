@@ -1,0 +1,106 @@
+#include "CAuthorData.h"
+
+#include "CApiRouter.h"
+#include "CServiceStore.h"
+
+#include <QSqlQuery>
+
+void CAuthorData::requireBook(TS_CallContext &call, int bookId)
+{
+    if (!call.store.scalar(QStringLiteral("SELECT 1 FROM books WHERE id = ? AND author_id = ?"),
+                           {bookId, call.session.authorId}).isValid())
+        throw CRequestRefused(QStringLiteral("book %1 not found").arg(bookId));
+}
+
+void CAuthorData::requireVolume(TS_CallContext &call, int bookId, int volumeId)
+{
+    requireBook(call, bookId);
+    if (!call.store.scalar(QStringLiteral("SELECT 1 FROM volumes WHERE id = ? AND book_id = ?"),
+                           {volumeId, bookId}).isValid())
+        throw CRequestRefused(QStringLiteral("volume %1 not found in book %2").arg(volumeId).arg(bookId));
+}
+
+int CAuthorData::bookOfVolume(TS_CallContext &call, int volumeId)
+{
+    const QVariant bookId = call.store.scalar(
+        QStringLiteral("SELECT v.book_id FROM volumes v JOIN books b ON b.id = v.book_id"
+                       " WHERE v.id = ? AND b.author_id = ?"),
+        {volumeId, call.session.authorId});
+    if (!bookId.isValid())
+        throw CRequestRefused(QStringLiteral("volume %1 not found").arg(volumeId));
+    return bookId.toInt();
+}
+
+void CAuthorData::requireChapter(TS_CallContext &call, int bookId, int chapterId)
+{
+    requireBook(call, bookId);
+    if (!call.store.scalar(QStringLiteral("SELECT 1 FROM chapters WHERE id = ? AND book_id = ?"),
+                           {chapterId, bookId}).isValid())
+        throw CRequestRefused(QStringLiteral("chapter %1 not found in book %2").arg(chapterId).arg(bookId));
+}
+
+void CAuthorData::requireOutline(TS_CallContext &call, int bookId, int outlineId)
+{
+    requireBook(call, bookId);
+    if (!call.store.scalar(QStringLiteral("SELECT 1 FROM outlines WHERE id = ? AND book_id = ?"),
+                           {outlineId, bookId}).isValid())
+        throw CRequestRefused(QStringLiteral("outline item %1 not found in book %2").arg(outlineId).arg(bookId));
+}
+
+void CAuthorData::requireMemo(TS_CallContext &call, int memoId)
+{
+    if (!call.store.scalar(QStringLiteral("SELECT 1 FROM memos WHERE id = ? AND author_id = ?"),
+                           {memoId, call.session.authorId}).isValid())
+        throw CRequestRefused(QStringLiteral("note %1 not found").arg(memoId));
+}
+
+int CAuthorData::wordCount(const QString &text)
+{
+    int count = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u != ' ' && u != '\t' && u != '\n' && u != '\r' && u != 0x3000)
+            ++count;
+    }
+    return count;
+}
+
+int CAuthorData::bookWordCount(CServiceStore &store, int bookId)
+{
+    return store.scalar(QStringLiteral("SELECT COALESCE(SUM(word_count), 0) FROM chapters"
+                                       " WHERE book_id = ? AND status = 1"),
+                        {bookId}).toInt();
+}
+
+QJsonObject CAuthorData::chapterObject(CServiceStore &store, int chapterId)
+{
+    QSqlQuery query = store.exec(
+        QStringLiteral("SELECT book_id, volume_id, chapter_name, content, word_count, order_num, status,"
+                       " create_time, update_time, del_time FROM chapters WHERE id = ?"),
+        {chapterId});
+    if (!query.next())
+        return QJsonObject();
+    return QJsonObject{
+        {QStringLiteral("book_id"), query.value(0).toInt()},
+        {QStringLiteral("chapter_id"), chapterId},
+        {QStringLiteral("volume_id"), query.value(1).toInt()},
+        {QStringLiteral("chapter_name"), query.value(2).toString()},
+        {QStringLiteral("content"), query.value(3).toString()},
+        {QStringLiteral("word_count"), query.value(4).toInt()},
+        {QStringLiteral("order_num"), query.value(5).toInt()},
+        {QStringLiteral("status"), query.value(6).toInt()},
+        {QStringLiteral("create_time"), query.value(7).toLongLong()},
+        {QStringLiteral("update_time"), query.value(8).toLongLong()},
+        {QStringLiteral("del_time"), query.value(9).toLongLong()},
+    };
+}
+
+QList<int> CAuthorData::moveToPlaceOf(QList<int> ids, int from, int to)
+{
+    const int fromIndex = ids.indexOf(from);
+    const int toIndex = ids.indexOf(to);
+    if (fromIndex < 0 || toIndex < 0)
+        throw CRequestRefused(QStringLiteral("the move names an unknown item"));
+    ids.move(fromIndex, toIndex);
+    return ids;
+}

@@ -1,0 +1,39 @@
+#ifndef CAUTHORDATA_H
+#define CAUTHORDATA_H
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+struct TS_CallContext;
+class CServiceStore;
+
+// Look-ups that every writing path shares. Each one refuses the request
+// (code 400) when the object does not exist or belongs to another author,
+// so an author reaches only their own books, volumes, chapters and notes.
+class CAuthorData
+{
+public:
+    CAuthorData() = delete;
+
+    static void requireBook(TS_CallContext &call, int bookId);
+    static void requireVolume(TS_CallContext &call, int bookId, int volumeId);
+    // The book of a volume that the author owns.
+    static int bookOfVolume(TS_CallContext &call, int volumeId);
+    static void requireChapter(TS_CallContext &call, int bookId, int chapterId);
+    static void requireOutline(TS_CallContext &call, int bookId, int outlineId);
+    static void requireMemo(TS_CallContext &call, int memoId);
+
+    // Characters other than space, tab, line feed, carriage return and
+    // the ideographic space, counted in UTF-16 units.
+    static int wordCount(const QString &text);
+    static int bookWordCount(CServiceStore &store, int bookId);
+
+    // The full record of one chapter as the chapter replies carry it.
+    static QJsonObject chapterObject(CServiceStore &store, int chapterId);
+
+    // Moves the item `from` to the place of `to` in an ordered id list.
+    static QList<int> moveToPlaceOf(QList<int> ids, int from, int to);
+};
+
+#endif // CAUTHORDATA_H

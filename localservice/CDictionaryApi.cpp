@@ -1,0 +1,169 @@
+#include "CDictionaryApi.h"
+
+#include "CApiRouter.h"
+#include "CServiceConfig.h"
+#include "CServiceStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject g_dictionaries;
+
+QJsonObject section(const char *name)
+{
+    return g_dictionaries.value(QLatin1String(name)).toObject();
+}
+
+int versionOf(const char *name)
+{
+    return section(name).value(QStringLiteral("version")).toInt();
+}
+
+QJsonValue versions(TS_CallContext &)
+{
+    return QJsonObject{{QStringLiteral("cateVersion"), versionOf("categories")},
+                       {QStringLiteral("sensitiveVersion"), versionOf("sensitiveWords")},
+                       {QStringLiteral("peopleNameDataVersion"), versionOf("nameData")},
+                       {QStringLiteral("levelVersion"), versionOf("levels")}};
+}
+
+QJsonValue categories(TS_CallContext &)
+{
+    const QJsonObject tree = section("categories");
+    return QJsonObject{{QStringLiteral("version"), tree.value(QStringLiteral("version"))},
+                       {QStringLiteral("male"), tree.value(QStringLiteral("male")).toArray()},
+                       {QStringLiteral("female"), tree.value(QStringLiteral("female")).toArray()}};
+}
+
+QJsonValue sensitiveWords(TS_CallContext &call)
+{
+    const int type = call.in.integer("sensitive_type", 1);
+    if (type == 1) {
+        const QJsonObject general = section("sensitiveWords");
+        return QJsonObject{{QStringLiteral("version"), general.value(QStringLiteral("version"))},
+                           {QStringLiteral("sensitiveWords"), general.value(QStringLiteral("words")).toString()},
+                           {QStringLiteral("sensitive_type"), 1}};
+    }
+    if (type != 2)
+        throw CRequestRefused(QStringLiteral("sensitive_type must be 1 or 2"));
+    call.session = call.guard.require(call.request);
+    const QString words = call.store.scalar(QStringLiteral("SELECT words FROM own_words WHERE author_id = ?"),
+                                            {call.session.authorId}).toString();
+    return QJsonObject{{QStringLiteral("version"), versionOf("sensitiveWords")},
+                       {QStringLiteral("sensitiveWords"), words},
+                       {QStringLiteral("sensitive_type"), 2}};
+}
+
+QJsonValue editOwnWords(TS_CallContext &call)
+{
+    const QString words = call.in.requiredText("words");
+    call.store.exec(QStringLiteral("INSERT OR REPLACE INTO own_words (author_id, words, update_time) VALUES (?, ?, ?)"),
+                    {call.session.authorId, words, call.in.timeOrNow("update_time")});
+    call.recordChange(kChangeOwnWords, 0);
+    return QJsonObject();
+}
+
+QJsonValue nameData(TS_CallContext &)
+{
+    const QJsonObject names = section("nameData");
+    const QJsonObject lists = names.value(QStringLiteral("lists")).toObject();
+    QJsonArray data;
+    for (auto it = lists.constBegin(); it != lists.constEnd(); ++it)
+        data.append(QJsonObject{{QStringLiteral("type"), it.key()},
+                                {QStringLiteral("content"), it.value().toString()}});
+    return QJsonObject{{QStringLiteral("version"), names.value(QStringLiteral("version"))},
+                       {QStringLiteral("data"), data}};
+}
+
+QJsonValue levels(TS_CallContext &)
+{
+    const QJsonObject table = section("levels");
+    return QJsonObject{{QStringLiteral("version"), table.value(QStringLiteral("version"))},
+                       {QStringLiteral("data"), table.value(QStringLiteral("data")).toArray()}};
+}
+
+QJsonValue updateCheck(TS_CallContext &call)
+{
+    // "No update" unless the settings offer a newer version.
+    const int clientVersion = call.in.integer("version_code", 0);
+    const CServiceConfig &config = call.config;
+    const bool offered = config.updateStatus > 0 && config.updateVersionCode > clientVersion;
+    return QJsonObject{{QStringLiteral("status"), offered ? config.updateStatus : 0},
+                       {QStringLiteral("name"), offered ? config.updateName : QString()},
+                       {QStringLiteral("version_code"), offered ? config.updateVersionCode : clientVersion},
+                       {QStringLiteral("url"), offered ? config.updateUrl : QString()},
+                       {QStringLiteral("update_log"), offered ? config.updateLog : QString()},
+                       {QStringLiteral("channel"), call.in.text("channel")}};
+}
+
+} // namespace
+
+bool CDictionaryApi::load(const QString &dataDir, QString *error)
+{
+    QFile file(dataDir + QStringLiteral("/dictionaries.json"));
+    if (!file.exists())
+        file.setFileName(QStringLiteral(":/localservice/seed/dictionaries.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(file.fileName());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        *error = QStringLiteral("%1: %2").arg(file.fileName(), parseError.errorString());
+        return false;
+    }
+    g_dictionaries = document.object();
+    return true;
+}
+
+QJsonObject CDictionaryApi::dictionaries()
+{
+    return g_dictionaries;
+}
+
+int CDictionaryApi::topCategoryOf(int cateId)
+{
+    const QJsonObject tree = section("categories");
+    for (const QString &channel : {QStringLiteral("male"), QStringLiteral("female")}) {
+        for (const QJsonValue &top : tree.value(channel).toArray()) {
+            const int topId = top.toObject().value(QStringLiteral("cate_id")).toInt();
+            if (topId == cateId)
+                return topId;
+            for (const QJsonValue &child : top.toObject().value(QStringLiteral("children")).toArray())
+                if (child.toObject().value(QStringLiteral("cate_id")).toInt() == cateId)
+                    return topId;
+        }
+    }
+    return 0;
+}
+
+int CDictionaryApi::levelForScore(int score)
+{
+    int level = 1;
+    int reached = -1;
+    for (const QJsonValue &value : section("levels").value(QStringLiteral("data")).toArray()) {
+        const QJsonObject item = value.toObject();
+        const int needed = item.value(QStringLiteral("score")).toInt();
+        if (score >= needed && needed >= reached) {
+            reached = needed;
+            level = item.value(QStringLiteral("id")).toInt();
+        }
+    }
+    return level;
+}
+
+void CDictionaryApi::registerRoutes(CApiRouter &router)
+{
+    router.add(QStringLiteral("/synchronization/synData"), Access::Public, versions);
+    router.add(QStringLiteral("/books/getCate"), Access::Public, categories);
+    router.add(QStringLiteral("/sensitive/getSensitive"), Access::Public, sensitiveWords);
+    router.add(QStringLiteral("/sensitive/editSensitive"), Access::Session, editOwnWords);
+    router.add(QStringLiteral("/sensitive/nameData"), Access::Public, nameData);
+    router.add(QStringLiteral("/im/allLevels"), Access::Public, levels);
+    router.add(QStringLiteral("/synchronization/appVersion"), Access::Public, updateCheck);
+}

@@ -1,0 +1,159 @@
+#include "CServiceStore.h"
+
+#include "T_ServiceTypes.h"
+
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+
+const char *const kSchema[] = {
+    "PRAGMA journal_mode=WAL",
+    "PRAGMA synchronous=NORMAL",
+    "PRAGMA foreign_keys=ON",
+    "CREATE TABLE IF NOT EXISTS authors ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, phone TEXT NOT NULL UNIQUE,"
+    " pwd_hash BLOB NOT NULL, pwd_salt BLOB NOT NULL,"
+    " author_name TEXT NOT NULL DEFAULT '', sex TEXT NOT NULL DEFAULT '0',"
+    " sign TEXT NOT NULL DEFAULT '', birthday TEXT NOT NULL DEFAULT '',"
+    " headimg TEXT NOT NULL DEFAULT '', level_id INTEGER NOT NULL DEFAULT 1,"
+    " score INTEGER NOT NULL DEFAULT 0, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS sessions ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE,"
+    " token_hash BLOB NOT NULL UNIQUE, unique_code TEXT,"
+    " book_cursor INTEGER NOT NULL DEFAULT 0, memo_cursor INTEGER NOT NULL DEFAULT 0,"
+    " create_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS author_codes ("
+    " author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE, code TEXT NOT NULL,"
+    " PRIMARY KEY (author_id, code))",
+    "CREATE TABLE IF NOT EXISTS sms_codes ("
+    " phone TEXT PRIMARY KEY, code TEXT NOT NULL, expires INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS books ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE,"
+    " local_id INTEGER NOT NULL DEFAULT 0, book_name TEXT NOT NULL, intro TEXT NOT NULL DEFAULT '',"
+    " cover TEXT NOT NULL DEFAULT '', channel_type INTEGER NOT NULL DEFAULT 0,"
+    " cate_id INTEGER NOT NULL DEFAULT 0, first_cate_id INTEGER NOT NULL DEFAULT 0,"
+    " status INTEGER NOT NULL DEFAULT 1, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL,"
+    " del_time INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS volumes ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE,"
+    " volume_name TEXT NOT NULL, order_num INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
+    " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS chapters ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE,"
+    " volume_id INTEGER NOT NULL DEFAULT 0, local_id INTEGER NOT NULL DEFAULT 0,"
+    " chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '',"
+    " word_count INTEGER NOT NULL DEFAULT 0, order_num INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
+    " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL, del_time INTEGER NOT NULL DEFAULT 0,"
+    " last_session INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS chapters_by_book ON chapters(book_id, volume_id, order_num)",
+    "CREATE TABLE IF NOT EXISTS blades ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, chapter_id INTEGER NOT NULL REFERENCES chapters(id) ON DELETE CASCADE,"
+    " chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL, word_num INTEGER NOT NULL,"
+    " create_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS outlines ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE,"
+    " local_id INTEGER NOT NULL DEFAULT 0, type INTEGER NOT NULL DEFAULT 0,"
+    " title TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', order_num INTEGER NOT NULL,"
+    " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS memos ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE,"
+    " content TEXT NOT NULL DEFAULT '', color TEXT NOT NULL DEFAULT '', book_id INTEGER NOT NULL DEFAULT 0,"
+    " chapter_id INTEGER NOT NULL DEFAULT 0, location TEXT NOT NULL DEFAULT '',"
+    " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL, color_update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS changes ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE,"
+    " session_id INTEGER NOT NULL, pass INTEGER NOT NULL, change_type INTEGER NOT NULL,"
+    " book_id INTEGER NOT NULL DEFAULT 0, chapter_id INTEGER NOT NULL DEFAULT 0,"
+    " extra TEXT NOT NULL DEFAULT '', create_time INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS changes_by_author ON changes(author_id, pass, id)",
+    "CREATE TABLE IF NOT EXISTS statistics ("
+    " author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE, date TEXT NOT NULL,"
+    " pc_word INTEGER NOT NULL DEFAULT 0, all_word INTEGER NOT NULL DEFAULT 0,"
+    " write_time INTEGER NOT NULL DEFAULT 0, speed INTEGER NOT NULL DEFAULT 0,"
+    " net_increase INTEGER NOT NULL DEFAULT 0, outline_word_num INTEGER NOT NULL DEFAULT 0,"
+    " memo_word_num INTEGER NOT NULL DEFAULT 0, update_time INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (author_id, date))",
+    "CREATE TABLE IF NOT EXISTS own_words ("
+    " author_id INTEGER PRIMARY KEY REFERENCES authors(id) ON DELETE CASCADE,"
+    " words TEXT NOT NULL, update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS page_usage ("
+    " day TEXT NOT NULL, type INTEGER NOT NULL, page_id INTEGER NOT NULL, count INTEGER NOT NULL,"
+    " PRIMARY KEY (day, type, page_id))",
+};
+
+} // namespace
+
+CServiceStore::~CServiceStore()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool CServiceStore::open(const QString &filePath, QString *error)
+{
+    m_connectionName = QStringLiteral("service-") + QUuid::createUuid().toString();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(filePath);
+    if (!m_db.open()) {
+        *error = m_db.lastError().text();
+        return false;
+    }
+    return createSchema(error);
+}
+
+bool CServiceStore::createSchema(QString *error)
+{
+    for (const char *statement : kSchema) {
+        QSqlQuery query(m_db);
+        if (!query.exec(QString::fromLatin1(statement))) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+QSqlQuery CServiceStore::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw CStoreFailure(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw CStoreFailure(query.lastError().text());
+    return query;
+}
+
+QVariant CServiceStore::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int CServiceStore::insert(const QString &sql, const QVariantList &values)
+{
+    return exec(sql, values).lastInsertId().toInt();
+}
+
+void CServiceStore::begin()
+{
+    if (!m_db.transaction())
+        throw CStoreFailure(m_db.lastError().text());
+}
+
+void CServiceStore::commit()
+{
+    if (!m_db.commit())
+        throw CStoreFailure(m_db.lastError().text());
+}
+
+void CServiceStore::rollback()
+{
+    m_db.rollback();
+}

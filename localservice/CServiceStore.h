@@ -1,0 +1,41 @@
+#ifndef CSERVICESTORE_H
+#define CSERVICESTORE_H
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The service's own SQLite store ("<data folder>/service.db"). Every value
+// travels as a bound parameter; every request runs in one transaction that
+// the router commits or rolls back. Used from the service's main thread only.
+class CServiceStore
+{
+public:
+    CServiceStore() = default;
+    ~CServiceStore();
+    CServiceStore(const CServiceStore &) = delete;
+    CServiceStore &operator=(const CServiceStore &) = delete;
+
+    bool open(const QString &filePath, QString *error);
+
+    // Run a statement; a failure throws CStoreFailure.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or an invalid value when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Run an insert and return the new row id.
+    int insert(const QString &sql, const QVariantList &values = {});
+
+    void begin();
+    void commit();
+    void rollback();
+
+private:
+    bool createSchema(QString *error);
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+};
+
+#endif // CSERVICESTORE_H

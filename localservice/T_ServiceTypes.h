@@ -1,0 +1,66 @@
+#ifndef T_SERVICETYPES_H
+#define T_SERVICETYPES_H
+
+#include <QJsonValue>
+#include <QMultiMap>
+#include <QString>
+
+#include <stdexcept>
+
+// One API call as the HTTP front end hands it to the router: every parameter
+// of the query and of the form body, decoded, plus the session headers.
+struct TS_ServiceRequest
+{
+    QString method;
+    QString path;
+    QMultiMap<QString, QByteArray> params;   // raw UTF-8 bytes, decoded once
+    QByteArray token;                        // header "token"
+    QByteArray uniqueCodeHeader;             // header "uniquecode"
+    QByteArray userData;                     // header "userdata", echoed back
+    QByteArray baseUrl;                      // scheme and host the client used
+};
+
+// The answer of one call: the envelope's code, message and payload.
+struct TS_ServiceReply
+{
+    int code = 200;
+    QString msg = QStringLiteral("success");
+    QJsonValue content;                      // object or array; undefined = {}
+};
+
+// Result codes of the envelope.
+enum ServiceCode {
+    kCodeOk = 200,
+    kCodeSessionInvalid = 300,
+    kCodeRefused = 400,
+};
+
+// Thrown by a handler to refuse a request (code 400); the router rolls the
+// store back and answers with the message.
+class CRequestRefused : public std::runtime_error
+{
+public:
+    explicit CRequestRefused(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Thrown when the session of a request is missing or not valid (code 300).
+class CSessionRefused : public std::runtime_error
+{
+public:
+    explicit CSessionRefused(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Thrown when the store fails; answered with 400 after a rollback.
+class CStoreFailure : public std::runtime_error
+{
+public:
+    explicit CStoreFailure(const QString &message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+#endif // T_SERVICETYPES_H

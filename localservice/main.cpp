@@ -1,0 +1,103 @@
+// The local writing service: answers the writing service's API on this
+// machine so that the program runs end to end without the real service.
+
+#include "CAccountApi.h"
+#include "CApiRouter.h"
+#include "CBookApi.h"
+#include "CChapterApi.h"
+#include "CDictionaryApi.h"
+#include "CHttpFrontend.h"
+#include "CMemoApi.h"
+#include "COutlineApi.h"
+#include "CServiceConfig.h"
+#include "CServiceLog.h"
+#include "CServiceStore.h"
+#include "CStatisticsApi.h"
+#include "CSyncApi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalSocket[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalSocket[0], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the service cleanly through the event loop.
+void watchStopSignals(CHttpFrontend &frontend)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSocket) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &frontend);
+    QObject::connect(notifier, &QSocketNotifier::activated, &frontend, [&frontend, notifier] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalSocket[1], &byte, 1);
+        notifier->setEnabled(false);
+        CServiceLog::write(QStringLiteral("stopping"));
+        frontend.stop();
+    });
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        std::fputs(qPrintable(CServiceConfig::usage()), stdout);
+        return 0;
+    }
+
+    CServiceConfig config;
+    QString error;
+    if (!config.parse(arguments, &error))
+        return fail(error + QStringLiteral("\n") + CServiceConfig::usage());
+    if (!QDir().mkpath(config.dataDir))
+        return fail(QStringLiteral("cannot create the data folder %1").arg(config.dataDir));
+    if (!CServiceLog::open(config.dataDir))
+        return fail(QStringLiteral("cannot open the log in %1").arg(config.dataDir));
+    if (!CDictionaryApi::load(config.dataDir, &error))
+        return fail(error);
+
+    CServiceStore store;
+    if (!store.open(config.dataDir + QStringLiteral("/service.db"), &error))
+        return fail(QStringLiteral("cannot open the store: %1").arg(error));
+
+    CApiRouter router(store, config);
+    CAccountApi::registerRoutes(router);
+    CBookApi::registerRoutes(router);
+    CChapterApi::registerRoutes(router);
+    COutlineApi::registerRoutes(router);
+    CMemoApi::registerRoutes(router);
+    CSyncApi::registerRoutes(router);
+    CDictionaryApi::registerRoutes(router);
+    CStatisticsApi::registerRoutes(router);
+
+    CHttpFrontend frontend(router, config);
+    if (!frontend.start(&error))
+        return fail(error);
+    watchStopSignals(frontend);
+    CServiceLog::write(QStringLiteral("listening on %1:%2 (data folder %3)")
+                           .arg(config.listenAddress).arg(frontend.port()).arg(config.dataDir));
+    return app.exec();
+}
