@@ -1,0 +1,3 @@
+list(APPEND INKFARN_SOURCES
+  IkQRCodeWriter/IkQRCodeWriter.h IkQRCodeWriter/IkQRCodeWriter.cpp
+)
