@@ -10,8 +10,9 @@ CGlobalHotkeyBackend::~CGlobalHotkeyBackend() = default;
 
 std::unique_ptr<CGlobalHotkeyBackend> &CGlobalHotkeyBackend::holder()
 {
-    static std::unique_ptr<CGlobalHotkeyBackend> backend;
-    return backend;
+    // Never destroyed: shortcuts of static objects may still be released at exit.
+    static auto *backend = new std::unique_ptr<CGlobalHotkeyBackend>;
+    return *backend;
 }
 
 CGlobalHotkeyBackend *CGlobalHotkeyBackend::instance()

@@ -1,5 +1,6 @@
 #include "platform/CX11HotkeyBackend.h"
 
+#include <QCoreApplication>
 #include <QX11Info>
 
 #include <X11/XF86keysym.h>
@@ -196,6 +197,10 @@ bool CX11HotkeyBackend::grabAllVariants(quint8 keycode, quint16 modifiers)
 
 void CX11HotkeyBackend::ungrabAllVariants(quint8 keycode, quint16 modifiers)
 {
+    // Once the application is gone its connection is closed, and the
+    // display has released every grab with it.
+    if (!QCoreApplication::instance())
+        return;
     xcb_connection_t *connection = QX11Info::connection();
     const xcb_window_t root = QX11Info::appRootWindow();
     for (quint16 variant : kLockVariants)

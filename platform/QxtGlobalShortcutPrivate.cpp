@@ -8,9 +8,19 @@
 #include "platform/CUsKeyboardLayout.h"
 #include "platform/QxtGlobalShortcut.h"
 
-QHash<QxtGlobalShortcutPrivate::NativeCombo, QxtGlobalShortcut *> QxtGlobalShortcutPrivate::s_shortcuts;
-QList<QxtGlobalShortcutPrivate *> QxtGlobalShortcutPrivate::s_liveParts;
 QxtGlobalShortcutPrivate *QxtGlobalShortcutPrivate::s_installedFilter = nullptr;
+
+QHash<QxtGlobalShortcutPrivate::NativeCombo, QxtGlobalShortcut *> &QxtGlobalShortcutPrivate::shortcuts()
+{
+    static auto *hash = new QHash<NativeCombo, QxtGlobalShortcut *>;
+    return *hash;
+}
+
+QList<QxtGlobalShortcutPrivate *> &QxtGlobalShortcutPrivate::liveParts()
+{
+    static auto *list = new QList<QxtGlobalShortcutPrivate *>;
+    return *list;
+}
 
 namespace {
 constexpr int kModifierBits = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -19,14 +29,14 @@ constexpr int kModifierBits = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltM
 QxtGlobalShortcutPrivate::QxtGlobalShortcutPrivate(QxtGlobalShortcut *owner)
     : owner(owner)
 {
-    s_liveParts.append(this);
+    liveParts().append(this);
     installFilter();
 }
 
 QxtGlobalShortcutPrivate::~QxtGlobalShortcutPrivate()
 {
     unsetShortcut();
-    s_liveParts.removeOne(this);
+    liveParts().removeOne(this);
     if (s_installedFilter == this) {
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
             dispatcher->removeNativeEventFilter(this);
@@ -38,12 +48,12 @@ QxtGlobalShortcutPrivate::~QxtGlobalShortcutPrivate()
 
 void QxtGlobalShortcutPrivate::installFilter()
 {
-    if (s_installedFilter || s_liveParts.isEmpty())
+    if (s_installedFilter || liveParts().isEmpty())
         return;
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher)
         return;
-    s_installedFilter = s_liveParts.first();
+    s_installedFilter = liveParts().first();
     dispatcher->installNativeEventFilter(s_installedFilter);
 }
 
@@ -60,7 +70,7 @@ bool QxtGlobalShortcutPrivate::setShortcut(const QKeySequence &shortcut)
 
     registered = registerShortcut(nativeKey, nativeMods);
     if (registered)
-        s_shortcuts.insert(qMakePair(nativeKey, nativeMods), owner);
+        shortcuts().insert(qMakePair(nativeKey, nativeMods), owner);
     return registered;
 }
 
@@ -69,9 +79,9 @@ bool QxtGlobalShortcutPrivate::unsetShortcut()
     if (!registered)
         return false;
     const NativeCombo combo = qMakePair(nativeKey, nativeMods);
-    if (s_shortcuts.value(combo) != owner || !unregisterShortcut(nativeKey, nativeMods))
+    if (shortcuts().value(combo) != owner || !unregisterShortcut(nativeKey, nativeMods))
         return false;
-    s_shortcuts.remove(combo);
+    shortcuts().remove(combo);
     registered = false;
     return true;
 }
@@ -195,14 +205,14 @@ bool QxtGlobalShortcutPrivate::unregisterShortcut(quint32 nativeKey, quint32 nat
 
 void QxtGlobalShortcutPrivate::activateShortcut(quint32 nativeKey, quint32 nativeMods)
 {
-    QxtGlobalShortcut *shortcut = s_shortcuts.value(qMakePair(nativeKey, nativeMods));
+    QxtGlobalShortcut *shortcut = shortcuts().value(qMakePair(nativeKey, nativeMods));
     if (shortcut && shortcut->isEnabled())
         emit shortcut->activated(shortcut);
 }
 
 void QxtGlobalShortcutPrivate::activateKeyDown(quint16 report)
 {
-    for (QxtGlobalShortcut *shortcut : qAsConst(s_shortcuts)) {
+    for (QxtGlobalShortcut *shortcut : qAsConst(shortcuts())) {
         if (shortcut->keyCode() == 0) {
             emit shortcut->sig_globalKeyDown(report);
             return;

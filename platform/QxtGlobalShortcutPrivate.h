@@ -50,8 +50,10 @@ private:
     static void installFilter();
 
     using NativeCombo = QPair<quint32, quint32>;
-    static QHash<NativeCombo, QxtGlobalShortcut *> s_shortcuts;
-    static QList<QxtGlobalShortcutPrivate *> s_liveParts;
+    // Process-wide, GUI thread only; never destroyed, so that a shortcut
+    // owned by a static object can still be torn down at exit.
+    static QHash<NativeCombo, QxtGlobalShortcut *> &shortcuts();
+    static QList<QxtGlobalShortcutPrivate *> &liveParts();
     static QxtGlobalShortcutPrivate *s_installedFilter;
 };
 
