@@ -2,6 +2,7 @@
 
 int runGlobalShortcutTests(int argc, char **argv);
 int runSessionAutostartTests(int argc, char **argv);
+int runX11KeyReportTests(int argc, char **argv);
 
 // One executable for the platform layers that need no display.
 int main(int argc, char *argv[])
@@ -10,5 +11,6 @@ int main(int argc, char *argv[])
     int failures = 0;
     failures += runGlobalShortcutTests(argc, argv);
     failures += runSessionAutostartTests(argc, argv);
+    failures += runX11KeyReportTests(argc, argv);
     return failures;
 }
