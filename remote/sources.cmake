@@ -5,4 +5,6 @@ list(APPEND INKFARN_SOURCES
   remote/MemoRecords.h remote/MemoRecords.cpp
   remote/DictionaryRecords.h remote/SyncRecords.h remote/RemoteRecords.h
   remote/CHttpParams.h remote/CHttpParams.cpp
+  remote/CHttpBase.h remote/CHttpBase.cpp
+  remote/CInkfarnUrl.h remote/CInkfarnUrl.cpp
 )

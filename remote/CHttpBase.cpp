@@ -1,0 +1,134 @@
+#include "remote/CHttpBase.h"
+
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+CHttpBase::CHttpBase(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QNetworkReply::NetworkError CHttpBase::httpGet(const QString &url, const QString &params,
+                                               QByteArray &body, const QByteArray &userData)
+{
+    return syncRequest(Method::Get, url, params, body, userData);
+}
+
+QNetworkReply::NetworkError CHttpBase::httpPost(const QString &url, const QString &params,
+                                                QByteArray &body, const QByteArray &userData)
+{
+    return syncRequest(Method::Post, url, params, body, userData);
+}
+
+void CHttpBase::httpGet_asyn(const QString &url, const QString &params,
+                             const QByteArray &userData)
+{
+    asynRequest(Method::Get, url, params, userData);
+}
+
+void CHttpBase::httpPost_asyn(const QString &url, const QString &params,
+                              const QByteArray &userData)
+{
+    asynRequest(Method::Post, url, params, userData);
+}
+
+void CHttpBase::setRawHeaders(QNetworkRequest &request) const
+{
+    for (auto it = m_rawHeaders.constBegin(); it != m_rawHeaders.constEnd(); ++it)
+        request.setRawHeader(it.key(), it.value());
+}
+
+void CHttpBase::onFinished(QNetworkReply *reply)
+{
+    emit sigGetAsynData(reply);
+}
+
+QNetworkRequest CHttpBase::buildRequest(Method method, const QString &url,
+                                        const QString &params, const QByteArray &userData,
+                                        QByteArray &postBody) const
+{
+    QNetworkRequest request;
+    if (method == Method::Get) {
+        // The parameter text is already encoded pair by pair; StrictMode
+        // keeps QUrl from touching it.
+        const QString address = params.isEmpty() ? url : url + QLatin1Char('?') + params;
+        request.setUrl(QUrl(address, QUrl::StrictMode));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+    } else {
+        request.setUrl(QUrl(url, QUrl::StrictMode));
+        postBody = params.toLatin1();
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, postBody.size());
+    }
+    setRawHeaders(request);
+    if (!userData.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("userdata"), userData);
+    return request;
+}
+
+QNetworkReply *CHttpBase::send(QNetworkAccessManager *manager, Method method,
+                               const QNetworkRequest &request,
+                               const QByteArray &postBody) const
+{
+    if (method == Method::Get)
+        return manager->get(request);
+    return manager->post(request, postBody);
+}
+
+QNetworkReply::NetworkError CHttpBase::syncRequest(Method method, const QString &url,
+                                                   const QString &params, QByteArray &body,
+                                                   const QByteArray &userData)
+{
+    if (!CCommonHelper::isNetworkAvailable())
+        return QNetworkReply::UnknownNetworkError;
+
+    QByteArray postBody;
+    const QNetworkRequest request = buildRequest(method, url, params, userData, postBody);
+
+    QEventLoop loop;
+    QTimer timer;
+    auto *manager = new QNetworkAccessManager(this);
+    QNetworkReply *reply = send(manager, method, request, postBody);
+
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(CDeploySettings::syncTimeoutMs());
+    loop.exec();
+
+    QNetworkReply::NetworkError result = reply->error();
+    if (!timer.isActive()) {
+        result = QNetworkReply::InternalServerError;  // timed out
+    } else {
+        timer.stop();
+        if (result == QNetworkReply::NoError)
+            body = reply->readAll();
+    }
+
+    reply->disconnect(&loop);
+    reply->abort();
+    reply->close();
+    reply->deleteLater();
+    manager->deleteLater();
+    return result;
+}
+
+void CHttpBase::asynRequest(Method method, const QString &url, const QString &params,
+                            const QByteArray &userData)
+{
+    if (!CCommonHelper::isNetworkAvailable())
+        return;
+
+    QByteArray postBody;
+    const QNetworkRequest request = buildRequest(method, url, params, userData, postBody);
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
+    send(manager, method, request, postBody);
+}

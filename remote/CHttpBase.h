@@ -1,0 +1,67 @@
+#ifndef CHTTPBASE_H
+#define CHTTPBASE_H
+
+#include "remote/CHttpParams.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// The HTTP transport of the service client: GET with the parameters in the
+// query or form-encoded POST, blocking (a nested event loop, bounded by the
+// synchronous time-out setting) or asynchronous (the finished reply goes out
+// through sigGetAsynData). Every request gets its own network access manager.
+class CHttpBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CHttpBase(QObject *parent = nullptr);
+
+    // Blocking calls: 0 on success and then body holds the reply body; the
+    // network layer's error otherwise, 401 (InternalServerError) after the
+    // time-out, 99 (UnknownNetworkError) when the network check fails. The
+    // body is left untouched on every failure.
+    QNetworkReply::NetworkError httpGet(const QString &url, const QString &params,
+                                        QByteArray &body, const QByteArray &userData);
+    QNetworkReply::NetworkError httpPost(const QString &url, const QString &params,
+                                         QByteArray &body, const QByteArray &userData);
+
+    // Asynchronous calls: the reply arrives through sigGetAsynData; its
+    // receiver deletes the reply and its manager.
+    void httpGet_asyn(const QString &url, const QString &params, const QByteArray &userData);
+    void httpPost_asyn(const QString &url, const QString &params,
+                       const QByteArray &userData);
+
+    // Sets every entry of the header map as a raw header of the request.
+    void setRawHeaders(QNetworkRequest &request) const;
+
+signals:
+    void sigGetAsynData(QNetworkReply *reply);
+
+public slots:
+    void onFinished(QNetworkReply *reply);
+
+protected:
+    QMap<QByteArray, QByteArray> m_rawHeaders;  // sent on every request
+    CHttpParams m_params;                       // the request being built
+
+private:
+    enum class Method { Get, Post };
+
+    QNetworkRequest buildRequest(Method method, const QString &url, const QString &params,
+                                 const QByteArray &userData, QByteArray &postBody) const;
+    QNetworkReply *send(QNetworkAccessManager *manager, Method method,
+                        const QNetworkRequest &request, const QByteArray &postBody) const;
+    QNetworkReply::NetworkError syncRequest(Method method, const QString &url,
+                                            const QString &params, QByteArray &body,
+                                            const QByteArray &userData);
+    void asynRequest(Method method, const QString &url, const QString &params,
+                     const QByteArray &userData);
+};
+
+#endif // CHTTPBASE_H

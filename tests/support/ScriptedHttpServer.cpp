@@ -1,0 +1,241 @@
+#include "ScriptedHttpServer.h"
+
+#include "common/CDeploySettings.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+ScriptedReply ScriptedReply::envelope(int code, const QJsonValue &content, const QString &msg,
+                                      int serverTime)
+{
+    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};
+    if (serverTime >= 0)
+        object.insert(QStringLiteral("server_time"), serverTime);
+    if (!content.isUndefined())
+        object.insert(QStringLiteral("content"), content);
+    ScriptedReply reply;
+    reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+ScriptedReply ScriptedReply::raw(const QByteArray &body, int status)
+{
+    ScriptedReply reply;
+    reply.body = body;
+    reply.status = status;
+    reply.contentType = "text/plain";
+    return reply;
+}
+
+struct ScriptedHttpServer::Private
+{
+    httplib::Server server;
+    std::thread thread;
+    int port = -1;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    QList<RecordedRequest> requests;
+    std::deque<ScriptedReply> queue;
+    QMap<QByteArray, ScriptedReply> byPath;
+    ScriptedReply defaultReply = ScriptedReply::envelope(200);
+
+    ScriptedReply take(const QByteArray &path)
+    {
+        if (byPath.contains(path))
+            return byPath.value(path);
+        if (!queue.empty()) {
+            ScriptedReply reply = queue.front();
+            queue.pop_front();
+            return reply;
+        }
+        return defaultReply;
+    }
+
+    static RecordedRequest record(const httplib::Request &request)
+    {
+        RecordedRequest recorded;
+        recorded.method = QByteArray::fromStdString(request.method);
+        const QByteArray target = QByteArray::fromStdString(request.target);
+        const int mark = target.indexOf('?');
+        recorded.hasQuery = mark >= 0;
+        recorded.path = mark >= 0 ? target.left(mark) : target;
+        recorded.query = mark >= 0 ? target.mid(mark + 1) : QByteArray();
+        for (const auto &header : request.headers)
+            recorded.headers.insert(QByteArray::fromStdString(header.first).toLower(),
+                                    QByteArray::fromStdString(header.second));
+        recorded.body = QByteArray::fromStdString(request.body);
+        return recorded;
+    }
+
+    void answer(const httplib::Request &request, httplib::Response &response)
+    {
+        const RecordedRequest recorded = record(request);
+        ScriptedReply reply;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            requests.append(recorded);
+            reply = take(recorded.path);
+            if (reply.delayMs > 0)
+                stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs),
+                                  [this] { return stopped; });
+        }
+        if (reply.echoUserData) {
+            QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+            envelope.insert(QStringLiteral("userdata"),
+                            QString::fromLatin1(recorded.header("userdata")));
+            reply.body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+        }
+        response.status = reply.status;
+        if (reply.drop) {
+            // Promise a body, then give up: the connection closes mid-reply.
+            response.set_content_provider(
+                size_t(reply.body.size() + 64), reply.contentType.toStdString(),
+                [](size_t, size_t, httplib::DataSink &) { return false; });
+            return;
+        }
+        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    }
+};
+
+ScriptedHttpServer::ScriptedHttpServer()
+    : d(new Private)
+{
+    d->server.set_pre_routing_handler(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            d->answer(request, response);
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    d->server.set_keep_alive_max_count(1);
+}
+
+ScriptedHttpServer::~ScriptedHttpServer()
+{
+    stop();
+}
+
+bool ScriptedHttpServer::start()
+{
+    if (d->thread.joinable())
+        return true;
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0)
+        return false;
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    for (int i = 0; i < 500 && !d->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return d->server.is_running();
+}
+
+void ScriptedHttpServer::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopped = true;
+    }
+    d->stopping.notify_all();
+    if (d->thread.joinable()) {
+        d->server.stop();
+        d->thread.join();
+    }
+}
+
+int ScriptedHttpServer::port() const
+{
+    return d->port;
+}
+
+QString ScriptedHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void ScriptedHttpServer::setDefaultReply(const ScriptedReply &reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->defaultReply = reply;
+}
+
+void ScriptedHttpServer::enqueueReply(const ScriptedReply &reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->queue.push_back(reply);
+}
+
+void ScriptedHttpServer::setPathReply(const QByteArray &path, const ScriptedReply &reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->byPath.insert(path, reply);
+}
+
+void ScriptedHttpServer::clearScript()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->queue.clear();
+    d->byPath.clear();
+    d->defaultReply = ScriptedReply::envelope(200);
+}
+
+QList<RecordedRequest> ScriptedHttpServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->requests;
+}
+
+int ScriptedHttpServer::requestCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->requests.size();
+}
+
+RecordedRequest ScriptedHttpServer::lastRequest() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->requests.isEmpty() ? RecordedRequest() : d->requests.last();
+}
+
+void ScriptedHttpServer::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requests.clear();
+}
+
+bool ScriptedHttpServer::waitForRequests(int n, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (requestCount() < n) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void writeServiceSettings(const QString &apiBase, int syncTimeoutMs)
+{
+    const QString path = CDeploySettings::settingsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("deploy/apiBase"), apiBase);
+    if (syncTimeoutMs > 0)
+        settings.setValue(QStringLiteral("deploy/syncTimeoutMs"), syncTimeoutMs);
+    else
+        settings.remove(QStringLiteral("deploy/syncTimeoutMs"));
+    settings.sync();
+}
