@@ -2,6 +2,7 @@
 
 #include "Log/QBreakpad/handler/QBreakpadHandler.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,13 @@ CLog *CLog::getInstance()
     return &log;
 }
 
-CLog::CLog() = default;
+CLog::CLog()
+{
+    // Records are written on the application's thread, whichever thread
+    // happened to ask for the log first.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        moveToThread(app->thread());
+}
 
 CLog::~CLog()
 {

@@ -63,7 +63,7 @@ void CQssManager::setQssStyle(int type, const QString &path)
 
     QString theme;
     if (!readSheet(path, &theme)) {
-        qDebug() << "can not open file : " + path;
+        qDebug().noquote() << QStringLiteral("can not open file : ") + path;
         return;
     }
     QString sheet = theme + login + adaptive;

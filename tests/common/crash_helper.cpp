@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -41,6 +42,17 @@ int main(int argc, char *argv[])
     } else if (mode == "thread") {
         std::thread worker(writeThroughNull);
         worker.join();
+    } else if (mode == "two-threads") {
+        std::atomic<bool> go(false);
+        auto faultTogether = [&go] {
+            while (!go.load())
+                ;
+            writeThroughNull();
+        };
+        std::thread first(faultTogether), second(faultTogether);
+        go = true;
+        first.join();
+        second.join();
     } else if (mode == "stack") {
         return recurseForever(0);
     } else if (mode == "no-folder") {

@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("null write") << "segv" << "Signal: 11 (SIGSEGV)";
         QTest::newRow("abort") << "abort" << "Signal: 6 (SIGABRT)";
         QTest::newRow("worker thread") << "thread" << "Signal: 11 (SIGSEGV)";
+        QTest::newRow("two threads at once") << "two-threads" << "Signal: 11 (SIGSEGV)";
         QTest::newRow("stack overflow") << "stack" << "Signal: 11 (SIGSEGV)";
     }
     void crashLeavesOneDump()

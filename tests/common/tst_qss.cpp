@@ -138,7 +138,7 @@ private slots:
         manager.setQssStyle(Style_Custom, ":/res/qss/custom.qss");
         QVERIFY(manager.styleSheet(Style_Custom).isEmpty()); // light is needed first
 
-        QTest::ignoreMessage(QtDebugMsg, "\"can not open file : :/res/qss/missing.qss\"");
+        QTest::ignoreMessage(QtDebugMsg, "can not open file : :/res/qss/missing.qss");
         manager.setQssStyle(Style_Green, ":/res/qss/missing.qss");
         QVERIFY(manager.styleSheet(Style_Green).isEmpty());
 

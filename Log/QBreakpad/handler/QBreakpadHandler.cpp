@@ -11,6 +11,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +22,8 @@ char g_dumpFolder[kPathCapacity];
 constexpr size_t kAltStackSize = 64 * 1024;
 char g_altStack[kAltStackSize];
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-volatile sig_atomic_t g_handling = 0;
+// The thread that writes the dump (0: none yet).
+volatile long g_handlingThread = 0;
 
 // A fixed-size text buffer with async-signal-safe appends.
 struct SafeText
@@ -123,10 +125,15 @@ bool writeDump(int fd, int signo, const siginfo_t *info)
 
 void onCrashSignal(int signo, siginfo_t *info, void *)
 {
-    // A second fault while writing the dump: give up at once.
-    if (g_handling)
-        ::_exit(QBreakpadHandler::kDumpFailedExitCode);
-    g_handling = 1;
+    const long self = long(::syscall(SYS_gettid));
+    if (!__sync_bool_compare_and_swap(&g_handlingThread, 0L, self)) {
+        // A fault inside the handler itself: give up at once.
+        if (g_handlingThread == self)
+            ::_exit(QBreakpadHandler::kDumpFailedExitCode);
+        // Another thread is writing the one dump and will end the process.
+        for (;;)
+            ::pause();
+    }
 
     SafeText path;
     path.add(g_dumpFolder);
