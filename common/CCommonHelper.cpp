@@ -347,9 +347,13 @@ QPixmap CCommonHelper::roundPixmap(const QPixmap &pixmap, int radius)
 
 QStringList CCommonHelper::chineseFontFamilies()
 {
+    return chineseFontFamilies(QFontDatabase().families(QFontDatabase::SimplifiedChinese));
+}
+
+QStringList CCommonHelper::chineseFontFamilies(const QStringList &installed)
+{
     QStringList chineseNamed;
-    const QStringList families = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
-    for (const QString &family : families) {
+    for (const QString &family : installed) {
         if (hasChineseCharacter(family))
             chineseNamed << family;
     }

@@ -68,6 +68,8 @@ public:
     static void imageToDataUri(const QString &imagePath, QString &dataUri);
     static QPixmap roundPixmap(const QPixmap &pixmap, int radius);
     static QStringList chineseFontFamilies();
+    // The rule behind it, over a given list of Simplified Chinese families.
+    static QStringList chineseFontFamilies(const QStringList &installed);
     // The family fontconfig chooses for Simplified Chinese text (empty when
     // none is installed).
     static QString systemChineseFontFamily();

@@ -317,6 +317,28 @@ private slots:
         QVERIFY(CCommonHelper::isNetworkAvailable());
     }
 
+    void chineseFontFamilyRule_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("chosen");
+        const QStringList thirteen{"黑体", "A 字体", "楷体", "仿宋", "等线", "宋体", "新宋体",
+                                   "华文中宋", "幼圆", "隶书", "方正舒体", "华文行楷", "华文细黑"};
+        QTest::newRow("latin names dropped")
+            << QStringList{"Noto Sans CJK SC", "黑体", "DejaVu Sans", "楷体"} << QStringList{"黑体", "楷体"};
+        QTest::newRow("thirteen kept in database order")
+            << (thirteen + QStringList{"Latin Only"}) << thirteen;
+        QTest::newRow("more than thirteen: preferred order")
+            << (thirteen + QStringList{"微软雅黑"})
+            << QStringList{"微软雅黑", "宋体", "隶书", "黑体", "楷体", "幼圆"};
+        QTest::newRow("none") << QStringList{} << QStringList{};
+    }
+    void chineseFontFamilyRule()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, chosen);
+        QCOMPARE(CCommonHelper::chineseFontFamilies(installed), chosen);
+    }
+
     void chineseFontFamilies()
     {
         const QStringList families = CCommonHelper::chineseFontFamilies();
