@@ -17,7 +17,7 @@ PACKAGES=(
   # libraries
   libqrencode-dev libcpp-httplib-dev libbenchmark-dev libx11-dev
   # fonts, display and test tools
-  fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool
+  fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind
 )
 
 missing=()
