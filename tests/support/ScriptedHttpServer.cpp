@@ -41,6 +41,27 @@ ScriptedReply ScriptedReply::raw(const QByteArray &body, int status)
     return reply;
 }
 
+ScriptedReply ScriptedReply::withStatus(int httpStatus) const
+{
+    ScriptedReply reply = *this;
+    reply.status = httpStatus;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::withDelay(int ms) const
+{
+    ScriptedReply reply = *this;
+    reply.delayMs = ms;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::dropped() const
+{
+    ScriptedReply reply = *this;
+    reply.drop = true;
+    return reply;
+}
+
 struct ScriptedHttpServer::Private
 {
     httplib::Server server;
@@ -116,11 +137,16 @@ struct ScriptedHttpServer::Private
 ScriptedHttpServer::ScriptedHttpServer()
     : d(new Private)
 {
-    d->server.set_pre_routing_handler(
-        [this](const httplib::Request &request, httplib::Response &response) {
-            d->answer(request, response);
-            return httplib::Server::HandlerResponse::Handled;
-        });
+    // Every method and path, once the body has been read.
+    const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
+        d->answer(request, response);
+    };
+    d->server.Get(".*", handler);
+    d->server.Post(".*", handler);
+    d->server.Put(".*", handler);
+    d->server.Patch(".*", handler);
+    d->server.Delete(".*", handler);
+    d->server.Options(".*", handler);
     d->server.set_keep_alive_max_count(1);
 }
 

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -38,7 +39,11 @@ struct ScriptedReply
     static ScriptedReply envelope(int code, const QJsonValue &content = QJsonValue::Undefined,
                                   const QString &msg = QString(), int serverTime = -1);
     static ScriptedReply raw(const QByteArray &body, int status = 200);
+    ScriptedReply withStatus(int httpStatus) const;
+    ScriptedReply withDelay(int ms) const;
+    ScriptedReply dropped() const;
 };
+Q_DECLARE_METATYPE(ScriptedReply)
 
 // An HTTP server on 127.0.0.1 with a free port, running in its own threads,
 // that records every request and answers from a script: a reply per path, a
