@@ -16,6 +16,9 @@ PACKAGES=(
   libqt5x11extras5-dev qttools5-dev qttools5-dev-tools libqt5svg5
   # libraries
   libqrencode-dev libcpp-httplib-dev libbenchmark-dev libx11-dev
+  # TLS for an https service address (Qt loads OpenSSL at run time); the
+  # openssl tool makes the throw-away certificate of the TLS test
+  libssl3 openssl
   # fonts, display and test tools
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind
 )
