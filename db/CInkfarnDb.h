@@ -1,0 +1,225 @@
+#ifndef CINKFARNDB_H
+#define CINKFARNDB_H
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "db/DbBookRecords.h"
+#include "db/DbConfRecords.h"
+#include "db/DbJobRecords.h"
+#include "db/DbLevelRecords.h"
+#include "db/DbMemoRecords.h"
+#include "db/DbStatisticsRecords.h"
+#include "remote/RemoteRecords.h"
+
+class QSqlQuery;
+class QSqlError;
+class CSensitiveWordEngine;
+
+// The program's only access to its local SQLite database: one connection,
+// used from the GUI thread only. Every statement binds its values; table and
+// column names come from the schema's fixed list. Changes made of several
+// statements run inside one transaction.
+class CInkfarnDb : public QObject
+{
+    Q_OBJECT
+public:
+    static CInkfarnDb *getInstance();
+    ~CInkfarnDb() override;
+
+    // ---- life cycle --------------------------------------------------------
+    bool init();
+    bool createDb(const QString &folder, const QString &fileName);
+    bool updateDb(const QString &scriptPath);
+    QString databasePath() const;
+    QString lastError() const { return m_lastError; }
+
+    // Runs one statement given as text (the schema and upgrade scripts).
+    bool sqlExec(QSqlQuery &query, const QString &sql);
+    void dbErrorResult(T_Http_S &head) const;
+    int lastInsertId(const QString &table);
+    bool deleteRow(const QString &table, const QString &column, int value);
+    bool updateTextColumn(const QString &table, const QString &keyColumn, int key,
+                          const QString &column, const QString &text);
+    bool updateIntColumn(const QString &table, const QString &keyColumn, int key,
+                         const QString &column, int value);
+
+    // ---- job queue ---------------------------------------------------------
+    bool addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool insertJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    void getUserJobData(T_JobData &job, int uid);
+    bool deleteJob(int jobId);
+    bool deleteOutlineJobs(int localOutlineId);
+    bool clearAllData();
+    bool updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    static void copyJsonValue(const QJsonObject &source, QJsonObject &target, const QString &key);
+
+    // ---- service id write-back ---------------------------------------------
+    bool updateBookId(int localBookId, int bookId);
+    bool updateVolumeId(int localVolumeId, int volumeId);
+    bool updateChapterId(int localChapterId, int chapterId);
+    bool updateMoveJobChapterId(int localChapterId, int chapterId);
+    bool updateMemoId(int localMemoId, int memoId);
+    bool updateAllOfOutline(int localOutlineId, int outlineId);
+
+    // ---- books and volumes -------------------------------------------------
+    bool loadBookList(int uid, QList<T_Book *> &bookList, QList<T_Book *> &recycleBookList);
+    bool getVolumeList(T_Book &book);
+    bool getVolumeList(T_Book *book);
+    bool insertBook(const TC_Books_AddBook &request);
+    bool deleteBook(const T_Http_Custom &custom);
+    bool updateBook(const T_Book &book);
+    bool updateBook(const T_Book *book);
+    bool updateBookTime(int localBookId);
+    bool updateBookLastEdit(int localBookId, int localChapterId);
+    bool updateBookMoney(int localBookId, double money);
+    bool insertVolume(TC_Volume_Add &request);
+    bool insertVolumeFromServer(T_Volume &volume);
+    bool insertVolumeFromServer(T_Volume *volume);
+    bool updateChapterLocalVolumeId(int localVolumeId, int volumeId);
+    bool updateVolumeName(const T_Volume &volume);
+    bool updateVolumeName(const T_Volume *volume);
+    bool updateVolumeOrder(const T_Volume &volume);
+    bool updateVolumeOrder(const T_Volume *volume);
+    bool updateVolumeStatus(const TC_Volume_Delete &request);
+
+    // ---- chapters and saved versions ---------------------------------------
+    bool getChapterList(T_Book &book);
+    bool getChapterList(T_Book *book);
+    bool getChapterContent(T_Chapter &chapter);
+    bool getChapterContent(T_Chapter *chapter);
+    bool insertChapter(const TC_Chapter_Create &request, int orderNum);
+    bool insertChapterContent(T_Chapter &chapter);
+    bool insertChapterContent(T_Chapter *chapter);
+    int insertChapterFromServer(int localBookId, int bookId, int localVolumeId, int volumeId,
+                                int chapterId, int orderNum, const QString &name,
+                                const QString &content);
+    bool deleteChapter(int localChapterId);
+    bool updateChapterState(const T_Chapter &chapter);
+    bool updateChapterState(const T_Chapter *chapter);
+    bool updateChapter(const T_Chapter &chapter);
+    bool updateChapter(const T_Chapter *chapter);
+    bool updateChapterContent(const T_Chapter &chapter);
+    bool updateChapterContent(const T_Chapter *chapter);
+    bool updateChapterName(const T_Chapter &chapter);
+    bool updateChapterName(const T_Chapter *chapter);
+    // Shifts by service ids; the overload with local ids serves chapters that
+    // have no service ids yet.
+    bool updateChapterOrder(int bookId, int volumeId, int orderNum, int delta);
+    bool updateChapterOrderLocal(int localBookId, int localVolumeId, int orderNum, int delta);
+    bool insertContentBlade(const TC_Chapter_ContentBlade &request);
+    bool getContentBladeList(int localChapterId, QList<T_ContentBlade *> &list);
+    bool updateBladeList(int uid, int localBookId, int localChapterId, int bookId, int chapterId,
+                         const TS_Chapter_TimeMachine &reply);
+
+    // ---- outline items -----------------------------------------------------
+    bool loadOutlineList(T_Book *book);
+    bool outline_create(TC_BookOutline_Create &request);
+    bool outline_delete(const TC_BookOutline_Delete &request);
+    bool outline_update(const TC_BookOutline_Update &request);
+    bool outline_id(int localId, int outlineId);
+    bool outline_move(int localId, int orderNum);
+    bool outline_updateFromServer(const T_Outline &item);
+    bool outline_updateFromServer(const T_Outline *item);
+
+    // ---- notes -------------------------------------------------------------
+    bool getMemoList(int uid, QList<T_Memo *> *list);
+    bool getMemoList(int uid, QList<T_Memo *> &list);
+    bool memo_add(int uid, TC_Memo_Add &request);
+    bool memo_del(int uid, const TC_Memo_Del &request);
+    bool memo_edit(int uid, const T_Memo &memo);
+    bool memo_edit(int uid, const T_Memo *memo);
+
+    // ---- service dictionaries ----------------------------------------------
+    bool getCateData(TS_Books_Cate &cate);
+    bool addCateChild(QSharedPointer<TS_Books_CateList> list, int parentId, int cateId,
+                      const QString &name, int channelType);
+    bool insertCateList(QSharedPointer<TS_Books_CateList> list);
+    bool updateCateData(TS_Books_Cate &cate);
+    bool getLevelList(QMap<int, T_LevelItem *> &levels);
+    bool insertLevelList(const QJsonObject &level);
+    bool updateLevelData(const TS_Im_AllLevels &reply);
+    void getPeopleNames(int type, QStringList &names);
+    bool getPeopleNameData(TS_Sensitive_NameData &data);
+    bool updatePeopleNameData(TS_Sensitive_NameData &data);
+    bool getSensitiveWords(int uid, CSensitiveWordEngine *engine);
+    bool getSensitiveWordTexts(int uid, QString &normalWords, QString &customWords);
+    bool updateSensitiveWords(int uid, const TS_Sensitive_Get &reply);
+
+    // ---- user, settings and system row -------------------------------------
+    bool insertUser(const TS_Author_Info &author, const T_UserConf &conf);
+    bool insertUserConf(const TS_Author_Info &author, const T_UserConf &conf);
+    bool updateUser(const TS_Author_Info &author);
+    bool updateUserToken(int uid, const QString &token);
+    bool updateUserLevel(int uid, int level, int score);
+    bool getUserData(int uid, TS_Author_Info &author, T_UserConf &conf);
+    bool updateCreationConf(const T_CreationConf &conf, int uid);
+    bool updateSystemConf(const T_SystemConf &conf, int uid);
+    bool updateUserConf(const T_UserConf &conf);
+    bool updateLockConf(int uid, const T_LockConf &lock);
+    bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions);
+    bool setLastLogin(int uid);
+    bool clearLastLogin();
+    bool updateFirstRun(bool firstRun);
+    bool updateUserGuide(int progress);
+
+    // ---- writing statistics and usage flags --------------------------------
+    bool createStatistics(int uid, const QString &date);
+    bool getUserStatistics(int uid, T_Statistics &today);
+    bool updateStatistics(int uid, const T_Statistics &deltas, int kind);
+    int addStatisticsJob(int uid, const T_Statistics &deltas);
+    void getUserStatisticsWeek(int uid, T_StatisticsWeek &week);
+    bool updateStatisticsList(int uid, const TS_AuthorCount_UserData &figures);
+    bool createClientStatistics(int uid, const QString &date);
+    bool getClientStatistics(int uid, T_ClientStatistics &today);
+    bool updateClientStatistics(int uid, const T_ClientStatistics &today);
+
+private:
+    CInkfarnDb();
+
+    // Prepares sql, binds values in order and runs it on query.
+    bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+    void recordError(const QSqlError &error, const QString &sql);
+    bool isKnownTable(const QString &table) const;
+    bool isKnownColumn(const QString &column) const;
+    bool rejectName(const QString &name);
+    void runScript(const QString &text);
+    bool openFile(const QString &path);
+    bool ensureSchema();
+    void addQueueIndexes();
+    int signedInAuthorId(int fallback) const;
+    void raiseModelMemoCount(int uid);
+    void applySystemRowToModel(const QString &updateType, const QString &updateChannel,
+                               int updateVersion, const QString &updateVersionName,
+                               bool firstRun, int userGuide);
+
+    // Writes of several statements: the outermost begin/end pair is the
+    // transaction, nested pairs join it.
+    void beginWrite();
+    bool endWrite(bool ok);
+    int m_writeDepth = 0;
+    bool m_writeFailed = false;
+    bool m_inTransaction = false;
+
+    // Job queue folding: the newest pending row a rule's select finds
+    // (-1 when the select failed, 0 when there is none).
+    int findPendingRow(const QString &sql, const QVariantList &values, QJsonObject *content);
+    bool writeFoldedRow(int jobId, const QJsonObject &content, int createTime);
+    bool dropPendingJobs(const QString &column, int localId);
+    QJsonObject readJsonObject(const QString &text) const;
+
+    QString m_lastError;
+    QSqlDatabase m_db;
+};
+
+#endif // CINKFARNDB_H
