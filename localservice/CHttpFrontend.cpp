@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -33,9 +34,9 @@ void setEnvelope(httplib::Response &response, const TS_ServiceReply &reply, cons
     response.set_content(body.constData(), size_t(body.size()), "application/json; charset=utf-8");
 }
 
-bool isFormOrEmpty(const httplib::Request &request)
+bool isFormOrEmpty(const httplib::Request &request, const std::string &body)
 {
-    if (request.body.empty())
+    if (body.empty())
         return true;
     return request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
 }
@@ -58,12 +59,31 @@ CHttpFrontend::~CHttpFrontend()
 bool CHttpFrontend::start(QString *error)
 {
     m_server->set_payload_max_length(size_t(m_config.maxBodyBytes));
-    m_server->set_mount_point("/img", (m_config.dataDir + QStringLiteral("/img")).toStdString());
-    auto handler = [this](const httplib::Request &request, httplib::Response &response) {
-        handle(request, response);
-    };
-    m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
+    const QString images = m_config.dataDir + QStringLiteral("/img");
+    if (!QDir().mkpath(images) || !m_server->set_mount_point("/img", images.toStdString())) {
+        *error = QStringLiteral("cannot serve the head images from %1").arg(images);
+        return false;
+    }
+    m_server->set_tcp_nodelay(true);
+    m_server->set_keep_alive_max_count(1000);
+    m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
+        handle(request, response, std::string());
+    });
+    // The body is read here and its form parsed below, so that the size
+    // limit is ours (the library's own form limit is a few kilobytes).
+    m_server->Post(".*", [this](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &reader) {
+        std::string body;
+        const bool complete = reader([&body](const char *data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            answerError(request, response);
+            return;
+        }
+        handle(request, response, body);
+    });
     m_server->set_error_handler([this](const httplib::Request &request, httplib::Response &response) {
         answerError(request, response);
     });
@@ -90,10 +110,11 @@ void CHttpFrontend::stop()
     m_server->stop();
 }
 
-void CHttpFrontend::handle(const httplib::Request &request, httplib::Response &response)
+void CHttpFrontend::handle(const httplib::Request &request, httplib::Response &response,
+                          const std::string &body)
 {
     const std::string userData = request.get_header_value("userdata");
-    if (!isFormOrEmpty(request)) {
+    if (!isFormOrEmpty(request, body)) {
         TS_ServiceReply refused;
         refused.code = kCodeRefused;
         refused.msg = QStringLiteral("the body must be a form (application/x-www-form-urlencoded)");
@@ -104,7 +125,10 @@ void CHttpFrontend::handle(const httplib::Request &request, httplib::Response &r
     TS_ServiceRequest call;
     call.method = QString::fromStdString(request.method);
     call.path = QString::fromStdString(request.path);
-    for (const auto &param : request.params) {
+    httplib::Params params = request.params;   // the query's
+    if (!body.empty())
+        httplib::detail::parse_query_text(body, params);
+    for (const auto &param : params) {
         const QString key = QString::fromUtf8(param.first.data(), int(param.first.size()));
         if (!call.params.contains(key))   // the first of repeated keys counts
             call.params.insert(key, QByteArray::fromStdString(param.second));

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace httplib {
@@ -32,7 +33,7 @@ public:
     void stop();
 
 private:
-    void handle(const httplib::Request &request, httplib::Response &response);
+    void handle(const httplib::Request &request, httplib::Response &response, const std::string &body);
     void answerError(const httplib::Request &request, httplib::Response &response);
 
     CApiRouter &m_router;

@@ -123,8 +123,13 @@ QSqlQuery CServiceStore::exec(const QString &sql, const QVariantList &values)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw CStoreFailure(query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    for (const QVariant &value : values) {
+        // A null text is an empty text here, never SQL NULL.
+        if (value.type() == QVariant::String && value.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(value);
+    }
     if (!query.exec())
         throw CStoreFailure(query.lastError().text());
     return query;

@@ -1,0 +1,990 @@
+#include <QtTest>
+
+#include "CLocalServiceProcess.h"
+#include "CServiceClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace {
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)).left(400);
+}
+
+QJsonObject contentObject(const QJsonObject &envelope)
+{
+    return envelope.value(QStringLiteral("content")).toObject();
+}
+
+QJsonArray contentArray(const QJsonObject &envelope)
+{
+    return envelope.value(QStringLiteral("content")).toArray();
+}
+
+// The change types of a change list, in order.
+QList<int> changeTypes(const QJsonArray &list)
+{
+    QList<int> types;
+    for (const QJsonValue &item : list)
+        types.append(item.toObject().value(QStringLiteral("change_type")).toInt());
+    return types;
+}
+
+QList<int> menuIds(const QJsonObject &menuEnvelope, int volumeId)
+{
+    QList<int> ids;
+    for (const QJsonValue &item : contentObject(menuEnvelope).value(QStringLiteral("menu")).toArray()) {
+        const QJsonObject chapter = item.toObject();
+        if (chapter.value(QStringLiteral("volume_id")).toInt() == volumeId)
+            ids.append(chapter.value(QStringLiteral("chapter_id")).toInt());
+    }
+    return ids;
+}
+
+} // namespace
+
+#define EXPECT_CODE(envelope, expected)                                                     \
+    do {                                                                                    \
+        const QJsonObject e_ = (envelope);                                                  \
+        QVERIFY2(e_.value(QStringLiteral("code")).toInt() == (expected), qPrintable(compact(e_))); \
+    } while (0)
+
+struct TS_Author
+{
+    int uid = 0;
+    QByteArray token;
+    QString code;
+};
+
+class TestLocalService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void writingFlowReachesTheOtherSession();
+    void chapterEditsAndVersions();
+    void olderEditFromAnotherSessionKeepsACopy();
+    void chapterMoves_data();
+    void chapterMoves();
+    void recycleRestoreAndDelete();
+    void sessionRefused_data();
+    void sessionRefused();
+    void pinnedSessionCodeCannotChange();
+    void otherAuthorsDataIsRefused_data();
+    void otherAuthorsDataIsRefused();
+    void badInput_data();
+    void badInput();
+    void refusedBatchLeavesNothingBehind();
+    void largeChapterIsAccepted();
+    void accountOperations();
+    void headImageIsStoredAndServed();
+    void sharedDictionariesNeedNoSession();
+    void statisticsAndPoints();
+    void dataSurvivesARestart();
+
+private:
+    QString nextPhone() { return QStringLiteral("139%1").arg(++m_phoneCounter, 8, 10, QLatin1Char('0')); }
+    void signUp(CServiceClient &client, const QString &phone, const QString &password, TS_Author *author);
+    void signIn(CServiceClient &client, const QString &phone, const QString &password, TS_Author *author);
+    // A signed-in author with one book, one volume and one chapter.
+    void writerWithChapter(CServiceClient &client, const QString &phone, TS_Author *author, int *bookId,
+                           int *volumeId, int *chapterId);
+
+    QTemporaryDir m_dataDir;
+    CLocalServiceProcess m_service;
+    int m_phoneCounter = 0;
+};
+
+void TestLocalService::initTestCase()
+{
+    QVERIFY(m_dataDir.isValid());
+    // Set INKFARN_KEEP_TEST_DATA to keep the service's folder and log for a look.
+    m_dataDir.setAutoRemove(!qEnvironmentVariableIsSet("INKFARN_KEEP_TEST_DATA"));
+    QVERIFY2(m_service.start(m_dataDir.path()), "the local service did not start");
+    QVERIFY(m_service.port() > 0);
+}
+
+void TestLocalService::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestLocalService::signUp(CServiceClient &client, const QString &phone, const QString &password,
+                              TS_Author *author)
+{
+    client.clearSession();
+    EXPECT_CODE(client.post(QStringLiteral("/author/sendCode"), {{"phone", phone}}), 200);
+    const QString code = m_service.smsCodeFor(phone);
+    QVERIFY2(!code.isEmpty(), "no SMS code on the service's console");
+    const QJsonObject registered = client.post(
+        QStringLiteral("/author/register"),
+        {{"phone", phone}, {"code", code}, {"password", CServiceClient::passwordDigest(password)},
+         {"source", "web_windows"}});
+    EXPECT_CODE(registered, 200);
+    QVERIFY(contentObject(registered).value(QStringLiteral("uid")).toInt() > 0);
+    signIn(client, phone, password, author);
+}
+
+void TestLocalService::signIn(CServiceClient &client, const QString &phone, const QString &password,
+                              TS_Author *author)
+{
+    client.clearSession();
+    const QJsonObject login = client.post(
+        QStringLiteral("/author/login"),
+        {{"phone", phone}, {"password", CServiceClient::passwordDigest(password)}});
+    EXPECT_CODE(login, 200);
+    author->uid = contentObject(login).value(QStringLiteral("uid")).toInt();
+    author->token = contentObject(login).value(QStringLiteral("token")).toString().toLatin1();
+    QVERIFY(author->uid > 0);
+    QVERIFY(!author->token.isEmpty());
+    // The client makes its session code from the id and the service's clock.
+    author->code = CServiceClient::sessionCode(
+        author->uid, qint64(login.value(QStringLiteral("server_time")).toDouble()));
+    client.setSession(author->token, author->code);
+}
+
+void TestLocalService::writerWithChapter(CServiceClient &client, const QString &phone, TS_Author *author,
+                                         int *bookId, int *volumeId, int *chapterId)
+{
+    signUp(client, phone, QStringLiteral("secret"), author);
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject book = client.post(QStringLiteral("/newbooks/addBook"),
+                                         {{"book_name", "Book"}, {"local_id", "1"}, {"import", "1"}});
+    EXPECT_CODE(book, 200);
+    *bookId = contentObject(book).value(QStringLiteral("book_id")).toInt();
+    const QJsonObject volume = client.post(QStringLiteral("/volume/addVolume"),
+                                           {{"book_id", QString::number(*bookId)}, {"volume_name", "V1"}});
+    EXPECT_CODE(volume, 200);
+    *volumeId = contentObject(volume).value(QStringLiteral("volume_id")).toInt();
+    const QJsonObject chapter = client.post(
+        QStringLiteral("/newchapter/createChapter"),
+        {{"book_id", QString::number(*bookId)}, {"volume_id", QString::number(*volumeId)},
+         {"local_id", "5"}, {"chapter_name", "C1"}});
+    EXPECT_CODE(chapter, 200);
+    *chapterId = contentObject(chapter).value(QStringLiteral("chapter_id")).toInt();
+    QVERIFY(*bookId > 0 && *volumeId > 0 && *chapterId > 0);
+}
+
+void TestLocalService::writingFlowReachesTheOtherSession()
+{
+    const QString phone = nextPhone();
+    CServiceClient desk(m_service.baseUrl());
+    CServiceClient laptop(m_service.baseUrl());
+    TS_Author onDesk, onLaptop;
+    signUp(desk, phone, QStringLiteral("pa ss"), &onDesk);
+    signIn(laptop, phone, QStringLiteral("pa ss"), &onLaptop);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(onLaptop.uid, onDesk.uid);
+    QVERIFY(onLaptop.token != onDesk.token);
+
+    // Book, volume, chapter; the reply echoes the job tag.
+    const QByteArray tag = "7,1002,3,0,0,0,11,1,0,0,0,0,0";
+    const QJsonObject book = desk.post(QStringLiteral("/newbooks/addBook"),
+                                       {{"book_name", "长夜"}, {"local_id", "3"}, {"update_time", "1700000000"},
+                                        {"import", "1"}},
+                                       tag);
+    EXPECT_CODE(book, 200);
+    QCOMPARE(book.value(QStringLiteral("userdata")).toString(), QString::fromLatin1(tag));
+    QVERIFY(book.value(QStringLiteral("server_time")).toDouble() > 0);
+    const int bookId = contentObject(book).value(QStringLiteral("book_id")).toInt();
+    QCOMPARE(contentObject(book).value(QStringLiteral("local_id")).toInt(), 3);
+    QCOMPARE(contentObject(book).value(QStringLiteral("uid")).toInt(), onDesk.uid);
+    const QString bookText = QString::number(bookId);
+
+    const QJsonObject volume = desk.post(QStringLiteral("/volume/addVolume"),
+                                         {{"book_id", bookText}, {"volume_name", "第一卷"}});
+    EXPECT_CODE(volume, 200);
+    const QString volumeText = QString::number(contentObject(volume).value(QStringLiteral("volume_id")).toInt());
+    const QJsonObject chapter = desk.post(QStringLiteral("/newchapter/createChapter"),
+                                          {{"book_id", bookText}, {"volume_id", volumeText},
+                                           {"local_id", "9"}, {"chapter_name", "第一章"}});
+    EXPECT_CODE(chapter, 200);
+    const int chapterId = contentObject(chapter).value(QStringLiteral("chapter_id")).toInt();
+    QCOMPARE(contentObject(chapter).value(QStringLiteral("local_id")).toInt(), 9);
+    const QString chapterText = QString::number(chapterId);
+
+    // Two text saves and a rename, a saved version, outline and a note.
+    for (const QString &text : {QStringLiteral("夜色 如墨"), QStringLiteral("夜色如墨，灯火阑珊。")})
+        EXPECT_CODE(desk.post(QStringLiteral("/chapter/newEditChapter"),
+                              {{"book_id", bookText}, {"chapter_id", chapterText}, {"content", text}}), 200);
+    EXPECT_CODE(desk.post(QStringLiteral("/chapter/newEditChapter"),
+                          {{"book_id", bookText}, {"chapter_id", chapterText}, {"chapter_name", "序章"}}), 200);
+    EXPECT_CODE(desk.post(QStringLiteral("/chapter/contentBlade"),
+                          {{"book_id", bookText}, {"chapter_id", chapterText}, {"content", "夜色 如墨"},
+                           {"chapter_name", "第一章"}, {"create_time", "1700000100"},
+                           {"update_time", "1700000100"}}), 200);
+    const QJsonObject outline = desk.post(QStringLiteral("/bookoutline/newCreateBookOutline"),
+                                          {{"local_id", "4"}, {"book_id", bookText}, {"type", "1"},
+                                           {"title", "主线"}, {"content", "复仇"}});
+    EXPECT_CODE(outline, 200);
+    const QString outlineText = QString::number(contentObject(outline).value(QStringLiteral("outline_id")).toInt());
+    EXPECT_CODE(desk.post(QStringLiteral("/bookoutline/editBookOutline"),
+                          {{"book_id", bookText}, {"outline_id", outlineText}, {"content", "复仇与救赎"}}), 200);
+    const QString noteCode = onDesk.code + QString::number(onDesk.uid);
+    const QJsonObject note = desk.post(QStringLiteral("/memo/addMemo"),
+                                       {{"unique_code", noteCode}, {"content", "记得伏笔"}, {"color", "#FDF1DB"}});
+    EXPECT_CODE(note, 200);
+    const QString noteText = QString::number(contentObject(note).value(QStringLiteral("memo_id")).toInt());
+    EXPECT_CODE(desk.post(QStringLiteral("/memo/editMemo"),
+                          {{"unique_code", noteCode}, {"memo_id", noteText}, {"content", "伏笔在第三章"}}), 200);
+
+    // What the laptop reads back.
+    const QJsonObject read = laptop.get(QStringLiteral("/chapter/chapter"),
+                                        {{"book_id", bookText}, {"chapter_id", chapterText}});
+    EXPECT_CODE(read, 200);
+    QCOMPARE(contentObject(read).value(QStringLiteral("content")).toString(), QStringLiteral("夜色如墨，灯火阑珊。"));
+    QCOMPARE(contentObject(read).value(QStringLiteral("chapter_name")).toString(), QStringLiteral("序章"));
+    QCOMPARE(contentObject(read).value(QStringLiteral("word_count")).toInt(), 10);
+    const QJsonObject detail = laptop.get(QStringLiteral("/memo/memoDetail"),
+                                          {{"unique_code", onLaptop.code + QString::number(onLaptop.uid)},
+                                           {"memo_id", noteText}});
+    EXPECT_CODE(detail, 200);
+    QCOMPARE(contentObject(detail).value(QStringLiteral("content")).toString(), QStringLiteral("伏笔在第三章"));
+    QCOMPARE(contentObject(detail).value(QStringLiteral("color")).toString(), QStringLiteral("#FDF1DB"));
+
+    // The laptop's book pass: every change once, in order; repeated text
+    // changes of the chapter come once.
+    const QJsonObject bookPass = laptop.post(QStringLiteral("/synchronization/synBookData"));
+    EXPECT_CODE(bookPass, 200);
+    const QJsonArray books = contentArray(bookPass);
+    QCOMPARE(changeTypes(books), (QList<int>{1, 25, 4, 9, 11, 21, 22}));
+    const QJsonObject first = books.at(0).toObject();
+    QCOMPARE(first.value(QStringLiteral("book_id")).toInt(), bookId);
+    const QJsonObject bookExtra = QJsonDocument::fromJson(first.value(QStringLiteral("extra")).toString().toUtf8()).object();
+    QCOMPARE(bookExtra.value(QStringLiteral("book_name")).toString(), QStringLiteral("长夜"));
+    const QJsonObject chapterItem = books.at(2).toObject();
+    QCOMPARE(chapterItem.value(QStringLiteral("chapter_id")).toInt(), chapterId);
+    const QJsonObject chapterExtra = QJsonDocument::fromJson(chapterItem.value(QStringLiteral("extra")).toString().toUtf8()).object();
+    QCOMPARE(chapterExtra.value(QStringLiteral("volume_id")).toInt(), volumeText.toInt());
+    QCOMPARE(chapterExtra.value(QStringLiteral("order_num")).toInt(), 1);
+
+    // The desk's own changes are not sent back to it.
+    QCOMPARE(contentArray(desk.post(QStringLiteral("/synchronization/synBookData"))).size(), 0);
+
+    // Confirming the pass: it is not sent again.
+    const QString lastId = QString::number(books.last().toObject().value(QStringLiteral("id")).toInt());
+    EXPECT_CODE(laptop.post(QStringLiteral("/synchronization/synAuthor"), {{"task_id", lastId}, {"syn_type", "2"}}), 200);
+    QCOMPARE(contentArray(laptop.post(QStringLiteral("/synchronization/synBookData"))).size(), 0);
+
+    // The note pass carries the note changes, identified by code and id.
+    const QString laptopNoteCode = onLaptop.code + QString::number(onLaptop.uid);
+    const QJsonObject notePass = laptop.post(QStringLiteral("/synchronization/synBookData"),
+                                             {{"unique_code", laptopNoteCode}, {"type", "synMemo"}});
+    EXPECT_CODE(notePass, 200);
+    const QJsonArray notes = contentArray(notePass);
+    QCOMPARE(changeTypes(notes), (QList<int>{15, 16}));
+    QCOMPARE(notes.at(0).toObject().value(QStringLiteral("book_id")).toInt(), noteText.toInt());
+    const QString lastNoteId = QString::number(notes.last().toObject().value(QStringLiteral("id")).toInt());
+    EXPECT_CODE(laptop.post(QStringLiteral("/synchronization/synAuthor"),
+                            {{"unique_code", laptopNoteCode}, {"task_id", lastNoteId}, {"syn_type", "2"}}), 200);
+    QCOMPARE(contentArray(laptop.post(QStringLiteral("/synchronization/synBookData"),
+                                      {{"unique_code", laptopNoteCode}, {"type", "synMemo"}})).size(), 0);
+
+    // A later change reaches the laptop in its next list.
+    EXPECT_CODE(desk.post(QStringLiteral("/bookoutline/delBookOutline"),
+                          {{"book_id", bookText}, {"outline_id", outlineText}}), 200);
+    const QJsonArray later = contentArray(laptop.post(QStringLiteral("/synchronization/synBookData")));
+    QCOMPARE(changeTypes(later), (QList<int>{23}));
+    QCOMPARE(later.at(0).toObject().value(QStringLiteral("chapter_id")).toInt(), outlineText.toInt());
+}
+
+void TestLocalService::chapterEditsAndVersions()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(bookId), chapter = QString::number(chapterId);
+
+    // An edit that empties the text is kept as an empty text.
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/newEditChapter"),
+                            {{"book_id", book}, {"chapter_id", chapter}, {"content", "abc\t \r\n\u3000d"}}), 200);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}))
+                 .value(QStringLiteral("word_count")).toInt(), 4);
+    const QJsonObject emptied = client.post(QStringLiteral("/chapter/newEditChapter"),
+                                            {{"book_id", book}, {"chapter_id", chapter}, {"content", ""}});
+    EXPECT_CODE(emptied, 200);
+    QCOMPARE(contentObject(emptied).value(QStringLiteral("volume_id")).toInt(), volumeId);
+    QCOMPARE(contentObject(emptied).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}))
+                 .value(QStringLiteral("content")).toString(), QString());
+
+    // Two saved versions, newest first, with the current text as origin.
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/newEditChapter"),
+                            {{"book_id", book}, {"chapter_id", chapter}, {"content", "third"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/contentBlade"),
+                            {{"book_id", book}, {"chapter_id", chapter}, {"content", "first"},
+                             {"chapter_name", "C1"}, {"create_time", "1700000001"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/contentBlade"),
+                            {{"book_id", book}, {"chapter_id", chapter}, {"content", "second two"},
+                             {"chapter_name", "C1"}, {"create_time", "1700000002"}}), 200);
+    const QJsonObject machine = contentObject(
+        client.get(QStringLiteral("/chapter/timeMachine"), {{"book_id", book}, {"chapter_id", chapter}}));
+    const QJsonObject origin = machine.value(QStringLiteral("origin")).toObject();
+    QCOMPARE(origin.value(QStringLiteral("content")).toString(), QStringLiteral("third"));
+    QVERIFY(origin.value(QStringLiteral("word_count")).isString());
+    QVERIFY(origin.value(QStringLiteral("createTime")).isString());
+    const QJsonArray blades = machine.value(QStringLiteral("blade")).toArray();
+    QCOMPARE(blades.size(), 2);
+    QCOMPARE(blades.at(0).toObject().value(QStringLiteral("content")).toString(), QStringLiteral("second two"));
+    QCOMPARE(blades.at(0).toObject().value(QStringLiteral("word_num")).toInt(), 9);
+    QCOMPARE(blades.at(1).toObject().value(QStringLiteral("create_time")).toInt(), 1700000001);
+
+    // Batch creation answers each chapter's local and service id; the
+    // texts come back through the chapter fetch by ids.
+    const QJsonArray batch{QJsonObject{{"chapter_name", "B1"}, {"local_id", 21}, {"content", "one"}, {"volume_id", volumeId}},
+                           QJsonObject{{"chapter_name", "B2"}, {"local_id", 22}, {"content", "two"}, {"volume_id", volumeId}}};
+    const QJsonObject created = client.post(
+        QStringLiteral("/chapter/batchCreateChapter"),
+        {{"book_id", book}, {"list", QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))}});
+    EXPECT_CODE(created, 200);
+    const QJsonArray createdList = contentArray(created);
+    QCOMPARE(createdList.size(), 2);
+    QCOMPARE(createdList.at(1).toObject().value(QStringLiteral("local_id")).toInt(), 22);
+    QCOMPARE(createdList.at(1).toObject().value(QStringLiteral("order_num")).toInt(), 3);
+    const QString ids = QStringLiteral("%1,%2").arg(createdList.at(0).toObject().value(QStringLiteral("chapter_id")).toInt())
+                            .arg(createdList.at(1).toObject().value(QStringLiteral("chapter_id")).toInt());
+    const QJsonArray texts = contentArray(client.get(QStringLiteral("/chapter/getChapters"),
+                                                     {{"book_id", book}, {"c_ids", ids}}));
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(1).toObject().value(QStringLiteral("content")).toString(), QStringLiteral("two"));
+
+    const QJsonObject menu = contentObject(client.get(QStringLiteral("/newchapter/chapterMenu"),
+                                                      {{"book_id", book}, {"order", "asc"}}));
+    QCOMPARE(menu.value(QStringLiteral("menu")).toArray().size(), 3);
+    QCOMPARE(menu.value(QStringLiteral("word_num")).toInt(), 5 + 3 + 3);
+}
+
+void TestLocalService::olderEditFromAnotherSessionKeepsACopy()
+{
+    CServiceClient desk(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(desk, phone, &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(bookId), chapter = QString::number(chapterId);
+    EXPECT_CODE(desk.post(QStringLiteral("/chapter/newEditChapter"),
+                          {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text"},
+                           {"update_time", "2000000000"}}), 200);
+
+    // An older edit from the same session overwrites without a copy.
+    const QJsonObject same = desk.post(QStringLiteral("/chapter/newEditChapter"),
+                                       {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text 2"},
+                                        {"update_time", "1999999999"}});
+    EXPECT_CODE(same, 200);
+    QCOMPARE(contentObject(same).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+
+    // Another session's older edit: its text goes into the chapter and the
+    // newer text is kept as a copy right after it.
+    CServiceClient laptop(m_service.baseUrl());
+    TS_Author second;
+    signIn(laptop, phone, QStringLiteral("secret"), &second);
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject older = laptop.post(QStringLiteral("/chapter/newEditChapter"),
+                                          {{"book_id", book}, {"chapter_id", chapter}, {"content", "laptop text"},
+                                           {"update_time", "1900000000"}});
+    EXPECT_CODE(older, 200);
+    const QJsonArray copies = contentObject(older).value(QStringLiteral("chapter_copy")).toArray();
+    QCOMPARE(copies.size(), 1);
+    const QJsonObject copy = copies.at(0).toObject();
+    QCOMPARE(copy.value(QStringLiteral("content")).toString(), QStringLiteral("desk text 2"));
+    QCOMPARE(copy.value(QStringLiteral("order_num")).toInt(), 2);
+    QCOMPARE(copy.value(QStringLiteral("chapter_name")).toString(), QStringLiteral("C1"));
+    QCOMPARE(contentObject(laptop.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}))
+                 .value(QStringLiteral("content")).toString(), QStringLiteral("laptop text"));
+    QCOMPARE(menuIds(laptop.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}}), volumeId),
+             (QList<int>{chapterId, copy.value(QStringLiteral("chapter_id")).toInt()}));
+}
+
+void TestLocalService::chapterMoves_data()
+{
+    // Chapters a, b, c in volume 1 and d, e in volume 2; a move names the
+    // chapter, the reference chapter (-1: none), the target volume and the
+    // direction. Expected: the two volumes' orders afterwards.
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<int>("toVolume");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("volume1");
+    QTest::addColumn<QString>("volume2");
+    QTest::newRow("down inside a volume") << "a" << "c" << 1 << 0 << "bca" << "de";
+    QTest::newRow("up inside a volume") << "c" << "a" << 1 << 0 << "cab" << "de";
+    QTest::newRow("to an earlier volume, before the reference") << "e" << "b" << 1 << 1 << "aebc" << "d";
+    QTest::newRow("to an earlier volume, at the end") << "d" << "-" << 1 << 1 << "abcd" << "e";
+    QTest::newRow("to a later volume, after the reference") << "a" << "d" << 2 << 2 << "bc" << "dae";
+    QTest::newRow("to a later volume, at the start") << "b" << "-" << 2 << 2 << "ac" << "bde";
+}
+
+void TestLocalService::chapterMoves()
+{
+    QFETCH(QString, moved);
+    QFETCH(QString, reference);
+    QFETCH(int, toVolume);
+    QFETCH(int, direction);
+    QFETCH(QString, volume1);
+    QFETCH(QString, volume2);
+
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(contentObject(client.post(QStringLiteral("/newbooks/addBook"),
+                                                                   {{"book_name", "Moves"}})).value(QStringLiteral("book_id")).toInt());
+    int volumes[3] = {0, 0, 0};
+    for (int v = 1; v <= 2; ++v)
+        volumes[v] = contentObject(client.post(QStringLiteral("/volume/addVolume"),
+                                               {{"book_id", book}, {"volume_name", QStringLiteral("V%1").arg(v)}}))
+                         .value(QStringLiteral("volume_id")).toInt();
+    QMap<QChar, int> ids;
+    const QString layout = QStringLiteral("abcde");
+    for (const QChar name : layout) {
+        const int volume = name < QLatin1Char('d') ? volumes[1] : volumes[2];
+        ids[name] = contentObject(client.post(QStringLiteral("/newchapter/createChapter"),
+                                              {{"book_id", book}, {"volume_id", QString::number(volume)},
+                                               {"chapter_name", QString(name)}}))
+                        .value(QStringLiteral("chapter_id")).toInt();
+        QVERIFY(ids[name] > 0);
+    }
+    const QJsonArray move{QJsonObject{{"from_chapter_id", ids[moved.at(0)]},
+                                      {"to_chapter_id", reference == QLatin1String("-") ? 0 : ids[reference.at(0)]},
+                                      {"to_volume_id", volumes[toVolume]},
+                                      {"direction", direction}}};
+    EXPECT_CODE(client.post(QStringLiteral("/newchapter/move"),
+                            {{"book_id", book},
+                             {"move_order", QString::fromUtf8(QJsonDocument(move).toJson(QJsonDocument::Compact))}}), 200);
+
+    const QJsonObject menu = client.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}, {"order", "asc"}});
+    auto names = [&ids](const QList<int> &order) {
+        QString text;
+        for (int id : order)
+            text += ids.key(id);
+        return text;
+    };
+    QCOMPARE(names(menuIds(menu, volumes[1])), volume1);
+    QCOMPARE(names(menuIds(menu, volumes[2])), volume2);
+    // Order numbers run 1, 2, 3 ... inside each volume.
+    int expected = 0, lastVolume = -1;
+    for (const QJsonValue &item : contentObject(menu).value(QStringLiteral("menu")).toArray()) {
+        const int volume = item.toObject().value(QStringLiteral("volume_id")).toInt();
+        expected = volume == lastVolume ? expected + 1 : 1;
+        lastVolume = volume;
+        QCOMPARE(item.toObject().value(QStringLiteral("order_num")).toInt(), expected);
+    }
+}
+
+void TestLocalService::recycleRestoreAndDelete()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(bookId), chapter = QString::number(chapterId);
+    auto chapterStatus = [&] {
+        return contentArray(client.get(QStringLiteral("/newchapter/getChapterInfo"), {{"book_id", book}, {"chapter_id", chapter}}))
+            .at(0).toObject().value(QStringLiteral("status")).toInt();
+    };
+
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/recycle"), {{"book_id", book}, {"volume_id", QString::number(volumeId)},
+                                                                  {"chapter_id", chapter}}), 200);
+    QCOMPARE(chapterStatus(), 0);
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/recycle"), {{"book_id", book}, {"chapter_id", chapter}, {"status", "1"}}), 200);
+    QCOMPARE(chapterStatus(), 1);
+
+    // A deleted volume takes its live chapters into the recycle bin.
+    EXPECT_CODE(client.post(QStringLiteral("/volume/delVolume"), {{"id", QString::number(volumeId)}, {"type", "0"}}), 200);
+    QCOMPARE(chapterStatus(), 0);
+    const QJsonArray volumes = contentArray(client.get(QStringLiteral("/volume/volumeList"), {{"book_id", book}}));
+    QCOMPARE(volumes.at(0).toObject().value(QStringLiteral("status")).toInt(), 0);
+    EXPECT_CODE(client.post(QStringLiteral("/volume/delVolume"), {{"id", QString::number(volumeId)}, {"type", "1"}}), 200);
+
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/delChapter"), {{"book_id", book}, {"chapter_id", chapter}}), 200);
+    EXPECT_CODE(client.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}), 400);
+
+    // A book goes to the recycle bin (no "status"), comes back ("status" 1),
+    // and is deleted for good.
+    auto listed = [&] { return contentArray(client.get(QStringLiteral("/books/booksList"))).size(); };
+    QCOMPARE(listed(), 1);
+    EXPECT_CODE(client.post(QStringLiteral("/books/deleteBook"), {{"book_id", book}}), 200);
+    QCOMPARE(listed(), 0);
+    QVERIFY(contentObject(client.get(QStringLiteral("/books/bookinfo"), {{"book_id", book}})).value(QStringLiteral("del_time")).toInt() > 0);
+    EXPECT_CODE(client.post(QStringLiteral("/books/deleteBook"), {{"book_id", book}, {"status", "1"}}), 200);
+    QCOMPARE(listed(), 1);
+    EXPECT_CODE(client.post(QStringLiteral("/books/recycleBook"), {{"book_id", book}}), 200);
+    QCOMPARE(listed(), 0);
+    EXPECT_CODE(client.get(QStringLiteral("/books/bookinfo"), {{"book_id", book}}), 400);
+}
+
+void TestLocalService::sessionRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no token") << "no token";
+    QTest::newRow("unknown token") << "unknown token";
+    QTest::newRow("no session code") << "no code";
+    QTest::newRow("code made with another word") << "other word";
+    QTest::newRow("code of another author") << "other author";
+    QTest::newRow("code from a day ago") << "old code";
+    QTest::newRow("note form with another id") << "wrong id suffix";
+}
+
+void TestLocalService::sessionRefused()
+{
+    QFETCH(QString, how);
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (how == QLatin1String("no token"))
+        client.setSession(QByteArray(), author.code);
+    else if (how == QLatin1String("unknown token"))
+        client.setSession(QByteArray(48, 'a'), author.code);
+    else if (how == QLatin1String("no code"))
+        client.setSession(author.token, QString());
+    else if (how == QLatin1String("other word"))
+        client.setSession(author.token, CServiceClient::sessionCode(author.uid, now, QStringLiteral("other")));
+    else if (how == QLatin1String("other author"))
+        client.setSession(author.token, CServiceClient::sessionCode(author.uid + 1000, now));
+    else if (how == QLatin1String("old code"))
+        client.setSession(author.token, CServiceClient::sessionCode(author.uid, now - 86400));
+    else
+        client.setSession(author.token, author.code + QString::number(author.uid + 1));
+
+    const QJsonObject book = client.post(QStringLiteral("/newbooks/addBook"), {{"book_name", "X"}});
+    EXPECT_CODE(book, 300);
+    QVERIFY(!book.value(QStringLiteral("msg")).toString().isEmpty());
+    EXPECT_CODE(client.post(QStringLiteral("/memo/addMemo"), {{"content", "n"}}), 300);
+
+    // Nothing was stored: the right session finds no book.
+    client.setSession(author.token, author.code);
+    QCOMPARE(contentArray(client.get(QStringLiteral("/books/booksList"))).size(), 0);
+}
+
+void TestLocalService::pinnedSessionCodeCannotChange()
+{
+    CServiceClient client(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author author;
+    signUp(client, phone, QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    // The profile fetch needs the token only: the client asks before it has
+    // made its session code.
+    client.setSession(author.token, QString());
+    EXPECT_CODE(client.get(QStringLiteral("/author/info")), 200);
+
+    client.setSession(author.token, author.code);
+    EXPECT_CODE(client.get(QStringLiteral("/books/booksList")), 200);
+    // Another code that would be valid for a fresh session is refused on
+    // this one once its code is fixed.
+    const QString other = CServiceClient::sessionCode(author.uid, QDateTime::currentSecsSinceEpoch() + 7);
+    client.setSession(author.token, other);
+    EXPECT_CODE(client.get(QStringLiteral("/books/booksList")), 300);
+
+    // A later sign-in may keep the code the author used before.
+    CServiceClient second(m_service.baseUrl());
+    TS_Author again;
+    signIn(second, phone, QStringLiteral("secret"), &again);
+    second.setSession(again.token, author.code);
+    EXPECT_CODE(second.get(QStringLiteral("/books/booksList")), 200);
+}
+
+void TestLocalService::otherAuthorsDataIsRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("form");   // %b book, %v volume, %c chapter, %m note, %o outline
+    QTest::newRow("read a chapter") << "/chapter/chapter" << "book_id=%b&chapter_id=%c";
+    QTest::newRow("save a chapter") << "/chapter/newEditChapter" << "book_id=%b&chapter_id=%c&content=x";
+    QTest::newRow("chapter under own book id") << "/chapter/newEditChapter" << "book_id=%own&chapter_id=%c&content=x";
+    QTest::newRow("edit a book") << "/books/editBook" << "book_id=%b&book_name=x";
+    QTest::newRow("recycle a book") << "/books/deleteBook" << "book_id=%b";
+    QTest::newRow("rename a volume") << "/volume/editVolume" << "book_id=%b&id=%v&volume_name=x";
+    QTest::newRow("delete a volume") << "/volume/delVolume" << "id=%v&type=0";
+    QTest::newRow("list outline") << "/bookoutline/outlineList" << "book_id=%b";
+    QTest::newRow("delete outline") << "/bookoutline/delBookOutline" << "book_id=%own&outline_id=%o";
+    QTest::newRow("read a note") << "/memo/memoDetail" << "memo_id=%m";
+    QTest::newRow("delete a note") << "/memo/delMemo" << "memo_id=%m";
+    QTest::newRow("pin own note to it") << "/memo/editMemo" << "memo_id=%ownm&book_id=%b&chapter_id=%c&location=1,2,3,4";
+    QTest::newRow("time machine") << "/chapter/timeMachine" << "book_id=%b&chapter_id=%c";
+}
+
+void TestLocalService::otherAuthorsDataIsRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, form);
+    CServiceClient owner(m_service.baseUrl());
+    TS_Author first;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(owner, nextPhone(), &first, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const int outlineId = contentObject(owner.post(QStringLiteral("/bookoutline/newCreateBookOutline"),
+                                                   {{"book_id", QString::number(bookId)}, {"title", "t"}}))
+                              .value(QStringLiteral("outline_id")).toInt();
+    const int memoId = contentObject(owner.post(QStringLiteral("/memo/addMemo"), {{"content", "mine"}}))
+                           .value(QStringLiteral("memo_id")).toInt();
+
+    CServiceClient intruder(m_service.baseUrl());
+    TS_Author second;
+    int ownBook = 0, ownVolume = 0, ownChapter = 0;
+    writerWithChapter(intruder, nextPhone(), &second, &ownBook, &ownVolume, &ownChapter);
+    if (QTest::currentTestFailed())
+        return;
+    const int ownMemo = contentObject(intruder.post(QStringLiteral("/memo/addMemo"), {{"content", "x"}}))
+                            .value(QStringLiteral("memo_id")).toInt();
+
+    form.replace(QLatin1String("%ownm"), QString::number(ownMemo))
+        .replace(QLatin1String("%own"), QString::number(ownBook))
+        .replace(QLatin1String("%b"), QString::number(bookId))
+        .replace(QLatin1String("%v"), QString::number(volumeId))
+        .replace(QLatin1String("%c"), QString::number(chapterId))
+        .replace(QLatin1String("%m"), QString::number(memoId))
+        .replace(QLatin1String("%o"), QString::number(outlineId));
+    TS_Params params;
+    for (const QString &pair : form.split(QLatin1Char('&')))
+        params.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)});
+    const QJsonObject refused = intruder.post(path, params);
+    EXPECT_CODE(refused, 400);
+    QVERIFY(!refused.value(QStringLiteral("msg")).toString().isEmpty());
+
+    // The owner's data is untouched.
+    const QJsonObject chapter = owner.get(QStringLiteral("/chapter/chapter"),
+                                          {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)}});
+    EXPECT_CODE(chapter, 200);
+    QCOMPARE(contentObject(chapter).value(QStringLiteral("content")).toString(), QString());
+    QCOMPARE(contentArray(owner.get(QStringLiteral("/books/booksList"))).size(), 1);
+    EXPECT_CODE(owner.get(QStringLiteral("/memo/memoDetail"), {{"memo_id", QString::number(memoId)}}), 200);
+    EXPECT_CODE(owner.get(QStringLiteral("/bookoutline/outlineDetail"),
+                          {{"book_id", QString::number(bookId)}, {"outline_id", QString::number(outlineId)}}), 200);
+}
+
+void TestLocalService::badInput_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("messagePart");
+    const QByteArray form = "application/x-www-form-urlencoded";
+    QTest::newRow("unknown path") << "/chapter/nothing" << QByteArray() << form << "unknown path";
+    QTest::newRow("path of another generation") << "/chapter/createChapter" << QByteArray("book_id=%b") << form << "unknown path";
+    QTest::newRow("missing key") << "/newbooks/addBook" << QByteArray() << form << "book_name";
+    QTest::newRow("empty book name") << "/newbooks/addBook" << QByteArray("book_name=%20") << form << "book_name";
+    QTest::newRow("id is not a number") << "/books/bookinfo" << QByteArray("book_id=abc") << form << "book_id";
+    QTest::newRow("id with trailing text") << "/books/bookinfo" << QByteArray("book_id=12x") << form << "book_id";
+    QTest::newRow("id out of range") << "/books/bookinfo" << QByteArray("book_id=99999999999") << form << "book_id";
+    QTest::newRow("negative id") << "/books/bookinfo" << QByteArray("book_id=-4") << form << "book_id";
+    QTest::newRow("volume type missing") << "/volume/delVolume" << QByteArray("id=%v") << form << "type";
+    QTest::newRow("volume type unknown") << "/volume/delVolume" << QByteArray("id=%v&type=7") << form << "type";
+    QTest::newRow("move list not JSON") << "/newchapter/move" << QByteArray("book_id=%b&move_order=%5B%7B") << form << "move_order";
+    QTest::newRow("move list an object") << "/volume/move" << QByteArray("book_id=%b&move_order=%7B%7D") << form << "move_order";
+    QTest::newRow("move of an unknown chapter") << "/newchapter/move"
+        << QByteArray("book_id=%b&move_order=%5B%7B%22from_chapter_id%22%3A999999%2C%22to_volume_id%22%3A%v%7D%5D") << form << "chapter";
+    QTest::newRow("batch list of numbers") << "/chapter/batchCreateChapter" << QByteArray("book_id=%b&list=%5B1%2C2%5D") << form << "list";
+    QTest::newRow("not UTF-8") << "/newbooks/addBook" << QByteArray("book_name=%FF%FEbook") << form << "UTF-8";
+    QTest::newRow("JSON body") << "/newbooks/addBook" << QByteArray("{\"book_name\":\"x\"}") << QByteArray("application/json") << "form";
+    QTest::newRow("bad colour") << "/memo/addMemo" << QByteArray("content=x&color=red") << form << "color";
+    QTest::newRow("bad date") << "/authorcount/saveData" << QByteArray("date=2024-02-30&pc_word=3") << form << "date";
+    QTest::newRow("points not positive") << "/im/score" << QByteArray("score=-5") << form << "score";
+    QTest::newRow("sensitive type unknown") << "/sensitive/getSensitive" << QByteArray("sensitive_type=9") << form << "sensitive_type";
+    QTest::newRow("head image not a data URI") << "/author/uploadimg" << QByteArray("img=http%3A%2F%2Fx") << form << "img";
+    QTest::newRow("head image bad Base64") << "/author/uploadimg" << QByteArray("img=data%3Aimage%2Fpng%3Bbase64%2C%21%21") << form << "img";
+    QTest::newRow("change list type unknown") << "/synchronization/synBookData" << QByteArray("type=synAll") << form << "type";
+    QTest::newRow("confirm an unknown change") << "/synchronization/synAuthor" << QByteArray("task_id=99999999") << form << "task_id";
+}
+
+void TestLocalService::badInput()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, messagePart);
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    body.replace("%b", QByteArray::number(bookId)).replace("%v", QByteArray::number(volumeId));
+    QByteArray full = body;
+    if (contentType.startsWith("application/x-www"))
+        full = "unique_code=" + author.code.toLatin1() + (body.isEmpty() ? QByteArray() : "&" + body);
+    const QJsonObject reply = client.postRaw(path, full, contentType);
+    EXPECT_CODE(reply, 400);
+    QVERIFY2(reply.value(QStringLiteral("msg")).toString().contains(messagePart),
+             qPrintable(reply.value(QStringLiteral("msg")).toString()));
+    QVERIFY(reply.contains(QStringLiteral("server_time")));
+    QVERIFY(reply.contains(QStringLiteral("content")));
+
+    // The service still answers, and the author's book is unchanged.
+    const QJsonObject menu = client.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", QString::number(bookId)}});
+    EXPECT_CODE(menu, 200);
+    QCOMPARE(menuIds(menu, volumeId), QList<int>{chapterId});
+    QCOMPARE(contentArray(client.get(QStringLiteral("/books/booksList"))).size(), 1);
+}
+
+void TestLocalService::refusedBatchLeavesNothingBehind()
+{
+    CServiceClient client(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, phone, &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    // The second chapter names a volume of no book of the author: the
+    // whole batch is refused, the first chapter included.
+    const QJsonArray batch{QJsonObject{{"chapter_name", "ok"}, {"local_id", 1}, {"content", "a"}, {"volume_id", volumeId}},
+                           QJsonObject{{"chapter_name", "bad"}, {"local_id", 2}, {"content", "b"}, {"volume_id", -1}}};
+    EXPECT_CODE(client.post(QStringLiteral("/chapter/batchCreateChapter"),
+                            {{"book_id", QString::number(bookId)},
+                             {"list", QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))}}), 400);
+    QCOMPARE(menuIds(client.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", QString::number(bookId)}}), volumeId),
+             QList<int>{chapterId});
+
+    // No change entry was left either: a second session sees only the
+    // creation of book, volume and chapter.
+    CServiceClient other(m_service.baseUrl());
+    TS_Author again;
+    signIn(other, phone, QStringLiteral("secret"), &again);
+    QCOMPARE(changeTypes(contentArray(other.post(QStringLiteral("/synchronization/synBookData")))),
+             (QList<int>{1, 25, 4}));
+}
+
+void TestLocalService::largeChapterIsAccepted()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    // 1 MB of UTF-8 text (three bytes a character), about 9 MB once encoded.
+    QString text;
+    const QString line = QStringLiteral("山高水长，风起云涌。\n");
+    while (text.toUtf8().size() < 1024 * 1024)
+        text += line;
+    const QJsonObject saved = client.post(QStringLiteral("/chapter/newEditChapter"),
+                                          {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)},
+                                           {"content", text}});
+    EXPECT_CODE(saved, 200);
+    const QJsonObject read = contentObject(client.get(QStringLiteral("/chapter/chapter"),
+                                                      {{"book_id", QString::number(bookId)},
+                                                       {"chapter_id", QString::number(chapterId)}}));
+    QCOMPARE(read.value(QStringLiteral("content")).toString(), text);
+    QCOMPARE(read.value(QStringLiteral("word_count")).toInt(), text.size() - text.count(QLatin1Char('\n')));
+
+    // Above the body limit the request is refused with an envelope.
+    const QByteArray oversized(21 * 1024 * 1024, 'a');
+    const QJsonObject refused = client.postRaw(QStringLiteral("/chapter/newEditChapter"), "content=" + oversized,
+                                               "application/x-www-form-urlencoded");
+    EXPECT_CODE(refused, 400);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/chapter/chapter"),
+                                      {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)}}))
+                 .value(QStringLiteral("content")).toString().size(), text.size());
+}
+
+void TestLocalService::accountOperations()
+{
+    CServiceClient client(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author author;
+    signUp(client, phone, QStringLiteral("first"), &author);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The same phone cannot register twice; a wrong SMS code is refused.
+    CServiceClient anonymous(m_service.baseUrl());
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/sendCode"), {{"phone", phone}}), 200);
+    const QString code = m_service.smsCodeFor(phone);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/register"),
+                               {{"phone", phone}, {"code", code}, {"password", CServiceClient::passwordDigest("x")}}), 400);
+    const QString fresh = nextPhone();
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/register"),
+                               {{"phone", fresh}, {"code", "000000"}, {"password", CServiceClient::passwordDigest("x")}}), 400);
+    // An empty password is refused; a typed password must arrive digested.
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/sendCode"), {{"phone", fresh}}), 200);
+    const QString freshCode = m_service.smsCodeFor(fresh);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/register"),
+                               {{"phone", fresh}, {"code", freshCode}, {"password", CServiceClient::passwordDigest(QString())}}), 400);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/register"),
+                               {{"phone", fresh}, {"code", freshCode}, {"password", "plain text"}}), 400);
+
+    // Wrong password; change password; reset by SMS code.
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/login"),
+                               {{"phone", phone}, {"password", CServiceClient::passwordDigest("wrong")}}), 400);
+    EXPECT_CODE(client.post(QStringLiteral("/author/setNewPwd"),
+                            {{"old_pwd", CServiceClient::passwordDigest("nope")}, {"new_pwd", CServiceClient::passwordDigest("second")}}), 400);
+    EXPECT_CODE(client.post(QStringLiteral("/author/setNewPwd"),
+                            {{"old_pwd", CServiceClient::passwordDigest("first")}, {"new_pwd", CServiceClient::passwordDigest("second")}}), 200);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/login"),
+                               {{"phone", phone}, {"password", CServiceClient::passwordDigest("first")}}), 400);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/login"),
+                               {{"phone", phone}, {"password", CServiceClient::passwordDigest("second")}}), 200);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/sendCode"), {{"phone", phone}}), 200);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/editPass"),
+                               {{"phone", phone}, {"code", m_service.smsCodeFor(phone)},
+                                {"password", CServiceClient::passwordDigest("third")}}), 200);
+    EXPECT_CODE(anonymous.post(QStringLiteral("/author/login"),
+                               {{"phone", phone}, {"password", CServiceClient::passwordDigest("third")}}), 200);
+
+    // Profile edit: empty keys leave fields alone; the profile reads back.
+    EXPECT_CODE(client.post(QStringLiteral("/author/updateAuthor"),
+                            {{"author_name", "墨客"}, {"sex", "1"}, {"sign", "笔耕"}, {"update_time", "1700000000"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/author/updateAuthor"), {{"birthday", "1990-01-01"}}), 200);
+    const QJsonObject info = contentObject(client.get(QStringLiteral("/author/info")));
+    QCOMPARE(info.value(QStringLiteral("author_name")).toString(), QStringLiteral("墨客"));
+    QCOMPARE(info.value(QStringLiteral("sign")).toString(), QStringLiteral("笔耕"));
+    QCOMPARE(info.value(QStringLiteral("birthday")).toString(), QStringLiteral("1990-01-01"));
+    QVERIFY(info.value(QStringLiteral("isBindPhone")).isBool());
+    QVERIFY(info.value(QStringLiteral("isBindWx")).isBool());
+
+    // Deleting the data keeps the account but empties it.
+    EXPECT_CODE(client.post(QStringLiteral("/newbooks/addBook"), {{"book_name", "gone"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/author/delData")), 200);
+    QCOMPARE(contentArray(client.get(QStringLiteral("/books/booksList"))).size(), 0);
+    EXPECT_CODE(client.get(QStringLiteral("/author/info")), 200);
+}
+
+void TestLocalService::headImageIsStoredAndServed()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray picture = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(300, '\xfb');
+    // The client sends the data URI unencoded, so "+" and "/" arrive as they are.
+    const QByteArray body = "unique_code=" + author.code.toLatin1() + "&img=data:image/png;base64,"
+                            + picture.toBase64() + "&update_time=1700000000";
+    QVERIFY(picture.toBase64().contains('+'));
+    const QJsonObject uploaded = client.postRaw(QStringLiteral("/author/uploadimg"), body,
+                                                "application/x-www-form-urlencoded");
+    EXPECT_CODE(uploaded, 200);
+    const QString url = contentObject(uploaded).value(QStringLiteral("headimg")).toString();
+    QVERIFY2(url.startsWith(m_service.baseUrl() + QStringLiteral("/img/")), qPrintable(url));
+    QCOMPARE(client.download(url), picture);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/author/info"))).value(QStringLiteral("headimg")).toString(), url);
+    QVERIFY(!client.download(m_service.baseUrl() + QStringLiteral("/img/../service.db")).startsWith("SQLite format"));
+    QVERIFY(!client.download(m_service.baseUrl() + QStringLiteral("/img/%2E%2E/service.db")).startsWith("SQLite format"));
+}
+
+void TestLocalService::sharedDictionariesNeedNoSession()
+{
+    CServiceClient client(m_service.baseUrl());
+    const QJsonObject versions = contentObject(client.get(QStringLiteral("/synchronization/synData")));
+    for (const char *key : {"cateVersion", "sensitiveVersion", "peopleNameDataVersion", "levelVersion"})
+        QVERIFY2(versions.value(QLatin1String(key)).toInt() > 0, key);
+
+    const QJsonObject categories = contentObject(client.get(QStringLiteral("/books/getCate")));
+    QVERIFY(!categories.value(QStringLiteral("male")).toArray().isEmpty());
+    QVERIFY(!categories.value(QStringLiteral("female")).toArray().at(0).toObject().value(QStringLiteral("children")).toArray().isEmpty());
+
+    const QJsonObject general = contentObject(client.get(QStringLiteral("/sensitive/getSensitive"), {{"sensitive_type", "1"}}));
+    QCOMPARE(general.value(QStringLiteral("sensitive_type")).toInt(), 1);
+    QVERIFY(general.value(QStringLiteral("sensitiveWords")).toString().contains(QChar(0x3001)));
+    const QJsonArray names = contentObject(client.get(QStringLiteral("/sensitive/nameData"))).value(QStringLiteral("data")).toArray();
+    QCOMPARE(names.size(), 20);
+    QVERIFY(names.at(0).toObject().value(QStringLiteral("type")).isString());
+    QVERIFY(!contentObject(client.get(QStringLiteral("/im/allLevels"))).value(QStringLiteral("data")).toArray().isEmpty());
+    QVERIFY(contentObject(client.get(QStringLiteral("/author/bannerList"))).value(QStringLiteral("bannerList")).isArray());
+    const QJsonObject update = client.get(QStringLiteral("/synchronization/appVersion"),
+                                          {{"phone_type", "windows"}, {"channel", "1"}, {"version_code", "100"}});
+    EXPECT_CODE(update, 200);
+    QCOMPARE(contentObject(update).value(QStringLiteral("status")).toInt(), 0);
+    EXPECT_CODE(client.post(QStringLiteral("/authorcount/pvUv"), {{"type", "1"}, {"page_id", "3"}}), 200);
+
+    // The author's own words need a session, and come back as saved.
+    EXPECT_CODE(client.get(QStringLiteral("/sensitive/getSensitive"), {{"sensitive_type", "2"}}), 300);
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    EXPECT_CODE(client.post(QStringLiteral("/sensitive/editSensitive"), {{"words", QStringLiteral("甲、乙")}}), 200);
+    const QJsonObject own = contentObject(client.get(QStringLiteral("/sensitive/getSensitive"), {{"sensitive_type", "2"}}));
+    QCOMPARE(own.value(QStringLiteral("sensitiveWords")).toString(), QStringLiteral("甲、乙"));
+    EXPECT_CODE(client.post(QStringLiteral("/sensitive/editSensitive"), {{"words", ""}}), 200);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/sensitive/getSensitive"), {{"sensitive_type", "2"}}))
+                 .value(QStringLiteral("sensitiveWords")).toString(), QString());
+}
+
+void TestLocalService::statisticsAndPoints()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    EXPECT_CODE(client.post(QStringLiteral("/authorcount/saveData"),
+                            {{"pc_word", "1200"}, {"all_word", "5000"}, {"write_time", "3600"}, {"speed", "1200"},
+                             {"channel", "1"}, {"date", yesterday}, {"netIncrease", "-20"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/authorcount/saveData"),
+                            {{"pc_word", "300"}, {"all_word", "5300"}, {"write_time", "600"}, {"speed", "1800"}}), 200);
+    EXPECT_CODE(client.post(QStringLiteral("/authorcount/memoCount"),
+                            {{"date", today}, {"outline_word_num", "4"}, {"memo_word_num", "2"}}), 200);
+    const QJsonObject week = contentObject(client.get(QStringLiteral("/authorcount/userData"), {{"channel", "1"}}));
+    const QJsonArray days = week.value(QStringLiteral("timeData")).toArray();
+    QCOMPARE(days.size(), 7);
+    QCOMPARE(days.last().toString(), today);
+    QCOMPARE(week.value(QStringLiteral("wordData")).toArray().at(5).toInt(), 1200);
+    QCOMPARE(week.value(QStringLiteral("wordData")).toArray().at(6).toInt(), 300);
+    QCOMPARE(week.value(QStringLiteral("increaseData")).toArray().at(5).toInt(), -20);
+    const QJsonObject history = week.value(QStringLiteral("historyData")).toObject();
+    QCOMPARE(history.value(QStringLiteral("max_word")).toInt(), 1200);
+    QCOMPARE(history.value(QStringLiteral("sum_word")).toInt(), 1500);
+    QCOMPARE(history.value(QStringLiteral("max_speed")).toInt(), 1800);
+    QCOMPARE(history.value(QStringLiteral("sum_write_time")).toInt(), 4200);
+
+    const QJsonObject points = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "150"}}));
+    QCOMPARE(points.value(QStringLiteral("score")).toInt(), 150);
+    QCOMPARE(points.value(QStringLiteral("level_id")).toInt(), 2);
+    const QJsonObject info = contentObject(client.get(QStringLiteral("/author/info")));
+    QCOMPARE(info.value(QStringLiteral("score")).toInt(), 150);
+    QCOMPARE(info.value(QStringLiteral("level_id")).toInt(), 2);
+    const QJsonObject notice = contentObject(client.get(QStringLiteral("/forum/htmlRed")));
+    QCOMPARE(notice.value(QStringLiteral("is_red")).toInt(), 0);
+}
+
+void TestLocalService::dataSurvivesARestart()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    const QString phone = nextPhone();
+    signUp(client, phone, QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const int bookId = contentObject(client.post(QStringLiteral("/newbooks/addBook"), {{"book_name", "长存"}}))
+                           .value(QStringLiteral("book_id")).toInt();
+
+    m_service.stop();
+    QVERIFY(m_service.start(m_dataDir.path()));
+    CServiceClient after(m_service.baseUrl());
+    // The session and its code survive, and so does the book.
+    after.setSession(author.token, author.code);
+    const QJsonArray books = contentArray(after.get(QStringLiteral("/books/booksList")));
+    QCOMPARE(books.size(), 1);
+    QCOMPARE(books.at(0).toObject().value(QStringLiteral("book_id")).toInt(), bookId);
+    QCOMPARE(books.at(0).toObject().value(QStringLiteral("book_name")).toString(), QStringLiteral("长存"));
+    TS_Author again;
+    signIn(after, phone, QStringLiteral("secret"), &again);
+}
+
+QTEST_GUILESS_MAIN(TestLocalService)
+#include "tst_localservice.moc"
