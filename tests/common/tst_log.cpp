@@ -190,7 +190,8 @@ private slots:
         QFETCH(QString, signal);
         QTemporaryDir root;
         const Crash crash = runHelper(mode, root);
-        QVERIFY2(crash.status == QProcess::CrashExit || crash.exitCode != 0, crash.stderrText.constData());
+        // the process dies of the signal itself once the dump is written
+        QVERIFY2(crash.status == QProcess::CrashExit, crash.stderrText.constData());
         QCOMPARE(crash.dumps.size(), 1);
         const QString name = crash.dumps.first();
         QVERIFY2(QRegularExpression("\\A[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.dmp\\z")

@@ -158,8 +158,14 @@ void onCrashSignal(int signo, siginfo_t *info, void *)
     if (!written)
         ::_exit(QBreakpadHandler::kDumpFailedExitCode);
 
-    // Die of the original signal so that the parent sees a crash.
+    // Die of the original signal so that the parent sees a crash. The signal
+    // is blocked while its handler runs: unblock it, or raise() would only
+    // leave it pending.
     ::signal(signo, SIG_DFL);
+    sigset_t crashSignal;
+    sigemptyset(&crashSignal);
+    sigaddset(&crashSignal, signo);
+    ::sigprocmask(SIG_UNBLOCK, &crashSignal, nullptr);
     ::raise(signo);
     ::_exit(QBreakpadHandler::kDumpFailedExitCode);
 }
