@@ -1,9 +1,701 @@
 #include "manager/CUiManager.h"
 
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "db/CInkfarnDb.h"
+#include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CQssManager.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUserJobManager.h"
+#include "outline/COutlineController.h"
+#include "platform/imsdk/TIMCloud.h"
+#include "remote/AuthorRecords.h"
+#include "remote/BookRecords.h"
+#include "ui/bookshelf/Dialog_ThemeOption.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/CTabButton.h"
+#include "ui/creation/CSensitiveWordEngine.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/Widget_Creation_Left.h"
+#include "ui/creation/Widget_Creation_Top.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/login/Dialog_BindPhone.h"
+#include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Dialog_Unlock.h"
+#include "ui/login/Widget_WeChatLogin.h"
+#include "ui/spellingbee/Dialog_PromotionMedal.h"
+#include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
 namespace {
 const QChar kIdeographicSpace(0x3000);
 const QString kIndent = QString(2, kIdeographicSpace);
+const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
+const char *const kGeometryProperty = "CG";
+constexpr double kCreationHeightFactor = 1.12;
+constexpr int kLockTipMs = 1000;
+constexpr int kFullScreenTipMs = 3000;
+constexpr int kDarkRoomDelayMs = 1000;
+constexpr int kOpenUrlDelayMs = 1000;
 }
+
+// ==== life ====================================================================
+
+CUiManager *CUiManager::getInstance()
+{
+    static CUiManager instance;
+    return &instance;
+}
+
+CUiManager::CUiManager()
+    : QObject(nullptr)
+{
+    m_publicManager = CPublicManager::getInstance();
+    m_db = CInkfarnDb::getInstance();
+    m_qssManager = CQssManager::getInstance();
+    m_systemManager = CSystemManager::getInstance();
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleTickMs);
+    connect(m_idleTimer, &QTimer::timeout, this, &CUiManager::onIdleTick);
+
+    connect(m_qssManager, &CQssManager::sig_StyleApplied, this, &CUiManager::sig_CleanCreationScroll);
+
+    if (qApp) {
+        qApp->installEventFilter(this);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            connect(screen, &QScreen::availableGeometryChanged, this, &CUiManager::onScreenGeometryChanged);
+    }
+}
+
+// The windows belong to the application; the coordinator only lets go.
+CUiManager::~CUiManager()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    m_idleTimer->stop();
+}
+
+void CUiManager::initFont()
+{
+    if (QFile::exists(QString::fromLatin1(kCompiledFont)))
+        QFontDatabase::addApplicationFont(QString::fromLatin1(kCompiledFont));
+    // The windows name the family of another platform; it stands for the
+    // system's CJK font here.
+    const QString cjk = CCommonHelper::systemChineseFontFamily();
+    if (!cjk.isEmpty()) {
+        QFont::insertSubstitution(QStringLiteral("Microsoft YaHei"), cjk);
+        QFont::insertSubstitution(QStringLiteral("微软雅黑"), cjk);
+    }
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPointSize(12);
+    QApplication::setFont(font);
+}
+
+// ==== windows and pages =======================================================
+
+bool CUiManager::initMain()
+{
+    if (m_loginDialog) {
+        m_loginDialog->hide();
+        QTimer::singleShot(kDeferMs, this, [this]() {
+            if (m_loginDialog)
+                m_loginDialog->deleteLater();
+            m_loginDialog = nullptr;
+        });
+    }
+
+    if (m_systemManager->isFirstRun) {
+        Dialog_ThemeOption themeDialog;
+        CModalRunner::exec(&themeDialog);
+        applySkin(styleForTheme(themeDialog.checkedTheme()));
+        m_systemManager->setFirstRun(false);
+    }
+
+    applySkin(m_publicManager->authorInfo().style);
+
+    T_SystemConf &system = m_publicManager->systemConf();
+    if (system.pwdLockType != 0) {
+        Dialog_Unlock unlock;
+        unlock.resetInput();
+        if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
+            if (unlock.endReason() == Dialog_Unlock::ClosedByTitleBar) {
+                QTimer::singleShot(kDeferMs, this, [this]() {
+                    if (m_windowMode == CreationMode)
+                        saveChapter();
+                    CJobManager::getInstance()->saveUserData();
+                    QCoreApplication::quit();
+                });
+                return false;
+            }
+            system.pwdLockPwd = T_SystemConf().pwdLockPwd;
+            system.pwdLockType = 0;
+            system.pwdLockTime = 0;
+            CJobManager::getInstance()->logoutReset();
+            logOut();
+            return false;
+        }
+    }
+
+    m_windowMode = BookshelfMode;
+    if (!m_bookshelf)
+        m_bookshelf = new Widget_Bookshelf(nullptr);
+    m_bookshelf->initBookList();
+    CUserJobManager::getInstance()->client_statistics(2);
+
+    const QSize size = DPIAdapter::getInstance()->getWindowSize();
+    m_bookshelf->resize(size);
+    qInfo() << "bookshelf size" << size;
+    CCommonHelper::moveToScreenCenter(m_bookshelf);
+    m_bookshelf->setProperty(kGeometryProperty, m_bookshelf->geometry());
+    fitWindowToScreen();
+
+    if (m_publicManager->lockConf().lockType != 0)
+        QTimer::singleShot(kDarkRoomDelayMs, this, [this]() { setLock(true, true); });
+
+    m_idleTimer->start();
+    m_idleCounter = 0;
+    writingGame();
+    return true;
+}
+
+void CUiManager::showCreation(T_Book *book)
+{
+    MemoItemManager::getInstance()->closeAll();
+    if (!m_creation) {
+        m_creation = new Widget_Creation(nullptr);
+        const QSize size = DPIAdapter::getInstance()->getWindowSize();
+        m_creation->resize(size.width(), int(size.height() * kCreationHeightFactor));
+        CCommonHelper::moveToScreenCenter(m_creation);
+        m_creation->setProperty(kGeometryProperty, m_creation->geometry());
+    }
+    if (m_bookshelf) {
+        m_bookshelf->closeBookPopups();
+        m_bookshelf->hide();
+    }
+    m_page = CreationPage;
+    m_windowMode = CreationMode;
+    CUserJobManager::getInstance()->client_statistics(4);
+    if (!isLocked()) {
+        if (!m_creation->isFullScreen())
+            fitWindowToScreen();
+    } else {
+        setLock(true, false);
+    }
+    m_creation->setPanelLayout();
+    refreshGameWindows();
+    m_creation->setBook(book);
+}
+
+void CUiManager::showBookshelf()
+{
+    MemoItemManager::getInstance()->closeAll();
+    emit sig_CleanCreationScroll();
+    if (m_bookshelf) {
+        if (m_creation) {
+            m_creation->getLeftWidget()->closePreview();
+            m_creation->hide();
+        }
+        m_page = BookListPage;
+        m_windowMode = BookshelfMode;
+        CUserJobManager::getInstance()->client_statistics(2);
+    }
+    if (!isLocked()) {
+        if (m_darkRoomApplied)
+            setLock(false, false);
+        fitWindowToScreen();
+    } else {
+        if (!m_darkRoomApplied)
+            setLock(true, false);
+        if (m_bookshelf)
+            m_bookshelf->show();
+    }
+    if (m_bookshelf)
+        m_bookshelf->updateFrameState();
+    refreshGameWindows();
+    T_Http_Custom custom;
+    custom.jobType = 7;
+    CJobManager::getInstance()->author_htmlRed(custom);
+}
+
+void CUiManager::showBookShelfPage()
+{
+    if (!m_bookshelf)
+        return;
+    m_page = BookListPage;
+    m_bookshelf->getContent()->toggleBookShelf(BookListPage);
+    m_bookshelf->setTabChecked(BookListPage);
+    refreshGameWindows();
+}
+
+void CUiManager::switchPage(int page)
+{
+    if (!m_bookshelf)
+        return;
+    m_page = page;
+    if (page == 2 || page == 5 || page == 8)
+        m_bookshelf->clearTabChecked();
+    else
+        m_bookshelf->getTop()->clearChecked();
+    m_bookshelf->getContent()->toggleBookShelf(page);
+    refreshGameWindows();
+}
+
+void CUiManager::logOut()
+{
+    if (m_signInState == SignedOut)
+        return;
+    TIMLogout(nullptr, nullptr);
+    if (m_windowMode == CreationMode)
+        saveChapter();
+    CJobManager::getInstance()->saveUserData();
+    m_signInState = SignedOut;
+    if (m_bookshelf) {
+        m_bookshelf->hide();
+        m_bookshelf->deleteLater();
+    }
+    if (m_creation) {
+        m_creation->hide();
+        m_creation->deleteLater();
+    }
+    COutlineController::getInstance()->detachView();
+    if (!m_loginDialog)
+        m_loginDialog = new Dialog_LoginMain(nullptr);
+    m_idleTimer->stop();
+    m_loginDialog->show();
+    m_loginDialog->activateWindow();
+}
+
+QPointer<QWidget> CUiManager::currentWindow() const
+{
+    if (m_windowMode == BookshelfMode)
+        return QPointer<QWidget>(m_bookshelf.data());
+    return QPointer<QWidget>(m_creation.data());
+}
+
+QRect CUiManager::currentWindowRect() const
+{
+    QPointer<QWidget> window = currentWindow();
+    return window ? window->rect() : QRect();
+}
+
+int CUiManager::currentWindowHeight() const
+{
+    QPointer<QWidget> window = currentWindow();
+    return window ? window->height() : 0;
+}
+
+T_Chapter *CUiManager::currentChapter() const
+{
+    Widget_Creation_Content *content = creationContent();
+    return content ? content->getCurrentChapter() : nullptr;
+}
+
+int CUiManager::themeIndex() const
+{
+    const int style = m_qssManager->currentStyle();
+    if (style == Style_Light || style == Style_Custom)
+        return 0;
+    if (style & 1)
+        return 1;
+    if (style == Style_Green)
+        return 2;
+    if (style == Style_Geek)
+        return 3;
+    return 0;
+}
+
+void CUiManager::applySkin(int style)
+{
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    author.style = style;
+    m_db->updateUser(author);
+    m_qssManager->setStyle(style);
+    emit sig_changeSkin();
+    if (m_bookshelf)
+        m_bookshelf->changeSkin();
+    if (m_creation)
+        m_creation->changeSkin();
+}
+
+int CUiManager::styleForTheme(int checkedTheme)
+{
+    switch (checkedTheme) {
+    case 0: return Style_Light;
+    case 1: return 3; // a dark-family value: the dark sheet serves every odd style
+    case 2: return Style_Green;
+    case 3: return Style_Geek;
+    default: return Style_Light;
+    }
+}
+
+bool CUiManager::showBindPhone()
+{
+    if (m_publicManager->authorInfo().isBindPhone)
+        return true;
+    Dialog_BindPhone dialog(m_bookshelf);
+    return CModalRunner::exec(&dialog) == QDialog::Accepted;
+}
+
+void CUiManager::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
+{
+    qInfo() << "openLevelUpgradeDlg == " << up << ownLevelId << levelId;
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    Dialog_PromotionMedal dialog(window);
+    dialog.setLevelChange(up, ownLevelId, levelId);
+    CModalRunner::exec(&dialog);
+}
+
+void CUiManager::clearLaunchParam()
+{
+    m_paramFlag = false;
+}
+
+void CUiManager::writingGame()
+{
+    if (!m_paramFlag)
+        return;
+    qInfo() << "=============Begin Game============" << m_paramValue;
+    if (isLocked()) {
+        showTip(tr("Please exit the dark room first"), TipSuccess, kLockTipMs);
+        clearLaunchParam();
+        return;
+    }
+    if (m_systemManager->getNetWorkState() == CSystemManager::kNoNetwork) {
+        clearLaunchParam();
+        showTip(tr("network error"), TipError, kLockTipMs);
+        return;
+    }
+    if (isFullScreen())
+        setWindowFullScreen(false);
+    showBookshelf();
+    if (!m_bookshelf)
+        return;
+    m_page = SpellingBeePage;
+    m_bookshelf->getContent()->toggleBookShelf(SpellingBeePage);
+    m_bookshelf->setTabChecked(SpellingBeePage);
+    clearLaunchParam();
+    refreshGameWindows();
+}
+
+QPointer<Widget_SpellingBee_RoomMemberList> CUiManager::roomMemberList()
+{
+    if (!m_roomMemberList)
+        m_roomMemberList = new Widget_SpellingBee_RoomMemberList(nullptr);
+    return m_roomMemberList;
+}
+
+Widget_Bookshelf *CUiManager::bookshelf() const
+{
+    return m_bookshelf;
+}
+
+Widget_Creation *CUiManager::creation() const
+{
+    return m_creation;
+}
+
+Dialog_LoginMain *CUiManager::loginDialog() const
+{
+    return m_loginDialog;
+}
+
+QWidget *CUiManager::settingWidget() const
+{
+    return m_settingWidget;
+}
+
+void CUiManager::setSettingWidget(QWidget *widget)
+{
+    m_settingWidget = widget;
+}
+
+void CUiManager::refreshGameWindows()
+{
+    CSpellingBeeManager::getInstance()->refreshGameWindow();
+}
+
+// ==== forwarders to the bookshelf =============================================
+
+void CUiManager::addBook(TC_Books_AddBook &request, int row, bool select)
+{
+    if (m_bookshelf)
+        m_bookshelf->getContent()->getBookShelfList()->addBook(request, row, select);
+}
+
+void CUiManager::removeBook(T_Book *book)
+{
+    if (m_bookshelf)
+        m_bookshelf->getContent()->getBookShelfList()->removeBook(book);
+}
+
+void CUiManager::insertBook(T_Book *book)
+{
+    if (m_bookshelf)
+        m_bookshelf->getContent()->getBookShelfList()->insertRow(book);
+}
+
+void CUiManager::refreshBook(T_Book *book)
+{
+    if (m_bookshelf)
+        m_bookshelf->getContent()->getBookShelfList()->refreshRow(book);
+}
+
+void CUiManager::initUserInfo(TS_Author_Info &author)
+{
+    if (m_bookshelf)
+        m_bookshelf->initUserInfo(author);
+}
+
+void CUiManager::loadUserHeadImg(const QString &pathOrUrl)
+{
+    if (m_bookshelf)
+        m_bookshelf->loadUserHeadImg(pathOrUrl);
+}
+
+void CUiManager::beginSynData()
+{
+    if (!m_showSyncProgress || !m_bookshelf)
+        return;
+    Widget_Bookshelf_Top *top = m_bookshelf->getTop();
+    if (!top->isSynIndicatorShown())
+        top->beginSynData();
+}
+
+void CUiManager::endSynData(bool success)
+{
+    if (m_bookshelf)
+        m_bookshelf->getTop()->endSynData(success);
+    m_synRunning = false;
+}
+
+void CUiManager::pollingWx(TS_Author_PollingWx &reply)
+{
+    if (m_loginDialog)
+        m_loginDialog->weChatLogin()->pollingWx(reply);
+}
+
+void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
+{
+    if (!m_settingWidget)
+        return;
+    if (auto *view = m_settingWidget->findChild<Widget_WeChatLogin *>())
+        view->pollingBindWx(reply);
+}
+
+// ==== second start and opened links ===========================================
+
+bool CUiManager::isValidRoomId(const QString &value)
+{
+    static const QRegularExpression roomId(QStringLiteral("^[A-Za-z0-9_-]{1,%1}$").arg(kMaxRoomIdLength));
+    return roomId.match(value).hasMatch();
+}
+
+bool CUiManager::parseParams(const QString &params)
+{
+    qInfo() << "parseParams" << params;
+    const QStringList parts = params.split(QStringLiteral("//?"), Qt::KeepEmptyParts);
+    if (parts.size() != 2) {
+        clearLaunchParam();
+        qInfo() << "param is failed.";
+        return false;
+    }
+    const QStringList pairs = parts.at(1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
+    const QStringList keyValue = pairs.first().split(QLatin1Char('='));
+    // The string comes from another process: only a bounded room id is used.
+    if (keyValue.size() != 2 || !isValidRoomId(keyValue.at(1))) {
+        clearLaunchParam();
+        qInfo() << "param is failed.";
+        return false;
+    }
+    m_paramFlag = true;
+    m_paramValue = keyValue.at(1);
+    return true;
+}
+
+void CUiManager::activeWindows(QString arg)
+{
+    if (checkPwdLock(PwdLockOnRestore))
+        return;
+    QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();
+    if (!target)
+        return;
+    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->show();
+    target->raise();
+    target->activateWindow();
+    if (parseParams(arg) && target != m_loginDialog)
+        writingGame();
+}
+
+void CUiManager::onOpenUrl(QString url)
+{
+    parseParams(url);
+    QTimer::singleShot(kOpenUrlDelayMs, this, [this]() {
+        qInfo() << "mac" << m_paramFlag;
+        writingGame();
+    });
+}
+
+void CUiManager::onDockClicked()
+{
+    qInfo() << "onDockClicked";
+    showMainWindow();
+}
+
+// ==== password lock, dark room and placement ==================================
+
+bool CUiManager::isLocked() const
+{
+    return m_publicManager->lockConf().lockType != 0;
+}
+
+bool CUiManager::checkPwdLock(int type)
+{
+    const T_SystemConf &system = m_publicManager->systemConf();
+    if (isLocked() || (system.pwdLockType & type) == 0)
+        return false;
+    // The unlock dialog's run belongs to the password lock of the desktop
+    // shell; until it is in place no trigger keeps the window locked.
+    return false;
+}
+
+void CUiManager::showMainWindow()
+{
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    if (checkPwdLock(PwdLockOnRestore))
+        return;
+    if (m_fullScreenBeforeHide) {
+        setWindowFullScreen(true);
+        m_fullScreenBeforeHide = false;
+    } else {
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    m_idleCounter = 0;
+}
+
+void CUiManager::setLock(bool on, bool tip)
+{
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    setWindowFullScreen(on);
+    if (window == m_bookshelf)
+        m_darkRoomApplied = on;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        window->show();
+    if (tip) {
+        const QString text = on ? tr("Client opens locked") : tr("Client close locked");
+        QTimer::singleShot(kDeferMs, this, [this, text]() { showTip(text, TipSuccess, kLockTipMs); });
+    }
+}
+
+bool CUiManager::isFullScreen() const
+{
+    QPointer<QWidget> window = currentWindow();
+    return window && (window->windowState() & Qt::WindowFullScreen);
+}
+
+void CUiManager::setWindowFullScreen(bool on)
+{
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    const Qt::WindowStates before = window->windowState();
+    window->showNormal();
+    Qt::WindowStates state;
+    if (on) {
+        state = before == Qt::WindowMaximized ? (Qt::WindowMaximized | Qt::WindowFullScreen)
+                                              : Qt::WindowStates(Qt::WindowFullScreen);
+        QTimer::singleShot(kDeferMs, this, [this]() {
+            showTip(tr("turn off the full screen by pressing esc key."), TipSuccess, kFullScreenTipMs);
+        });
+    } else {
+        state = before & ~Qt::WindowFullScreen;
+    }
+    window->setWindowState(state);
+    qInfo() << "window state" << state;
+    if (m_bookshelf)
+        m_bookshelf->updateFrameState();
+    if (m_creation)
+        m_creation->setPanelLayout();
+}
+
+void CUiManager::fitWindowToScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QWidget *target = m_windowMode == BookshelfMode ? static_cast<QWidget *>(m_bookshelf.data())
+                                                    : static_cast<QWidget *>(m_creation.data());
+    if (!screen || !target)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect full = screen->geometry();
+    if (m_publicManager->authorInfo().windowSize == 1) {
+        if (available != full)
+            target->setGeometry(available);
+        else
+            target->setGeometry(0, 0, full.width(), full.height() - 2);
+    } else {
+        target->setGeometry(target->property(kGeometryProperty).toRect());
+    }
+    if (target == m_bookshelf)
+        m_bookshelf->updateFrameState();
+    else
+        m_creation->setPanelLayout();
+    target->show();
+}
+
+void CUiManager::onScreenGeometryChanged()
+{
+    if (isFullScreen() || m_publicManager->authorInfo().windowSize == 0)
+        return;
+    fitWindowToScreen();
+}
+
+void CUiManager::onIdleTick()
+{
+    checkPwdLock(PwdLockOnIdle);
+}
+
+bool CUiManager::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::KeyPress)
+        m_idleCounter = 0;
+    return QObject::eventFilter(watched, event);
+}
+
+// ==== text rules ===============================================================
 
 bool CUiManager::isLayoutChar(QChar ch)
 {
@@ -31,14 +723,14 @@ void CUiManager::splitParagraphs(const QString &text, QStringList &out)
     out = copy.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
 }
 
-void CUiManager::formatText(const QString &text, QString &out, bool indent, bool spaces)
+void CUiManager::layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim)
 {
     QStringList paragraphs;
     splitParagraphs(text, paragraphs);
     out.clear();
     const int last = paragraphs.size() - 1;
     for (int i = 0; i < paragraphs.size(); ++i) {
-        const QString &paragraph = paragraphs.at(i);
+        const QString paragraph = trim ? paragraphs.at(i).trimmed() : paragraphs.at(i);
         if (paragraph.isEmpty())
             continue;
         if (indent)
@@ -49,4 +741,234 @@ void CUiManager::formatText(const QString &text, QString &out, bool indent, bool
         if (i < last)
             out += QLatin1Char('\n');
     }
+}
+
+void CUiManager::formatChapterText(const QString &text, QString &out)
+{
+    const T_CreationConf &conf = CPublicManager::getInstance()->creationConf();
+    layoutParagraphs(text, out, conf.isIndent != 0, conf.isSpaces != 0, true);
+}
+
+void CUiManager::formatText(const QString &text, QString &out, bool indent, bool spaces)
+{
+    layoutParagraphs(text, out, indent, spaces, false);
+}
+
+void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
+                            bool textIsMarkup)
+{
+    QStringList paragraphs;
+    splitParagraphs(text, paragraphs);
+    html = QStringLiteral("<html><body style=''>");
+    const QString opening = QStringLiteral("<p style='line-height:%1px;text-indent:%2px;font-size:%3px;'>")
+                                .arg(lineHeight)
+                                .arg(indent)
+                                .arg(fontSize);
+    for (const QString &paragraph : qAsConst(paragraphs)) {
+        if (paragraph.isEmpty())
+            continue;
+        const QString trimmed = paragraph.trimmed();
+        html += opening + (textIsMarkup ? trimmed : trimmed.toHtmlEscaped()) + QStringLiteral("</p>");
+    }
+    html += QStringLiteral("</body></html>");
+}
+
+void CUiManager::setLineHeight(int height, QTextEdit *edit)
+{
+    if (!edit)
+        return;
+    QTextDocument *document = edit->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setLineHeight(height / 2, QTextBlockFormat::LineDistanceHeight);
+        format.setTopMargin(height);
+        cursor.setBlockFormat(format);
+        edit->setTextCursor(cursor);
+    }
+}
+
+// ==== toasts ===================================================================
+
+void CUiManager::showTip(const QString &text, int kind, int msec)
+{
+    if (m_windowMode == BookshelfMode) {
+        if (m_bookshelf)
+            m_bookshelf->showTip(text, kind, msec);
+    } else if (m_creation) {
+        m_creation->showTip(text, kind, msec);
+    }
+}
+
+void CUiManager::showInfoTip(const QString &text, int msec)
+{
+    showTip(text, TipError, msec);
+}
+
+void CUiManager::showNoticeTip(const QString &text, int msec)
+{
+    showTip(text, TipSuccess, msec);
+}
+
+void CUiManager::showStateTip(const QString &text, bool on, int msec)
+{
+    showTip(text, on ? TipStateOn : TipStateOff, msec);
+}
+
+// ==== forwarders into the writing window =======================================
+
+Widget_Creation_Content *CUiManager::creationContent() const
+{
+    return m_creation ? m_creation->getContentWidget() : nullptr;
+}
+
+bool CUiManager::onCreationPage() const
+{
+    return m_creation && m_page == CreationPage;
+}
+
+void CUiManager::copyText()
+{
+    if (!onCreationPage())
+        return;
+    Widget_Creation_Content *content = creationContent();
+    QTextCursor cursor = content->getTextEdit()->textCursor();
+    content->copyCursorText(cursor);
+}
+
+void CUiManager::pasteText()
+{
+    if (!onCreationPage())
+        return;
+    Widget_Creation_Content *content = creationContent();
+    QTextCursor cursor = content->getTextEdit()->textCursor();
+    content->pasteText(cursor);
+}
+
+void CUiManager::moveCursorTo(int where)
+{
+    if (onCreationPage())
+        creationContent()->moveCursorTo(where);
+}
+
+void CUiManager::setEditorFocus()
+{
+    if (Widget_Creation_Content *content = creationContent())
+        content->setFocus(Qt::OtherFocusReason);
+}
+
+void CUiManager::setCreationSidebar(bool show)
+{
+    if (Widget_Creation_Content *content = creationContent())
+        content->showGamePanel(show);
+}
+
+void CUiManager::placeFloatingButtons()
+{
+    Widget_Creation_Content *content = creationContent();
+    if (!content)
+        return;
+    const double s = content->scale();
+    const QRect r = content->rect();
+    const int offset = int((content->isGamePanelVisible() ? 274 : 62) * s);
+    const int bottoms[2] = {int(38 * s), int(82 * s)};
+    for (int i = 0; i < 2; ++i) {
+        QPushButton *button = content->floatingButton(i);
+        if (!button)
+            continue;
+        button->move(r.width() - offset, r.height() - bottoms[i]);
+        button->raise();
+        button->show();
+    }
+    if (content->layout())
+        content->layout()->invalidate();
+}
+
+int CUiManager::checkSensitiveWords(int lists)
+{
+    if (!m_creation)
+        return 0;
+    return m_publicManager->sensitiveWordEngine()->checkText(m_creation->getPlainText(), lists);
+}
+
+void CUiManager::replaceSensitiveWords(int mode)
+{
+    Widget_Creation_Content *content = creationContent();
+    if (!content)
+        return;
+    content->clearHighlights();
+    const QList<T_SensitiveHit *> &hits = m_publicManager->sensitiveWordEngine()->hits();
+    if (hits.isEmpty())
+        return;
+    if (mode == 1)
+        content->highlightSensitiveWords(hits);
+    else if (mode >= 2 && mode <= 4)
+        content->replaceSensitiveHits(hits, mode);
+}
+
+void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)
+{
+    Widget_Creation_Content *content = creationContent();
+    if (!content)
+        return;
+    content->showChapter(book, chapter, false);
+    if (chapter)
+        m_creation->getTopWidget()->setCurrentChapter(chapter);
+}
+
+void CUiManager::refreshChapter(T_Book *book, T_Chapter *chapter)
+{
+    if (!m_creation || !chapter)
+        return;
+    if (m_creation->getTopWidget()->openChapterTab(chapter))
+        creationContent()->showChapter(book, chapter, false);
+}
+
+void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
+{
+    if (Widget_Creation_Content *content = creationContent())
+        content->showChapter(book, chapter, true);
+}
+
+void CUiManager::renameChapterTab(int localChapterId, const QString &name)
+{
+    if (!m_creation)
+        return;
+    for (CTabButton *tab : m_creation->getTopWidget()->tabs()) {
+        T_Chapter *chapter = tab->chapter();
+        if (chapter && chapter->localId == localChapterId) {
+            chapter->name = name;
+            tab->setChapter(chapter);
+            return;
+        }
+    }
+}
+
+void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
+{
+    Widget_Creation_Content *content = creationContent();
+    if (!content || !book || !chapter)
+        return;
+    T_Chapter *shown = content->getCurrentChapter();
+    if (!shown)
+        return;
+    const int openBook = m_publicManager->userConf().curLocalBookId;
+    qInfo() << "current chapter:" << openBook << shown->chapterId;
+    // Chapters are matched by local id: chapters the service has not
+    // answered yet all have the service id 0.
+    if (book->localId == openBook && chapter->localId == shown->localId)
+        content->showChapter(book, chapter, true);
+}
+
+void CUiManager::saveChapter()
+{
+    qInfo() << "CUiManager::saveChapter";
+    if (Widget_Creation_Content *content = creationContent())
+        content->saveChapter(true);
+}
+
+void CUiManager::showDbError(const QString &text)
+{
+    qDebug() << text;
 }

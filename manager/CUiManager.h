@@ -2,22 +2,212 @@
 #define CUIMANAGER_H
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
-// The UI coordinator: owns the main windows and offers the text rules that
-// must be the same everywhere in the program.
+struct T_Book;
+struct T_Chapter;
+struct T_ItemData;
+struct TC_Books_AddBook;
+struct TS_Author_Info;
+struct TS_Author_PollingWx;
+struct TS_Author_PollingBindWx;
+class QKeyEvent;
+class QTextEdit;
+class QTimer;
+class QWidget;
+class CInkfarnDb;
+class CPublicManager;
+class CQssManager;
+class CSystemManager;
+class Dialog_LoginMain;
+class Widget_Bookshelf;
+class Widget_Creation;
+class Widget_Creation_Content;
+class Widget_SpellingBee_RoomMemberList;
+
+// The UI coordinator: owns the two main windows (the bookshelf and the
+// writing window) and the sign-in dialog, switches between them, takes the
+// launch parameter of a second start, offers the text rules that must be the
+// same everywhere, and is the signal hub between the managers and windows.
 class CUiManager : public QObject
 {
     Q_OBJECT
 public:
-    // Text rules (no state).
+    enum WindowMode { BookshelfMode = 0, CreationMode = 1 };
+    enum Page { BookListPage = 1, SpellingBeePage = 6, CreationPage = 7 };
+    enum SignInState { NotSignedIn = 0, SignedIn = 1, SignedOut = 2 };
+    enum TipKind { TipError = 0, TipSuccess = 1, TipStateOn = 2, TipStateOff = 3 };
+    // The password-lock triggers of T_SystemConf::pwdLockType.
+    enum PwdLockType { PwdLockEnabled = 1, PwdLockOnRestore = 2, PwdLockOnIdle = 4 };
+
+    // Launch parameters accepted as a room id: letters, digits, "_" and "-".
+    static constexpr int kMaxRoomIdLength = 64;
+    // Delay before a hidden sign-in dialog is deleted, and before quitting
+    // after the start lock was closed.
+    static constexpr int kDeferMs = 500;
+    static constexpr int kIdleTickMs = 1000;
+
+    static CUiManager *getInstance();
+    ~CUiManager() override;
+
+    void initFont();
+
+    // ---- windows and pages --------------------------------------------------
+    bool initMain();
+    void showCreation(T_Book *book);
+    void showBookshelf();
+    void showBookShelfPage();
+    void switchPage(int page);
+    void logOut();
+    QPointer<QWidget> currentWindow() const;
+    QRect currentWindowRect() const;
+    int currentWindowHeight() const;
+    T_Chapter *currentChapter() const;
+    bool isBookshelfMode() const { return m_windowMode == BookshelfMode; }
+    int themeIndex() const;
+    void applySkin(int style);
+    bool showBindPhone();
+    void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
+    void writingGame();
+    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList();
+    void setSettingWidget(QWidget *widget);
+
+    Widget_Bookshelf *bookshelf() const;
+    Widget_Creation *creation() const;
+    Dialog_LoginMain *loginDialog() const;
+    QWidget *settingWidget() const;
+
+    // ---- state --------------------------------------------------------------
+    int signInState() const { return m_signInState; }
+    void setSignInState(int state) { m_signInState = state; }
+    int page() const { return m_page; }
+    int windowMode() const { return m_windowMode; }
+    bool isSynRunning() const { return m_synRunning; }
+    void setSynRunning(bool running) { m_synRunning = running; }
+    bool isImportRunning() const { return m_importRunning; }
+    void setImportRunning(bool running) { m_importRunning = running; }
+    bool isShowSyncProgress() const { return m_showSyncProgress; }
+    void setShowSyncProgress(bool show) { m_showSyncProgress = show; }
+    bool hasLaunchParam() const { return m_paramFlag; }
+    QString launchParam() const { return m_paramValue; }
+
+    // ---- forwarders to the bookshelf ----------------------------------------
+    void addBook(TC_Books_AddBook &request, int row, bool select);
+    void removeBook(T_Book *book);
+    void insertBook(T_Book *book);
+    void refreshBook(T_Book *book);
+    void initUserInfo(TS_Author_Info &author);
+    void loadUserHeadImg(const QString &pathOrUrl);
+    void beginSynData();
+    void endSynData(bool success);
+    void pollingWx(TS_Author_PollingWx &reply);
+    void pollingBindWx(TS_Author_PollingBindWx &reply);
+
+    // ---- launch string ------------------------------------------------------
+    bool parseParams(const QString &params);
+
+    // ---- password lock, dark room and placement -----------------------------
+    bool checkPwdLock(int type);
+    void showMainWindow();
+    void setLock(bool on, bool tip);
+    bool isLocked() const;
+    bool isDarkRoomApplied() const { return m_darkRoomApplied; }
+    void setWindowFullScreen(bool on);
+    bool isFullScreen() const;
+    void fitWindowToScreen();
+    int idleCounter() const { return m_idleCounter; }
+    QTimer *idleTimer() const { return m_idleTimer; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- text rules (no state) ----------------------------------------------
     static int countWords(const QString &text);
     static void splitParagraphs(const QString &text, QStringList &out);
+    static void formatChapterText(const QString &text, QString &out);
     static void formatText(const QString &text, QString &out, bool indent, bool spaces);
+    // The paragraphs are escaped as text unless textIsMarkup says the caller
+    // passes markup on purpose.
+    static void textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
+                           bool textIsMarkup = false);
+    static void setLineHeight(int height, QTextEdit *edit);
+
+    // ---- toasts -------------------------------------------------------------
+    void showTip(const QString &text, int kind, int msec);
+    void showInfoTip(const QString &text, int msec);
+    void showNoticeTip(const QString &text, int msec);
+    void showStateTip(const QString &text, bool on, int msec);
+
+    // ---- forwarders into the writing window ---------------------------------
+    void copyText();
+    void pasteText();
+    void moveCursorTo(int where);
+    void setEditorFocus();
+    void setCreationSidebar(bool show);
+    void placeFloatingButtons();
+    int checkSensitiveWords(int lists);
+    void replaceSensitiveWords(int mode);
+    void showChapter(T_Book *book, T_Chapter *chapter);
+    void refreshChapter(T_Book *book, T_Chapter *chapter);
+    void reloadChapter(T_Book *book, T_Chapter *chapter);
+    void renameChapterTab(int localChapterId, const QString &name);
+    void chapterContent(T_Book *book, T_Chapter *chapter);
+    void saveChapter();
+    void showDbError(const QString &text);
+
+signals:
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
+    void sig_Creation_HotKey_Press(QKeyEvent *evt);
+    void sig_GlobalKeyPressed(int keyCode);
+    void sig_CleanCreationScroll();
+    void sig_CreationScrollTimer();
+    void sig_UserLevelChange(int levelId, int score);
+    void sig_LevelUpgrade(int ownLevelId, int levelId);
+    void sig_UserNotice(int status, int num);
+    void sig_UserSign(int sign, QString msg);
+    void sig_changeSkin();
+
+public slots:
+    void activeWindows(QString arg);
+    void onOpenUrl(QString url);
+    void onDockClicked();
 
 private:
+    CUiManager();
     static bool isLayoutChar(QChar ch);
+    static void layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim);
+    static bool isValidRoomId(const QString &value);
+    static int styleForTheme(int checkedTheme);
+    Widget_Creation_Content *creationContent() const;
+    bool onCreationPage() const;
+    void refreshGameWindows();
+    void onIdleTick();
+    void onScreenGeometryChanged();
+    void clearLaunchParam();
+
+    int m_signInState = NotSignedIn;
+    int m_page = 0;
+    int m_windowMode = BookshelfMode;
+    bool m_synRunning = false;
+    bool m_importRunning = false;
+    bool m_showSyncProgress = true;
+    bool m_paramFlag = false;
+    QString m_paramValue;
+    CPublicManager *m_publicManager = nullptr;
+    CInkfarnDb *m_db = nullptr;
+    CQssManager *m_qssManager = nullptr;
+    CSystemManager *m_systemManager = nullptr;
+    QPointer<Dialog_LoginMain> m_loginDialog;
+    QPointer<Widget_Bookshelf> m_bookshelf;
+    QPointer<Widget_Creation> m_creation;
+    QPointer<QWidget> m_settingWidget;
+    QPointer<Widget_SpellingBee_RoomMemberList> m_roomMemberList;
+
+    int m_idleCounter = 0;
+    QTimer *m_idleTimer = nullptr;
+    bool m_darkRoomApplied = false;
+    bool m_fullScreenBeforeHide = false;
 };
 
 #endif // CUIMANAGER_H

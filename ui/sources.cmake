@@ -15,3 +15,26 @@ list(APPEND INKFARN_SOURCES
   ui/common/CIconButton.h ui/common/CIconButton.cpp
   ui/common/Widget_ClientTips.h ui/common/Widget_ClientTips.cpp
 )
+list(APPEND INKFARN_SOURCES
+  ui/common/CTabButton.h ui/common/CTabButton.cpp
+)
+# First forms of the windows and dialogs the coordinator owns or opens
+list(APPEND INKFARN_SOURCES
+  ui/creation/CSensitiveWordEngine.h ui/creation/CSensitiveWordEngine.cpp
+  ui/creation/Widget_Creation.h ui/creation/Widget_Creation.cpp
+  ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp
+  ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
+  ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
+  ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
+  ui/bookshelf/Widget_Bookshelf.h ui/bookshelf/Widget_Bookshelf.cpp
+  ui/bookshelf/Widget_Bookshelf_Content.h ui/bookshelf/Widget_Bookshelf_Content.cpp
+  ui/bookshelf/Widget_Bookshelf_Top.h ui/bookshelf/Widget_Bookshelf_Top.cpp
+  ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
+  ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp
+  ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
+  ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp
+  ui/login/Dialog_Unlock.h ui/login/Dialog_Unlock.cpp
+  ui/login/Dialog_BindPhone.h ui/login/Dialog_BindPhone.cpp
+  ui/spellingbee/Dialog_PromotionMedal.h ui/spellingbee/Dialog_PromotionMedal.cpp
+  ui/spellingbee/Widget_SpellingBee_RoomMemberList.h ui/spellingbee/Widget_SpellingBee_RoomMemberList.cpp
+)

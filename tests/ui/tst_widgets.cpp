@@ -10,7 +10,9 @@
 #include "tst_suites.h"
 #include "uitestutil.h"
 #include "ui/common/CIconButton.h"
+#include "db/DbBookRecords.h"
 #include "ui/common/CPixmapContainer.h"
+#include "ui/common/CTabButton.h"
 #include "ui/common/CTextEdit.h"
 #include "ui/common/CTimerButton.h"
 #include "ui/common/CZuHeadButton.h"
@@ -467,6 +469,123 @@ private slots:
     }
 };
 
+class TestTabButton : public QObject
+{
+    Q_OBJECT
+private:
+    static void hover(QWidget *w, QEvent::Type type)
+    {
+        QHoverEvent event(type, QPointF(5, 5), QPointF(4, 4));
+        QApplication::sendEvent(w, &event);
+    }
+
+private slots:
+    void construction()
+    {
+        CTabButton tab;
+        QCOMPARE(tab.objectName(), QString("TabButton"));
+        QVERIFY(tab.isCheckable());
+        QVERIFY(tab.line());
+        QCOMPARE(tab.closeButton()->objectName(), QString("TabCloseBtn"));
+        QCOMPARE(tab.closeButton()->size(), QSize(20, 20));
+        QCOMPARE(tab.lineLabel()->objectName(), QString("TabLine"));
+        QCOMPARE(tab.lineLabel()->size(), QSize(1, 16));
+        QVERIFY(tab.closeButton()->isHidden());
+        QVERIFY(tab.lineLabel()->isHidden());
+        QVERIFY(!tab.chapter());
+    }
+
+    void titles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short shown whole") << QString::fromUtf8("第一章") << false;
+        QTest::newRow("long cut with ellipsis")
+            << QString::fromUtf8("第一千二百三十四章 一个非常非常非常长的章节名字") << true;
+    }
+    void titles()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        CTabButton tab;
+        tab.resize(128, 32);
+        T_Chapter chapter;
+        chapter.name = name;
+        tab.openChapter(&chapter);
+        QCOMPARE(tab.chapter(), &chapter);
+        QVERIFY(tab.isChecked());
+        QVERIFY(!tab.isHidden());
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(12);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(tab.text()) <= 128 - 30);
+        QCOMPARE(tab.text().endsWith(QChar(0x2026)), elided);
+        QCOMPARE(tab.text() == name, !elided);
+        // A rename keeps the checked state.
+        chapter.name = "x";
+        tab.setChecked(false);
+        tab.setChapter(&chapter);
+        QCOMPARE(tab.text(), QString("x"));
+        QVERIFY(!tab.isChecked());
+    }
+
+    void nullChapterChangesNothingElse()
+    {
+        CTabButton tab;
+        tab.setText("old");
+        tab.openChapter(nullptr);
+        QVERIFY(!tab.isChecked());
+        QCOMPARE(tab.text(), QString("old"));
+        tab.setChapter(nullptr);
+        QCOMPARE(tab.text(), QString("old"));
+    }
+
+    void hoverShowsCloseButton()
+    {
+        CTabButton tab;
+        tab.resize(128, 32);
+        tab.show();
+        hover(&tab, QEvent::HoverEnter);
+        QVERIFY(tab.closeButton()->isVisible());
+        hover(&tab, QEvent::HoverLeave);
+        QVERIFY(!tab.closeButton()->isVisible());
+        hover(&tab, QEvent::HoverMove);
+        QVERIFY(tab.closeButton()->isVisible());
+        QSignalSpy closed(&tab, &CTabButton::sig_close);
+        tab.closeButton()->click();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!tab.isChecked());
+        QCOMPARE(tab.closeButton()->pos(), QPoint(128 - 20 - 10, (32 - 20) / 2));
+        QCOMPARE(tab.lineLabel()->pos(), QPoint(127, (32 - 16) / 2));
+    }
+
+    void separatorRule()
+    {
+        CTabButton tab;
+        tab.resize(128, 32);
+        tab.show();
+        QVERIFY(tab.lineLabel()->isVisible());
+        tab.setChecked(true);
+        QVERIFY(!tab.lineLabel()->isVisible());
+        tab.setLine(true);
+        QVERIFY(!tab.lineLabel()->isVisible());
+        tab.setChecked(false);
+        QVERIFY(tab.lineLabel()->isVisible());
+
+        QSignalSpy changed(&tab, &CTabButton::lineChanged);
+        tab.setLine(false);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!tab.line());
+        QVERIFY(!tab.lineLabel()->isVisible());
+        tab.resize(140, 32);
+        QVERIFY(!tab.lineLabel()->isVisible());
+        tab.setChecked(true);
+        tab.setChecked(false);
+        QVERIFY(!tab.lineLabel()->isVisible());
+        QVERIFY(tab.setProperty("line", true));
+        QVERIFY(tab.lineLabel()->isVisible());
+    }
+};
+
 int runWidgetSuites(int argc, char **argv)
 {
     int status = 0;
@@ -482,6 +601,8 @@ int runWidgetSuites(int argc, char **argv)
     status |= QTest::qExec(&pixmapContainer, argc, argv);
     TestHeadWidgets headWidgets;
     status |= QTest::qExec(&headWidgets, argc, argv);
+    TestTabButton tabButton;
+    status |= QTest::qExec(&tabButton, argc, argv);
     TestClientTips clientTips;
     status |= QTest::qExec(&clientTips, argc, argv);
     return status;

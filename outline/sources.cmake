@@ -1,0 +1,4 @@
+# Outline controller
+list(APPEND INKFARN_SOURCES
+  outline/COutlineController.h outline/COutlineController.cpp
+)

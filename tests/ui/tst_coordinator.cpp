@@ -1,0 +1,920 @@
+#include <QtTest>
+
+#include <QClipboard>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "db/CInkfarnDb.h"
+#include "db/DbBookRecords.h"
+#include "manager/CPublicManager.h"
+#include "manager/CQssManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "tst_core.h"
+#include "uitestutil.h"
+#include "ui/bookshelf/Dialog_ThemeOption.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CTabButton.h"
+#include "ui/common/Widget_ClientTips.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/Widget_Creation_Top.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/login/Dialog_BindPhone.h"
+#include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Dialog_Unlock.h"
+#include "ui/login/Widget_WeChatLogin.h"
+#include "ui/spellingbee/Dialog_PromotionMedal.h"
+#include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
+
+namespace {
+const QString kIdeo(QChar(0x3000));
+
+void loadThemes()
+{
+    CQssManager *qss = CQssManager::getInstance();
+    qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
+    qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+    qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
+    qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
+    qss->setQssStyle(Style_Custom, ":/res/qss/custom.qss");
+}
+
+// Brings the coordinator and the model back to a signed-in author with no
+// windows, no locks and no waiting launch parameter.
+void resetCoordinator()
+{
+    CUiManager *ui = CUiManager::getInstance();
+    CModalRunner::clearHandler();
+    delete ui->bookshelf();
+    delete ui->creation();
+    delete ui->loginDialog();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CPublicManager *model = CPublicManager::getInstance();
+    model->authorInfo() = TS_Author_Info();
+    model->userConf() = T_UserConf();
+    CSystemManager::getInstance()->isFirstRun = false;
+    CSystemManager::getInstance()->setNetWorkState(0);
+    ui->parseParams(QString());
+    ui->setSignInState(CUiManager::SignedIn);
+    ui->setShowSyncProgress(true);
+    ui->setSynRunning(false);
+}
+
+// Answers modal runs: the theme dialog picks `theme`, the unlock dialog ends
+// with `unlock` and the end reason `reason`, other dialogs with `other`.
+struct DialogScript
+{
+    int theme = 0;
+    int unlock = QDialog::Accepted;
+    int reason = Dialog_Unlock::Accepted;
+    int other = QDialog::Accepted;
+    QStringList seen;
+
+    CModalRunner::Handler handler()
+    {
+        return [this](QDialog *dialog) {
+            seen << dialog->objectName();
+            if (auto *theme = qobject_cast<Dialog_ThemeOption *>(dialog)) {
+                theme->setCheckedTheme(this->theme);
+                return int(QDialog::Accepted);
+            }
+            if (auto *unlockDialog = qobject_cast<Dialog_Unlock *>(dialog)) {
+                unlockDialog->setEndReason(reason);
+                return unlock;
+            }
+            return other;
+        };
+    }
+};
+
+T_Book *makeBook(int localId, const QString &name)
+{
+    TC_Books_AddBook request(name, 1, 1, QString());
+    request.custom.localBookId = localId;
+    return CPublicManager::getInstance()->addBook(request);
+}
+
+T_Chapter *makeChapter(T_Book *book, int localId, int chapterId, const QString &content)
+{
+    auto *chapter = new T_Chapter;
+    chapter->localId = localId;
+    chapter->chapterId = chapterId;
+    chapter->localBookId = book->localId;
+    chapter->name = QString("chapter %1").arg(localId);
+    chapter->content = content;
+    book->chapterList.append(chapter);
+    return chapter;
+}
+}
+
+class TestCoordinatorText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatChapterText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<int>("spaces");
+        QTest::addColumn<QString>("expected");
+        const QString ii = kIdeo + kIdeo;
+        QTest::newRow("indent and spacing") << QString("  x \n\ny") << 1 << 1 << (ii + "x\n\n" + ii + "y");
+        QTest::newRow("indent only") << QString("a\r\nb") << 1 << 0 << (ii + "a\n" + ii + "b");
+        QTest::newRow("no flags trims") << QString("  a  \n b ") << 0 << 0 << QString("a\nb");
+        QTest::newRow("blank paragraph skipped") << QString("a\n   \nb") << 0 << 0 << QString("a\nb");
+        QTest::newRow("trailing empty lines keep the line feed") << QString("a\n\n") << 0 << 1 << QString("a\n\n");
+        QTest::newRow("only blanks") << QString(" \n\t\n") << 1 << 1 << QString();
+    }
+    void formatChapterText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, indent);
+        QFETCH(int, spaces);
+        QFETCH(QString, expected);
+        T_CreationConf &conf = CPublicManager::getInstance()->creationConf();
+        conf.isIndent = indent;
+        conf.isSpaces = spaces;
+        QString out = "stale";
+        CUiManager::formatChapterText(text, out);
+        QCOMPARE(out, expected);
+        conf = T_CreationConf();
+    }
+
+    void textToHtml_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        const QString p = "<p style='line-height:30px;text-indent:32px;font-size:16px;'>";
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("two paragraphs, empty skipped, trimmed")
+            << QString(" a \n\n" + kIdeo + "b") << false << (p + "a</p>" + p + "b</p>");
+        QTest::newRow("author text is escaped")
+            << QString("x < y & <b>z</b>") << false << (p + "x &lt; y &amp; &lt;b&gt;z&lt;/b&gt;</p>");
+        QTest::newRow("markup passed on purpose") << QString("<b>z</b>") << true << (p + "<b>z</b></p>");
+    }
+    void textToHtml()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        QString html;
+        CUiManager::textToHtml(text, html, 16, 30, 32, markup);
+        QCOMPARE(html, "<html><body style=''>" + body + "</body></html>");
+    }
+
+    void setLineHeight()
+    {
+        QTextEdit edit;
+        edit.setPlainText("one\ntwo\nthree");
+        CUiManager::setLineHeight(25, &edit);
+        for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeight(), 12.0);
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+            QCOMPARE(block.blockFormat().topMargin(), 25.0);
+        }
+        QCOMPARE(edit.textCursor().position(), edit.document()->lastBlock().position());
+        CUiManager::setLineHeight(10, nullptr);
+    }
+};
+
+class TestCoordinator : public QObject
+{
+    Q_OBJECT
+private:
+    CUiManager *ui = CUiManager::getInstance();
+    CPublicManager *model = CPublicManager::getInstance();
+    QTemporaryDir dataRoot;
+
+    void signIn()
+    {
+        QVERIFY(ui->initMain());
+        QVERIFY(ui->bookshelf());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dataRoot.isValid());
+        CCommonHelper::setDataRoot(dataRoot.path());
+        QVERIFY(CInkfarnDb::getInstance()->init());
+        loadThemes();
+    }
+    void init() { resetCoordinator(); }
+    void cleanupTestCase() { resetCoordinator(); }
+
+    void singleton()
+    {
+        QCOMPARE(ui, CUiManager::getInstance());
+        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(nullptr));
+        QCOMPARE(ui->currentWindowRect(), QRect());
+        QCOMPARE(ui->currentWindowHeight(), 0);
+        QVERIFY(!ui->currentChapter());
+    }
+
+    void initMainOpensBookshelf()
+    {
+        model->authorInfo().style = Style_Green;
+        makeBook(1, "first");
+        auto *login = new Dialog_LoginMain;
+        login->show();
+        // The sign-in dialog is the coordinator's until sign-in.
+        ui->logOut();
+        delete login;
+        QPointer<Dialog_LoginMain> dialog = ui->loginDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        ui->setSignInState(CUiManager::SignedIn);
+
+        signIn();
+        QVERIFY(!dialog->isVisible());
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!ui->loginDialog());
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(shelf->isVisible());
+        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
+        QVERIFY(ui->isBookshelfMode());
+        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(shelf));
+        QCOMPARE(shelf->size(), DPIAdapter::getInstance()->getWindowSize());
+        QCOMPARE(shelf->property("CG").toRect(), shelf->geometry());
+        QCOMPARE(ui->currentWindowRect(), QRect(QPoint(0, 0), shelf->size()));
+        QCOMPARE(ui->currentWindowHeight(), shelf->height());
+        QCOMPARE(shelf->getContent()->getBookShelfList()->count(), 1);
+        QVERIFY(ui->idleTimer()->isActive());
+        QCOMPARE(ui->idleTimer()->interval(), 1000);
+        QCOMPARE(CQssManager::getInstance()->currentStyle(), int(Style_Green));
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void firstRunThemeChoice_data()
+    {
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("index");
+        QTest::newRow("light") << 0 << 2 << 0;
+        QTest::newRow("dark") << 1 << 3 << 1;
+        QTest::newRow("green") << 2 << 4 << 2;
+        QTest::newRow("geek") << 3 << 8 << 3;
+    }
+    void firstRunThemeChoice()
+    {
+        QFETCH(int, checked);
+        QFETCH(int, style);
+        QFETCH(int, index);
+        CSystemManager::getInstance()->isFirstRun = true;
+        model->authorInfo().style = Style_Light;
+        DialogScript script;
+        script.theme = checked;
+        uitest::ModalAnswer answer(script.handler());
+        // The author's own style is applied after the choice; make it the choice.
+        QSignalSpy skins(ui, &CUiManager::sig_changeSkin);
+        QVERIFY(ui->initMain());
+        QCOMPARE(script.seen, QStringList{"Dialog_ThemeOption"});
+        QVERIFY(!CSystemManager::getInstance()->isFirstRun);
+        QCOMPARE(skins.count(), 2);
+        QCOMPARE(model->authorInfo().style, style);
+        QCOMPARE(CQssManager::getInstance()->currentStyle(), style);
+        QCOMPARE(ui->themeIndex(), index);
+    }
+
+    void themeIndex_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("index");
+        QTest::newRow("light") << 2 << 0;
+        QTest::newRow("custom") << 16 << 0;
+        QTest::newRow("dark") << 1 << 1;
+        QTest::newRow("odd dark family") << 3 << 1;
+        QTest::newRow("green") << 4 << 2;
+        QTest::newRow("geek") << 8 << 3;
+    }
+    void themeIndex()
+    {
+        QFETCH(int, style);
+        QFETCH(int, index);
+        ui->applySkin(style);
+        QCOMPARE(ui->themeIndex(), index);
+    }
+
+    void applySkinReachesWindows()
+    {
+        model->authorInfo().uid = 31;
+        QVERIFY(CInkfarnDb::getInstance()->insertUser(model->authorInfo(), model->userConf()));
+        signIn();
+        model->authorInfo().style = Style_Light;
+        QSignalSpy skins(ui, &CUiManager::sig_changeSkin);
+        QSignalSpy clean(ui, &CUiManager::sig_CleanCreationScroll);
+        ui->applySkin(Style_Geek);
+        QCOMPARE(skins.count(), 1);
+        QCOMPARE(model->authorInfo().style, int(Style_Geek));
+        QCOMPARE(CQssManager::getInstance()->currentStyle(), int(Style_Geek));
+        QVERIFY(qApp->styleSheet() == CQssManager::getInstance()->styleSheet(Style_Geek));
+        QVERIFY(clean.count() >= 1);
+        // The author row keeps the choice.
+        TS_Author_Info stored;
+        T_UserConf conf;
+        QVERIFY(CInkfarnDb::getInstance()->getUserData(31, stored, conf));
+        QCOMPARE(stored.style, int(Style_Geek));
+    }
+
+    void startLockAccepted()
+    {
+        model->systemConf().pwdLockType = 7;
+        DialogScript script;
+        uitest::ModalAnswer answer(script.handler());
+        QVERIFY(ui->initMain());
+        QCOMPARE(script.seen, QStringList{"Dialog_Unlock"});
+        QVERIFY(ui->bookshelf());
+    }
+
+    void startLockClosedQuits()
+    {
+        model->systemConf().pwdLockType = 7;
+        DialogScript script;
+        script.unlock = QDialog::Rejected;
+        script.reason = Dialog_Unlock::ClosedByTitleBar;
+        uitest::ModalAnswer answer(script.handler());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ui->initMain());
+        QVERIFY(!ui->bookshelf());
+        // The quit comes 500 ms later and ends the running event loop.
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, [&loop]() { loop.exit(42); });
+        QCOMPARE(loop.exec(), 0);
+        QVERIFY(clock.elapsed() >= 450);
+    }
+
+    void startLockForgottenSignsOut()
+    {
+        model->systemConf().pwdLockType = 7;
+        model->systemConf().pwdLockTime = 300;
+        model->systemConf().pwdLockPwd = "derived";
+        model->authorInfo().uid = 12;
+        DialogScript script;
+        script.unlock = QDialog::Rejected;
+        script.reason = Dialog_Unlock::ForgotPassword;
+        uitest::ModalAnswer answer(script.handler());
+        QVERIFY(!ui->initMain());
+        QCOMPARE(model->systemConf().pwdLockType, 0);
+        QCOMPARE(model->systemConf().pwdLockTime, 0);
+        QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
+        QCOMPARE(model->authorInfo().uid, 0);
+        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
+        QVERIFY(!ui->bookshelf());
+    }
+
+    void showCreationAndBack()
+    {
+        signIn();
+        T_Book *book = makeBook(3, "novel");
+        auto *memo = new QWidget;
+        MemoItemManager::getInstance()->addWindow(memo);
+        memo->show();
+        ui->showCreation(book);
+        QVERIFY(!memo->isVisible());
+        delete memo;
+        Widget_Creation *creation = ui->creation();
+        QVERIFY(creation && creation->isVisible());
+        QVERIFY(!ui->bookshelf()->isVisible());
+        QCOMPARE(ui->page(), int(CUiManager::CreationPage));
+        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(creation));
+        QCOMPARE(creation->book(), book);
+        QCOMPARE(model->userConf().curLocalBookId, 3);
+        const QSize base = DPIAdapter::getInstance()->getWindowSize();
+        QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
+        QCOMPARE(creation->property("CG").toRect(), creation->geometry());
+        // The stretch rule on a 1280 x 720 default size.
+        QCOMPARE(int(720 * 1.12), 806);
+
+        QSignalSpy clean(ui, &CUiManager::sig_CleanCreationScroll);
+        ui->showBookshelf();
+        QCOMPARE(clean.count(), 1);
+        QVERIFY(!creation->isVisible());
+        QVERIFY(ui->bookshelf()->isVisible());
+        QCOMPARE(ui->page(), int(CUiManager::BookListPage));
+        QVERIFY(ui->isBookshelfMode());
+        // The writing window is kept for the next time.
+        ui->showCreation(book);
+        QCOMPARE(ui->creation(), creation);
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("tabsCleared");
+        QTest::newRow("2 clears tabs") << 2 << true;
+        QTest::newRow("5 clears tabs") << 5 << true;
+        QTest::newRow("8 clears tabs") << 8 << true;
+        QTest::newRow("3 clears top") << 3 << false;
+        QTest::newRow("6 clears top") << 6 << false;
+    }
+    void pages()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, tabsCleared);
+        ui->switchPage(page); // without a bookshelf: nothing
+        signIn();
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        ui->showBookShelfPage();
+        QCOMPARE(ui->page(), 1);
+        QCOMPARE(shelf->checkedTab(), 1);
+        QCOMPARE(shelf->getContent()->currentPage(), 1);
+        ui->switchPage(page);
+        QCOMPARE(ui->page(), page);
+        QCOMPARE(shelf->getContent()->currentPage(), page);
+        QCOMPARE(shelf->checkedTab(), tabsCleared ? -1 : 1);
+    }
+
+    void logOutIsIdempotent()
+    {
+        signIn();
+        ui->showCreation(nullptr);
+        QPointer<Widget_Bookshelf> shelf = ui->bookshelf();
+        QPointer<Widget_Creation> creation = ui->creation();
+        ui->logOut();
+        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QPointer<Dialog_LoginMain> login = ui->loginDialog();
+        QVERIFY(login && login->isVisible());
+        QVERIFY(!ui->idleTimer()->isActive());
+        QTRY_VERIFY(!shelf && !creation);
+        ui->logOut();
+        QCOMPARE(ui->loginDialog(), login.data());
+        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+    }
+
+    void parseParams_data()
+    {
+        QTest::addColumn<QString>("launch");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("room") << "app//?room=123" << true << "123";
+        QTest::newRow("first pair counts") << "app//?x=1&y=2" << true << "1";
+        QTest::newRow("key not examined") << "inkfarn://open//?anything=ab_C-9" << true << "ab_C-9";
+        QTest::newRow("no value") << "app//?room" << false << "";
+        QTest::newRow("no marker") << "app" << false << "";
+        QTest::newRow("three parts") << "a//?b//?c" << false << "";
+        QTest::newRow("second instance default") << "inkfarn-client" << false << "";
+        QTest::newRow("empty value refused") << "app//?room=" << false << "";
+        QTest::newRow("two equals") << "app//?room=1=2" << false << "";
+        QTest::newRow("path characters refused") << "app//?room=../../x" << false << "";
+        QTest::newRow("markup refused") << "app//?room=<b>" << false << "";
+        QTest::newRow("space refused") << "app//?room=a b" << false << "";
+        QTest::newRow("64 characters") << ("app//?room=" + QString(64, 'a')) << true << QString(64, 'a');
+        QTest::newRow("65 characters refused") << ("app//?room=" + QString(65, 'a')) << false << "";
+        QTest::newRow("non-ASCII letters refused") << QString::fromUtf8("app//?room=房间") << false << "";
+    }
+    void parseParams()
+    {
+        QFETCH(QString, launch);
+        QFETCH(bool, ok);
+        QFETCH(QString, value);
+        QVERIFY(ui->parseParams("app//?room=old"));
+        QCOMPARE(ui->parseParams(launch), ok);
+        QCOMPARE(ui->hasLaunchParam(), ok);
+        if (ok)
+            QCOMPARE(ui->launchParam(), value);
+    }
+
+    void writingGame_data()
+    {
+        QTest::addColumn<int>("lockType");
+        QTest::addColumn<int>("network");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("page");
+        QTest::newRow("joins the room") << 0 << 0 << QString() << -1 << 6;
+        QTest::newRow("dark room refuses")
+            << 1 << 0 << QString::fromUtf8("请先退出小黑屋") << 1 << 1;
+        QTest::newRow("no network refuses")
+            << 0 << 1 << QString::fromUtf8("网络连接失败，暂不能进入拼字比赛") << 0 << 1;
+    }
+    void writingGame()
+    {
+        QFETCH(int, lockType);
+        QFETCH(int, network);
+        QFETCH(QString, tip);
+        QFETCH(int, kind);
+        QFETCH(int, page);
+        uitest::Catalogue catalogue;
+        signIn();
+        ui->showBookShelfPage();
+        model->lockConf().lockType = lockType;
+        CSystemManager::getInstance()->setNetWorkState(network);
+        QVERIFY(ui->parseParams("app//?room=123"));
+        ui->writingGame();
+        QVERIFY(!ui->hasLaunchParam());
+        QCOMPARE(ui->page(), page);
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_ClientTips *tips = shelf->clientTips();
+        if (tip.isEmpty()) {
+            QCOMPARE(shelf->getContent()->currentPage(), 6);
+            QCOMPARE(shelf->checkedTab(), 6);
+            QCOMPARE(ui->launchParam(), QString("123"));
+            QVERIFY(!tips->isVisible());
+        } else {
+            QVERIFY(tips->isVisible());
+            QCOMPARE(tips->text(), tip);
+            QCOMPARE(tips->kind(), kind);
+            QCOMPARE(tips->duration(), 1000);
+        }
+        // Without a waiting parameter nothing happens.
+        ui->showBookShelfPage();
+        ui->writingGame();
+        QCOMPARE(ui->page(), 1);
+        model->lockConf().lockType = 0;
+    }
+
+    void secondStartWhileSignInShown()
+    {
+        ui->setSignInState(CUiManager::SignedIn);
+        ui->logOut();
+        Dialog_LoginMain *login = ui->loginDialog();
+        login->hide();
+        ui->activeWindows("app//?room=abc");
+        QVERIFY(login->isVisible());
+        QVERIFY(ui->hasLaunchParam());
+        // After sign-in the waiting parameter is used.
+        ui->setSignInState(CUiManager::SignedIn);
+        signIn();
+        QVERIFY(!ui->hasLaunchParam());
+        QCOMPARE(ui->page(), 6);
+        QCOMPARE(ui->launchParam(), QString("abc"));
+    }
+
+    void secondStartWhileSignedIn()
+    {
+        signIn();
+        ui->showCreation(nullptr);
+        ui->creation()->showMinimized();
+        ui->activeWindows("app//?room=r1");
+        QVERIFY(ui->bookshelf()->isVisible());
+        QCOMPARE(ui->page(), 6);
+        QVERIFY(!ui->hasLaunchParam());
+        // A plain second start only brings the window back.
+        ui->showBookShelfPage();
+        ui->activeWindows("inkfarn-client");
+        QCOMPARE(ui->page(), 1);
+    }
+
+    void openUrlJoinsLater()
+    {
+        signIn();
+        ui->onOpenUrl("app//?room=late");
+        QVERIFY(ui->hasLaunchParam());
+        QTRY_COMPARE_WITH_TIMEOUT(ui->page(), 6, 3000);
+        QVERIFY(!ui->hasLaunchParam());
+    }
+
+    void toastsGoToTheCurrentWindow_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("bookshelf") << false;
+        QTest::newRow("writing window") << true;
+    }
+    void toastsGoToTheCurrentWindow()
+    {
+        QFETCH(bool, writing);
+        signIn();
+        ui->showCreation(nullptr);
+        if (!writing)
+            ui->showBookshelf();
+        Widget_ClientTips *shown = writing ? ui->creation()->clientTips() : ui->bookshelf()->clientTips();
+        Widget_ClientTips *other = writing ? ui->bookshelf()->clientTips() : ui->creation()->clientTips();
+        struct Case { int kind; std::function<void()> call; };
+        const QList<Case> cases = {
+            {0, [this] { ui->showInfoTip("t", 1500); }},
+            {1, [this] { ui->showNoticeTip("t", 1500); }},
+            {2, [this] { ui->showStateTip("t", true, 1500); }},
+            {3, [this] { ui->showStateTip("t", false, 1500); }},
+            {5, [this] { ui->showTip("t", 5, 1500); }},
+        };
+        for (const Case &c : cases) {
+            c.call();
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->kind(), c.kind);
+            QCOMPARE(shown->duration(), 1500);
+            QVERIFY(!other->isVisible());
+        }
+    }
+
+    void copyOnlyOnTheWritingPage()
+    {
+        signIn();
+        T_Book *book = makeBook(1, "b");
+        T_Chapter *chapter = makeChapter(book, 10, 0, "hello world");
+        ui->showCreation(book);
+        ui->showChapter(book, chapter);
+        QCOMPARE(ui->currentChapter(), chapter);
+        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        QApplication::clipboard()->setText("before");
+        ui->showBookshelf();
+        ui->copyText();
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        ui->moveCursorTo(1);
+        QCOMPARE(edit->textCursor().position(), 5);
+        ui->showCreation(book);
+        edit->setTextCursor(cursor);
+        ui->copyText();
+        QCOMPARE(QApplication::clipboard()->text(), QString("hello"));
+        ui->moveCursorTo(1);
+        QCOMPARE(edit->textCursor().position(), 11);
+        ui->pasteText();
+        QCOMPARE(edit->toPlainText(), QString("hello worldhello"));
+        ui->moveCursorTo(0);
+        QCOMPARE(edit->textCursor().position(), 0);
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void chapterContentMatchesByLocalId_data()
+    {
+        QTest::addColumn<int>("otherLocalId");
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("same chapter") << 10 << true;
+        QTest::newRow("another unsent chapter") << 11 << false;
+    }
+    void chapterContentMatchesByLocalId()
+    {
+        QFETCH(int, otherLocalId);
+        QFETCH(bool, reloaded);
+        signIn();
+        T_Book *book = makeBook(1, "b");
+        T_Chapter *shown = makeChapter(book, 10, 0, "old text");
+        ui->showCreation(book);
+        ui->showChapter(book, shown);
+        // A replaced chapter record: both have the service id 0.
+        T_Chapter replacement;
+        replacement.localId = otherLocalId;
+        replacement.content = "new text";
+        ui->chapterContent(book, &replacement);
+        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        QCOMPARE(edit->toPlainText(), reloaded ? QString("new text") : QString("old text"));
+        QCOMPARE(ui->currentChapter(), reloaded ? &replacement : shown);
+        // Another book never matches.
+        T_Book other;
+        other.localId = 2;
+        ui->chapterContent(&other, shown);
+        ui->reloadChapter(book, shown);
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void chapterTabs()
+    {
+        signIn();
+        T_Book *book = makeBook(1, "b");
+        QList<T_Chapter *> chapters;
+        for (int i = 0; i < 6; ++i)
+            chapters << makeChapter(book, 20 + i, 0, QString("text %1").arg(i));
+        ui->showCreation(book);
+        for (int i = 0; i < 5; ++i)
+            ui->refreshChapter(book, chapters.at(i));
+        QCOMPARE(ui->currentChapter(), chapters.at(4));
+        // All five tabs are in use: the sixth is not shown.
+        ui->refreshChapter(book, chapters.at(5));
+        QCOMPARE(ui->currentChapter(), chapters.at(4));
+        ui->renameChapterTab(22, "renamed");
+        QCOMPARE(chapters.at(2)->name, QString("renamed"));
+        CTabButton *tab = ui->creation()->getTopWidget()->tabOf(chapters.at(2));
+        QCOMPARE(tab->text(), tab->elidedTitle("renamed"));
+        ui->renameChapterTab(99, "nobody");
+        ui->showChapter(book, chapters.at(1));
+        QVERIFY(ui->creation()->getTopWidget()->tabOf(chapters.at(1))->isChecked());
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void sensitiveWords()
+    {
+        QCOMPARE(ui->checkSensitiveWords(3), 0);
+        signIn();
+        T_Book *book = makeBook(1, "b");
+        T_Chapter *chapter = makeChapter(book, 5, 0, QString::fromUtf8("坏词和坏词，还有禁语"));
+        ui->showCreation(book);
+        ui->showChapter(book, chapter);
+        CSensitiveWordEngine *engine = model->sensitiveWordEngine();
+        engine->setNormalWords(QString::fromUtf8("坏词、 禁语 、"));
+        QCOMPARE(ui->checkSensitiveWords(1), 3);
+        QCOMPARE(ui->checkSensitiveWords(2), 0);
+        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        ui->checkSensitiveWords(1);
+        ui->replaceSensitiveWords(1);
+        QCOMPARE(edit->extraSelections().size(), 3);
+        ui->replaceSensitiveWords(9);
+        QCOMPARE(edit->extraSelections().size(), 0);
+        ui->replaceSensitiveWords(3);
+        QCOMPARE(edit->toPlainText(), QString::fromUtf8("**和**，还有**"));
+        QCOMPARE(ui->checkSensitiveWords(1), 0);
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void floatingButtons_data()
+    {
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("side panel shown") << true << 274;
+        QTest::newRow("side panel hidden") << false << 62;
+    }
+    void floatingButtons()
+    {
+        QFETCH(bool, panel);
+        QFETCH(int, offset);
+        ui->placeFloatingButtons();
+        signIn();
+        ui->showCreation(nullptr);
+        ui->setCreationSidebar(panel);
+        Widget_Creation_Content *content = ui->creation()->getContentWidget();
+        QCOMPARE(content->isGamePanelVisible(), panel);
+        ui->placeFloatingButtons();
+        const QRect r = content->rect();
+        QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.width() - offset, r.height() - 38));
+        QCOMPARE(content->floatingButton(1)->pos(), QPoint(r.width() - offset, r.height() - 82));
+        QVERIFY(content->floatingButton(0)->isVisible());
+    }
+
+    void synchronisationIndicator()
+    {
+        ui->setSynRunning(true);
+        ui->endSynData(true);
+        QVERIFY(!ui->isSynRunning());
+        signIn();
+        Widget_Bookshelf_Top *top = ui->bookshelf()->getTop();
+        ui->setShowSyncProgress(false);
+        ui->beginSynData();
+        QVERIFY(!top->isSynIndicatorShown());
+        ui->setShowSyncProgress(true);
+        ui->beginSynData();
+        QVERIFY(top->isSynIndicatorShown());
+        QVERIFY(top->synAnimationTimer()->isActive());
+        QVERIFY(top->synIndicator()->property("msec").toLongLong() > 0);
+        for (QWidget *w : top->idleWidgets())
+            QVERIFY(w->isHidden());
+        ui->setSynRunning(true);
+        ui->endSynData(false);
+        QVERIFY(!ui->isSynRunning());
+        QVERIFY(!top->isSynIndicatorShown());
+        QVERIFY(!top->lastSynSucceeded());
+    }
+
+    void bookshelfForwarders()
+    {
+        T_Book *book = makeBook(4, "four");
+        ui->insertBook(book); // no bookshelf: nothing
+        signIn();
+        Widget_BookShelfList *list = ui->bookshelf()->getContent()->getBookShelfList();
+        QCOMPARE(list->count(), 1);
+        TC_Books_AddBook request("added", 1, 1, QString());
+        request.custom.localBookId = 5;
+        ui->addBook(request, 0, true);
+        QCOMPARE(list->rowOfBook(5), 0);
+        book->bookName = "renamed";
+        ui->refreshBook(book);
+        QCOMPARE(list->item(list->rowOfBook(4))->text(), QString("renamed"));
+        ui->removeBook(book);
+        QCOMPARE(list->rowOfBook(4), -1);
+        ui->insertBook(book);
+        QCOMPARE(list->rowOfBook(4), 0);
+        TS_Author_Info author;
+        author.authorName = "Writer";
+        author.localHeadImg = "/tmp/head.png";
+        ui->initUserInfo(author);
+        QCOMPARE(ui->bookshelf()->authorName(), QString("Writer"));
+        ui->loadUserHeadImg("/tmp/other.png");
+        QCOMPARE(ui->bookshelf()->headImage(), QString("/tmp/other.png"));
+        qDeleteAll(model->bookList());
+        model->bookList().clear();
+    }
+
+    void weChatPolling()
+    {
+        TS_Author_PollingWx reply;
+        reply.status = 1;
+        ui->pollingWx(reply); // no sign-in dialog: nothing
+        ui->logOut();
+        Widget_WeChatLogin *view = ui->loginDialog()->weChatLogin();
+        QSignalSpy result(view, &Widget_WeChatLogin::sig_pollingResult);
+        ui->pollingWx(reply);
+        QCOMPARE(result.count(), 1);
+
+        QWidget settings;
+        auto *bindView = new Widget_WeChatLogin(&settings);
+        QSignalSpy bound(bindView, &Widget_WeChatLogin::sig_pollingResult);
+        TS_Author_PollingBindWx bindReply;
+        bindReply.status = 1;
+        ui->pollingBindWx(bindReply);
+        ui->setSettingWidget(&settings);
+        QCOMPARE(ui->settingWidget(), &settings);
+        ui->pollingBindWx(bindReply);
+        QCOMPARE(bound.count(), 1);
+    }
+
+    void bindPhoneAndMedal()
+    {
+        DialogScript script;
+        script.other = QDialog::Rejected;
+        uitest::ModalAnswer answer(script.handler());
+        QVERIFY(ui->showBindPhone());
+        QVERIFY(script.seen.isEmpty());
+        model->authorInfo().isBindPhone = false;
+        QVERIFY(!ui->showBindPhone());
+        script.other = QDialog::Accepted;
+        QVERIFY(ui->showBindPhone());
+        QCOMPARE(script.seen, (QStringList{"Dialog_BindPhone", "Dialog_BindPhone"}));
+
+        script.seen.clear();
+        ui->openLevelUpgradeDlg(true, 2, 3);
+        QVERIFY(script.seen.isEmpty());
+        signIn();
+        bool checked = false;
+        CModalRunner::setHandler([&](QDialog *dialog) {
+            auto *medal = qobject_cast<Dialog_PromotionMedal *>(dialog);
+            checked = medal && !medal->isUp() && medal->ownLevelId() == 4 && medal->levelId() == 3
+                      && medal->parentWidget() == ui->bookshelf();
+            return 0;
+        });
+        ui->openLevelUpgradeDlg(false, 4, 3);
+        QVERIFY(checked);
+    }
+
+    void roomMemberListCreatedOnce()
+    {
+        QPointer<Widget_SpellingBee_RoomMemberList> list = ui->roomMemberList();
+        QVERIFY(list);
+        QVERIFY(!list->parent());
+        QCOMPARE(ui->roomMemberList(), list);
+    }
+
+    void placement()
+    {
+        model->authorInfo().windowSize = 1;
+        signIn();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        const QRect full = screen->geometry();
+        const QRect expected = available != full ? available : QRect(0, 0, full.width(), full.height() - 2);
+        QCOMPARE(ui->bookshelf()->geometry(), expected);
+        model->authorInfo().windowSize = 0;
+        ui->fitWindowToScreen();
+        QCOMPARE(ui->bookshelf()->geometry(), ui->bookshelf()->property("CG").toRect());
+    }
+
+    void fullScreen()
+    {
+        uitest::Catalogue catalogue;
+        ui->setWindowFullScreen(true); // no window: nothing
+        QVERIFY(!ui->isFullScreen());
+        signIn();
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        shelf->showMaximized();
+        QTRY_VERIFY(shelf->isMaximized());
+        ui->setWindowFullScreen(true);
+        QVERIFY(ui->isFullScreen());
+        QVERIFY(shelf->windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY(shelf->clientTips()->isVisible());
+        QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("esc退出全屏"));
+        QCOMPARE(shelf->clientTips()->duration(), 3000);
+        ui->setWindowFullScreen(false);
+        QVERIFY(!ui->isFullScreen());
+        QVERIFY(shelf->windowState() & Qt::WindowMaximized);
+    }
+
+    void idleCounterResetByActivity()
+    {
+        signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(true, 10);
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ui->bookshelf(), &move);
+        QCOMPARE(ui->idleCounter(), 0);
+    }
+};
+
+int runCoordinatorSuites(int argc, char **argv)
+{
+    int status = 0;
+    TestCoordinatorText text;
+    status |= QTest::qExec(&text, argc, argv);
+    TestCoordinator coordinator;
+    status |= QTest::qExec(&coordinator, argc, argv);
+    return status;
+}
+
+#include "tst_coordinator.moc"

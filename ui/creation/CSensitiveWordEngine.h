@@ -1,0 +1,50 @@
+#ifndef CSENSITIVEWORDENGINE_H
+#define CSENSITIVEWORDENGINE_H
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One occurrence of a listed word in a checked text.
+struct T_SensitiveHit
+{
+    int position = 0;   // first UTF-16 unit of the occurrence
+    int length = 0;     // UTF-16 units of the listed word
+    QString word;       // the listed word as stored in its list
+};
+
+// Finds the words of the general list and of the author's own list in a
+// text. One engine exists, owned by the shared model; GUI thread only.
+class CSensitiveWordEngine
+{
+public:
+    CSensitiveWordEngine() = default;
+    ~CSensitiveWordEngine();
+    CSensitiveWordEngine(const CSensitiveWordEngine &) = delete;
+    CSensitiveWordEngine &operator=(const CSensitiveWordEngine &) = delete;
+
+    // Adds the words of a "、"-separated text to the general list (which is
+    // never emptied: it is loaded once per run).
+    void setNormalWords(const QString &words);
+    // Replaces the own list with the words of the text.
+    void setCustomWords(const QString &words);
+    const QString &customWordsText() const { return m_customText; }
+
+    // lists: bit 1 the general list, bit 2 the own list. Returns the number
+    // of hits, all occurrences, overlapping ones included.
+    int checkText(const QString &text, int lists);
+    const QList<T_SensitiveHit *> &hits() const { return m_hits; }
+
+private:
+    void clearHits();
+    void findAll(const QString &text, const QString &word);
+
+    QMap<QString, QVector<QString> *> m_normalIndex;
+    QString m_customText;
+    QStringList m_customWords;
+    QList<T_SensitiveHit *> m_hits;
+};
+
+#endif // CSENSITIVEWORDENGINE_H

@@ -1,0 +1,21 @@
+#ifndef WIDGET_CREATION_LEFT_H
+#define WIDGET_CREATION_LEFT_H
+
+#include <QWidget>
+
+// The left panel of the writing window (volume tree, outline and previews).
+class Widget_Creation_Left : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_Creation_Left(QWidget *parent = nullptr);
+
+    void openPreview(QWidget *preview);
+    void closePreview();
+    bool hasPreview() const { return m_preview != nullptr; }
+
+private:
+    QWidget *m_preview = nullptr;
+};
+
+#endif // WIDGET_CREATION_LEFT_H
