@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -306,6 +307,12 @@ private slots:
         QVERIFY(shadow);
         QCOMPARE(shadow->color(), QColor(0, 0, 0, 60));
         QCOMPARE(shadow->blurRadius(), 20.0);
+
+        QWidget popup;
+        popup.resize(201, 101);
+        CCommonHelper::moveToScreenCenter(&popup);
+        const QSize available = QGuiApplication::primaryScreen()->availableSize();
+        QCOMPARE(popup.pos(), QPoint(available.width() / 2 - 100, available.height() / 2 - 50));
 
         int flag = 5;
         QVERIFY(CCommonHelper::isTrue(flag));
