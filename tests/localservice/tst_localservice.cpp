@@ -775,10 +775,10 @@ void TestLocalService::largeChapterIsAccepted()
     if (QTest::currentTestFailed())
         return;
     // 1 MB of UTF-8 text (three bytes a character), about 9 MB once encoded.
-    QString text;
     const QString line = QStringLiteral("山高水长，风起云涌。\n");
-    while (text.toUtf8().size() < 1024 * 1024)
-        text += line;
+    const int lines = 1024 * 1024 / line.toUtf8().size() + 1;
+    const QString text = line.repeated(lines);
+    QVERIFY(text.toUtf8().size() >= 1024 * 1024);
     const QJsonObject saved = client.post(QStringLiteral("/chapter/newEditChapter"),
                                           {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)},
                                            {"content", text}});
