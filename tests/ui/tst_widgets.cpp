@@ -355,6 +355,23 @@ private slots:
         QCOMPARE(button.headPixmap().size(), QSize(100, 100));
     }
 
+    void headButtonHoverShadesTheBottom()
+    {
+        QTemporaryDir dir;
+        const QString path = writeBands(dir.filePath("white.png"), QSize(100, 100), {Qt::white});
+        CZuHeadButton button;
+        button.resize(100, 100);
+        button.setHeadImage(path);
+        button.setHeadSize(100);
+        const QColor plain = button.grab().toImage().pixelColor(50, 85);
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(10, 10), QPointF(-1, -1));
+        QApplication::sendEvent(&button, &enter);
+        const QImage hovered = button.grab().toImage();
+        QVERIFY(hovered.pixelColor(50, 85).lightness() < plain.lightness() - 40);
+        // The top of the circle stays unshaded.
+        QVERIFY(near(hovered.pixelColor(50, 20), Qt::white));
+    }
+
     void headButtonWithoutPictureIsPlain()
     {
         CZuHeadButton plain;

@@ -1,0 +1,123 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QPushButton>
+
+#include "db/DbBookRecords.h"
+#include "manager/CQssManager.h"
+#include "uitestutil.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CTabButton.h"
+#include "ui/common/ZuMessageBox.h"
+
+namespace {
+QStringList g_problems;
+
+// Style-sheet and painting problems arrive as warnings.
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_problems << message;
+}
+
+// A rendering with something on it: not a single flat colour.
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+}
+
+// Renders the common widgets in a real window under both main themes.
+class TestScreens : public QObject
+{
+    Q_OBJECT
+private:
+    QString outDir;
+
+private slots:
+    void initTestCase()
+    {
+        outDir = QDir::temp().filePath("inkfarn-ui-screens");
+        QDir().mkpath(outDir);
+        CQssManager *qss = CQssManager::getInstance();
+        qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
+        qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+        QVERIFY(!qss->styleSheet(Style_Light).isEmpty());
+        QVERIFY(!qss->styleSheet(Style_Dark).isEmpty());
+    }
+
+    void render_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << int(Style_Light) << "light";
+        QTest::newRow("dark") << int(Style_Dark) << "dark";
+    }
+    void render()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, name);
+        uitest::Catalogue catalogue;
+        g_problems.clear();
+        QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        CQssManager::getInstance()->setStyle(style);
+
+        ZuMessageBox box(2, "Delete chapter", "The chapter goes to the recycle bin. Go on?");
+        box.addButton(ZuMessageBox::Cancel);
+        box.addButton(ZuMessageBox::Ok);
+        box.show();
+
+        QWidget bar;
+        bar.resize(458, 51);
+        auto *titleBar = new CBaseTitleBar(&bar);
+        titleBar->setTitle("Settings");
+        titleBar->resize(458, 51);
+        bar.show();
+
+        QWidget tabs;
+        tabs.resize(3 * 128, 32);
+        T_Chapter chapters[3];
+        QList<CTabButton *> buttons;
+        for (int i = 0; i < 3; ++i) {
+            chapters[i].name = QString::fromUtf8("第%1章 夜雨").arg(i + 1);
+            auto *tab = new CTabButton(&tabs);
+            tab->setGeometry(i * 128, 0, 128, 32);
+            tab->openChapter(&chapters[i]);
+            buttons << tab;
+        }
+        buttons.at(0)->setChecked(false);
+        buttons.at(2)->setChecked(false);
+        buttons.at(1)->setChecked(true);
+        tabs.show();
+
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QTest::qWait(50);
+
+        const QImage boxShot = box.grab().toImage();
+        const QImage barShot = bar.grab().toImage();
+        const QImage tabShot = tabs.grab().toImage();
+        qInstallMessageHandler(previous);
+
+        QVERIFY(boxShot.save(outDir + "/messagebox-" + name + ".png"));
+        QVERIFY(barShot.save(outDir + "/titlebar-" + name + ".png"));
+        QVERIFY(tabShot.save(outDir + "/tabs-" + name + ".png"));
+        QCOMPARE(boxShot.size(), QSize(380, 180) * box.devicePixelRatioF());
+        QVERIFY(colourCount(boxShot) > 4);
+        QVERIFY(colourCount(barShot) > 2);
+        QVERIFY(colourCount(tabShot) > 2);
+        // The checked tab has its own background.
+        QVERIFY(tabShot.pixel(128 + 64, 3) != tabShot.pixel(64, 3));
+        QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join("\n")));
+        box.reject();
+    }
+};
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
