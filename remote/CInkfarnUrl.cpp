@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "db/DbJobRecords.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -108,6 +109,24 @@ QString CInkfarnUrl::getUrlPath(int pathId)
 QString CInkfarnUrl::getUrl(int pathId)
 {
     return CDeploySettings::apiBaseUrl() + getUrlPath(pathId);
+}
+
+// ---- job tag ----------------------------------------------------------------
+
+void CInkfarnUrl::setHttpCustom(const T_JobData &job, T_Http_Custom &custom, int runNext)
+{
+    custom.uid = job.uid;
+    custom.jobId = job.jobId;
+    custom.jobType = job.jobType;
+    custom.localBookId = job.localBookId;
+    custom.bookId = job.bookId;
+    custom.localVolumeId = job.localVolumeId;
+    custom.volumeId = job.volumeId;
+    custom.localChapterId = job.localChapterId;
+    custom.chapterId = job.chapterId;
+    custom.localMemoId = job.localMemoId;
+    custom.memoId = job.memoId;
+    custom.runNext = runNext;  // syn keeps its value
 }
 
 // ---- envelope ---------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "db/DbJobRecords.h"
 #include "remote/CHttpParams.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -65,6 +66,7 @@ private slots:
     void tagText();
     void tagRead_data();
     void tagRead();
+    void tagFromQueuedJob();
 
     void params_data();
     void params();
@@ -171,6 +173,33 @@ void TestRemoteRecords::tagRead()
     fillTag(tag, QVector<int>(13, 9).toList());
     tag.setUserData(text);
     QCOMPARE(tagFields(tag), expected);
+}
+
+void TestRemoteRecords::tagFromQueuedJob()
+{
+    T_JobData job;
+    job.uid = 7;
+    job.jobId = 41;
+    job.jobType = 1017;
+    job.localBookId = 1;
+    job.bookId = 2;
+    job.localVolumeId = 3;
+    job.volumeId = 4;
+    job.localChapterId = 5;
+    job.chapterId = 6;
+    job.localMemoId = 8;
+    job.memoId = 9;
+    job.content = QStringLiteral("{}");
+    job.createTime = 100;
+    job.ext1 = 11;
+
+    T_Http_Custom tag;
+    tag.syn = 1;
+    tag.runNext = 5;
+    CInkfarnUrl::setHttpCustom(job, tag, 0);
+    // uid, jobType, localBookId, bookId, localChapterId, chapterId, jobId,
+    // runNext, syn, localMemoId, memoId, localVolumeId, volumeId
+    QCOMPARE(tag.getUserData(), QByteArray("7,1017,1,2,5,6,41,0,1,8,9,3,4"));
 }
 
 // ---- parameter text ---------------------------------------------------------
