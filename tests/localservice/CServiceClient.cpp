@@ -82,9 +82,9 @@ QJsonObject CServiceClient::send(const QString &method, const QString &path, con
     if (!userData.isEmpty())
         request.setRawHeader("userdata", userData);
     if (method == QLatin1String("GET"))
-        return finish(m_network.get(request));
+        return finish(network()->get(request));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return finish(m_network.post(request, form));
+    return finish(network()->post(request, form));
 }
 
 QJsonObject CServiceClient::postRaw(const QString &path, const QByteArray &body, const QByteArray &contentType)
@@ -93,7 +93,16 @@ QJsonObject CServiceClient::postRaw(const QString &path, const QByteArray &body,
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     if (!m_token.isEmpty())
         request.setRawHeader("token", m_token);
-    return finish(m_network.post(request, body));
+    return finish(network()->post(request, body));
+}
+
+QNetworkAccessManager *CServiceClient::network()
+{
+    if (!m_newConnectionPerCall)
+        return &m_network;
+    auto *manager = new QNetworkAccessManager;
+    manager->setProxy(QNetworkProxy::NoProxy);
+    return manager;
 }
 
 QJsonObject CServiceClient::finish(QNetworkReply *reply)
@@ -108,6 +117,8 @@ QJsonObject CServiceClient::finish(QNetworkReply *reply)
     const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
     reply->abort();
     reply->deleteLater();
+    if (reply->manager() != &m_network)
+        reply->manager()->deleteLater();
     return QJsonDocument::fromJson(body).object();
 }
 

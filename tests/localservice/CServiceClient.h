@@ -19,6 +19,8 @@ public:
     explicit CServiceClient(const QString &baseUrl);
 
     void setSession(const QByteArray &token, const QString &uniqueCode);
+    // Each call on a connection of its own, as the program's client makes them.
+    void setNewConnectionPerCall(bool on) { m_newConnectionPerCall = on; }
     void clearSession();
     QByteArray token() const { return m_token; }
     QString uniqueCode() const { return m_uniqueCode; }
@@ -39,11 +41,13 @@ private:
     QJsonObject send(const QString &method, const QString &path, const TS_Params &params,
                      const QByteArray &userData);
     QJsonObject finish(class QNetworkReply *reply);
+    QNetworkAccessManager *network();
 
     QNetworkAccessManager m_network;
     QString m_baseUrl;
     QByteArray m_token;
     QString m_uniqueCode;
+    bool m_newConnectionPerCall = false;
 };
 
 #endif // CSERVICECLIENT_H
