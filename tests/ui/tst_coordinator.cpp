@@ -897,6 +897,44 @@ private slots:
         QVERIFY(shelf->windowState() & Qt::WindowMaximized);
     }
 
+    void darkRoom()
+    {
+        uitest::Catalogue catalogue;
+        signIn();
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        ui->setLock(true, true);
+        QVERIFY(ui->isDarkRoomApplied());
+        QVERIFY(ui->isFullScreen());
+        QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_COMPARE(shelf->clientTips()->text(), QString::fromUtf8("客户端开启锁定"));
+        QCOMPARE(shelf->clientTips()->kind(), 1);
+        QCOMPARE(shelf->clientTips()->duration(), 1000);
+
+        // While the writing lock runs, switching windows keeps the form.
+        model->lockConf().lockType = 1;
+        ui->showCreation(nullptr);
+        QVERIFY(ui->creation()->isFullScreen());
+        ui->showBookshelf();
+        QVERIFY(shelf->isVisible());
+        QVERIFY(ui->isDarkRoomApplied());
+        // The lock has ended: the next return to the bookshelf leaves the form.
+        model->lockConf().lockType = 0;
+        ui->showBookshelf();
+        QVERIFY(!ui->isDarkRoomApplied());
+        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(shelf->isVisible());
+    }
+
+    void lockedSignInEntersDarkRoomLater()
+    {
+        model->lockConf().lockType = 2;
+        signIn();
+        QVERIFY(!ui->isDarkRoomApplied());
+        QTRY_VERIFY_WITH_TIMEOUT(ui->isDarkRoomApplied(), 3000);
+        model->lockConf().lockType = 0;
+    }
+
     void idleCounterResetByActivity()
     {
         signIn();
