@@ -12,3 +12,12 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   manager/CQssManager.h manager/CQssManager.cpp
 )
+
+# Job manager (queue runner, reply router, forwarders for the windows),
+# account jobs and system data
+list(APPEND INKFARN_SOURCES
+  manager/CJobManager.h manager/CJobManager.cpp
+  manager/CJobManagerQueue.cpp manager/CJobManagerFacade.cpp
+  manager/CUserJobManager.h manager/CUserJobManager.cpp
+  manager/CSystemManager.h manager/CSystemManager.cpp
+)

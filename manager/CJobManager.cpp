@@ -1,0 +1,317 @@
+#include "manager/CJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "manager/CUserJobManager.h"
+#include "remote/CInkfarnHttp.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+constexpr int kBindPhoneDeclinedSignOutMs = 500;
+constexpr int kLoginUsageFlag = 1;
+} // namespace
+
+CJobManager *CJobManager::getInstance()
+{
+    static CJobManager *instance = nullptr;
+    if (!instance) {
+        instance = new CJobManager;
+        connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, instance,
+                &CJobManager::onGetAsynData);
+    }
+    return instance;
+}
+
+CJobManager::CJobManager()
+{
+    m_userJobManager = CUserJobManager::getInstance();
+    m_uiManager = CUiManager::getInstance();
+    m_publicManager = CPublicManager::getInstance();
+    m_db = CInkfarnDb::getInstance();
+    m_systemManager = CSystemManager::getInstance();
+    m_http = CInkfarnHttp::getInstance();
+
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setSingleShot(false);
+    connect(m_syncTimer, &QTimer::timeout, this, &CJobManager::onSynTimer);
+
+    // The account and system managers own their job types from the start;
+    // the book and note managers register theirs when they are created.
+    setReplayHandler(2, 8, [this](T_JobData &job) { return m_userJobManager->execJob(job); });
+    setReplyHandler(2, 8, [this](int type, int, QByteArray &body) {
+        m_userJobManager->asynBack(type, body);
+    });
+    setReplayHandler(2002, 2009,
+                     [this](T_JobData &job) { return m_systemManager->execUserJob(job); });
+    setReplyHandler(2002, 2009, [this](int type, int, QByteArray &body) {
+        m_systemManager->asynBack(type, body);
+    });
+}
+
+void CJobManager::setReplayHandler(int firstType, int lastType, ReplayHandler handler)
+{
+    m_replayHandlers.prepend({firstType, lastType, std::move(handler), ReplyHandler()});
+}
+
+void CJobManager::setReplyHandler(int firstType, int lastType, ReplyHandler handler)
+{
+    m_replyHandlers.prepend({firstType, lastType, ReplayHandler(), std::move(handler)});
+}
+
+bool CJobManager::signedIn() const
+{
+    return m_publicManager->authorInfo().uid > 0;
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+bool CJobManager::initData()
+{
+    if (!m_db->init())
+        return false;
+    CCommonHelper::initChineseNumbers();
+    CSystemManager::clearUpdateFiles();
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    TS_SynchronizaTion_SynData &versions = m_publicManager->synData();
+    if (!m_db->getSysData(author, versions))
+        return false;
+    m_systemManager->initSysData(versions);
+    if (author.uid > 0)
+        return loadUserData();
+    loginReported = false;
+    m_uiManager->logOut();
+    return true;
+}
+
+bool CJobManager::loadUserData()
+{
+    if (m_uiManager->signInState() == CUiManager::SignedIn)
+        return true;
+    m_uiManager->setSignInState(CUiManager::SignedIn);
+
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    if (author.uid > 0) {
+        m_db->getUserData(author.uid, author, m_publicManager->userConf());
+        if (author.token.isEmpty()) {
+            loginReported = false;
+            m_uiManager->logOut();
+            return true;
+        }
+        m_http->setToken(author.token);
+        m_http->setUniqueCode(author.uniqueCode);
+    }
+
+    // A new sign-in starts with a clean runner: nothing of an earlier author
+    // is in flight or waiting for a retry.
+    releaseInFlight(m_inFlightJobId, false);
+    m_parkedJobs.clear();
+
+    TC_Author_Info request;
+    request.custom.jobType = 2;
+    TS_Author_Info profile;
+    m_userJobManager->author_info(request, profile);
+    printSData(&profile.head);
+    if (profile.head.code == HttpCode::SessionInvalid) {
+        m_uiManager->setSynRunning(false);
+        loginReported = false;
+        m_uiManager->logOut();
+        return true;
+    }
+
+    m_userJobManager->loadTodayStatistics();
+    if (m_hooks.initIm)
+        m_hooks.initIm();
+    if (m_hooks.loadBooks) {
+        m_hooks.loadBooks();
+    } else {
+        QList<T_Book *> &books = m_publicManager->bookList();
+        QList<T_Book *> &recycled = m_publicManager->recycledBookList();
+        qDeleteAll(books);
+        books.clear();
+        qDeleteAll(recycled);
+        recycled.clear();
+        m_db->loadBookList(author.uid, books, recycled);
+    }
+    if (m_hooks.initNotebook)
+        m_hooks.initNotebook();
+    if (m_hooks.loadMemos) {
+        m_hooks.loadMemos();
+    } else {
+        QList<T_Memo *> &memos = m_publicManager->memoList();
+        qDeleteAll(memos);
+        memos.clear();
+        m_db->getMemoList(author.uid, memos);
+    }
+    if (m_hooks.checkInRoom)
+        m_hooks.checkInRoom();
+    m_systemManager->checkNetWork();
+
+    // Starting with the session is the auto-run program's job from now on.
+    T_SystemConf &system = m_publicManager->systemConf();
+    if (system.isAutoOpen == 1) {
+        system.isAutoOpen = 0;
+        const int confUid = m_publicManager->userConf().uid;
+        if (confUid > 0)
+            m_db->updateSystemConf(system, confUid);
+        writeExeAuto(1);
+    }
+
+    if (!m_uiManager->initMain())
+        return true;
+    if (!m_uiManager->showBindPhone()) {
+        QTimer::singleShot(kBindPhoneDeclinedSignOutMs, this, [this]() { m_uiManager->logOut(); });
+        return true;
+    }
+    if (author.uid > 0) {
+        m_uiManager->setShowSyncProgress(true);
+        beginAutoSyn();
+        execUserJob();
+    }
+    if (!loginReported) {
+        m_userJobManager->client_statistics(kLoginUsageFlag);
+        loginReported = true;
+    }
+    return true;
+}
+
+void CJobManager::writeExeAuto(int value)
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("system/exeAuto"), value);
+}
+
+bool CJobManager::saveUserData()
+{
+    const T_UserConf &conf = m_publicManager->userConf();
+    if (conf.uid > 0)
+        m_db->updateUserConf(conf);
+    const TS_Author_Info &author = m_publicManager->authorInfo();
+    if (author.uid > 0)
+        m_db->updateUser(author);
+    if (m_hooks.leaveRoom)
+        m_hooks.leaveRoom();
+    if (m_hooks.logoutIm)
+        m_hooks.logoutIm();
+    return true;
+}
+
+void CJobManager::logoutReset()
+{
+    m_userJobManager->client_statistics(kLoginUsageFlag);
+    m_db->clearLastLogin();
+    m_uiManager->saveChapter();
+    saveUserData();
+
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    author = TS_Author_Info();
+    author.autoLogin = true;
+
+    T_UserConf &conf = m_publicManager->userConf();
+    const T_CreationConf keptEditorSettings = conf.creationConf;
+    conf = T_UserConf();
+    conf.creationConf = keptEditorSettings;
+    conf.systemConf.isNotebook = 1;
+
+    // Books and notes stay until the next sign-in replaces them: the windows
+    // that show them are deleted only after this returns.
+    m_publicManager->todayStatistics() = T_Statistics();
+    m_publicManager->clientStatistics() = T_ClientStatistics();
+    m_publicManager->currentJob().clear();
+
+    releaseInFlight(m_inFlightJobId, false);
+    m_parkedJobs.clear();
+    m_http->setToken(QString());
+    m_http->setUniqueCode(QString());
+}
+
+void CJobManager::signOutAfterInvalidSession()
+{
+    m_uiManager->setSynRunning(false);
+    m_uiManager->logOut();
+}
+
+// ---- synchronisation entries ------------------------------------------------
+
+void CJobManager::beginAutoSyn()
+{
+    if (m_syncTimer->isActive())
+        return;
+    qDebug() << "CJobManager::beginAutoSyn ======";
+    m_syncTimer->start(kSyncIntervalMs);
+}
+
+void CJobManager::beginManualSyn(bool showProgress)
+{
+    if (!signedIn())
+        return;
+    m_uiManager->setShowSyncProgress(showProgress);
+    m_parkedJobs.clear();
+    execUserJob();
+}
+
+void CJobManager::onSynTimer()
+{
+    if (!signedIn())
+        return;
+    m_uiManager->setShowSyncProgress(false);
+    m_parkedJobs.clear();
+    execUserJob();
+}
+
+void CJobManager::execSynData()
+{
+    if (m_hooks.execSynData)
+        m_hooks.execSynData();
+}
+
+void CJobManager::addSynData(int changeType, int bookId, int chapterId, int synId)
+{
+    if (m_hooks.addSynItem)
+        m_hooks.addSynItem(changeType, bookId, chapterId, synId);
+}
+
+void CJobManager::startSynchronisation()
+{
+    if (m_uiManager->isSynRunning())
+        return;
+    if (!m_hooks.startSynData)
+        return;
+    qDebug() << "begin syndata ==== ";
+    m_uiManager->setSynRunning(true);
+    m_hooks.startSynData();
+    m_uiManager->beginSynData();
+}
+
+void CJobManager::endSynchronisation()
+{
+    m_uiManager->endSynData(false);
+    m_publicManager->resetAllSynState();
+}
+
+void CJobManager::printSData(const T_Http_S *head)
+{
+    if (!head)
+        return;
+    const char *className = typeid(*head).name();
+    if (head->custom.jobType >= 1) {
+        qDebug().noquote() << QStringLiteral("class : %1 , jobType=%2 , jobId=%3 , code=%4 , msg=%5, syn=%6")
+                                  .arg(QLatin1String(className))
+                                  .arg(head->custom.jobType)
+                                  .arg(head->custom.jobId)
+                                  .arg(head->code)
+                                  .arg(head->msg)
+                                  .arg(head->custom.syn);
+    } else {
+        qDebug().noquote() << QStringLiteral("class : %1 , code=%2 , msg=%3")
+                                  .arg(QLatin1String(className))
+                                  .arg(head->code)
+                                  .arg(head->msg);
+    }
+}

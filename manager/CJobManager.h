@@ -1,0 +1,226 @@
+#ifndef CJOBMANAGER_H
+#define CJOBMANAGER_H
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+#include "db/DbConfRecords.h"
+#include "db/DbJobRecords.h"
+#include "remote/RemoteRecords.h"
+
+class QNetworkReply;
+class QTimer;
+class CInkfarnDb;
+class CInkfarnHttp;
+class CPublicManager;
+class CSystemManager;
+class CUiManager;
+class CUserJobManager;
+struct T_Book;
+struct T_Chapter;
+struct T_ContentBlade;
+
+// The job manager: starts the program's data, queues every change, resends
+// queued jobs one at a time and routes the service's replies to the manager
+// that owns each job type. Windows reach the managers and the store through
+// its forwarders.
+class CJobManager : public QObject
+{
+    Q_OBJECT
+public:
+    // What a replay did with the queued job it was handed.
+    enum class Replay {
+        Sent,    // its request left; the answer comes through the router
+        NotYet,  // it cannot be sent yet (service ids unknown): kept, passed over
+        Never    // it can never be sent: dropped from the queue
+    };
+    using ReplayHandler = std::function<Replay(T_JobData &job)>;
+    using ReplyHandler = std::function<void(int jobType, int localBookId, QByteArray &body)>;
+
+    // The parts of the sign-in sequence and of the synchronisation that other
+    // managers carry out. Empty hooks are skipped; the book and note loaders
+    // fall back to reading the store.
+    struct Hooks
+    {
+        std::function<void()> loadBooks;
+        std::function<void()> initNotebook;
+        std::function<void()> loadMemos;
+        std::function<void()> initIm;
+        std::function<void()> logoutIm;
+        std::function<void()> checkInRoom;
+        std::function<void()> leaveRoom;
+        std::function<void()> startSynData;  // a change-list request (job 3010)
+        std::function<void()> nextSynData;   // a reply with syn set was handled
+        std::function<void()> execSynData;
+        std::function<void(int changeType, int bookId, int chapterId, int synId)> addSynItem;
+        std::function<void(T_Book *book)> exportBook;
+        std::function<bool(const QString &path)> importBook;
+    };
+
+    static constexpr int kSyncIntervalMs = 600000;
+
+    static CJobManager *getInstance();
+
+    // ---- start-up, sign-in, quit and sign-out ------------------------------
+    bool initData();
+    bool loadUserData();
+    bool saveUserData();
+    void logoutReset();
+
+    // ---- queue runner and synchronisation ----------------------------------
+    void execUserJob();
+    void beginAutoSyn();
+    void beginManualSyn(bool showProgress);
+    void execSynData();
+    void addSynData(int changeType, int bookId, int chapterId, int synId);
+    void printSData(const T_Http_S *head);
+    QTimer *syncTimer() const { return m_syncTimer; }
+
+    // The job the runner handed out and whose answer it waits for (0: none).
+    int inFlightJobId() const { return m_inFlightJobId; }
+    // How long an answer to a replay may take before the job counts as lost
+    // and becomes sendable again.
+    static int answerTimeoutMs();
+
+    // An operation that sent a queued job's request at once (not through the
+    // runner) records it here, so that the answer deletes the row only when
+    // no later change was folded into it since. For rows that add up (points,
+    // statistics) it passes what this request reports; the answer subtracts
+    // exactly that.
+    void noteRequestSent(const T_Http_Custom &custom);
+    void noteAdditiveSent(const T_Http_Custom &custom, const QJsonObject &amounts);
+    // A replay that had to wait for its answer outside the router (a blocking
+    // request run from the event loop) reports the outcome here.
+    void replayFinished(const T_Http_Custom &tag, int code, bool transportFailed);
+
+    // Owners of job types register here (inclusive ranges).
+    void setReplayHandler(int firstType, int lastType, ReplayHandler handler);
+    void setReplyHandler(int firstType, int lastType, ReplyHandler handler);
+    Hooks &hooks() { return m_hooks; }
+
+    // ---- account forwarders -------------------------------------------------
+    void author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply);
+    void author_register(TC_Author_Register &request, TS_Author_Register &reply);
+    void author_login(TC_Author_Login &request, TS_Author_Login &reply, bool autoLogin);
+    void author_editPass(TC_Author_EditPwd &request, TS_Author_EditPwd &reply);
+    void author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_EditPwd &reply);
+    void author_wxCodeLogin(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply,
+                            bool autoLogin);
+    void author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply);
+    void author_pollingWx(TC_Author_PollingWx &request);
+    void author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Author_Login &reply);
+    void author_info(TC_Author_Info &request, TS_Author_Info &reply);
+    void author_updateAuthor(TC_Author_Update &request, TS_Author_Update &reply);
+    void author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply);
+    int author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply);
+    // Asks the service for the forum red-dot state (job type 7).
+    void author_htmlRed(T_Http_Custom &custom);
+
+    // ---- store forwarders ---------------------------------------------------
+    bool updateCreationConf(const T_CreationConf &conf, int uid);
+    bool updateSystemConf(const T_SystemConf &conf, int uid);
+    bool updateWriteLock(const T_LockConf &lock, int uid);
+    bool books_setLastEditChapter(int localBookId, int localChapterId);
+    bool updateBookMoney(int localBookId, double money);
+    bool getChapterContent(T_Chapter *chapter);
+    bool getChapterList(T_Book *book);
+    bool getChapterBlades(int localChapterId, QList<T_ContentBlade *> &list);
+    void setBookToTop(T_Book *book, bool toTop);
+
+    // ---- system forwarders --------------------------------------------------
+    void sensitive_edit(TC_Sensitive_Edit &request);
+    void sensitive_get(TC_Sensitive_Get &request);
+    bool books_export(T_Book *book);
+    bool books_import(const QString &path);
+
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString &text) { m_lastError = text; }
+
+public slots:
+    void onGetAsynData(QNetworkReply *reply);
+    void onSynTimer();
+
+private:
+    CJobManager();
+
+    // What a request carried when it left: the row as it stood, or for rows
+    // that add up, the amounts it reported.
+    struct SentRecord
+    {
+        qint64 sentAtMs = 0;
+        bool additive = false;
+        QJsonObject amounts;
+        QString content;
+        int createTime = 0;
+        int ext1 = 0;
+    };
+
+    bool signedIn() const;
+    void signOutAfterInvalidSession();
+    void writeExeAuto(int value);
+    void startSynchronisation();
+    void endSynchronisation();
+
+    // Queue reading: the author's pending jobs, oldest first.
+    QList<T_JobData> pendingJobs(int uid) const;
+    bool readJob(int jobId, T_JobData &job) const;
+    Replay replay(T_JobData &job);
+    void runQueueOnce();
+    void dispatch(const T_JobData &job, bool recordedByReplay);
+    void answerLost(const T_Http_Custom &tag);
+    void releaseInFlight(int jobId, bool park);
+
+    // Answer handling.
+    void routeReply(int jobType, int localBookId, QByteArray &body);
+    bool settleAnswered(const T_Http_Custom &tag, int code);
+    bool settleAdditive(const T_JobData &row, const SentRecord *sent);
+    SentRecord takeSentRecord(int jobId, bool *found, int *stillOutstanding);
+    void dropExpiredRecords(int jobId);
+    static bool isAdditiveType(int jobType);
+    static bool deletesRow(int code);
+
+    CUserJobManager *m_userJobManager = nullptr;
+    CUiManager *m_uiManager = nullptr;
+    CPublicManager *m_publicManager = nullptr;
+    CInkfarnDb *m_db = nullptr;
+    CSystemManager *m_systemManager = nullptr;
+    CInkfarnHttp *m_http = nullptr;
+
+    QMap<int, int> answeredJobs;
+    QMap<int, int> dispatchedJobs;
+    QMutex m_mutex;
+    QTimer *m_syncTimer = nullptr;
+    QString m_lastError;
+    bool loginReported = true;
+
+    int m_inFlightJobId = 0;
+    QElapsedTimer m_inFlightSince;
+    // Jobs whose last attempt failed: sent again at the next timer tick or
+    // manual synchronisation, not at once.
+    QSet<int> m_parkedJobs;
+    QMap<int, QList<SentRecord>> m_sentRecords;
+    bool m_runnerActive = false;
+    bool m_runAgain = false;
+
+    struct HandlerRange
+    {
+        int first = 0;
+        int last = 0;
+        ReplayHandler replay;
+        ReplyHandler reply;
+    };
+    QList<HandlerRange> m_replayHandlers;
+    QList<HandlerRange> m_replyHandlers;
+    Hooks m_hooks;
+};
+
+#endif // CJOBMANAGER_H

@@ -1,0 +1,242 @@
+// The job manager's forwarders for the windows: parameter checks, reply
+// logging and the sign-out after an invalid session.
+#include "manager/CJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "manager/CUserJobManager.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kMissingParameter = QStringLiteral("参数不足");
+
+// True when every text is filled; otherwise the head reports the missing
+// parameter and nothing may be sent.
+bool requireTexts(T_Http_S &head, std::initializer_list<const QString *> texts)
+{
+    for (const QString *text : texts) {
+        if (text->isEmpty()) {
+            head.code = HttpCode::MissingParameter;
+            head.msg = kMissingParameter;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- account ----------------------------------------------------------------
+
+void CJobManager::author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply)
+{
+    if (!requireTexts(reply.head, {&request.phone}))
+        return;
+    m_userJobManager->author_sendCode(request, reply);
+}
+
+void CJobManager::author_register(TC_Author_Register &request, TS_Author_Register &reply)
+{
+    if (!requireTexts(reply.head, {&request.phone, &request.code, &request.password}))
+        return;
+    m_userJobManager->author_register(request, reply);
+}
+
+void CJobManager::author_login(TC_Author_Login &request, TS_Author_Login &reply, bool autoLogin)
+{
+    if (!requireTexts(reply.head, {&request.phone, &request.password}))
+        return;
+    m_publicManager->authorInfo().autoLogin = autoLogin;
+    m_userJobManager->author_login(request, reply, autoLogin);
+}
+
+void CJobManager::author_editPass(TC_Author_EditPwd &request, TS_Author_EditPwd &reply)
+{
+    if (!requireTexts(reply.head, {&request.phone, &request.code, &request.password}))
+        return;
+    m_userJobManager->author_editPass(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_EditPwd &reply)
+{
+    if (!requireTexts(reply.head, {&request.old_pwd, &request.new_pwd}))
+        return;
+    m_userJobManager->author_setNewPwd(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
+                                     TS_Author_WxCodeLogin &reply, bool autoLogin)
+{
+    if (!requireTexts(reply.head, {&request.nonce_str}))
+        return;
+    m_publicManager->authorInfo().autoLogin = autoLogin;
+    m_userJobManager->author_wxCodeLogin(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply)
+{
+    if (!requireTexts(reply.head, {&request.nonce_str}))
+        return;
+    m_userJobManager->author_wxCodeLogin(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_pollingWx(TC_Author_PollingWx &request)
+{
+    if (request.nonce_str.isEmpty())
+        return;
+    m_userJobManager->author_pollingWx(request);
+}
+
+void CJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Author_Login &reply)
+{
+    if (!requireTexts(reply.head, {&request.phone, &request.code}))
+        return;
+    m_userJobManager->author_wxBindPhone(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_info(TC_Author_Info &request, TS_Author_Info &reply)
+{
+    m_userJobManager->author_info(request, reply);
+    qDebug() << "userInfo:";
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_updateAuthor(TC_Author_Update &request, TS_Author_Update &reply)
+{
+    m_userJobManager->author_updateAuthor(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+void CJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply)
+{
+    if (!requireTexts(reply.head, {&request.img, &request.imgPath}))
+        return;
+    m_userJobManager->author_uploadimg(request, reply);
+    printSData(&reply.head);
+    if (reply.head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
+int CJobManager::author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply)
+{
+    return m_userJobManager->author_bannerList(request, reply);
+}
+
+void CJobManager::author_htmlRed(T_Http_Custom &custom)
+{
+    m_userJobManager->author_htmlRed(custom);
+}
+
+// ---- store ------------------------------------------------------------------
+
+bool CJobManager::updateCreationConf(const T_CreationConf &conf, int uid)
+{
+    if (uid < 1)
+        return false;
+    m_db->updateCreationConf(conf, uid);
+    return true;
+}
+
+bool CJobManager::updateSystemConf(const T_SystemConf &conf, int uid)
+{
+    if (uid <= 0)
+        return false;
+    return m_db->updateSystemConf(conf, uid);
+}
+
+bool CJobManager::updateWriteLock(const T_LockConf &lock, int uid)
+{
+    return m_db->updateLockConf(uid, lock);
+}
+
+bool CJobManager::books_setLastEditChapter(int localBookId, int localChapterId)
+{
+    return m_db->updateBookLastEdit(localBookId, localChapterId);
+}
+
+bool CJobManager::updateBookMoney(int localBookId, double money)
+{
+    return m_db->updateBookMoney(localBookId, money);
+}
+
+bool CJobManager::getChapterContent(T_Chapter *chapter)
+{
+    return chapter && m_db->getChapterContent(chapter);
+}
+
+bool CJobManager::getChapterList(T_Book *book)
+{
+    return book && m_db->getChapterList(book);
+}
+
+bool CJobManager::getChapterBlades(int localChapterId, QList<T_ContentBlade *> &list)
+{
+    return m_db->getContentBladeList(localChapterId, list);
+}
+
+void CJobManager::setBookToTop(T_Book *book, bool toTop)
+{
+    if (!toTop || !book)
+        return;
+    QList<T_Book *> &books = m_publicManager->bookList();
+    const int row = books.indexOf(book);
+    if (row < 0)
+        return;
+    books.move(row, 0);
+    book->updateTime = int(CCommonHelper::currentServerTime());
+    m_db->updateBookTime(book->localId);
+}
+
+// ---- system -----------------------------------------------------------------
+
+void CJobManager::sensitive_edit(TC_Sensitive_Edit &request)
+{
+    m_systemManager->sensitive_edit(request);
+}
+
+void CJobManager::sensitive_get(TC_Sensitive_Get &request)
+{
+    m_systemManager->sensitive_get(request);
+}
+
+bool CJobManager::books_export(T_Book *book)
+{
+    if (!book)
+        return false;
+    if (m_hooks.exportBook)
+        m_hooks.exportBook(book);
+    return true;
+}
+
+bool CJobManager::books_import(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (m_hooks.importBook)
+        m_hooks.importBook(path);
+    return true;
+}

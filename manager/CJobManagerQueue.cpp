@@ -1,0 +1,457 @@
+// The queue runner and the reply router of the job manager.
+#include "manager/CJobManager.h"
+
+#include "common/CDeploySettings.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CPublicManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+constexpr int kChangeListJob = 3010;
+const char *const kAdditiveStatisticsKeys[] = {"wordCount", "writeTime", "wordCountAll",
+                                               "netIncrease", "outlineNum", "memoNum"};
+const QString kPointsKey = QStringLiteral("points");
+const QString kSpeedKey = QStringLiteral("writeSpeed");
+
+bool inRange(int type, int first, int last)
+{
+    return type >= first && type <= last;
+}
+
+// Types whose owner exists in the program but may not have registered yet:
+// their jobs wait instead of being dropped.
+bool hasLaterOwner(int type)
+{
+    return inRange(type, 1002, 1035) || inRange(type, 3002, 3008);
+}
+
+QJsonObject parseObject(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+T_JobData jobFromQuery(const QSqlQuery &query)
+{
+    T_JobData job;
+    job.jobId = query.value(QStringLiteral("jobId")).toInt();
+    job.uid = query.value(QStringLiteral("uid")).toInt();
+    job.jobType = query.value(QStringLiteral("jobType")).toInt();
+    job.localBookId = query.value(QStringLiteral("localBookId")).toInt();
+    job.bookId = query.value(QStringLiteral("bookId")).toInt();
+    job.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
+    job.volumeId = query.value(QStringLiteral("volumeId")).toInt();
+    job.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
+    job.chapterId = query.value(QStringLiteral("chapterId")).toInt();
+    job.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
+    job.memoId = query.value(QStringLiteral("memoId")).toInt();
+    job.content = query.value(QStringLiteral("content")).toString();
+    job.createTime = query.value(QStringLiteral("createTime")).toInt();
+    job.ext1 = query.value(QStringLiteral("ext1")).toInt();
+    return job;
+}
+
+} // namespace
+
+int CJobManager::answerTimeoutMs()
+{
+    return 2 * CDeploySettings::syncTimeoutMs();
+}
+
+bool CJobManager::isAdditiveType(int jobType)
+{
+    return jobType == JobType::UserPoints || jobType == JobType::StatisticsUpload;
+}
+
+bool CJobManager::deletesRow(int code)
+{
+    return code == HttpCode::Success || code == HttpCode::Refused;
+}
+
+// ---- reading the queue ------------------------------------------------------
+
+QList<T_JobData> CJobManager::pendingJobs(int uid) const
+{
+    QList<T_JobData> jobs;
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isOpen()) {
+        T_JobData oldest;
+        m_db->getUserJobData(oldest, uid);
+        if (oldest.jobId > 0)
+            jobs.append(oldest);
+        return jobs;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select * from tb_job where uid = ? order by jobId asc"));
+    query.addBindValue(uid);
+    if (!query.exec()) {
+        qWarning() << "reading the job queue failed:" << query.lastError().text();
+        return jobs;
+    }
+    while (query.next())
+        jobs.append(jobFromQuery(query));
+    return jobs;
+}
+
+bool CJobManager::readJob(int jobId, T_JobData &job) const
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!db.isOpen())
+        return false;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("select * from tb_job where jobId = ?"));
+    query.addBindValue(jobId);
+    if (!query.exec() || !query.next())
+        return false;
+    job = jobFromQuery(query);
+    return true;
+}
+
+// ---- queue runner -----------------------------------------------------------
+
+void CJobManager::execUserJob()
+{
+    if (!signedIn())
+        return;
+    if (m_runnerActive) {
+        m_runAgain = true;
+        return;
+    }
+    m_runnerActive = true;
+    do {
+        m_runAgain = false;
+        runQueueOnce();
+    } while (m_runAgain);
+    m_runnerActive = false;
+}
+
+void CJobManager::runQueueOnce()
+{
+    if (m_inFlightJobId > 0) {
+        if (m_inFlightSince.elapsed() < answerTimeoutMs())
+            return;
+        qWarning() << "no answer for job" << m_inFlightJobId << "; it is sendable again";
+        releaseInFlight(m_inFlightJobId, false);
+    }
+
+    const int uid = m_publicManager->authorInfo().uid;
+    const QList<T_JobData> jobs = pendingJobs(uid);
+    if (jobs.isEmpty()) {
+        m_publicManager->currentJob().clear();
+        startSynchronisation();
+        return;
+    }
+
+    for (const T_JobData &job : jobs) {
+        if (m_parkedJobs.contains(job.jobId))
+            return;  // the oldest sendable job waits for the next tick
+        {
+            QMutexLocker locker(&m_mutex);
+            dispatchedJobs.insert(job.jobId, job.jobId);
+        }
+        T_JobData &current = m_publicManager->currentJob();
+        current = job;
+        const int recordsBefore = m_sentRecords.value(job.jobId).size();
+        switch (replay(current)) {
+        case Replay::Sent:
+            dispatch(job, m_sentRecords.value(job.jobId).size() > recordsBefore);
+            return;
+        case Replay::Never:
+            qWarning() << "dropping queued job" << job.jobId << "of type" << job.jobType
+                       << ": it can never be sent";
+            m_db->deleteJob(job.jobId);
+            break;
+        case Replay::NotYet:
+            break;
+        }
+    }
+}
+
+CJobManager::Replay CJobManager::replay(T_JobData &job)
+{
+    for (const HandlerRange &range : qAsConst(m_replayHandlers)) {
+        if (inRange(job.jobType, range.first, range.last))
+            return range.replay ? range.replay(job) : Replay::NotYet;
+    }
+    return hasLaterOwner(job.jobType) ? Replay::NotYet : Replay::Never;
+}
+
+void CJobManager::dispatch(const T_JobData &job, bool recordedByReplay)
+{
+    m_inFlightJobId = job.jobId;
+    m_inFlightSince.start();
+    if (recordedByReplay)
+        return;  // the replay said exactly what its request carried
+    SentRecord record;
+    record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
+    record.content = job.content;
+    record.createTime = job.createTime;
+    record.ext1 = job.ext1;
+    if (isAdditiveType(job.jobType)) {
+        record.additive = true;
+        record.amounts = job.jobType == JobType::UserPoints
+                             ? QJsonObject{{kPointsKey, job.ext1}}
+                             : parseObject(job.content);
+    }
+    m_sentRecords[job.jobId].append(record);
+}
+
+void CJobManager::releaseInFlight(int jobId, bool park)
+{
+    if (jobId <= 0 || jobId != m_inFlightJobId)
+        return;
+    m_inFlightJobId = 0;
+    if (park)
+        m_parkedJobs.insert(jobId);
+}
+
+// ---- what requests carried --------------------------------------------------
+
+void CJobManager::noteRequestSent(const T_Http_Custom &custom)
+{
+    T_JobData row;
+    if (custom.jobId <= 0 || !readJob(custom.jobId, row))
+        return;
+    SentRecord record;
+    record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
+    record.content = row.content;
+    record.createTime = row.createTime;
+    record.ext1 = row.ext1;
+    m_sentRecords[custom.jobId].append(record);
+}
+
+void CJobManager::noteAdditiveSent(const T_Http_Custom &custom, const QJsonObject &amounts)
+{
+    if (custom.jobId <= 0)
+        return;
+    SentRecord record;
+    record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
+    record.additive = true;
+    record.amounts = amounts;
+    m_sentRecords[custom.jobId].append(record);
+}
+
+void CJobManager::dropExpiredRecords(int jobId)
+{
+    auto it = m_sentRecords.find(jobId);
+    if (it == m_sentRecords.end())
+        return;
+    const qint64 oldest = QDateTime::currentMSecsSinceEpoch() - answerTimeoutMs();
+    QList<SentRecord> &records = it.value();
+    while (!records.isEmpty() && records.first().sentAtMs <= oldest)
+        records.removeFirst();
+    if (records.isEmpty())
+        m_sentRecords.erase(it);
+}
+
+CJobManager::SentRecord CJobManager::takeSentRecord(int jobId, bool *found, int *stillOutstanding)
+{
+    dropExpiredRecords(jobId);
+    *found = false;
+    *stillOutstanding = 0;
+    auto it = m_sentRecords.find(jobId);
+    if (it == m_sentRecords.end())
+        return SentRecord();
+    SentRecord record = it.value().takeFirst();
+    *found = true;
+    *stillOutstanding = it.value().size();
+    if (it.value().isEmpty())
+        m_sentRecords.erase(it);
+    return record;
+}
+
+// ---- answers ----------------------------------------------------------------
+
+bool CJobManager::settleAnswered(const T_Http_Custom &tag, int code)
+{
+    bool found = false;
+    int outstanding = 0;
+    const SentRecord sent = takeSentRecord(tag.jobId, &found, &outstanding);
+    if (!deletesRow(code))
+        return false;  // kept for a later retry
+
+    T_JobData row;
+    if (!readJob(tag.jobId, row))
+        return true;  // already gone
+    if (isAdditiveType(row.jobType))
+        return settleAdditive(row, found && sent.additive ? &sent : nullptr);
+    if (found) {
+        if (outstanding > 0)
+            return false;  // a later request for this row is still out
+        if (sent.content != row.content || sent.createTime != row.createTime
+            || sent.ext1 != row.ext1)
+            return false;  // a later change was folded in since this request left
+    }
+    m_db->deleteJob(tag.jobId);
+    return true;
+}
+
+bool CJobManager::settleAdditive(const T_JobData &row, const SentRecord *sent)
+{
+    if (!sent) {
+        m_db->deleteJob(row.jobId);
+        return true;
+    }
+    if (row.jobType == JobType::UserPoints) {
+        const int left = row.ext1 - sent->amounts.value(kPointsKey).toInt();
+        if (left <= 0) {
+            m_db->deleteJob(row.jobId);
+            return true;
+        }
+        m_db->updateIntColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
+                              QStringLiteral("ext1"), left);
+        return false;
+    }
+
+    QJsonObject content = parseObject(row.content);
+    bool anythingLeft = false;
+    for (const char *key : kAdditiveStatisticsKeys) {
+        const QString name = QLatin1String(key);
+        const int left = content.value(name).toInt() - sent->amounts.value(name).toInt();
+        content.insert(name, left);
+        anythingLeft = anythingLeft || left != 0;
+    }
+    // The speed is the day's maximum, not a sum: acknowledged once reported.
+    if (sent->amounts.contains(kSpeedKey)
+        && content.value(kSpeedKey).toInt() <= sent->amounts.value(kSpeedKey).toInt())
+        content.insert(kSpeedKey, 0);
+    if (!anythingLeft) {
+        m_db->deleteJob(row.jobId);
+        return true;
+    }
+    m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
+                           QStringLiteral("content"),
+                           QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
+    return false;
+}
+
+void CJobManager::routeReply(int jobType, int localBookId, QByteArray &body)
+{
+    for (const HandlerRange &range : qAsConst(m_replyHandlers)) {
+        if (inRange(jobType, range.first, range.last)) {
+            if (range.reply)
+                range.reply(jobType, localBookId, body);
+            return;
+        }
+    }
+}
+
+void CJobManager::onGetAsynData(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    // The tag of the request this client sent decides, not the echo.
+    T_Http_Custom tag;
+    tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
+    QNetworkAccessManager *manager = reply->manager();
+
+    if (reply->error() != QNetworkReply::NoError) {
+        if (tag.jobType == kChangeListJob || tag.runNext)
+            endSynchronisation();
+        const QMetaEnum errors = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+        qWarning().noquote() << "NetWorkError : " << errors.valueToKey(reply->error())
+                             << reply->errorString();
+        reply->deleteLater();
+        if (manager)
+            manager->deleteLater();
+        answerLost(tag);
+        return;
+    }
+
+    QByteArray body = reply->readAll();
+    reply->deleteLater();
+    if (manager)
+        manager->deleteLater();
+
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject() || !document.object().contains(QStringLiteral("code"))) {
+        qWarning() << "reply of job" << tag.jobId << "type" << tag.jobType
+                   << "is not the service envelope";
+        if (tag.jobType == kChangeListJob || tag.runNext)
+            endSynchronisation();
+        answerLost(tag);
+        return;
+    }
+    T_Http_S head;
+    CInkfarnUrl::setHttpAsynBaseData(document.object(), head);
+    head.custom = tag;
+    printSData(&head);
+
+    const int uid = m_publicManager->authorInfo().uid;
+    if ((tag.jobId > 0 || tag.uid > 0) && tag.uid != uid) {
+        qWarning() << "answer for author" << tag.uid << "ignored; signed in:" << uid;
+        return;
+    }
+    if (head.code == HttpCode::SessionInvalid) {
+        answerLost(tag);
+        signOutAfterInvalidSession();
+        return;
+    }
+
+    if (tag.jobId > 0) {
+        QMutexLocker locker(&m_mutex);
+        if (answeredJobs.contains(tag.jobId))
+            return;  // a second answer to a job already answered
+        if (settleAnswered(tag, head.code))
+            answeredJobs.insert(tag.jobId, tag.jobId);
+        locker.unlock();
+        releaseInFlight(tag.jobId, !deletesRow(head.code));
+    }
+
+    routeReply(tag.jobType, tag.localBookId, body);
+    if (tag.runNext)
+        execUserJob();
+    if (tag.syn && m_hooks.nextSynData)
+        m_hooks.nextSynData();
+}
+
+void CJobManager::answerLost(const T_Http_Custom &tag)
+{
+    if (tag.jobId <= 0)
+        return;
+    bool found = false;
+    int outstanding = 0;
+    takeSentRecord(tag.jobId, &found, &outstanding);
+    releaseInFlight(tag.jobId, true);
+}
+
+void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transportFailed)
+{
+    if (transportFailed) {
+        answerLost(tag);
+        endSynchronisation();
+        return;
+    }
+    if (code == HttpCode::SessionInvalid) {
+        answerLost(tag);
+        signOutAfterInvalidSession();
+        return;
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        if (tag.jobId > 0 && !answeredJobs.contains(tag.jobId) && settleAnswered(tag, code))
+            answeredJobs.insert(tag.jobId, tag.jobId);
+    }
+    releaseInFlight(tag.jobId, !deletesRow(code));
+    if (!deletesRow(code)) {
+        endSynchronisation();
+        return;
+    }
+    // Outside the caller's stack: the next replay starts from the event loop.
+    QTimer::singleShot(0, this, [this]() { execUserJob(); });
+}
