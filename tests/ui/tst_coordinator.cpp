@@ -935,6 +935,18 @@ private slots:
         model->lockConf().lockType = 0;
     }
 
+    void applicationFont()
+    {
+        const QFont before = QApplication::font();
+        ui->initFont();
+        QCOMPARE(QApplication::font().family(), QString("Microsoft YaHei"));
+        QCOMPARE(QApplication::font().pointSize(), 12);
+        const QString cjk = CCommonHelper::systemChineseFontFamily();
+        if (!cjk.isEmpty())
+            QVERIFY(QFont::substitutes("Microsoft YaHei").contains(cjk, Qt::CaseInsensitive));
+        QApplication::setFont(before);
+    }
+
     void idleCounterResetByActivity()
     {
         signIn();
