@@ -26,6 +26,22 @@ bool isRefetch(int changeType)
     }
 }
 
+// The extra text of a change in pure ASCII: every other character written
+// as a \u escape, since clients read the text as Latin-1 before parsing it.
+QString asciiJson(const QJsonObject &object)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            escaped += c;
+        else
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
 struct ChangeRow
 {
     QJsonObject item;
@@ -50,9 +66,7 @@ int CChangeLog::passOf(int changeType)
 void CChangeLog::record(const TS_Session &session, int changeType, int bookId, int chapterId,
                         const QJsonObject &extra)
 {
-    const QString extraText = extra.isEmpty()
-                                  ? QString()
-                                  : QString::fromUtf8(QJsonDocument(extra).toJson(QJsonDocument::Compact));
+    const QString extraText = extra.isEmpty() ? QString() : asciiJson(extra);
     m_store.exec(QStringLiteral("INSERT INTO changes (author_id, session_id, pass, change_type, book_id,"
                                 " chapter_id, extra, create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {session.authorId, session.sessionId, passOf(changeType), changeType, bookId,

@@ -19,7 +19,8 @@ public:
     explicit CServiceClient(const QString &baseUrl);
 
     void setSession(const QByteArray &token, const QString &uniqueCode);
-    // Each call on a connection of its own, as the program's client makes them.
+    // Each call on a connection of its own (the default), as the program's
+    // client makes them; off keeps one connection for every call.
     void setNewConnectionPerCall(bool on) { m_newConnectionPerCall = on; }
     void clearSession();
     QByteArray token() const { return m_token; }
@@ -47,7 +48,7 @@ private:
     QString m_baseUrl;
     QByteArray m_token;
     QString m_uniqueCode;
-    bool m_newConnectionPerCall = false;
+    bool m_newConnectionPerCall = true;
 };
 
 #endif // CSERVICECLIENT_H

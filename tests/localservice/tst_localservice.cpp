@@ -87,6 +87,7 @@ private slots:
     void sharedDictionariesNeedNoSession();
     void statisticsAndPoints();
     void dataSurvivesARestart();
+    void settingsFileAndFlags();
 
 private:
     QString nextPhone() { return QStringLiteral("139%1").arg(++m_phoneCounter, 8, 10, QLatin1Char('0')); }
@@ -258,7 +259,11 @@ void TestLocalService::writingFlowReachesTheOtherSession()
     QCOMPARE(changeTypes(books), (QList<int>{1, 25, 4, 9, 11, 21, 22}));
     const QJsonObject first = books.at(0).toObject();
     QCOMPARE(first.value(QStringLiteral("book_id")).toInt(), bookId);
-    const QJsonObject bookExtra = QJsonDocument::fromJson(first.value(QStringLiteral("extra")).toString().toUtf8()).object();
+    // Extra texts are pure ASCII (clients read them as Latin-1), with the
+    // book's name escaped inside.
+    const QString extraText = first.value(QStringLiteral("extra")).toString();
+    QVERIFY(std::all_of(extraText.begin(), extraText.end(), [](QChar c) { return c.unicode() < 0x80; }));
+    const QJsonObject bookExtra = QJsonDocument::fromJson(extraText.toLatin1()).object();
     QCOMPARE(bookExtra.value(QStringLiteral("book_name")).toString(), QStringLiteral("长夜"));
     const QJsonObject chapterItem = books.at(2).toObject();
     QCOMPARE(chapterItem.value(QStringLiteral("chapter_id")).toInt(), chapterId);
@@ -984,6 +989,44 @@ void TestLocalService::dataSurvivesARestart()
     QCOMPARE(books.at(0).toObject().value(QStringLiteral("book_name")).toString(), QStringLiteral("长存"));
     TS_Author again;
     signIn(after, phone, QStringLiteral("secret"), &again);
+}
+
+void TestLocalService::settingsFileAndFlags()
+{
+    // An update offer from the settings file; another session word by flag.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile settings(folder.path() + QStringLiteral("/service.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[update]\nstatus=1\nname=2.0\nversionCode=200\nurl=http://127.0.0.1/setup.exe\n");
+    settings.close();
+    CLocalServiceProcess service;
+    QVERIFY(service.start(folder.path(), {QStringLiteral("--session-word"), QStringLiteral("quill")}));
+
+    CServiceClient client(service.baseUrl());
+    auto offer = [&client](const char *version) {
+        return contentObject(client.get(QStringLiteral("/synchronization/appVersion"),
+                                        {{"phone_type", "windows"}, {"channel", "1"}, {"version_code", version}}));
+    };
+    QCOMPARE(offer("100").value(QStringLiteral("status")).toInt(), 1);
+    QCOMPARE(offer("100").value(QStringLiteral("version_code")).toInt(), 200);
+    QCOMPARE(offer("100").value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1/setup.exe"));
+    QCOMPARE(offer("200").value(QStringLiteral("status")).toInt(), 0);
+
+    const QString phone = QStringLiteral("13600000001");
+    EXPECT_CODE(client.post(QStringLiteral("/author/sendCode"), {{"phone", phone}}), 200);
+    const QString digest = CServiceClient::passwordDigest(QStringLiteral("pw"));
+    EXPECT_CODE(client.post(QStringLiteral("/author/register"),
+                            {{"phone", phone}, {"code", service.smsCodeFor(phone)}, {"password", digest}}), 200);
+    const QJsonObject login = client.post(QStringLiteral("/author/login"), {{"phone", phone}, {"password", digest}});
+    const int uid = contentObject(login).value(QStringLiteral("uid")).toInt();
+    const qint64 time = qint64(login.value(QStringLiteral("server_time")).toDouble());
+    const QByteArray token = contentObject(login).value(QStringLiteral("token")).toString().toLatin1();
+    client.setSession(token, CServiceClient::sessionCode(uid, time));
+    EXPECT_CODE(client.get(QStringLiteral("/books/booksList")), 300);
+    client.setSession(token, CServiceClient::sessionCode(uid, time, QStringLiteral("quill")));
+    EXPECT_CODE(client.get(QStringLiteral("/books/booksList")), 200);
+    service.stop();
 }
 
 QTEST_GUILESS_MAIN(TestLocalService)
