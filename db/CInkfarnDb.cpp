@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include "common/CCommonHelper.h"
 
@@ -309,6 +310,14 @@ void CInkfarnDb::addQueueIndexes()
         QSqlQuery query(m_db);
         sqlExec(query, QLatin1String(statement));
     }
+}
+
+void CInkfarnDb::callInStoreThread(const std::function<void()> &work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
 }
 
 bool CInkfarnDb::sqlExec(QSqlQuery &query, const QString &sql)

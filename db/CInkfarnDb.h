@@ -2,6 +2,7 @@
 #define CINKFARNDB_H
 
 #include <QJsonObject>
+#include <functional>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -39,6 +40,11 @@ public:
     bool updateDb(const QString &scriptPath);
     QString databasePath() const;
     QString lastError() const { return m_lastError; }
+
+    // Runs work on the thread that owns the store, waiting for it when called
+    // from another thread (the book import): the connection is only ever
+    // used from one thread.
+    void callInStoreThread(const std::function<void()> &work);
 
     // Runs one statement given as text (the schema and upgrade scripts).
     bool sqlExec(QSqlQuery &query, const QString &sql);

@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSqlRecord>
+
+#include <atomic>
+#include <thread>
 
 #include "StoreFixture.h"
 
@@ -95,7 +99,11 @@ class TestStoreCore : public QObject
     StoreFixture store;
 
 private slots:
-    void init() { QVERIFY(store.open()); }
+    void init()
+    {
+        QVERIFY(store.open());
+        StoreFixture::signIn(kAuthor);
+    }
 
     // ---- life cycle ------------------------------------------------------
 
@@ -203,6 +211,49 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         QCOMPARE(columnsOf(table), columns);
+    }
+
+    void schemaScriptAndDeclarations()
+    {
+        QFile script(":/res/db/new.sql");
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        QVERIFY(text.startsWith("PRAGMA foreign_keys = OFF;\r\n"));
+        QCOMPARE(text.count("CREATE TABLE \"tb_"), 18);
+        QCOMPARE(text.count(QRegularExpression("CREATE (UNIQUE )?INDEX")), 6);
+        QVERIFY(!text.contains("--"));
+
+        struct Decl { const char *table; const char *column; const char *type; int notNull;
+                      const char *defaultValue; };
+        const Decl decls[] = {
+            {"tb_book", "money", "REAL", 1, "0.00"},
+            {"tb_book", "status", "INTEGER", 1, "1"},
+            {"tb_chapter", "status", "INTEGER", 1, "1"},
+            {"tb_creation_conf", "fontSize", "INTEGER", 1, "14"},
+            {"tb_creation_conf", "isIndent", "INTEGER", 1, "1"},
+            {"tb_system_conf", "sensitiveStatus", "INTEGER", 1, "3"},
+            {"tb_system_conf", "pwdLockPwd", "TEXT", 0, ""},
+            {"tb_sys", "updateType", "TEXT", 1, "pc"},
+            {"tb_sys", "updateVersionName", "TEXT", 1, "\"v2.0.0\""},
+            {"tb_memo", "x", "REAL", 1, "0.0"},
+            {"tb_statistics", "memoNum", "INTEGER", 1, "0"},
+        };
+        for (const Decl &d : decls) {
+            QSqlQuery info(QString("pragma table_info(%1)").arg(d.table));
+            bool found = false;
+            while (info.next()) {
+                if (info.value(1).toString() != QLatin1String(d.column))
+                    continue;
+                found = true;
+                QCOMPARE(info.value(2).toString(), QString(d.type));
+                QCOMPARE(info.value(3).toInt(), d.notNull);
+                QCOMPARE(info.value(4).toString(), QString(d.defaultValue));
+            }
+            QVERIFY2(found, d.column);
+        }
+        QSqlQuery keys("pragma table_info(tb_volume)");
+        QVERIFY(keys.next());
+        QCOMPARE(keys.value(5).toInt(), 1);  // localId is the row id
     }
 
     void addedColumnsBehave()
@@ -324,6 +375,27 @@ private slots:
         QCOMPARE(head.code, 10001);
         QVERIFY(head.msg.startsWith(QString::fromUtf8("数据库错误\n")));
         QVERIFY(head.msg.contains("tb_missing"));
+    }
+
+    void otherThreadsHandWorkToTheStoreThread()
+    {
+        std::atomic<bool> done{false};
+        QThread *ranOn = nullptr;
+        bool inserted = false;
+        std::thread worker([&] {
+            store.db()->callInStoreThread([&] {
+                ranOn = QThread::currentThread();
+                TC_Books_AddBook request;
+                request.book_name = "imported";
+                inserted = store.db()->insertBook(request);
+            });
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        worker.join();
+        QVERIFY(inserted);
+        QCOMPARE(ranOn, QThread::currentThread());
+        QCOMPARE(store.count("tb_book"), 1);
     }
 
     // ---- job queue -------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "StoreFixture.h"
 #include "db/CLockPassword.h"
+#include "manager/CSystemManager.h"
 #include "manager/CUiManager.h"
 
 namespace {
@@ -54,7 +55,11 @@ class TestStoreData : public QObject
     StoreFixture store;
 
 private slots:
-    void init() { QVERIFY(store.open()); }
+    void init()
+    {
+        QVERIFY(store.open());
+        StoreFixture::signIn(kAuthor);
+    }
 
     // ---- texts -------------------------------------------------------------
 
@@ -473,6 +478,7 @@ private slots:
     {
         TS_Author_Info info = author(kAuthor);
         QVERIFY(store.db()->insertUser(info, T_UserConf()));
+        CPublicManager::getInstance()->systemConf().memoCount = 0;
         for (int i = 0; i < 3; ++i) {
             TC_Memo_Add add;
             add.content = QString("n%1").arg(i);
@@ -498,6 +504,7 @@ private slots:
         }
         QCOMPARE(store.count("tb_memo"), 1);
         QCOMPARE(store.scalar("select memoCount from tb_system_conf").toInt(), 3);
+        QCOMPARE(CPublicManager::getInstance()->systemConf().memoCount, 3);
         qDeleteAll(memos);
     }
 
@@ -751,9 +758,14 @@ private slots:
         QVERIFY(info.lastLoginTime > 0);
         QCOMPARE(versions.sensitiveVersion, 3);
         QCOMPARE(versions.maleCateCount, 12);
+        QCOMPARE(CPublicManager::getInstance()->updateType, QString("windows"));
+        QCOMPARE(CPublicManager::getInstance()->updateVersionName, QString("v2.0.0"));
+        QVERIFY(CSystemManager::getInstance()->isFirstRun);
         QVERIFY(store.db()->clearLastLogin());
         QVERIFY(store.db()->updateFirstRun(false));
         QCOMPARE(store.scalar("select isFirstRun from tb_sys").toInt(), 2);
+        QVERIFY(store.db()->getSysData(info, versions));
+        QVERIFY(!CSystemManager::getInstance()->isFirstRun);
         QVERIFY(store.db()->updateUserGuide(-3));
         QCOMPARE(store.scalar("select userGuide from tb_sys").toInt(), 0);
         QVERIFY(store.run("delete from tb_sys"));
