@@ -69,6 +69,12 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
         reply.code = kCodeRefused;
         reply.msg = QStringLiteral("the service could not complete the request");
         reply.content = QJsonValue();
+    } catch (const std::exception &failure) {
+        m_store.rollback();
+        CServiceLog::write(QStringLiteral("failure on %1: %2").arg(request.path, QString::fromLocal8Bit(failure.what())));
+        reply.code = kCodeRefused;
+        reply.msg = QStringLiteral("the service could not complete the request");
+        reply.content = QJsonValue();
     }
     return reply;
 }

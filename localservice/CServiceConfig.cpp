@@ -31,11 +31,14 @@ QString CServiceConfig::usage()
         "InkfarnLocalService [options]\n"
         "  --port N             port to listen on (default 17878; 0 picks a free one)\n"
         "  --listen ADDRESS     address to bind (default 127.0.0.1)\n"
-        "  --data-dir DIR       the service's own data folder\n"
+        "  --data-dir DIR       the service's own data folder (default <program folder>/localservice-data)\n"
         "  --password-salt S    salt shared with the client's password digest\n"
         "  --session-word W     word shared with the client's session code\n"
         "  --max-body-bytes N   largest accepted request body (default 20 MB)\n"
-        "Settings may also be given in <data folder>/service.ini, group [service].\n");
+        "Settings may also be given in <data folder>/service.ini: group [service] with listen,\n"
+        "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs; group [update]\n"
+        "with status (1 offered, 2 required), name, versionCode, url, updateLog, channel.\n"
+        "The shared dictionaries come from <data folder>/dictionaries.json when present.\n");
 }
 
 QString CServiceConfig::settingsFilePath() const
