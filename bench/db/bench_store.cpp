@@ -11,6 +11,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "manager/CPublicManager.h"
 
 namespace {
 constexpr int kAuthor = 1;
@@ -18,6 +19,7 @@ constexpr int kAuthor = 1;
 bool openStore(QTemporaryDir &dir)
 {
     CCommonHelper::setDataRoot(dir.path());
+    CPublicManager::getInstance()->authorInfo().uid = kAuthor;
     return CInkfarnDb::getInstance()->init();
 }
 
@@ -60,6 +62,12 @@ void BM_ChapterEditFoldInto10kQueue(benchmark::State &state)
         if (!db->addJob(tag, text, n, 0) || tag.jobId < 1)
             state.SkipWithError("fold failed");
     }
+    QSqlQuery plan("explain query plan select jobId,content from tb_job where uid = 1 and "
+                   "jobType = 1017 and localChapterId = 4");
+    bool indexed = false;
+    while (plan.next())
+        indexed = indexed || plan.value(3).toString().contains("USING INDEX");
+    state.counters["lookupUsesIndex"] = indexed ? 1 : 0;
     QSqlQuery count("select count(*) from tb_job");
     state.counters["pendingJobs"] = count.next() ? count.value(0).toDouble() : 0;
 }
@@ -136,6 +144,8 @@ BENCHMARK(BM_LoadShelf50Books10kChapters)->Unit(benchmark::kMillisecond)->Iterat
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The store's debug lines would dominate the measured time.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
