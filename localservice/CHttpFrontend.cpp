@@ -66,6 +66,8 @@ bool CHttpFrontend::start(QString *error)
     }
     m_server->set_tcp_nodelay(true);
     m_server->set_keep_alive_max_count(1000);
+    // An idle kept connection holds one of the workers: let it go soon.
+    m_server->set_keep_alive_timeout(1);
     m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
         handle(request, response, std::string());
     });
