@@ -140,7 +140,7 @@ bool CUiManager::initMain()
         Dialog_Unlock unlock;
         unlock.resetInput();
         if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
-            if (unlock.endReason() == Dialog_Unlock::ClosedByTitleBar) {
+            if (unlock.unlockResult == Dialog_Unlock::Closed) {
                 QTimer::singleShot(kDeferMs, this, [this]() {
                     if (m_windowMode == CreationMode)
                         saveChapter();

@@ -39,6 +39,47 @@
     </message>
 </context>
 <context>
+    <name>Dialog_Unlock</name>
+    <message>
+        <source>coded lock</source>
+        <translation>密码锁</translation>
+    </message>
+    <message>
+        <source>wrong password</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>Forget Password</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>log out of your account, reset the password.</source>
+        <translation>退出Inkfarn写作账号，下次登陆后可重新设置密码锁。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_ThemeOption</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_PromotionMedal</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>CUiManager</name>
     <message>
         <source>Currently locked</source>

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
+#include "db/CLockPassword.h"
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CQssManager.h"
@@ -22,7 +25,9 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTabButton.h"
+#include "ui/common/ZuMessageBox.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -75,7 +80,7 @@ struct DialogScript
 {
     int theme = 0;
     int unlock = QDialog::Accepted;
-    int reason = Dialog_Unlock::Accepted;
+    int reason = Dialog_Unlock::Unlocked;
     int other = QDialog::Accepted;
     QStringList seen;
 
@@ -88,7 +93,7 @@ struct DialogScript
                 return int(QDialog::Accepted);
             }
             if (auto *unlockDialog = qobject_cast<Dialog_Unlock *>(dialog)) {
-                unlockDialog->setEndReason(reason);
+                unlockDialog->unlockResult = reason;
                 return unlock;
             }
             return other;
@@ -341,7 +346,7 @@ private slots:
         model->systemConf().pwdLockType = 7;
         DialogScript script;
         script.unlock = QDialog::Rejected;
-        script.reason = Dialog_Unlock::ClosedByTitleBar;
+        script.reason = Dialog_Unlock::Closed;
         uitest::ModalAnswer answer(script.handler());
         QElapsedTimer clock;
         clock.start();
@@ -933,6 +938,63 @@ private slots:
         QVERIFY(!ui->isDarkRoomApplied());
         QTRY_VERIFY_WITH_TIMEOUT(ui->isDarkRoomApplied(), 3000);
         model->lockConf().lockType = 0;
+    }
+
+    void unlockDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("action"); // 0 confirm, 1 forget (confirmed), 2 forget (cancelled), 3 close
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("right password") << "secret" << 0 << int(QDialog::Accepted) << 0 << false;
+        QTest::newRow("wrong password") << "guess" << 0 << -1 << 1 << true;
+        QTest::newRow("forget confirmed") << "" << 1 << int(QDialog::Rejected) << 2 << false;
+        QTest::newRow("forget cancelled") << "" << 2 << -1 << 1 << true;
+        QTest::newRow("closed from the title bar") << "" << 3 << int(QDialog::Rejected) << 1 << false;
+    }
+    void unlockDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, action);
+        QFETCH(int, result);
+        QFETCH(int, reason);
+        QFETCH(bool, open);
+        uitest::Catalogue catalogue;
+        model->systemConf().pwdLockPwd = CLockPassword::derive("secret");
+        Dialog_Unlock dialog;
+        dialog.open();
+        QVERIFY(!dialog.confirmButton()->isEnabled());
+        QCOMPARE(dialog.passwordEdit()->maxLength(), 8);
+        QTest::keyClicks(dialog.passwordEdit(), typed);
+        QCOMPARE(dialog.confirmButton()->isEnabled(), !typed.isEmpty());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QString title;
+        uitest::ModalAnswer answer([&](QDialog *box) {
+            title = qobject_cast<ZuMessageBox *>(box)->title();
+            return action == 1 ? 0 : 1;
+        });
+        if (action == 0)
+            dialog.confirmButton()->click();
+        else if (action == 3)
+            dialog.findChild<CBaseTitleBar *>()->closeButton()->click();
+        else
+            dialog.forgetButton()->click();
+        QCOMPARE(dialog.isVisible(), open);
+        QCOMPARE(dialog.unlockResult, reason);
+        if (!open)
+            QCOMPARE(dialog.result(), result);
+        if (action == 0 && open) {
+            QCOMPARE(dialog.errorLabel()->text(), QString::fromUtf8("密码错误"));
+            QCOMPARE(dialog.passwordEdit()->text(), typed);
+        }
+        if (action == 1 || action == 2)
+            QCOMPARE(title, QString::fromUtf8("忘记密码"));
+        dialog.resetInput();
+        QVERIFY(dialog.errorLabel()->text().isEmpty());
+        QVERIFY(dialog.passwordEdit()->text().isEmpty());
+        QVERIFY(!dialog.confirmButton()->isEnabled());
     }
 
     void applicationFont()

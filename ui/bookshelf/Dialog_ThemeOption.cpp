@@ -2,13 +2,17 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 Dialog_ThemeOption::Dialog_ThemeOption(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Dialog_ThemeOption"));
-    auto *layout = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout;
+    column->addLayout(layout);
     m_group = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         auto *option = new QRadioButton(this);
@@ -17,6 +21,10 @@ Dialog_ThemeOption::Dialog_ThemeOption(QWidget *parent)
         layout->addWidget(option);
     }
     m_group->button(0)->setChecked(true);
+    auto *confirm = new QPushButton(tr("OK"), this);
+    confirm->setObjectName(QStringLiteral("btnConfirm"));
+    column->addWidget(confirm, 0, Qt::AlignRight);
+    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 int Dialog_ThemeOption::checkedTheme() const
