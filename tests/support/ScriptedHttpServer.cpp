@@ -10,8 +10,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +47,36 @@ ScriptedReply ScriptedReply::raw(const QByteArray &body, int status)
     return reply;
 }
 
+namespace {
+int socketPort(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+// The server library offers no way to drop a connection from a handler, so
+// the handler finds the connection's socket by its two ports and shuts it.
+void cutConnection(int localPort, int remotePort)
+{
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof(local), peerSize = sizeof(peer);
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) != 0
+            || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        if (socketPort(local) == localPort && socketPort(peer) == remotePort) {
+            const linger reset{1, 0};  // close with a reset, not an orderly end
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+} // namespace
+
 ScriptedReply ScriptedReply::withStatus(int httpStatus) const
 {
     ScriptedReply reply = *this;
@@ -64,7 +100,9 @@ ScriptedReply ScriptedReply::dropped() const
 
 struct ScriptedHttpServer::Private
 {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
+    QTemporaryDir tlsDir;
+    QString certificate;
     std::thread thread;
     int port = -1;
 
@@ -124,30 +162,51 @@ struct ScriptedHttpServer::Private
         }
         response.status = reply.status;
         if (reply.drop) {
-            // Promise a body, then give up: the connection closes mid-reply.
-            response.set_content_provider(
-                size_t(reply.body.size() + 64), reply.contentType.toStdString(),
-                [](size_t, size_t, httplib::DataSink &) { return false; });
+            // Cut the connection before a byte of the answer is written.
+            cutConnection(request.local_port, request.remote_port);
             return;
         }
         response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     }
 };
 
-ScriptedHttpServer::ScriptedHttpServer()
+namespace {
+// A self-signed certificate for 127.0.0.1, valid for a day.
+bool makeCertificate(const QString &folder, QString &certificate, QString &key)
+{
+    certificate = folder + QStringLiteral("/cert.pem");
+    key = folder + QStringLiteral("/key.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                   "-keyout", key, "-out", certificate});
+    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+}
+} // namespace
+
+ScriptedHttpServer::ScriptedHttpServer(bool tls)
     : d(new Private)
 {
+    QString key;
+    if (tls && makeCertificate(d->tlsDir.path(), d->certificate, key)) {
+        d->server.reset(new httplib::SSLServer(d->certificate.toLocal8Bit().constData(),
+                                               key.toLocal8Bit().constData()));
+    } else {
+        d->certificate.clear();
+        d->server.reset(new httplib::Server);
+    }
     // Every method and path, once the body has been read.
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         d->answer(request, response);
     };
-    d->server.Get(".*", handler);
-    d->server.Post(".*", handler);
-    d->server.Put(".*", handler);
-    d->server.Patch(".*", handler);
-    d->server.Delete(".*", handler);
-    d->server.Options(".*", handler);
-    d->server.set_keep_alive_max_count(1);
+    d->server->Get(".*", handler);
+    d->server->Post(".*", handler);
+    d->server->Put(".*", handler);
+    d->server->Patch(".*", handler);
+    d->server->Delete(".*", handler);
+    d->server->Options(".*", handler);
+    d->server->set_keep_alive_max_count(1);
 }
 
 ScriptedHttpServer::~ScriptedHttpServer()
@@ -159,13 +218,15 @@ bool ScriptedHttpServer::start()
 {
     if (d->thread.joinable())
         return true;
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (!d->server->is_valid())
+        return false;
+    d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !d->server.is_running(); ++i)
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !d->server->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return d->server.is_running();
+    return d->server->is_running();
 }
 
 void ScriptedHttpServer::stop()
@@ -176,7 +237,7 @@ void ScriptedHttpServer::stop()
     }
     d->stopping.notify_all();
     if (d->thread.joinable()) {
-        d->server.stop();
+        d->server->stop();
         d->thread.join();
     }
 }
@@ -188,7 +249,13 @@ int ScriptedHttpServer::port() const
 
 QString ScriptedHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+    const QString scheme = d->certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+    return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(d->port);
+}
+
+QString ScriptedHttpServer::certificatePath() const
+{
+    return d->certificate;
 }
 
 void ScriptedHttpServer::setDefaultReply(const ScriptedReply &reply)

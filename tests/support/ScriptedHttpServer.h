@@ -31,7 +31,7 @@ struct ScriptedReply
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0;            // wait before answering
-    bool drop = false;          // send the headers, then close without the body
+    bool drop = false;          // cut the connection without answering
     bool echoUserData = false;  // put the request's "userdata" header into the envelope
 
     // {"code":code,"msg":msg,"server_time":serverTime,"content":content};
@@ -51,14 +51,17 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class ScriptedHttpServer
 {
 public:
-    ScriptedHttpServer();
+    // With tls set the server speaks HTTPS with a throw-away self-signed
+    // certificate for 127.0.0.1 (see certificatePath).
+    explicit ScriptedHttpServer(bool tls = false);
     ~ScriptedHttpServer();
 
     bool start();
     void stop();
 
     int port() const;
-    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString baseUrl() const;  // "http(s)://127.0.0.1:<port>"
+    QString certificatePath() const;  // PEM of the TLS certificate, or empty
 
     void setDefaultReply(const ScriptedReply &reply);
     void enqueueReply(const ScriptedReply &reply);
