@@ -722,6 +722,27 @@ private slots:
         QVERIFY(store.db()->updateUserConf(conf));
     }
 
+    void failingStatementsLogNoSecrets()
+    {
+        static QStringList lines;
+        lines.clear();
+        QVERIFY(store.run("drop table tb_user"));
+        QVERIFY(store.run("drop table tb_system_conf"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
+        const bool tokenWritten = store.db()->updateUserToken(kAuthor, "tok-SECRET-123");
+        T_SystemConf conf;
+        conf.pwdLockPwd = "pwd-SECRET-456";
+        const bool confWritten = store.db()->updateSystemConf(conf, kAuthor);
+        qInstallMessageHandler(previous);
+        QVERIFY(!tokenWritten);
+        QVERIFY(!confWritten);
+        QVERIFY(!lines.isEmpty());
+        const QString all = lines.join('\n') + store.db()->lastError();
+        QVERIFY(all.contains("tb_user") || all.contains("tb_system_conf"));
+        QVERIFY(!all.contains("SECRET"));
+    }
+
     void lockPasswordIsStoredAsKey()
     {
         QVERIFY(store.db()->insertUser(author(kAuthor), T_UserConf()));
