@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include "common/CCommonHelper.h"
 #include "db/DbBookRecords.h"
 #include "manager/CQssManager.h"
 #include "uitestutil.h"
@@ -38,10 +40,12 @@ class TestScreens : public QObject
     Q_OBJECT
 private:
     QString outDir;
+    QTemporaryDir dataRoot;
 
 private slots:
     void initTestCase()
     {
+        CCommonHelper::setDataRoot(dataRoot.path());
         outDir = QDir::temp().filePath("inkfarn-ui-screens");
         QDir().mkpath(outDir);
         CQssManager *qss = CQssManager::getInstance();
