@@ -177,6 +177,7 @@ private:
     void runQueueOnce();
     void dispatch(const T_JobData &job, bool recordedByReplay);
     void answerLost(const T_Http_Custom &tag);
+    void keepForRetry(int jobId, int code);
     void releaseInFlight(int jobId, bool park);
 
     // Answer handling.

@@ -157,6 +157,7 @@ void CJobManager::runQueueOnce()
         return;
     }
 
+    bool anyLeft = false;
     for (const T_JobData &job : jobs) {
         if (m_parkedJobs.contains(job.jobId))
             return;  // the oldest sendable job waits for the next tick
@@ -177,8 +178,13 @@ void CJobManager::runQueueOnce()
             m_db->deleteJob(job.jobId);
             break;
         case Replay::NotYet:
+            anyLeft = true;
             break;
         }
+    }
+    if (!anyLeft) {
+        m_publicManager->currentJob().clear();
+        startSynchronisation();
     }
 }
 
@@ -410,7 +416,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (settleAnswered(tag, head.code))
             answeredJobs.insert(tag.jobId, tag.jobId);
         locker.unlock();
-        releaseInFlight(tag.jobId, !deletesRow(head.code));
+        keepForRetry(tag.jobId, head.code);
     }
 
     routeReply(tag.jobType, tag.localBookId, body);
@@ -427,7 +433,17 @@ void CJobManager::answerLost(const T_Http_Custom &tag)
     bool found = false;
     int outstanding = 0;
     takeSentRecord(tag.jobId, &found, &outstanding);
-    releaseInFlight(tag.jobId, true);
+    releaseInFlight(tag.jobId, false);
+}
+
+void CJobManager::keepForRetry(int jobId, int code)
+{
+    releaseInFlight(jobId, false);
+    // Refused for now (not 200, not 400): not sent again before the next
+    // timer tick or manual synchronisation, even when the answer asks for the
+    // next job, so that a failing job is not sent in a loop.
+    if (!deletesRow(code))
+        m_parkedJobs.insert(jobId);
 }
 
 void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transportFailed)
@@ -447,7 +463,7 @@ void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transp
         if (tag.jobId > 0 && !answeredJobs.contains(tag.jobId) && settleAnswered(tag, code))
             answeredJobs.insert(tag.jobId, tag.jobId);
     }
-    releaseInFlight(tag.jobId, !deletesRow(code));
+    keepForRetry(tag.jobId, code);
     if (!deletesRow(code)) {
         endSynchronisation();
         return;

@@ -1,0 +1,649 @@
+// The queue runner, the reply router and the forwarders' checks, against a
+// scripted HTTP server on 127.0.0.1 and a real store in a temporary folder.
+#include <QtTest>
+
+#include "JobTestSupport.h"
+#include "support/ScriptedHttpServer.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kUid = 7001;
+constexpr int kOtherUid = 7002;
+constexpr int kSyncTimeoutMs = 1000;  // answers count as lost after 2 s
+constexpr int kWaitMs = 5000;
+const QByteArray kNoticePath = "/forum/htmlRed";
+} // namespace
+
+class TestJobRouter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void routerCases_data();
+    void routerCases();
+    void duplicateAnswerIsIgnored();
+    void typeRanges_data();
+    void typeRanges();
+
+    void oneReplayInFlightAndTransportErrorRetriesAtNextTick();
+    void lostAnswerMakesJobSendableAfterTimeout();
+    void answerToOlderRequestKeepsLaterFold();
+    void additivePointsSubtractWhatWasAcknowledged();
+    void unsendableJobsDoNotBlockTheQueue();
+    void emptyQueueStartsOneSynchronisation();
+
+    void missingParameters_data();
+    void missingParameters();
+    void dictionariesLoadByVersion_data();
+    void dictionariesLoadByVersion();
+
+private:
+    enum class BookReplay { Send, NotYet, Never };
+
+    int queue(int jobType, const QString &content = QStringLiteral("{}"), int ext1 = 0);
+    T_Http_Custom tagFor(int jobId, int jobType, int runNext) const;
+    void send(T_Http_Custom tag) { CInkfarnHttp::getInstance()->forum_htmlRed_asyn(tag); }
+    bool waitForReplies(int n) { return QTest::qWaitFor([&] { return m_replies >= n; }, kWaitMs); }
+    void signIn();
+
+    QTemporaryDir m_root;
+    ScriptedHttpServer m_server;
+    CJobManager *m_jobs = nullptr;
+    CPublicManager *m_model = nullptr;
+    CUiManager *m_ui = nullptr;
+    int m_replies = 0;
+    QStringList m_owners;
+    BookReplay m_bookReplay = BookReplay::Send;
+    int m_syncStarts = 0;
+    int m_synAdvances = 0;
+    int m_updateDialogs = 0;
+};
+
+void TestJobRouter::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    QVERIFY(m_server.start());
+    writeServiceSettings(m_server.baseUrl(), kSyncTimeoutMs);
+    QVERIFY(CInkfarnDb::getInstance()->init());
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+
+    m_jobs = CJobManager::getInstance();
+    m_model = CPublicManager::getInstance();
+    m_ui = CUiManager::getInstance();
+    // Connected after the router: runs once the router is done with a reply.
+    connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
+            [this](QNetworkReply *) { ++m_replies; });
+
+    // Stand-ins for the owners of the book, note, synchronisation,
+    // messaging and competition job types.
+    m_jobs->setReplayHandler(1002, 1035, [this](T_JobData &job) {
+        if (m_bookReplay == BookReplay::NotYet)
+            return CJobManager::Replay::NotYet;
+        if (m_bookReplay == BookReplay::Never)
+            return CJobManager::Replay::Never;
+        T_Http_Custom tag;
+        CInkfarnUrl::setHttpCustom(job, tag, 1);
+        send(tag);
+        return CJobManager::Replay::Sent;
+    });
+    const QList<QPair<QPair<int, int>, QString>> owners = {
+        {{1002, 1035}, QStringLiteral("book")}, {{3002, 3008}, QStringLiteral("memo")},
+        {{3010, 3010}, QStringLiteral("sync")}, {{4002, 4003}, QStringLiteral("im")},
+        {{5002, 5009}, QStringLiteral("game")}};
+    for (const auto &owner : owners) {
+        const QString name = owner.second;
+        m_jobs->setReplyHandler(owner.first.first, owner.first.second,
+                                [this, name](int, int, QByteArray &) { m_owners << name; });
+    }
+    m_jobs->hooks().startSynData = [this]() { ++m_syncStarts; };
+    m_jobs->hooks().nextSynData = [this]() { ++m_synAdvances; };
+    CSystemManager::getInstance()->setUpdateDialog([this](TS_UpdateOnline &) { ++m_updateDialogs; });
+}
+
+void TestJobRouter::signIn()
+{
+    TS_Author_Info &author = m_model->authorInfo();
+    author.uid = kUid;
+    author.token = QStringLiteral("session-token");
+    m_model->userConf().uid = kUid;
+    m_ui->setSignInState(CUiManager::SignedIn);
+}
+
+void TestJobRouter::init()
+{
+    // Let late answers of the previous case land before counting anew.
+    QTest::qWait(50);
+    m_jobs->logoutReset();
+    JobRows::clear();
+    signIn();
+    m_server.clearScript();
+    m_server.clearRequests();
+    m_server.setDefaultReply(ScriptedReply::envelope(200));
+    m_replies = 0;
+    m_owners.clear();
+    m_bookReplay = BookReplay::Send;
+    m_syncStarts = 0;
+    m_synAdvances = 0;
+    m_updateDialogs = 0;
+    m_ui->setSynRunning(false);
+}
+
+int TestJobRouter::queue(int jobType, const QString &content, int ext1)
+{
+    T_Http_Custom tag;
+    tag.jobType = jobType;
+    tag.localBookId = 1;
+    tag.bookId = 11;
+    tag.localVolumeId = 2;
+    tag.volumeId = 22;
+    CInkfarnDb::getInstance()->addJob(tag, content, int(CCommonHelper::currentServerTime()), ext1);
+    return tag.jobId;
+}
+
+T_Http_Custom TestJobRouter::tagFor(int jobId, int jobType, int runNext) const
+{
+    T_Http_Custom tag;
+    tag.uid = kUid;
+    tag.jobId = jobId;
+    tag.jobType = jobType;
+    tag.runNext = runNext;
+    tag.localBookId = 1;
+    tag.bookId = 11;
+    return tag;
+}
+
+// ---- router -----------------------------------------------------------------
+
+void TestJobRouter::routerCases_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<int>("runNext");
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<bool>("otherAuthor");
+    QTest::addColumn<bool>("rowKept");
+    QTest::addColumn<int>("handlerCalls");
+    QTest::addColumn<bool>("nextSent");
+    QTest::addColumn<bool>("syncEnded");
+
+    const ScriptedReply ok = ScriptedReply::envelope(200);
+    QTest::newRow("200 with runNext") << ok << 1 << true << false << false << 1 << true << false;
+    QTest::newRow("200 without runNext") << ok << 0 << true << false << false << 1 << false << false;
+    QTest::newRow("400 refusal deletes")
+        << ScriptedReply::envelope(400) << 1 << true << false << false << 1 << true << false;
+    QTest::newRow("500 kept, not resent at once")
+        << ScriptedReply::envelope(500) << 1 << true << false << true << 1 << false << false;
+    QTest::newRow("300 signs out, kept")
+        << ScriptedReply::envelope(300) << 1 << true << false << true << 0 << false << true;
+    QTest::newRow("transport error with runNext")
+        << ok.dropped() << 1 << true << false << true << 0 << false << true;
+    QTest::newRow("transport error without runNext")
+        << ok.dropped() << 0 << true << false << true << 0 << false << false;
+    QTest::newRow("HTTP 500 page")
+        << ScriptedReply::raw("<html>busy</html>", 500) << 1 << true << false << true << 0 << false
+        << true;
+    QTest::newRow("body is not the envelope")
+        << ScriptedReply::raw("<html>hello</html>") << 1 << true << false << true << 0 << false
+        << true;
+    QTest::newRow("job id 0 is routed, deletes nothing")
+        << ok << 0 << false << false << true << 1 << false << false;
+    QTest::newRow("answer for another author changes nothing")
+        << ok << 1 << true << true << true << 0 << false << false;
+}
+
+void TestJobRouter::routerCases()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(int, runNext);
+    QFETCH(bool, queued);
+    QFETCH(bool, otherAuthor);
+    QFETCH(bool, rowKept);
+    QFETCH(int, handlerCalls);
+    QFETCH(bool, nextSent);
+    QFETCH(bool, syncEnded);
+
+    const int first = queue(1031);
+    const int second = queue(1031);
+    QVERIFY(first > 0 && second > first);
+    m_ui->setSynRunning(true);
+    // Every attempt gets the same answer (the network layer may retry a
+    // request whose connection was dropped).
+    m_server.setDefaultReply(reply);
+
+    T_Http_Custom tag = tagFor(queued ? first : 0, 1031, runNext);
+    if (otherAuthor)
+        tag.uid = kOtherUid;
+    send(tag);
+    QVERIFY(waitForReplies(nextSent ? 2 : 1));
+    QTest::qWait(100);
+
+    QCOMPARE(JobRows::exists(first), rowKept);
+    QCOMPARE(JobRows::exists(second), !nextSent);
+    bool secondSent = false;
+    for (const RecordedRequest &request : m_server.requests()) {
+        T_Http_Custom sent;
+        sent.setUserData(QString::fromLatin1(request.header("userdata")));
+        secondSent = secondSent || sent.jobId == second;
+    }
+    QCOMPARE(secondSent, nextSent);
+    QCOMPARE(m_owners.count(QStringLiteral("book")), handlerCalls + (nextSent ? 1 : 0));
+    QCOMPARE(!m_ui->isSynRunning(), syncEnded);
+    if (nextSent) {
+        // The replay carried the second job's own tag.
+        T_Http_Custom replayed;
+        replayed.setUserData(QString::fromLatin1(m_server.lastRequest().header("userdata")));
+        QCOMPARE(replayed.jobId, second);
+        QCOMPARE(replayed.runNext, 1);
+    }
+}
+
+void TestJobRouter::duplicateAnswerIsIgnored()
+{
+    // Two answers for one job: the echoed userdata even names another job,
+    // which must not matter; only the sent tag does.
+    const int job = queue(1031);
+    const int bystander = queue(1031);
+    m_bookReplay = BookReplay::NotYet;
+    T_Http_Custom echoed = tagFor(bystander, 1031, 0);
+    QJsonObject envelope{{QStringLiteral("code"), 200},
+                         {QStringLiteral("userdata"), QString::fromLatin1(echoed.getUserData())}};
+    m_server.setDefaultReply(ScriptedReply::raw(QJsonDocument(envelope).toJson()));
+
+    T_Http_Custom tag = tagFor(job, 1031, 0);
+    tag.syn = 1;
+    send(tag);
+    QVERIFY(waitForReplies(1));
+    send(tag);
+    QVERIFY(waitForReplies(2));
+
+    QVERIFY(!JobRows::exists(job));
+    QVERIFY(JobRows::exists(bystander));
+    QCOMPARE(m_owners.count(QStringLiteral("book")), 1);
+    QCOMPARE(m_synAdvances, 1);
+}
+
+void TestJobRouter::typeRanges_data()
+{
+    QTest::addColumn<int>("jobType");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("1002") << 1002 << "book";
+    QTest::newRow("1035") << 1035 << "book";
+    QTest::newRow("1036") << 1036 << "";
+    QTest::newRow("3002") << 3002 << "memo";
+    QTest::newRow("3008") << 3008 << "memo";
+    QTest::newRow("3009") << 3009 << "";
+    QTest::newRow("3010") << 3010 << "sync";
+    QTest::newRow("3011") << 3011 << "";
+    QTest::newRow("4002") << 4002 << "im";
+    QTest::newRow("4003") << 4003 << "im";
+    QTest::newRow("5002") << 5002 << "game";
+    QTest::newRow("5009") << 5009 << "game";
+    QTest::newRow("5010") << 5010 << "";
+    QTest::newRow("9") << 9 << "";
+    QTest::newRow("7 notice marker") << 7 << "notice";
+    QTest::newRow("8 check-in") << 8 << "checkin";
+    QTest::newRow("2008 update offer") << 2008 << "update";
+}
+
+void TestJobRouter::typeRanges()
+{
+    QFETCH(int, jobType);
+    QFETCH(QString, owner);
+    QSignalSpy notices(m_ui, &CUiManager::sig_UserNotice);
+    QSignalSpy checkIns(m_ui, &CUiManager::sig_UserSign);
+    m_server.setDefaultReply(ScriptedReply::envelope(
+        200, QJsonObject{{QStringLiteral("is_red"), 1}, {QStringLiteral("num"), 3},
+                         {QStringLiteral("is_checkin_today"), 1}, {QStringLiteral("status"), 2}}));
+    T_Http_Custom tag = tagFor(0, jobType, 0);
+    tag.syn = 1;
+    send(tag);
+    QVERIFY(waitForReplies(1));
+    QTest::qWait(20);  // dialogs open from the event loop
+
+    QStringList seen = m_owners;
+    if (!notices.isEmpty())
+        seen << QStringLiteral("notice");
+    if (!checkIns.isEmpty())
+        seen << QStringLiteral("checkin");
+    for (int i = 0; i < m_updateDialogs; ++i)
+        seen << QStringLiteral("update");
+    QCOMPARE(seen, owner.isEmpty() ? QStringList() : QStringList{owner});
+    QCOMPARE(m_synAdvances, 1);  // syn is honoured whoever owns the type
+    if (jobType == 7)
+        QCOMPARE(notices.first(), (QList<QVariant>{1, 3}));
+}
+
+// ---- life cycle -------------------------------------------------------------
+
+void TestJobRouter::oneReplayInFlightAndTransportErrorRetriesAtNextTick()
+{
+    const int job = queue(1031);
+    m_server.setDefaultReply(ScriptedReply::envelope(200).dropped());
+    m_jobs->execUserJob();
+    QCOMPARE(m_jobs->inFlightJobId(), job);
+    QVERIFY(waitForReplies(1));
+    QVERIFY(JobRows::exists(job));
+    QCOMPARE(m_jobs->inFlightJobId(), 0);
+
+    // The next tick sends it again; while that answer is under way nothing
+    // else goes out.
+    m_server.clearRequests();
+    m_server.setDefaultReply(ScriptedReply::envelope(200).withDelay(400));
+    m_jobs->onSynTimer();
+    QVERIFY(m_server.waitForRequests(1));
+    m_jobs->execUserJob();
+    m_jobs->beginManualSyn(true);
+    QTest::qWait(150);
+    QCOMPARE(m_server.requestCount(), 1);
+    QVERIFY(waitForReplies(2));
+    QVERIFY(!JobRows::exists(job));
+}
+
+void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
+{
+    const int job = queue(1031);
+    const int timeout = CJobManager::answerTimeoutMs();
+    QCOMPARE(timeout, 2 * kSyncTimeoutMs);
+    m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(timeout + 800));
+    m_jobs->execUserJob();
+    QVERIFY(m_server.waitForRequests(1));
+    m_jobs->onSynTimer();
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), 1);
+
+    QTest::qWait(timeout);
+    m_jobs->onSynTimer();
+    QVERIFY(m_server.waitForRequests(2));
+    QVERIFY(waitForReplies(1));
+    QVERIFY(!JobRows::exists(job));
+    // The late first answer finds the job answered and changes nothing.
+    QVERIFY(waitForReplies(2));
+    QCOMPARE(m_owners.count(QStringLiteral("book")), 1);
+}
+
+void TestJobRouter::answerToOlderRequestKeepsLaterFold()
+{
+    // A chapter text saved and sent, then typed on: the first save's answer
+    // must not remove the row that now holds the newer text.
+    T_Http_Custom save;
+    save.jobType = 1016;
+    save.localBookId = 1;
+    save.bookId = 11;
+    save.localChapterId = 5;
+    save.chapterId = 55;
+    CInkfarnDb *db = CInkfarnDb::getInstance();
+    QVERIFY(db->addJob(save, QStringLiteral("first text"), 100, 0));
+    const int job = save.jobId;
+    QCOMPARE(save.jobType, 1017);
+    m_jobs->noteRequestSent(save);
+    m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(300));
+    send(save);
+
+    T_Http_Custom typedOn = save;
+    typedOn.jobType = 1016;
+    QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
+    QCOMPARE(typedOn.jobId, job);
+    QVERIFY(waitForReplies(1));
+    QVERIFY(JobRows::exists(job));
+    QVERIFY(JobRows::read(job).content.contains(QStringLiteral("and more")));
+
+    // The replay sends the current text; its answer removes the row.
+    m_jobs->execUserJob();
+    QVERIFY(waitForReplies(2));
+    QVERIFY(!JobRows::exists(job));
+}
+
+void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
+{
+    T_Http_Custom point;
+    point.jobType = 6;
+    CInkfarnDb *db = CInkfarnDb::getInstance();
+    QVERIFY(db->addJob(point, QString(), 100, 1));
+    const int job = point.jobId;
+    m_jobs->noteAdditiveSent(point, QJsonObject{{QStringLiteral("points"), 1}});
+    m_server.enqueueReply(ScriptedReply::envelope(
+        200, QJsonObject{{QStringLiteral("level_id"), 2}, {QStringLiteral("score"), 10}})
+                              .withDelay(300));
+    send(point);
+    T_Http_Custom another;
+    another.jobType = 6;
+    QVERIFY(db->addJob(another, QString(), 101, 1));
+    QCOMPARE(another.jobId, job);
+    QCOMPARE(JobRows::read(job).ext1, 2);
+
+    QVERIFY(waitForReplies(1));
+    QVERIFY(JobRows::exists(job));
+    QCOMPARE(JobRows::read(job).ext1, 1);
+    QCOMPARE(m_model->authorInfo().userScore, 10);
+
+    // The replay reports the one point still owed.
+    m_jobs->execUserJob();
+    QVERIFY(waitForReplies(2));
+    QCOMPARE(m_server.lastRequest().path, QByteArray("/im/score"));
+    QVERIFY(m_server.lastRequest().body.contains("score=1"));
+    QVERIFY(!JobRows::exists(job));
+}
+
+void TestJobRouter::unsendableJobsDoNotBlockTheQueue()
+{
+    m_bookReplay = BookReplay::NotYet;  // book ids not known yet
+    const int waiting = queue(1031);
+    const int hopeless = queue(9999);
+    const int words = queue(2003, QStringLiteral("敏感、词语"));
+    m_jobs->execUserJob();
+    QVERIFY(waitForReplies(1));
+    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(m_server.lastRequest().path, QByteArray("/sensitive/editSensitive"));
+    QVERIFY(JobRows::exists(waiting));
+    QVERIFY(!JobRows::exists(hopeless));
+    QVERIFY(!JobRows::exists(words));
+    // Only the waiting job is left: no synchronisation starts over it.
+    QCOMPARE(m_syncStarts, 0);
+
+    m_bookReplay = BookReplay::Never;
+    m_jobs->execUserJob();
+    QVERIFY(!JobRows::exists(waiting));
+    QCOMPARE(m_syncStarts, 1);
+}
+
+void TestJobRouter::emptyQueueStartsOneSynchronisation()
+{
+    m_jobs->execUserJob();
+    QCOMPARE(m_syncStarts, 1);
+    QVERIFY(m_ui->isSynRunning());
+    m_jobs->execUserJob();
+    QCOMPARE(m_syncStarts, 1);
+
+    // Nobody signed in: timer ticks do nothing.
+    m_ui->setSynRunning(false);
+    m_model->authorInfo().uid = 0;
+    m_jobs->onSynTimer();
+    QCOMPARE(m_syncStarts, 1);
+}
+
+// ---- forwarders ---------------------------------------------------------------
+
+void TestJobRouter::missingParameters_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("sendCode without phone") << 0;
+    QTest::newRow("register without code") << 1;
+    QTest::newRow("login without password") << 2;
+    QTest::newRow("editPass without phone") << 3;
+    QTest::newRow("setNewPwd without new password") << 4;
+    QTest::newRow("wxCodeLogin without nonce") << 5;
+    QTest::newRow("wxCodeBind without nonce") << 6;
+    QTest::newRow("wxBindPhone without code") << 7;
+    QTest::newRow("uploadimg without file") << 8;
+}
+
+void TestJobRouter::missingParameters()
+{
+    QFETCH(int, which);
+    m_model->authorInfo().autoLogin = true;
+    T_Http_S head;
+    switch (which) {
+    case 0: {
+        TC_Author_SendCode request;
+        TS_Author_SendCode reply;
+        m_jobs->author_sendCode(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 1: {
+        TC_Author_Register request;
+        request.phone = QStringLiteral("13800000000");
+        request.password = QStringLiteral("secret");
+        TS_Author_Register reply;
+        m_jobs->author_register(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 2: {
+        TC_Author_Login request;
+        request.phone = QStringLiteral("13800000000");
+        TS_Author_Login reply;
+        m_jobs->author_login(request, reply, false);
+        head = reply.head;
+        QVERIFY(m_model->authorInfo().autoLogin);  // untouched
+        break;
+    }
+    case 3: {
+        TC_Author_EditPwd request;
+        request.code = QStringLiteral("123456");
+        request.password = QStringLiteral("secret");
+        TS_Author_EditPwd reply;
+        m_jobs->author_editPass(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 4: {
+        TC_Author_SetNewPwd request;
+        request.old_pwd = QStringLiteral("old");
+        TS_Author_EditPwd reply;
+        m_jobs->author_setNewPwd(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 5: {
+        TC_Author_WxCodeLogin request;
+        TS_Author_WxCodeLogin reply;
+        m_jobs->author_wxCodeLogin(request, reply, false);
+        head = reply.head;
+        QVERIFY(m_model->authorInfo().autoLogin);
+        break;
+    }
+    case 6: {
+        TC_Author_WxCodeLogin request;
+        TS_Author_WxCodeLogin reply;
+        m_jobs->author_wxCodeBind(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 7: {
+        TC_Author_WxBindPhone request;
+        request.phone = QStringLiteral("13800000000");
+        TS_Author_Login reply;
+        m_jobs->author_wxBindPhone(request, reply);
+        head = reply.head;
+        break;
+    }
+    case 8: {
+        TC_Author_UploadImg request;
+        request.img = QStringLiteral("data:image/png;base64,AAAA");
+        T_Author_uoloadImg reply;
+        m_jobs->author_uploadimg(request, reply);
+        head = reply.head;
+        break;
+    }
+    }
+    QCOMPARE(head.code, 10004);
+    QCOMPARE(head.msg, QStringLiteral("参数不足"));
+    QTest::qWait(50);
+    QCOMPARE(m_server.requestCount(), 0);
+}
+
+// ---- system data --------------------------------------------------------------
+
+void TestJobRouter::dictionariesLoadByVersion_data()
+{
+    QTest::addColumn<bool>("serviceUp");
+    QTest::addColumn<int>("cateVersion");
+    QTest::addColumn<int>("sensitiveVersion");
+    QTest::addColumn<int>("nameVersion");
+    QTest::addColumn<int>("cateRequests");
+    QTest::addColumn<int>("sensitiveRequests");
+    QTest::addColumn<int>("nameRequests");
+    // Stored versions are 5, 6 and 7.
+    QTest::newRow("all current") << true << 5 << 6 << 7 << 0 << 0 << 0;
+    QTest::newRow("older on the service") << true << 4 << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("newer categories") << true << 6 << 6 << 7 << 1 << 0 << 0;
+    QTest::newRow("newer sensitive words") << true << 5 << 7 << 7 << 0 << 2 << 0;
+    QTest::newRow("newer names") << true << 5 << 6 << 8 << 0 << 0 << 1;
+    QTest::newRow("no service") << false << 9 << 9 << 9 << 0 << 0 << 0;
+}
+
+void TestJobRouter::dictionariesLoadByVersion()
+{
+    QFETCH(bool, serviceUp);
+    QFETCH(int, cateVersion);
+    QFETCH(int, sensitiveVersion);
+    QFETCH(int, nameVersion);
+    QFETCH(int, cateRequests);
+    QFETCH(int, sensitiveRequests);
+    QFETCH(int, nameRequests);
+
+    const QJsonObject versions{{QStringLiteral("cateVersion"), cateVersion},
+                               {QStringLiteral("sensitiveVersion"), sensitiveVersion},
+                               {QStringLiteral("peopleNameDataVersion"), nameVersion}};
+    ScriptedReply reply = ScriptedReply::envelope(200, versions);
+    m_server.setPathReply("/synchronization/synData", serviceUp ? reply : reply.dropped());
+
+    TS_SynchronizaTion_SynData stored;
+    stored.cateVersion = 5;
+    stored.sensitiveVersion = 6;
+    stored.peopleNameDataVersion = 7;
+    QCOMPARE(CSystemManager::getInstance()->initSysData(stored), 200);
+    const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
+    QVERIFY(m_server.waitForRequests(expected));
+    QTest::qWait(150);
+
+    int cate = 0, sensitive = 0, names = 0;
+    QList<QByteArray> types;
+    for (const RecordedRequest &request : m_server.requests()) {
+        cate += request.path == "/books/getCate";
+        names += request.path == "/sensitive/nameData";
+        if (request.path == "/sensitive/getSensitive") {
+            ++sensitive;
+            types << (request.body + request.query);
+        }
+    }
+    QCOMPARE(cate, cateRequests);
+    QCOMPARE(sensitive, sensitiveRequests);
+    QCOMPARE(names, nameRequests);
+    if (sensitiveRequests == 2) {
+        // The two lists are asked for separately (arrival order is free).
+        const QByteArray both = types.join('&');
+        QVERIFY(both.contains("sensitive_type=1"));
+        QVERIFY(both.contains("sensitive_type=2"));
+    }
+}
+
+QTEST_MAIN(TestJobRouter)
+#include "tst_jobrouter.moc"
