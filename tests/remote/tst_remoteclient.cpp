@@ -179,7 +179,7 @@ void TestRemoteClient::initTestCase()
     QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     QVERIFY(m_server.start());
-    writeServiceSettings(m_server.baseUrl());
+    writeServiceSettings(m_server.baseUrl(), 5000);
     m_waiter = new AsynWaiter(CInkfarnHttp::getInstance());
 }
 
@@ -191,7 +191,8 @@ void TestRemoteClient::cleanupTestCase()
 
 void TestRemoteClient::init()
 {
-    writeServiceSettings(m_server.baseUrl());
+    // A short bound, so that a server fault fails a case instead of stalling it.
+    writeServiceSettings(m_server.baseUrl(), 5000);
     m_server.clearScript();
     m_server.clearRequests();
     setSession(true);
@@ -929,7 +930,7 @@ void TestRemoteClient::asyncFailureKeepsTagInRequest()
     QVERIFY(closed.start());
     const QString deadBase = closed.baseUrl();
     closed.stop();
-    writeServiceSettings(deadBase);
+    writeServiceSettings(deadBase, 5000);
     CInkfarnHttp::getInstance()->syn_synBookData_asyn(tag);
     const AsynWaiter::Result refused = m_waiter->next();
     QCOMPARE(refused.error, QNetworkReply::ConnectionRefusedError);
@@ -1090,7 +1091,7 @@ void TestRemoteClient::httpsBase()
     QVERIFY(!tls.certificatePath().isEmpty());
     QVERIFY(tls.start());
     QVERIFY(tls.baseUrl().startsWith("https://127.0.0.1:"));
-    writeServiceSettings(tls.baseUrl());
+    writeServiceSettings(tls.baseUrl(), 5000);
     tls.setDefaultReply(ScriptedReply::envelope(200, QJsonObject{{"cateVersion", 5}}));
 
     // A certificate nobody vouches for is refused...
