@@ -86,6 +86,7 @@ CInkfarnDb *CInkfarnDb::getInstance()
 CInkfarnDb::CInkfarnDb()
     : QObject(nullptr)
 {
+    qRegisterMetaType<T_Memo>("T_Memo");
     m_db = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
                ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
                : QSqlDatabase::addDatabase("QSQLITE");
@@ -164,7 +165,11 @@ bool CInkfarnDb::createDb(const QString &folder, const QString &fileName)
     const QString schema = readTextFile(kSchemaResource, &ok);
     if (!ok)
         return false;
+    // One transaction: quick, and a new file never holds half a schema.
+    const bool inTransaction = m_db.transaction();
     runScript(schema);
+    if (inTransaction && !m_db.commit())
+        m_db.rollback();
     return true;
 }
 
