@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "db/CLockPassword.h"
 #include "manager/CSystemManager.h"
+#include "ui/creation/CSensitiveWordEngine.h"
 #include "manager/CUiManager.h"
 
 namespace {
@@ -621,6 +622,18 @@ private slots:
         QCOMPARE(read.listMap.value(13), (QStringList{"a", "b", ""}));
         QCOMPARE(read.listMap.value(1), QStringList{"O'Neil"});
         QCOMPARE(read.listMap.size(), 2);
+    }
+
+    void sensitiveWordsReachTheEngine()
+    {
+        QVERIFY(store.run("insert into tb_sensitive_words(uid,type,words) values(?,2,?)",
+                          {kAuthor, QString::fromUtf8("自定词、另一个")}));
+        CSensitiveWordEngine engine;
+        QVERIFY(store.db()->getSensitiveWords(kAuthor, &engine));
+        QCOMPARE(engine.customWordsText(), QString::fromUtf8("自定词、另一个"));
+        QVERIFY(engine.checkText(QString::fromUtf8("他在搞网络赌博"), 1) >= 1);
+        QVERIFY(engine.checkText(QString::fromUtf8("这是自定词"), 2) >= 1);
+        QVERIFY(!store.db()->getSensitiveWords(kAuthor, nullptr));
     }
 
     void sensitiveWords()
