@@ -395,6 +395,15 @@ private slots:
         QCOMPARE(store.count("tb_chapter", "localId = ?", {local}), 0);
         QCOMPARE(store.count("tb_job"), 0);
         QCOMPARE(store.count("tb_contentblade"), 1);
+
+        T_Chapter gone;
+        gone.localId = local;
+        gone.content = "kept";
+        QVERIFY(store.db()->getChapterContent(gone));
+        QCOMPARE(gone.content, QString("kept"));
+        QVERIFY(!gone.isContentLoaded);
+        T_Chapter unsaved;
+        QVERIFY(!store.db()->getChapterContent(unsaved));
     }
 
     void versions()
@@ -463,6 +472,15 @@ private slots:
         item.type = 1;
         QVERIFY(store.db()->outline_updateFromServer(item));
         QCOMPARE(store.scalar("select orderNum from tb_outline").toInt(), 9);
+        item.outlineId = 78;
+        QVERIFY(store.db()->outline_updateFromServer(item));
+        TC_BookOutline_Update missing;
+        missing.local_id = 999;
+        QVERIFY(store.db()->outline_update(missing));
+        TC_BookOutline_Delete missingDelete;
+        missingDelete.local_id = 999;
+        QVERIFY(store.db()->outline_delete(missingDelete));
+        QCOMPARE(store.count("tb_outline"), 1);
 
         T_Book book;
         book.localId = 1;
