@@ -1,0 +1,353 @@
+// Start-up, registration, sign-in, the queued profile edit and sign-out,
+// end to end against the local writing service run as a real process on
+// 127.0.0.1 with its own temporary data folder.
+#include <QtTest>
+
+#include "JobTestSupport.h"
+#include "support/ScriptedHttpServer.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kPassword = QStringLiteral("write every day");
+
+// The local service as a child process; started again on the same port
+// after a stop, as a service that comes back.
+class LocalService
+{
+public:
+    ~LocalService() { stop(); }
+
+    bool start(const QString &dataDir, int port)
+    {
+        m_output.clear();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(INKFARN_LOCALSERVICE_BIN),
+                        {QStringLiteral("--port"), QString::number(port),
+                         QStringLiteral("--data-dir"), dataDir});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        static const QRegularExpression ready(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_output += QString::fromUtf8(m_process.readAll());
+            const QRegularExpressionMatch match = ready.match(m_output);
+            if (match.hasMatch()) {
+                m_port = match.captured(1).toInt();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    int port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+    QString smsCodeFor(const QString &phone)
+    {
+        const QRegularExpression line(QStringLiteral("SMS code for %1: (\\d{6})").arg(phone));
+        QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            m_output += QString::fromUtf8(m_process.readAll());
+            QString code;
+            QRegularExpressionMatchIterator it = line.globalMatch(m_output);
+            while (it.hasNext())
+                code = it.next().captured(1);
+            if (!code.isEmpty())
+                return code;
+            m_process.waitForReadyRead(100);
+        }
+        return QString();
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    int m_port = 0;
+};
+
+int scalar(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestJobSignIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startUpWithoutAuthorShowsSignIn();
+    void registerAndSignIn();
+    void dictionariesAreNotFetchedAgainWhenCurrent();
+    void queuedProfileEditSurvivesServiceOutage();
+    void signOutAndInAsAnotherAuthorLeavesNoCrossTalk();
+    void cleanupTestCase();
+
+private:
+    int registerAndLogin(const QString &phone);
+    int dictionaryReplies() const;
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_serviceData;
+    LocalService m_service;
+    CJobManager *m_jobs = nullptr;
+    CPublicManager *m_model = nullptr;
+    CUiManager *m_ui = nullptr;
+    QList<int> m_replyTypes;  // job types of the asynchronous replies seen
+    int m_firstAuthor = 0;
+};
+
+void TestJobSignIn::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    // The service publishes lists newer than those a new store holds
+    // (categories 1, sensitive words 3, names 1).
+    QFile seed(QStringLiteral(INKFARN_SERVICE_SEED));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QJsonObject dictionaries = QJsonDocument::fromJson(seed.readAll()).object();
+    const QList<QPair<QString, int>> newer = {{QStringLiteral("categories"), 2},
+                                              {QStringLiteral("sensitiveWords"), 4},
+                                              {QStringLiteral("nameData"), 2}};
+    for (const auto &list : newer) {
+        QJsonObject section = dictionaries.value(list.first).toObject();
+        section.insert(QStringLiteral("version"), list.second);
+        dictionaries.insert(list.first, section);
+    }
+    QFile published(m_serviceData.filePath(QStringLiteral("dictionaries.json")));
+    QVERIFY(published.open(QIODevice::WriteOnly));
+    published.write(QJsonDocument(dictionaries).toJson());
+    published.close();
+
+    QVERIFY(m_service.start(m_serviceData.path(), 0));
+    writeServiceSettings(m_service.baseUrl(), 3000);
+    // Every dialog the sign-in shows is accepted at once.
+    CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
+
+    m_jobs = CJobManager::getInstance();
+    m_model = CPublicManager::getInstance();
+    m_ui = CUiManager::getInstance();
+    connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
+            [this](QNetworkReply *reply) {
+                T_Http_Custom tag;
+                tag.setUserData(QString::fromLatin1(reply->request().rawHeader("userdata")));
+                m_replyTypes << tag.jobType;
+            });
+}
+
+void TestJobSignIn::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+int TestJobSignIn::dictionaryReplies() const
+{
+    return m_replyTypes.count(2002) + m_replyTypes.count(2004) + m_replyTypes.count(2005);
+}
+
+void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
+{
+    QVERIFY(m_jobs->initData());
+    QCOMPARE(m_model->authorInfo().uid, 0);
+    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    QVERIFY(m_ui->loginDialog());
+    // The service's lists are newer than an empty store: they are fetched.
+    QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 4; }, 10000));
+    QTest::qWait(100);
+}
+
+int TestJobSignIn::registerAndLogin(const QString &phone)
+{
+    TC_Author_SendCode codeRequest;
+    codeRequest.phone = phone;
+    TS_Author_SendCode codeReply;
+    m_jobs->author_sendCode(codeRequest, codeReply);
+    if (codeReply.head.code != 200)
+        return -1;
+
+    TC_Author_Register registration;
+    registration.phone = phone;
+    registration.code = m_service.smsCodeFor(phone);
+    registration.password = CCommonHelper::passwordDigest(kPassword);
+    TS_Author_Register registered;
+    m_jobs->author_register(registration, registered);
+    if (registered.head.code != 200 || registered.uid <= 0)
+        return -2;
+
+    TC_Author_Login login;
+    login.phone = phone;
+    login.password = CCommonHelper::passwordDigest(kPassword);
+    TS_Author_Login signedIn;
+    m_jobs->author_login(login, signedIn, true);
+    if (signedIn.head.code != 200 || signedIn.uid != registered.uid)
+        return -3;
+    return signedIn.uid;
+}
+
+void TestJobSignIn::registerAndSignIn()
+{
+    const int uid = registerAndLogin(QStringLiteral("13800000001"));
+    QVERIFY2(uid > 0, qPrintable(QString::number(uid)));
+    m_firstAuthor = uid;
+    QCOMPARE(m_model->authorInfo().uid, uid);
+    QVERIFY(!m_model->authorInfo().token.isEmpty());
+    QVERIFY(!m_model->authorInfo().uniqueCode.isEmpty());
+
+    // The author row, its settings rows and the remembered sign-in.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_user where uid = ?"), {uid}), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_creation_conf where uid = ?"), {uid}), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_system_conf where uid = ?"), {uid}), 1);
+    QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), uid);
+
+    QVERIFY(m_jobs->loadUserData());
+    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(m_model->userConf().uid, uid);
+    // The queue timer runs from sign-in on.
+    QVERIFY(m_jobs->syncTimer()->isActive());
+    QCOMPARE(m_jobs->syncTimer()->interval(), CJobManager::kSyncIntervalMs);
+    // A sign-in through the dialog reports usage flag 1 once.
+    QCOMPARE(m_model->clientStatistics().uvList.value(0), QStringLiteral("1"));
+    // A second call in the same sign-in loads nothing again.
+    QVERIFY(m_jobs->loadUserData());
+}
+
+void TestJobSignIn::dictionariesAreNotFetchedAgainWhenCurrent()
+{
+    // The answers raised the stored versions to the service's.
+    const TS_SynchronizaTion_SynData &stored = m_model->synData();
+    QCOMPARE(stored.cateVersion, 2);
+    QCOMPARE(stored.sensitiveVersion, 4);
+    QCOMPARE(stored.peopleNameDataVersion, 2);
+    QCOMPARE(scalar(QStringLiteral("select cateVersion from tb_sys")), 2);
+    QCOMPARE(scalar(QStringLiteral("select sensitiveVersion from tb_sys")), 4);
+    QCOMPARE(scalar(QStringLiteral("select peopleNameVersion from tb_sys")), 2);
+    QVERIFY(m_model->cateData().male && m_model->cateData().male->count > 0);
+
+    const int before = dictionaryReplies();
+    TS_SynchronizaTion_SynData versions = stored;
+    QCOMPARE(CSystemManager::getInstance()->initSysData(versions), 200);
+    QTest::qWait(500);
+    QCOMPARE(dictionaryReplies(), before);
+    // The tree comes from the store instead.
+    QVERIFY(m_model->cateData().male && m_model->cateData().male->count > 0);
+    QCOMPARE(m_model->cateData().version, stored.cateVersion);
+}
+
+void TestJobSignIn::queuedProfileEditSurvivesServiceOutage()
+{
+    const int uid = m_firstAuthor;
+    const int port = m_service.port();
+    m_service.stop();
+
+    TC_Author_Update edit;
+    edit.author_name = QStringLiteral("离线写的笔名");
+    edit.sex = QStringLiteral("2");
+    TS_Author_Update editReply;
+    m_jobs->author_updateAuthor(edit, editReply);
+    QCOMPARE(m_model->authorInfo().authorName, edit.author_name);
+    QCOMPARE(JobRows::count(uid), 1);
+    T_JobData queued;
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("select jobId from tb_job")) && query.next());
+    queued = JobRows::read(query.value(0).toInt());
+    QCOMPARE(queued.jobType, 2);
+    QVERIFY(queued.content.contains(edit.author_name));
+
+    // While the service is away a manual synchronisation sends it in vain
+    // and the job stays.
+    m_jobs->beginManualSyn(false);
+    QTest::qWait(300);
+    QCOMPARE(JobRows::count(uid), 1);
+
+    QVERIFY(m_service.start(m_serviceData.path(), port));
+    m_jobs->beginManualSyn(false);
+    QVERIFY(QTest::qWaitFor([uid] { return JobRows::count(uid) == 0; }, 10000));
+
+    TC_Author_Info request;
+    request.custom.jobType = 2;
+    TS_Author_Info profile;
+    m_jobs->author_info(request, profile);
+    QCOMPARE(profile.head.code, 200);
+    QCOMPARE(profile.authorName, edit.author_name);
+    QCOMPARE(profile.sex, edit.sex);
+}
+
+void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
+{
+    const int first = m_firstAuthor;
+    // A change of the first author still waits in the queue at sign-out.
+    T_Http_Custom late;
+    late.jobType = 2;
+    QVERIFY(CInkfarnDb::getInstance()->addJob(
+        late, QStringLiteral("{\"sex\":\"1\",\"name\":\"first author late\"}"),
+        int(CCommonHelper::currentServerTime()), 0));
+    QCOMPARE(JobRows::count(first), 1);
+
+    m_jobs->logoutReset();
+    m_ui->logOut();
+    QCOMPARE(m_model->authorInfo().uid, 0);
+    QVERIFY(m_model->authorInfo().token.isEmpty());
+    QCOMPARE(m_model->userConf().uid, 0);
+    QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), 0);
+    m_jobs->onSynTimer();  // nobody signed in: nothing is sent
+
+    const int second = registerAndLogin(QStringLiteral("13800000002"));
+    QVERIFY2(second > 0 && second != first, qPrintable(QString::number(second)));
+    QVERIFY(m_jobs->loadUserData());
+    QCOMPARE(m_model->authorInfo().uid, second);
+    QCOMPARE(m_model->userConf().uid, second);
+    QVERIFY(m_model->authorInfo().authorName.isEmpty());
+    QTest::qWait(500);
+
+    // The first author's job is neither sent for the second author nor lost.
+    QCOMPARE(JobRows::count(first), 1);
+    TC_Author_Info request;
+    request.custom.jobType = 2;
+    TS_Author_Info profile;
+    m_jobs->author_info(request, profile);
+    QCOMPARE(profile.head.code, 200);
+    QVERIFY(profile.authorName.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_user")), 2);
+}
+
+QTEST_MAIN(TestJobSignIn)
+#include "tst_jobsignin.moc"
