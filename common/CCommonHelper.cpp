@@ -1,6 +1,7 @@
 #include "common/CCommonHelper.h"
 
 #include "common/CDeploySettings.h"
+#include "remote/CInkfarnHttp.h"
 
 #include <QBitmap>
 #include <QBuffer>
@@ -248,6 +249,13 @@ bool CCommonHelper::makePath(const QString &path)
             return false;
     }
     return true;
+}
+
+QString CCommonHelper::downloadImage(const QString &url, const QString &folder)
+{
+    if (url.isEmpty() || folder.isEmpty() || !makePath(folder))
+        return QString();
+    return CInkfarnHttp::getInstance()->downloadImg(url, folder);
 }
 
 bool CCommonHelper::createFile(const QString &filePath, bool textMode)

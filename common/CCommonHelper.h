@@ -54,6 +54,9 @@ public:
     static QString fileName(const QString &path);
     static QString fileSuffix(const QString &path);
     static bool makePath(const QString &path);
+    // Downloads an image into the folder (created when missing) through the
+    // service client; the stored file's path, or "" on any failure.
+    static QString downloadImage(const QString &url, const QString &folder);
     static bool createFile(const QString &filePath, bool textMode);
     static void listFilesRecursive(const QString &folder, QStringList &files);
 

@@ -156,6 +156,7 @@ private slots:
     void downloadImg();
     void downloadImgKeepsExistingFile();
     void downloadImgFailures();
+    void downloadImageCreatesFolder();
     void httpsBase();
     void secretsNeverLogged();
 
@@ -1181,3 +1182,19 @@ void TestRemoteClient::secretsNeverLogged()
 
 QTEST_MAIN(TestRemoteClient)
 #include "tst_remoteclient.moc"
+
+void TestRemoteClient::downloadImageCreatesFolder()
+{
+    m_server.setDefaultReply(ScriptedReply::raw(pictureBytes("PNG")));
+    QTemporaryDir root;
+    const QString folder = root.path() + "/data/bookImg/";
+    const QString url = m_server.baseUrl() + "/img/a.png";
+
+    QCOMPARE(CCommonHelper::downloadImage(QString(), folder), QString());
+    QCOMPARE(CCommonHelper::downloadImage(url, QString()), QString());
+    QCOMPARE(m_server.requestCount(), 0);
+
+    const QString stored = CCommonHelper::downloadImage(url, folder);
+    QVERIFY(stored.startsWith(folder));
+    QVERIFY(QFile::exists(stored));
+}
