@@ -19,6 +19,8 @@ public:
 
     void showTip(const QString &text);
     QString text() const;
+    void setDuration(int ms) { m_duration = ms; }
+    int duration() const { return m_duration; }
 
 protected:
     void showEvent(QShowEvent *event) override;
