@@ -38,3 +38,12 @@ list(APPEND INKFARN_SOURCES
   ui/spellingbee/Dialog_PromotionMedal.h ui/spellingbee/Dialog_PromotionMedal.cpp
   ui/spellingbee/Widget_SpellingBee_RoomMemberList.h ui/spellingbee/Widget_SpellingBee_RoomMemberList.cpp
 )
+# Sign-in dialog: password sign-in, banner, registration, password reset
+list(APPEND INKFARN_SOURCES
+  ui/login/CAccountInput.h ui/login/CAccountInput.cpp
+  ui/login/Widget_Banner.h ui/login/Widget_Banner.cpp ui/login/Widget_Banner.ui
+  ui/login/Widget_Login.h ui/login/Widget_Login.cpp ui/login/Widget_Login.ui
+  ui/login/Widget_Register.h ui/login/Widget_Register.cpp ui/login/Widget_Register.ui
+  ui/login/Widget_ForgetPwd.h ui/login/Widget_ForgetPwd.cpp ui/login/Widget_ForgetPwd.ui
+  ui/login/Dialog_LoginMain.ui
+)

@@ -4,20 +4,68 @@
 #include <QDialog>
 
 class NcFramelessHelper;
+class QPushButton;
+class Widget_Banner;
+class Widget_ForgetPwd;
+class Widget_Login;
+class Widget_Register;
 class Widget_WeChatLogin;
+class widget_tips;
 
-// The sign-in dialog shown while nobody is signed in.
+namespace Ui {
+class Dialog_LoginMain;
+}
+
+// The sign-in dialog shown while nobody is signed in: the banner on the left,
+// the sign-in, registration and reset pages on the right.
 class Dialog_LoginMain : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_LoginMain(QWidget *parent = nullptr);
+    enum Page { LoginPage = 0, RegisterPage = 1, ResetPage = 2, WeChatPage = 3, BindPage = 4 };
+    static constexpr int kTipMs = 1000;
+    static constexpr int kBindDelayMs = 20;
+    static constexpr int kCloseButtonInset = 28;
 
-    Widget_WeChatLogin *weChatLogin() const { return m_weChat; }
+    explicit Dialog_LoginMain(QWidget *parent = nullptr);
+    ~Dialog_LoginMain() override;
+
+    // The WeChat QR window, created on first use (top-level, no parent).
+    Widget_WeChatLogin *weChatLogin();
+    Widget_WeChatLogin *existingWeChatLogin() const { return m_weChat; }
+
+    Widget_Login *loginPage() const { return m_login; }
+    Widget_Register *registerPage() const { return m_register; }
+    Widget_ForgetPwd *resetPage() const { return m_forgetPwd; }
+    Widget_Banner *banner() const;
+    widget_tips *tips() const { return m_tips; }
+    QPushButton *closeButton() const { return m_closeBtn; }
+    int currentPage() const;
+
+public slots:
+    void onDealToggle(int index);
+    void onDealTips(QString tips);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void initUI();
+    void initConnects();
+    void fetchBanners();
+    void onWeChatSignedIn();
+
+    Ui::Dialog_LoginMain *ui;
+    QPushButton *m_closeBtn = nullptr;
+    Widget_Login *m_login = nullptr;
+    Widget_Register *m_register = nullptr;
+    Widget_ForgetPwd *m_forgetPwd = nullptr;
+    widget_tips *m_tips = nullptr;
     Widget_WeChatLogin *m_weChat = nullptr;
     NcFramelessHelper *m_frameless = nullptr;
+    bool m_bannerRequested = false;
 };
 
 #endif // DIALOG_LOGINMAIN_H

@@ -8,6 +8,14 @@ Widget_WeChatLogin::Widget_WeChatLogin(QWidget *parent)
     setObjectName(QStringLiteral("Widget_WeChatLogin"));
 }
 
+Widget_WeChatLogin::Widget_WeChatLogin(int mode, QWidget *parent)
+    : Widget_WeChatLogin(parent)
+{
+    m_mode = mode;
+    setWindowTitle(tr("WeChat Login"));
+    setFixedSize(636, 660);
+}
+
 void Widget_WeChatLogin::finish(const TS_Author_PollingWx &reply)
 {
     if (reply.status != 1)

@@ -1,0 +1,73 @@
+#include "ui/login/CAccountInput.h"
+
+#include "manager/CJobManager.h"
+#include "remote/AuthorRecords.h"
+#include "ui/common/CTimerButton.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegExpValidator>
+#include <QTimer>
+
+bool CAccountInput::isSendablePassword(const QString &password)
+{
+    for (const QChar c : password) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+QString CAccountInput::unsupportedPasswordText()
+{
+    return tr("The password may only contain letters, digits and symbols");
+}
+
+QString CAccountInput::networkErrorText()
+{
+    return tr("Network error, please try again later");
+}
+
+QString CAccountInput::replyMessage(const T_Http_S &head)
+{
+    // A reply record that still holds its starting values got no answer.
+    if (head.code == 0 && head.msg.isEmpty())
+        return networkErrorText();
+    return head.msg;
+}
+
+void CAccountInput::setUpPhoneField(QLineEdit *edit)
+{
+    edit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), edit));
+    edit->setMaxLength(kPhoneLength);
+}
+
+bool CAccountInput::canRequestCode(const QLineEdit *phone, const CTimerButton *button)
+{
+    return phone->text().length() == kPhoneLength && !button->timer()->isActive();
+}
+
+bool CAccountInput::requestSmsCode(QLineEdit *phone, QLineEdit *code, CTimerButton *button,
+                                   QLabel *labelError)
+{
+    if (phone->text().length() != kPhoneLength)
+        return false;
+    button->setEnabled(false);
+    code->setFocus(Qt::OtherFocusReason);
+
+    TC_Author_SendCode request;
+    request.phone = phone->text();
+    TS_Author_SendCode reply;
+    QPointer<QLabel> label(labelError);
+    CJobManager::getInstance()->author_sendCode(request, reply);
+    qDebug() << "sendCode code =" << reply.head.code << ", msg =" << reply.head.msg;
+    if (!label)
+        return true;
+    if (reply.head.code == HttpCode::Success)
+        label->clear();
+    else
+        label->setText(replyMessage(reply.head));
+    return true;
+}

@@ -1,0 +1,135 @@
+#include "ui/login/Widget_Register.h"
+
+#include "ui_Widget_Register.h"
+
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+#include "manager/CJobManager.h"
+#include "remote/AuthorRecords.h"
+#include "ui/login/CAccountInput.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+Widget_Register::Widget_Register(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::Widget_Register)
+{
+    ui->setupUi(this);
+    initUI();
+    initConnects();
+}
+
+Widget_Register::~Widget_Register()
+{
+    delete ui;
+}
+
+void Widget_Register::initUI()
+{
+    ui->lineEditAccount->setPlaceholderText(tr("Please enter account"));
+    ui->lineEditCode->setPlaceholderText(tr("Please Enter Verify Code"));
+    ui->lineEditPwd->setPlaceholderText(tr("Please enter 8-16 bit password"));
+    ui->lineEditPwdV->setPlaceholderText(tr("Please enter 8-16 bit password again"));
+    ui->lineEditPwd->setEchoMode(QLineEdit::Password);
+    ui->lineEditPwdV->setEchoMode(QLineEdit::Password);
+    CAccountInput::setUpPhoneField(ui->lineEditAccount);
+    ui->lineEditCode->setMaxLength(CAccountInput::kCodeMaxLength);
+    ui->lineEditPwd->setMaxLength(CAccountInput::kPasswordMaxLength);
+    ui->lineEditPwdV->setMaxLength(CAccountInput::kPasswordMaxLength);
+    refreshButtons();
+}
+
+void Widget_Register::initConnects()
+{
+    connect(ui->btnGetCode, &QPushButton::clicked, this, &Widget_Register::onGetCode);
+    connect(ui->btnGetCode, &CTimerButton::sig_timeout, this, [this]() {
+        ui->btnGetCode->setEnabled(ui->lineEditAccount->text().length()
+                                   == CAccountInput::kPhoneLength);
+    });
+    connect(ui->btnRegister, &QPushButton::clicked, this, &Widget_Register::onRegister);
+    connect(ui->btnAgreement, &QPushButton::clicked, this, []() {
+        QDesktopServices::openUrl(
+            QUrl(CDeploySettings::mobileWebSite() + QStringLiteral("/agreement")));
+    });
+    connect(ui->btnGotoLogin, &QPushButton::clicked, this, [this]() { emit sig_toggle(0); });
+
+    const auto edited = [this]() {
+        refreshButtons();
+        ui->labelError->clear();
+    };
+    connect(ui->lineEditAccount, &QLineEdit::textChanged, this, edited);
+    connect(ui->lineEditCode, &QLineEdit::textChanged, this, edited);
+    connect(ui->lineEditPwd, &QLineEdit::textChanged, this, edited);
+    connect(ui->lineEditPwdV, &QLineEdit::textChanged, this, edited);
+}
+
+bool Widget_Register::checkInput() const
+{
+    return ui->lineEditPwd->text().length() >= CAccountInput::kPasswordMinLength
+           && !ui->lineEditCode->text().isEmpty()
+           && ui->lineEditPwdV->text().length() >= CAccountInput::kPasswordMinLength
+           && !ui->lineEditAccount->text().isEmpty();
+}
+
+void Widget_Register::refreshButtons()
+{
+    ui->btnRegister->setEnabled(checkInput());
+    ui->btnGetCode->setEnabled(CAccountInput::canRequestCode(ui->lineEditAccount, ui->btnGetCode));
+}
+
+void Widget_Register::showError(const QString &text)
+{
+    m_errorText = text;
+    ui->labelError->setText(m_errorText);
+}
+
+void Widget_Register::onGetCode()
+{
+    CAccountInput::requestSmsCode(ui->lineEditAccount, ui->lineEditCode, ui->btnGetCode,
+                                  ui->labelError);
+}
+
+void Widget_Register::onRegister()
+{
+    if (m_requesting)
+        return;
+    const QString pwd = ui->lineEditPwd->text();
+    if (ui->lineEditPwdV->text() != pwd) {
+        showError(tr("The two passwords do not match"));
+        return;
+    }
+    if (!CAccountInput::isSendablePassword(pwd)) {
+        showError(CAccountInput::unsupportedPasswordText());
+        return;
+    }
+
+    TC_Author_Register request;
+    request.phone = ui->lineEditAccount->text();
+    request.code = ui->lineEditCode->text();
+    request.password = CCommonHelper::passwordDigest(pwd);
+    TS_Author_Register reply;
+
+    QPointer<Widget_Register> self(this);
+    m_requesting = true;
+    CJobManager::getInstance()->author_register(request, reply);
+    if (!self)
+        return;
+    m_requesting = false;
+
+    if (reply.head.code != HttpCode::Success) {
+        showError(CAccountInput::replyMessage(reply.head));
+        return;
+    }
+    ui->labelError->clear();
+    emit sig_tips(tr("Registration Successful"));
+    // The sign-in page gets the password that was registered, whatever the
+    // field holds by the time the page switches.
+    const QString account = request.phone;
+    QTimer::singleShot(CAccountInput::kPageSwitchDelayMs, this, [this, account, pwd]() {
+        if (isVisible())
+            emit sig_registerMsg(account, pwd);
+    });
+}

@@ -1,0 +1,38 @@
+#ifndef WIDGET_REGISTER_H
+#define WIDGET_REGISTER_H
+
+#include <QWidget>
+
+namespace Ui {
+class Widget_Register;
+}
+
+// Page 1 of the sign-in dialog: a new account from a phone number, an SMS
+// code and a password typed twice.
+class Widget_Register : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_Register(QWidget *parent = nullptr);
+    ~Widget_Register() override;
+
+signals:
+    void sig_toggle(int index);
+    void sig_tips(QString tips);
+    void sig_registerMsg(QString account, QString pwd);
+
+private:
+    void initUI();
+    void initConnects();
+    bool checkInput() const;
+    void refreshButtons();
+    void onGetCode();
+    void onRegister();
+    void showError(const QString &text);
+
+    Ui::Widget_Register *ui;
+    QString m_errorText;
+    bool m_requesting = false;
+};
+
+#endif // WIDGET_REGISTER_H
