@@ -10,6 +10,9 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
+#include "common/CDeploySettings.h"
+#include "platform/CSessionAutostart.h"
+#include "platform/QxtGlobalShortcut.h"
 #include "outline/COutlineController.h"
 #include "platform/imsdk/TIMCloud.h"
 #include "remote/AuthorRecords.h"
@@ -34,7 +37,14 @@
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -58,6 +68,11 @@ constexpr int kLockTipMs = 1000;
 constexpr int kFullScreenTipMs = 3000;
 constexpr int kDarkRoomDelayMs = 1000;
 constexpr int kOpenUrlDelayMs = 1000;
+const char *const kTrayIconImage = ":/res/skin/light/main/iinkfarn.ico";
+const char *const kExeAutoKey = "system/exeAuto";
+// The author's own start-with-session choice, kept while the dark room
+// forces it on, so leaving restores it even after a restart.
+const char *const kExeAutoBeforeLockKey = "system/exeAutoBeforeLock";
 }
 
 // ==== life ====================================================================
@@ -87,13 +102,16 @@ CUiManager::CUiManager()
         if (QScreen *screen = QGuiApplication::primaryScreen())
             connect(screen, &QScreen::availableGeometryChanged, this, &CUiManager::onScreenGeometryChanged);
     }
+    setUpBossKey();
 }
 
 // The windows belong to the application; the coordinator only lets go.
 CUiManager::~CUiManager()
 {
-    if (qApp)
+    if (qApp) {
         qApp->removeEventFilter(this);
+        delete m_trayMenu;
+    }
     m_idleTimer->stop();
 }
 
@@ -174,6 +192,8 @@ bool CUiManager::initMain()
     if (m_publicManager->lockConf().lockType != 0)
         QTimer::singleShot(kDarkRoomDelayMs, this, [this]() { setLock(true, true); });
 
+    // The author's own boss key replaces the one taken at start-up.
+    setBoosKey(system.hideKey);
     m_idleTimer->start();
     m_idleCounter = 0;
     writingGame();
@@ -566,6 +586,140 @@ void CUiManager::onDockClicked()
     showMainWindow();
 }
 
+// ==== tray, boss key, quitting and start with the session =====================
+
+void CUiManager::initTray()
+{
+    if (m_trayIcon)
+        return;
+    m_trayIcon = new QSystemTrayIcon(QApplication::desktop());
+    m_trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayIconImage)));
+    m_trayIcon->setVisible(true);
+
+    m_trayMenu = new QMenu(nullptr);
+    m_trayMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_trayMenu->setAttribute(Qt::WA_TranslucentBackground);
+    QAction *mainClient = m_trayMenu->addAction(tr("Main Client"));
+    QAction *quit = m_trayMenu->addAction(tr("Quick"));
+    connect(mainClient, &QAction::triggered, this, &CUiManager::showMainWindow);
+    connect(quit, &QAction::triggered, this, &CUiManager::quitApplication);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &CUiManager::onTrayActivated);
+}
+
+QSystemTrayIcon *CUiManager::trayIcon() const
+{
+    return m_trayIcon;
+}
+
+QMenu *CUiManager::trayMenu() const
+{
+    return m_trayMenu;
+}
+
+void CUiManager::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showMainWindow();
+}
+
+void CUiManager::setUpBossKey()
+{
+    if (!m_bossKey) {
+        m_bossKey = new QxtGlobalShortcut(this);
+        connect(m_bossKey, &QxtGlobalShortcut::activated, this, &CUiManager::toggleBossKey);
+        connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, this, &CUiManager::sig_GlobalKeyPressed);
+        // A key going down anywhere in the program counts as activity.
+        connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, this, [this]() { m_idleCounter = 0; });
+    }
+    setBoosKey(m_publicManager->systemConf().hideKey);
+}
+
+bool CUiManager::setBoosKey(const QString &key)
+{
+    if (!m_bossKey)
+        return false;
+    // Key code 0: the boss key also carries the program's key-down reports.
+    const bool registered =
+        m_bossKey->setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText), 0);
+    qInfo() << "setShortcut:" << key << registered;
+    return registered;
+}
+
+void CUiManager::toggleBossKey()
+{
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    if (window->isVisible()) {
+        window->hide();
+        if (m_trayIcon)
+            m_trayIcon->hide();
+        return;
+    }
+    // Whoever holds the keyboard gets the window back only past the lock.
+    if (checkPwdLock(PwdLockOnRestore))
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    if (m_trayIcon)
+        m_trayIcon->show();
+}
+
+void CUiManager::saveAndQuit()
+{
+    if (m_windowMode == CreationMode)
+        saveChapter();
+    CJobManager::getInstance()->saveUserData();
+    QCoreApplication::quit();
+}
+
+void CUiManager::closeMainWindow()
+{
+    if (isLocked()) {
+        showTip(tr("Currently locked"), TipError, kLockTipMs);
+        return;
+    }
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    if (m_publicManager->systemConf().isTray == 0) {
+        saveAndQuit();
+        return;
+    }
+    window->hide();
+}
+
+void CUiManager::quitApplication()
+{
+    if (isLocked())
+        return;
+    saveAndQuit();
+}
+
+void CUiManager::setPowerboot(bool on)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool done = CSessionAutostart::setEnabled(program, on);
+    qInfo() << "setReg" << QFileInfo(program).completeBaseName() << QDir::toNativeSeparators(program) << on
+            << CSessionAutostart::entryPath(program) << done;
+}
+
+bool CUiManager::readExeAuto()
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    if (!settings.contains(QLatin1String(kExeAutoKey)))
+        return false;
+    bool ok = false;
+    return settings.value(QLatin1String(kExeAutoKey)).toString().trimmed().toInt(&ok) == 1 && ok;
+}
+
+void CUiManager::writeExeAuto(bool on)
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kExeAutoKey), on ? 1 : 0);
+}
+
 // ==== password lock, dark room and placement ==================================
 
 bool CUiManager::isLocked() const
@@ -573,14 +727,87 @@ bool CUiManager::isLocked() const
     return m_publicManager->lockConf().lockType != 0;
 }
 
+bool CUiManager::isHiddenForRestore(const QWidget *window)
+{
+    // A minimised window is out of sight as much as a hidden one.
+    return window->isHidden() || window->isMinimized();
+}
+
+void CUiManager::hideForLock(QWidget *window)
+{
+    if (window->isFullScreen())
+        m_fullScreenBeforeHide = true;
+    window->hide();
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->isVisible())
+            widget->hide();
+    }
+}
+
 bool CUiManager::checkPwdLock(int type)
 {
-    const T_SystemConf &system = m_publicManager->systemConf();
+    T_SystemConf &system = m_publicManager->systemConf();
     if (isLocked() || (system.pwdLockType & type) == 0)
         return false;
-    // The unlock dialog's run belongs to the password lock of the desktop
-    // shell; until it is in place no trigger keeps the window locked.
-    return false;
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return false;
+
+    if (type == PwdLockOnIdle) {
+        if (window->isHidden()) {
+            m_idleCounter = 0;
+            return false;
+        }
+        // A lock after no idle time at all would shut the author out again
+        // at every tick.
+        if (system.pwdLockTime <= 0)
+            return false;
+        ++m_idleCounter;
+        if (m_idleCounter < system.pwdLockTime)
+            return false;
+        hideForLock(window);
+    } else if (type == PwdLockOnRestore) {
+        if (!isHiddenForRestore(window))
+            return false;
+    }
+
+    if (m_unlockShowing)
+        return true;
+    const bool accepted = runUnlockDialog();
+    if (accepted && type == PwdLockOnIdle && window) {
+        if (m_fullScreenBeforeHide) {
+            qInfo() << "=======lock full";
+            setWindowFullScreen(true);
+            m_fullScreenBeforeHide = false;
+        } else {
+            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            window->show();
+        }
+        m_idleCounter = 0;
+    }
+    return !accepted;
+}
+
+bool CUiManager::runUnlockDialog()
+{
+    if (!m_unlockDialog)
+        m_unlockDialog = new Dialog_Unlock(currentWindow());
+    m_unlockShowing = true;
+    m_unlockDialog->resetInput();
+    m_unlockDialog->activateWindow();
+    const int result = CModalRunner::exec(m_unlockDialog);
+    const bool forgotten = m_unlockDialog && m_unlockDialog->unlockResult == Dialog_Unlock::ForgotPassword;
+    if (forgotten) {
+        T_SystemConf &system = m_publicManager->systemConf();
+        system.pwdLockPwd = T_SystemConf().pwdLockPwd;
+        system.pwdLockType = 0;
+        system.pwdLockTime = 0;
+        CJobManager::getInstance()->logoutReset();
+        logOut();
+    }
+    m_unlockShowing = false;
+    return result == QDialog::Accepted && !forgotten;
 }
 
 void CUiManager::showMainWindow()
@@ -602,11 +829,39 @@ void CUiManager::showMainWindow()
     m_idleCounter = 0;
 }
 
+void CUiManager::rememberOwnExeAuto()
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    // Entered again while it runs (a window switch, a restart at log-on):
+    // the value kept from the first entry stays.
+    if (!settings.contains(QLatin1String(kExeAutoBeforeLockKey)))
+        settings.setValue(QLatin1String(kExeAutoBeforeLockKey), readExeAuto() ? 1 : 0);
+}
+
+void CUiManager::restoreOwnExeAuto()
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    if (settings.contains(QLatin1String(kExeAutoBeforeLockKey))) {
+        const bool own = settings.value(QLatin1String(kExeAutoBeforeLockKey)).toInt() == 1;
+        settings.remove(QLatin1String(kExeAutoBeforeLockKey));
+        settings.sync();
+        writeExeAuto(own);
+    } else if (!readExeAuto()) {
+        writeExeAuto(false);
+    }
+}
+
 void CUiManager::setLock(bool on, bool tip)
 {
     QPointer<QWidget> window = currentWindow();
     if (!window)
         return;
+    if (on) {
+        rememberOwnExeAuto();
+        writeExeAuto(true);
+    } else {
+        restoreOwnExeAuto();
+    }
     setWindowFullScreen(on);
     if (window == m_bookshelf)
         m_darkRoomApplied = on;
@@ -680,6 +935,68 @@ void CUiManager::onScreenGeometryChanged()
     if (isFullScreen() || m_publicManager->authorInfo().windowSize == 0)
         return;
     fitWindowToScreen();
+}
+
+void CUiManager::toggleWindowSize()
+{
+    int &size = m_publicManager->authorInfo().windowSize;
+    size = size != 0 ? 0 : 1;
+    fitWindowToScreen();
+}
+
+void CUiManager::showMinimized()
+{
+    if (QPointer<QWidget> window = currentWindow())
+        window->showMinimized();
+}
+
+void CUiManager::moveToCenter(QWidget *w, QWidget *over)
+{
+    if (!w)
+        return;
+    if (over) {
+        w->move((over->width() - w->width()) / 2, (over->height() - w->height()) / 2);
+        return;
+    }
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    const QRect main = window->geometry();
+    w->move(main.x() + (main.width() - w->width()) / 2, main.y() + (main.height() - w->height()) / 2);
+}
+
+void CUiManager::moveToCursor(QWidget *w, bool free)
+{
+    if (!w)
+        return;
+    QPoint target = QCursor::pos();
+    if (!free) {
+        QPointer<QWidget> window = currentWindow();
+        if (!window)
+            return;
+        const QRect main = window->geometry();
+        const int bottom = main.y() + main.height();
+        if (target.y() + w->height() > bottom)
+            target.setY(bottom - w->height());
+    }
+    w->move(target);
+}
+
+void CUiManager::attachMemoWindow(QWidget *memo)
+{
+    if (!memo)
+        return;
+    QWidget *parent = nullptr;
+    if (m_windowMode == BookshelfMode && m_bookshelf)
+        parent = m_bookshelf;
+    else if (m_windowMode == CreationMode && creationContent())
+        parent = creationContent()->getTextEdit();
+    // Re-parenting resets the flags; the note keeps its own and floats.
+    const Qt::WindowFlags flags = memo->windowFlags() | Qt::Dialog;
+    if (parent)
+        memo->setParent(parent, flags);
+    else
+        memo->setWindowFlags(flags);
 }
 
 void CUiManager::onIdleTick()

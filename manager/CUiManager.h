@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QSystemTrayIcon>
 
 struct T_Book;
 struct T_Chapter;
@@ -15,6 +16,7 @@ struct TS_Author_Info;
 struct TS_Author_PollingWx;
 struct TS_Author_PollingBindWx;
 class QKeyEvent;
+class QMenu;
 class QTextEdit;
 class QTimer;
 class QWidget;
@@ -23,6 +25,8 @@ class CPublicManager;
 class CQssManager;
 class CSystemManager;
 class Dialog_LoginMain;
+class Dialog_Unlock;
+class QxtGlobalShortcut;
 class Widget_Bookshelf;
 class Widget_Creation;
 class Widget_Creation_Content;
@@ -109,15 +113,34 @@ public:
     // ---- launch string ------------------------------------------------------
     bool parseParams(const QString &params);
 
+    // ---- tray, boss key, quitting and start with the session -----------------
+    void initTray();
+    QSystemTrayIcon *trayIcon() const;
+    QMenu *trayMenu() const;
+    QxtGlobalShortcut *bossKey() const { return m_bossKey; }
+    bool setBoosKey(const QString &key);
+    void toggleBossKey();
+    void closeMainWindow();
+    void quitApplication();
+    void setPowerboot(bool on);
+    static bool readExeAuto();
+    static void writeExeAuto(bool on);
+
     // ---- password lock, dark room and placement -----------------------------
     bool checkPwdLock(int type);
     void showMainWindow();
     void setLock(bool on, bool tip);
     bool isLocked() const;
     bool isDarkRoomApplied() const { return m_darkRoomApplied; }
+    bool isUnlockShowing() const { return m_unlockShowing; }
     void setWindowFullScreen(bool on);
     bool isFullScreen() const;
     void fitWindowToScreen();
+    void toggleWindowSize();
+    void showMinimized();
+    void moveToCenter(QWidget *w, QWidget *over = nullptr);
+    void moveToCursor(QWidget *w, bool free);
+    void attachMemoWindow(QWidget *memo);
     int idleCounter() const { return m_idleCounter; }
     QTimer *idleTimer() const { return m_idleTimer; }
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -185,6 +208,14 @@ private:
     void onIdleTick();
     void onScreenGeometryChanged();
     void clearLaunchParam();
+    void setUpBossKey();
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void saveAndQuit();
+    void hideForLock(QWidget *window);
+    bool runUnlockDialog();
+    static bool isHiddenForRestore(const QWidget *window);
+    void rememberOwnExeAuto();
+    void restoreOwnExeAuto();
 
     int m_signInState = NotSignedIn;
     int m_page = 0;
@@ -208,6 +239,12 @@ private:
     QTimer *m_idleTimer = nullptr;
     bool m_darkRoomApplied = false;
     bool m_fullScreenBeforeHide = false;
+    QPointer<Dialog_Unlock> m_unlockDialog;
+    bool m_unlockShowing = false;
+
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    QPointer<QMenu> m_trayMenu;
+    QxtGlobalShortcut *m_bossKey = nullptr;
 };
 
 #endif // CUIMANAGER_H

@@ -21,3 +21,19 @@ list(APPEND INKFARN_SOURCES
   manager/CUserJobManager.h manager/CUserJobManager.cpp
   manager/CSystemManager.h manager/CSystemManager.cpp
 )
+
+# Program start-up and shut-down around the event loop
+list(APPEND INKFARN_SOURCES
+  manager/CProgramStartup.h manager/CProgramStartup.cpp
+)
+
+# Book jobs: books, volumes, chapters, outline, chapter texts and their
+# replay; the hooks into the views
+list(APPEND INKFARN_SOURCES
+  manager/CBookJobManager.h manager/CBookJobManager.cpp
+  manager/CBookJobManagerChapters.cpp manager/CBookJobManagerText.cpp
+  manager/CBookJobManagerOutline.cpp manager/CBookJobManagerVolume.cpp
+  manager/CBookJobManagerReplay.cpp
+  manager/CBookModelOps.h manager/CBookModelOps.cpp
+  manager/CBookViewHooks.h manager/CBookViewHooks.cpp
+)

@@ -1,0 +1,218 @@
+#include "manager/CProgramStartup.h"
+
+#include "Log/CLog.h"
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CQssManager.h"
+#include "manager/CUiManager.h"
+#include "platform/CSingleApplication.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/ZuMessageBox.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSemaphore>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+#include <QtWebEngine/qtwebengineglobal.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kProbeWaitMs = 2000;
+// A probe still running when the loop has ended gets this long to finish
+// before the process tears down what its network stack uses.
+constexpr int kProbeShutdownWaitMs = 2500;
+
+// Released by the probe thread when it ends; shared so that a detached
+// thread never outlives it.
+std::shared_ptr<QSemaphore> &probeDone()
+{
+    static std::shared_ptr<QSemaphore> done;
+    return done;
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe calls here: the loop reads the pipe.
+    ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    (void)written;
+}
+} // namespace
+
+QStringList CProgramStartup::prepareProcess(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // "--data-root" must be known before the settings file is read.
+    arguments = CCommonHelper::applyDataRootOption(arguments);
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (DPIAdapter::isDX(argv[0])) {
+        std::printf("dx-----\n");
+        std::fflush(stdout);
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    }
+    DPIAdapter::getInstance()->loadDpiScale(argv[0]);
+    return arguments;
+}
+
+int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
+{
+    // No request of the program goes through the system's proxy settings.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
+
+    qDebug() << firstArgument;
+    const QString message = CSingleApplication::handOverMessage(firstArgument);
+    if (!firstArgument.isEmpty())
+        CUiManager::getInstance()->parseParams(firstArgument);
+
+    if (app.isRunning()) {
+        app.sendMessage(message, CSingleApplication::defaultTimeoutMs);
+        return 0;
+    }
+
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QtWebEngine::initialize();
+
+    QTranslator catalogue;
+    catalogue.load(QStringLiteral(":/res/client.qm"));
+    app.installTranslator(&catalogue);
+
+    openLog();
+    startProbeThread();
+    applyThemes();
+    CUiManager *ui = CUiManager::getInstance();
+    ui->initFont();
+    ui->initTray();
+
+    runJobs(app);
+    waitForProbe(kProbeShutdownWaitMs);
+    return 0;
+}
+
+bool CProgramStartup::runJobs(CSingleApplication &app)
+{
+    CJobManager *jobs = CJobManager::getInstance();
+    if (!jobs->initData()) {
+        ZuMessageBox box(2, QStringLiteral("warning"), QObject::tr("system init error!"), nullptr);
+        box.addButton(ZuMessageBox::Ok);
+        CModalRunner::exec(&box);
+        return false;
+    }
+    QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
+                     &CUiManager::activeWindows);
+    quitOnTerminationSignals();
+    app.exec();
+    jobs->saveUserData();
+    return true;
+}
+
+void CProgramStartup::openLog()
+{
+    const QString logPath = CCommonHelper::logDirPath() + QStringLiteral("/client_")
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"))
+                            + QStringLiteral(".log");
+    CLog::getInstance()->init(logPath);
+}
+
+void CProgramStartup::applyThemes()
+{
+    CQssManager *themes = CQssManager::getInstance();
+    themes->setQssStyle(Style_Light, QStringLiteral(":/res/qss/light.qss"));
+    themes->setQssStyle(Style_Dark, QStringLiteral(":/res/qss/dark.qss"));
+    themes->setQssStyle(Style_Green, QStringLiteral(":/res/qss/green.qss"));
+    themes->setQssStyle(Style_Geek, QStringLiteral(":/res/qss/geek.qss"));
+    themes->setQssStyle(Style_Custom, QStringLiteral(":/res/qss/custom.qss"));
+    themes->setStyle(Style_Light);
+}
+
+void CProgramStartup::startProbeThread()
+{
+    const QString address = CDeploySettings::probeUrl();
+    if (address.isEmpty())
+        return;
+    auto done = std::make_shared<QSemaphore>(0);
+    probeDone() = done;
+    QSemaphore started;
+    std::thread probe([address, done, &started]() {
+        started.release();
+        startupProbe(address);
+        done->release();
+    });
+    started.acquire();
+    probe.detach();
+}
+
+bool CProgramStartup::waitForProbe(int timeoutMs)
+{
+    std::shared_ptr<QSemaphore> done = probeDone();
+    if (!done)
+        return true;
+    if (!done->tryAcquire(1, timeoutMs))
+        return false;
+    probeDone().reset();
+    return true;
+}
+
+void CProgramStartup::startupProbe(const QString &address)
+{
+    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::readyRead, &wait, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    limit.start(kProbeWaitMs);
+    wait.exec();
+    // Nothing of the answer is read: the request only warms the stack up.
+}
+
+void CProgramStartup::quitOnTerminationSignals()
+{
+    static QSocketNotifier *notifier = nullptr;
+    if (notifier)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, []() {
+        char byte = 0;
+        ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+        (void)got;
+        qInfo() << "ended by the session";
+        CUiManager *ui = CUiManager::getInstance();
+        if (!ui->isBookshelfMode())
+            ui->saveChapter();
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
