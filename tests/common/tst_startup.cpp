@@ -18,13 +18,22 @@ class TestStartup : public QObject
     Run start(const QString &root, const QStringList &extra = {})
     {
         QProcess program;
+        QTemporaryDir runtime; // no other running copy takes the start over
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.remove("INKFARN_DATA_ROOT");
         program.setProcessEnvironment(env);
         program.start(QCoreApplication::applicationDirPath() + "/InkfarnWriting",
                       QStringList{"--data-root", root} + extra);
         Run run;
+        // The program keeps running in its event loop: once its log exists it
+        // is ended the way the desktop session ends it.
+        QDeadlineTimer started(60000);
+        while (!started.hasExpired() && program.state() != QProcess::NotRunning
+               && QDir(root + "/logs").entryList(QDir::Files).isEmpty())
+            program.waitForFinished(50);
+        program.terminate();
         if (!program.waitForFinished(60000))
             return run;
         run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
