@@ -48,6 +48,8 @@ std::shared_ptr<QSemaphore> &probeDone()
 }
 
 int g_signalPipe[2] = {-1, -1};
+// Set when the session asked the program to end before its loop started.
+bool g_terminationRequested = false;
 
 void onTerminationSignal(int)
 {
@@ -91,6 +93,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
         return 0;
     }
 
+    quitOnTerminationSignals();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QtWebEngine::initialize();
 
@@ -121,8 +124,8 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     }
     QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
                      &CUiManager::activeWindows);
-    quitOnTerminationSignals();
-    app.exec();
+    if (!g_terminationRequested)
+        app.exec();
     jobs->saveUserData();
     return true;
 }
@@ -203,6 +206,7 @@ void CProgramStartup::quitOnTerminationSignals()
         ssize_t got = ::read(g_signalPipe[0], &byte, 1);
         (void)got;
         qInfo() << "ended by the session";
+        g_terminationRequested = true;
         CUiManager *ui = CUiManager::getInstance();
         if (!ui->isBookshelfMode())
             ui->saveChapter();

@@ -37,7 +37,8 @@ public:
     static void startupProbe(const QString &address);
 
     // The loop ends like the tray's quit when the session ends the program
-    // (SIGTERM, SIGINT, SIGHUP).
+    // (SIGTERM, SIGINT, SIGHUP); a request that arrives before the loop runs
+    // keeps it from starting.
     static void quitOnTerminationSignals();
 
 private:
