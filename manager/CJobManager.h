@@ -62,8 +62,39 @@ public:
         std::function<void()> nextSynData;   // a reply with syn set was handled
         std::function<void()> execSynData;
         std::function<void(int changeType, int bookId, int chapterId, int synId)> addSynItem;
-        std::function<void(T_Book *book)> exportBook;
-        std::function<bool(const QString &path)> importBook;
+    };
+
+    // The book, volume, chapter and note operations behind the forwarders,
+    // registered by the managers that carry them out. A forwarder whose
+    // operation is not registered reports false.
+    struct Operations
+    {
+        std::function<void(TC_Books_AddBook &)> books_add;
+        std::function<bool(TC_Books_Edit &)> books_edit;
+        std::function<bool(TC_Books_Delete &)> books_delete;
+        std::function<bool(TC_Books_Delete &)> books_restore;
+        std::function<bool(TC_Books_Delete_Hard &)> books_delete_hard;
+        std::function<bool(T_Book *)> books_delete_local;
+        std::function<void(T_Book *)> books_export;
+        std::function<void(const QString &path)> books_import;
+        std::function<bool(TC_Chapter_Create &)> chapter_create;
+        std::function<bool(TC_Chapter_Edit_Name &)> chapter_edit_name;
+        std::function<bool(TC_Chapter_Edit_Content &)> chapter_edit_content;
+        std::function<bool(TC_Chapter_Del &)> chapter_del;
+        std::function<bool(TC_Chapter_Recycle &)> chapter_recycle;
+        std::function<bool(TC_Chapter_Move &)> chapter_move;
+        // Fills the error text when it fails.
+        std::function<bool(TC_Chapter_ContentBlade &, QString &error)> chapter_contentBlade;
+        std::function<bool(TC_Volume_Add &)> volume_add;
+        std::function<bool(TC_Volume_Edit &)> volume_edit;
+        std::function<bool(TC_Volume_Delete &)> volume_del_restore;
+        std::function<bool(TC_Volume_Move &, QMap<int, int>)> volume_move;
+        std::function<bool(TC_Memo_Add &)> memoAdd;
+        std::function<bool(TC_Memo_Del &)> memoDel;
+        std::function<bool(TC_Memo_Detail &)> memoDetail;
+        std::function<bool(TC_Memo_Edit &)> memoEditColor;
+        std::function<bool(TC_Memo_Edit &)> memoEditContent;
+        std::function<bool(TC_Memo_Edit &)> memoEditHold;
     };
 
     static constexpr int kSyncIntervalMs = 600000;
@@ -106,6 +137,7 @@ public:
     void setReplayHandler(int firstType, int lastType, ReplayHandler handler);
     void setReplyHandler(int firstType, int lastType, ReplyHandler handler);
     Hooks &hooks() { return m_hooks; }
+    Operations &operations() { return m_operations; }
 
     // ---- account forwarders -------------------------------------------------
     void author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply);
@@ -136,11 +168,37 @@ public:
     bool getChapterBlades(int localChapterId, QList<T_ContentBlade *> &list);
     void setBookToTop(T_Book *book, bool toTop);
 
+    // ---- book, volume, chapter and note forwarders ---------------------------
+    bool books_add(TC_Books_AddBook &request);
+    bool books_edit(TC_Books_Edit &request);
+    bool books_delete(TC_Books_Delete &request);
+    bool books_restore(TC_Books_Delete &request);
+    bool books_delete_hard(TC_Books_Delete_Hard &request);
+    bool books_delete_local(T_Book *book);
+    bool books_export(T_Book *book);
+    // The request's book_name holds the path of the text file.
+    bool books_import(TC_Books_AddBook &request);
+    bool chapter_create(TC_Chapter_Create &request);
+    bool chapter_edit_name(TC_Chapter_Edit_Name &request);
+    bool chapter_edit_content(TC_Chapter_Edit_Content &request);
+    bool chapter_del(TC_Chapter_Del &request);
+    bool chapter_recycle(TC_Chapter_Recycle &request);
+    bool chapter_move(TC_Chapter_Move &request);
+    bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
+    bool volume_add(TC_Volume_Add &request);
+    bool volume_edit(TC_Volume_Edit &request);
+    bool volume_del_restore(TC_Volume_Delete &request);
+    bool volume_move(TC_Volume_Move &request, QMap<int, int> orders);
+    bool memoAdd(TC_Memo_Add &request);
+    bool memoDel(TC_Memo_Del &request);
+    bool memoDetail(TC_Memo_Detail &request);
+    bool memoEditColor(TC_Memo_Edit &request);
+    bool memoEditContent(TC_Memo_Edit &request);
+    bool memoEditHold(TC_Memo_Edit &request);
+
     // ---- system forwarders --------------------------------------------------
     void sensitive_edit(TC_Sensitive_Edit &request);
     void sensitive_get(TC_Sensitive_Get &request);
-    bool books_export(T_Book *book);
-    bool books_import(const QString &path);
 
     QString lastError() const { return m_lastError; }
     void setLastError(const QString &text) { m_lastError = text; }
@@ -222,6 +280,7 @@ private:
     QList<HandlerRange> m_replayHandlers;
     QList<HandlerRange> m_replyHandlers;
     Hooks m_hooks;
+    Operations m_operations;
 };
 
 #endif // CJOBMANAGER_H

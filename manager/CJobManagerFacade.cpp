@@ -4,6 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUiManager.h"
@@ -223,20 +224,176 @@ void CJobManager::sensitive_get(TC_Sensitive_Get &request)
     m_systemManager->sensitive_get(request);
 }
 
-bool CJobManager::books_export(T_Book *book)
+// ---- books, volumes, chapters and notes ---------------------------------------
+
+namespace {
+
+template<typename Request>
+bool forward(const std::function<bool(Request &)> &operation, Request &request)
 {
-    if (!book)
+    return operation ? operation(request) : false;
+}
+
+} // namespace
+
+bool CJobManager::books_add(TC_Books_AddBook &request)
+{
+    if (request.book_name.isEmpty() || !m_operations.books_add)
         return false;
-    if (m_hooks.exportBook)
-        m_hooks.exportBook(book);
+    m_operations.books_add(request);
     return true;
 }
 
-bool CJobManager::books_import(const QString &path)
+bool CJobManager::books_edit(TC_Books_Edit &request)
 {
-    if (path.isEmpty())
+    return request.custom.localBookId >= 1 && forward(m_operations.books_edit, request);
+}
+
+bool CJobManager::books_delete(TC_Books_Delete &request)
+{
+    return request.custom.localBookId >= 1 && forward(m_operations.books_delete, request);
+}
+
+bool CJobManager::books_restore(TC_Books_Delete &request)
+{
+    return request.custom.localBookId >= 1 && forward(m_operations.books_restore, request);
+}
+
+bool CJobManager::books_delete_hard(TC_Books_Delete_Hard &request)
+{
+    return request.custom.localBookId >= 1 && forward(m_operations.books_delete_hard, request);
+}
+
+bool CJobManager::books_delete_local(T_Book *book)
+{
+    return book && book->localId >= 1 && m_operations.books_delete_local
+           && m_operations.books_delete_local(book);
+}
+
+bool CJobManager::books_export(T_Book *book)
+{
+    if (!book || !m_operations.books_export)
         return false;
-    if (m_hooks.importBook)
-        m_hooks.importBook(path);
+    m_operations.books_export(book);
     return true;
+}
+
+bool CJobManager::books_import(TC_Books_AddBook &request)
+{
+    if (request.book_name.isEmpty() || !m_operations.books_import)
+        return false;
+    m_operations.books_import(request.book_name);
+    return true;
+}
+
+bool CJobManager::chapter_create(TC_Chapter_Create &request)
+{
+    return request.custom.localBookId >= 1 && request.custom.localVolumeId >= 1
+           && forward(m_operations.chapter_create, request);
+}
+
+bool CJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
+{
+    return request.custom.localBookId >= 1 && request.custom.localChapterId >= 1
+           && forward(m_operations.chapter_edit_name, request);
+}
+
+bool CJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
+{
+    return request.custom.localBookId >= 1 && request.custom.localChapterId >= 1
+           && forward(m_operations.chapter_edit_content, request);
+}
+
+bool CJobManager::chapter_del(TC_Chapter_Del &request)
+{
+    return request.custom.localBookId >= 1 && request.custom.localChapterId >= 1
+           && forward(m_operations.chapter_del, request);
+}
+
+bool CJobManager::chapter_recycle(TC_Chapter_Recycle &request)
+{
+    const T_Http_Custom &tag = request.custom;
+    return tag.localBookId >= 1 && tag.localVolumeId >= 1 && tag.localChapterId >= 1
+           && forward(m_operations.chapter_recycle, request);
+}
+
+bool CJobManager::chapter_move(TC_Chapter_Move &request)
+{
+    return request.custom.localBookId >= 1 && request.localFromChapterId >= 1
+           && request.localFromVolumeId >= 1 && request.localToVolumeId >= 1
+           && forward(m_operations.chapter_move, request);
+}
+
+bool CJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
+{
+    const T_Http_Custom &tag = request.custom;
+    if (tag.localBookId < 1 || tag.localChapterId < 1) {
+        qWarning() << "Blade ids" << tag.localBookId << tag.localChapterId;
+        m_lastError = QStringLiteral("Blade localBookId localChapterId error");
+        return false;
+    }
+    QString error;
+    if (m_operations.chapter_contentBlade && m_operations.chapter_contentBlade(request, error))
+        return true;
+    m_lastError = error;
+    return false;
+}
+
+bool CJobManager::volume_add(TC_Volume_Add &request)
+{
+    return request.custom.localBookId >= 0 && forward(m_operations.volume_add, request);
+}
+
+bool CJobManager::volume_edit(TC_Volume_Edit &request)
+{
+    return request.custom.localBookId >= 0 && request.custom.localVolumeId >= 0
+           && forward(m_operations.volume_edit, request);
+}
+
+bool CJobManager::volume_del_restore(TC_Volume_Delete &request)
+{
+    return request.custom.localBookId >= 0 && request.custom.localVolumeId >= 0
+           && forward(m_operations.volume_del_restore, request);
+}
+
+bool CJobManager::volume_move(TC_Volume_Move &request, QMap<int, int> orders)
+{
+    return request.custom.localBookId >= 0 && request.localToVolumeId >= 0
+           && request.localFromVolumeId >= 0 && !orders.isEmpty() && m_operations.volume_move
+           && m_operations.volume_move(request, orders);
+}
+
+bool CJobManager::memoAdd(TC_Memo_Add &request)
+{
+    return forward(m_operations.memoAdd, request);
+}
+
+bool CJobManager::memoDel(TC_Memo_Del &request)
+{
+    if (request.custom.localMemoId <= 0) {
+        qWarning() << "memoDel localMemoId = 0";
+        return false;
+    }
+    return forward(m_operations.memoDel, request);
+}
+
+bool CJobManager::memoDetail(TC_Memo_Detail &request)
+{
+    return request.custom.memoId >= 1 && request.custom.localMemoId >= 1
+           && forward(m_operations.memoDetail, request);
+}
+
+bool CJobManager::memoEditColor(TC_Memo_Edit &request)
+{
+    return request.custom.localMemoId >= 1 && forward(m_operations.memoEditColor, request);
+}
+
+bool CJobManager::memoEditContent(TC_Memo_Edit &request)
+{
+    return request.custom.localMemoId >= 1 && forward(m_operations.memoEditContent, request);
+}
+
+bool CJobManager::memoEditHold(TC_Memo_Edit &request)
+{
+    return request.custom.localMemoId >= 1 && forward(m_operations.memoEditHold, request);
 }

@@ -13,6 +13,7 @@
 #include "manager/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
+#include "db/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
 
 #include <QNetworkReply>
@@ -50,6 +51,17 @@ private slots:
 
     void missingParameters_data();
     void missingParameters();
+    void forwarderIdChecks_data();
+    void forwarderIdChecks();
+    void setBookToTopStampsEvenTheFirstBook();
+
+    void profileEditsFoldAndRefusedReplayIsDropped();
+    void signInWithoutAutoLoginForgetsLastAuthor();
+    void bindingPoll_data();
+    void bindingPoll();
+    void updateOfferOpensOnce_data();
+    void updateOfferOpensOnce();
+    void levelGetters();
     void dictionariesLoadByVersion_data();
     void dictionariesLoadByVersion();
 
@@ -298,7 +310,6 @@ void TestJobRouter::typeRanges_data()
     QTest::newRow("9") << 9 << "";
     QTest::newRow("7 notice marker") << 7 << "notice";
     QTest::newRow("8 check-in") << 8 << "checkin";
-    QTest::newRow("2008 update offer") << 2008 << "update";
 }
 
 void TestJobRouter::typeRanges()
@@ -577,6 +588,252 @@ void TestJobRouter::missingParameters()
     QCOMPARE(head.msg, QStringLiteral("参数不足"));
     QTest::qWait(50);
     QCOMPARE(m_server.requestCount(), 0);
+}
+
+
+void TestJobRouter::forwarderIdChecks_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("localBookId");
+    QTest::addColumn<int>("localVolumeId");
+    QTest::addColumn<int>("localChapterId");
+    QTest::addColumn<bool>("forwarded");
+    QTest::newRow("chapter_create, volume 0 refused") << 0 << 1 << 0 << 0 << false;
+    QTest::newRow("chapter_create") << 0 << 1 << 1 << 0 << true;
+    QTest::newRow("chapter_edit_content, chapter 0 refused") << 1 << 1 << 0 << 0 << false;
+    QTest::newRow("chapter_edit_content") << 1 << 1 << 0 << 3 << true;
+    QTest::newRow("chapter_recycle, volume 0 refused") << 2 << 1 << 0 << 3 << false;
+    QTest::newRow("volume_add, book 0 forwarded") << 3 << 0 << 0 << 0 << true;
+    QTest::newRow("volume_add, book -1 refused") << 3 << -1 << 0 << 0 << false;
+    QTest::newRow("books_edit, book 0 refused") << 4 << 0 << 0 << 0 << false;
+    QTest::newRow("memoDel, note 0 refused") << 5 << 0 << 0 << 0 << false;
+    QTest::newRow("memoDel") << 5 << 0 << 0 << 4 << true;
+    QTest::newRow("chapter_contentBlade, chapter 0 refused") << 6 << 1 << 0 << 0 << false;
+    QTest::newRow("chapter_contentBlade") << 6 << 1 << 0 << 3 << true;
+}
+
+void TestJobRouter::forwarderIdChecks()
+{
+    QFETCH(int, which);
+    QFETCH(int, localBookId);
+    QFETCH(int, localVolumeId);
+    QFETCH(int, localChapterId);
+    QFETCH(bool, forwarded);
+
+    int calls = 0;
+    CJobManager::Operations &ops = m_jobs->operations();
+    auto count = [&calls](auto &) { ++calls; return true; };
+    ops.chapter_create = count;
+    ops.chapter_edit_content = count;
+    ops.chapter_recycle = count;
+    ops.volume_add = count;
+    ops.books_edit = count;
+    ops.memoDel = count;
+    ops.chapter_contentBlade = [&calls](TC_Chapter_ContentBlade &, QString &) {
+        ++calls;
+        return true;
+    };
+    T_Http_Custom tag;
+    tag.localBookId = localBookId;
+    tag.localVolumeId = localVolumeId;
+    tag.localChapterId = localChapterId;
+    m_jobs->setLastError(QString());
+
+    bool result = false;
+    switch (which) {
+    case 0: { TC_Chapter_Create r; r.custom = tag; result = m_jobs->chapter_create(r); break; }
+    case 1: { TC_Chapter_Edit_Content r; r.custom = tag; result = m_jobs->chapter_edit_content(r); break; }
+    case 2: { TC_Chapter_Recycle r; r.custom = tag; result = m_jobs->chapter_recycle(r); break; }
+    case 3: { TC_Volume_Add r; r.custom = tag; result = m_jobs->volume_add(r); break; }
+    case 4: { TC_Books_Edit r; r.custom = tag; result = m_jobs->books_edit(r); break; }
+    case 5: { TC_Memo_Del r; r.custom.localMemoId = localChapterId; result = m_jobs->memoDel(r); break; }
+    case 6: { TC_Chapter_ContentBlade r; r.custom = tag; result = m_jobs->chapter_contentBlade(r); break; }
+    }
+    QCOMPARE(result, forwarded);
+    QCOMPARE(calls, forwarded ? 1 : 0);
+    if (which == 6 && !forwarded)
+        QCOMPARE(m_jobs->lastError(), QStringLiteral("Blade localBookId localChapterId error"));
+    ops = CJobManager::Operations();
+}
+
+void TestJobRouter::setBookToTopStampsEvenTheFirstBook()
+{
+    auto *first = new T_Book;
+    first->localId = 1;
+    first->updateTime = 5;
+    auto *second = new T_Book;
+    second->localId = 2;
+    m_model->bookList() = {first, second};
+
+    m_jobs->setBookToTop(first, true);
+    QCOMPARE(m_model->bookList().first(), first);
+    QVERIFY(first->updateTime > 5);
+    m_jobs->setBookToTop(second, false);
+    QCOMPARE(m_model->bookList().first(), first);
+    m_jobs->setBookToTop(second, true);
+    QCOMPARE(m_model->bookList().first(), second);
+
+    qDeleteAll(m_model->bookList());
+    m_model->bookList().clear();
+}
+
+// ---- account jobs -------------------------------------------------------------
+
+void TestJobRouter::profileEditsFoldAndRefusedReplayIsDropped()
+{
+    m_server.setPathReply("/author/updateAuthor", ScriptedReply::envelope(500));
+    for (const QString &name : {QStringLiteral("初稿"), QStringLiteral("定稿")}) {
+        TC_Author_Update edit;
+        edit.author_name = name;
+        edit.sex = QStringLiteral("1");
+        TS_Author_Update reply;
+        m_jobs->author_updateAuthor(edit, reply);
+    }
+    QCOMPARE(JobRows::count(kUid), 1);
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("select jobId from tb_job")) && query.next());
+    const int job = query.value(0).toInt();
+    QVERIFY(JobRows::read(job).content.contains(QStringLiteral("定稿")));
+
+    // Refused for good: the replay drops it and the queue moves on.
+    m_server.setPathReply("/author/updateAuthor", ScriptedReply::envelope(400));
+    m_jobs->beginManualSyn(false);
+    QVERIFY(QTest::qWaitFor([job] { return !JobRows::exists(job); }, kWaitMs));
+    QCOMPARE(m_server.lastRequest().path, QByteArray("/author/updateAuthor"));
+    QVERIFY(QTest::qWaitFor([this] { return m_syncStarts == 1; }, kWaitMs));
+}
+
+void TestJobRouter::signInWithoutAutoLoginForgetsLastAuthor()
+{
+    m_jobs->logoutReset();
+    CInkfarnDb::getInstance()->setLastLogin(kUid);
+    m_server.setPathReply("/author/login",
+                          ScriptedReply::envelope(200, QJsonObject{{QStringLiteral("uid"), kOtherUid},
+                                                                   {QStringLiteral("token"),
+                                                                    QStringLiteral("tok")}}));
+    m_server.setPathReply("/author/info",
+                          ScriptedReply::envelope(200, QJsonObject{{QStringLiteral("author_name"),
+                                                                    QStringLiteral("新作者")}}));
+    TC_Author_Login login;
+    login.phone = QStringLiteral("13800000009");
+    login.password = CCommonHelper::passwordDigest(QStringLiteral("pw"));
+    TS_Author_Login reply;
+    m_jobs->author_login(login, reply, false);
+    QCOMPARE(reply.head.code, 200);
+    QCOMPARE(m_model->authorInfo().uid, kOtherUid);
+    QCOMPARE(m_model->authorInfo().authorName, QStringLiteral("新作者"));
+    QCOMPARE(m_model->userConf().uid, kOtherUid);
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("select lastUid from tb_sys")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
+    QVERIFY(query.exec(QStringLiteral("select count(*) from tb_user where uid = %1").arg(kOtherUid))
+            && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+    // The unique code is made from the author id and the corrected clock.
+    QCOMPARE(m_model->authorInfo().uniqueCode.size(), 32);
+}
+
+void TestJobRouter::bindingPoll_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("isBindPhone");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("bound to a phone") << 1 << 4 << true;
+    QTest::newRow("succeeded, other phone state") << 1 << 1 << false;
+    QTest::newRow("still waiting") << 0 << 4 << false;
+}
+
+namespace {
+QStringList g_logLines;
+void keepLogLine(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_logLines << text;
+}
+} // namespace
+
+void TestJobRouter::bindingPoll()
+{
+    QFETCH(int, status);
+    QFETCH(int, isBindPhone);
+    QFETCH(bool, bound);
+    m_model->authorInfo().isBindWx = false;
+    const QString secret = QStringLiteral("poll-secret-token-9f8e");
+    m_server.setDefaultReply(ScriptedReply::envelope(
+        200, QJsonObject{{QStringLiteral("status"), status},
+                         {QStringLiteral("isBindPhone"), isBindPhone},
+                         {QStringLiteral("token"), secret},
+                         {QStringLiteral("uid"), kUid}}));
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    TC_Author_PollingWx poll;
+    poll.custom = tagFor(0, 5, 0);
+    poll.nonce_str = QStringLiteral("nonce");
+    m_jobs->author_pollingWx(poll);
+    const bool answered = waitForReplies(1);
+    qInstallMessageHandler(previous);
+    QVERIFY(answered);
+    QCOMPARE(m_model->authorInfo().isBindWx, bound);
+    // The poll answer carries the session token: it never reaches the log.
+    QVERIFY(!g_logLines.join('\n').contains(secret));
+    QVERIFY(!g_logLines.isEmpty());
+}
+
+void TestJobRouter::updateOfferOpensOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("nothing new") << 0 << 0;
+    QTest::newRow("update required") << 2 << 1;
+}
+
+void TestJobRouter::updateOfferOpensOnce()
+{
+    QFETCH(int, status);
+    QFETCH(int, dialogs);
+    CSystemManager *system = CSystemManager::getInstance();
+    QVERIFY(!system->updateOffered());
+    m_server.setDefaultReply(
+        ScriptedReply::envelope(200, QJsonObject{{QStringLiteral("status"), status}}));
+    TC_UpdateOnline check;
+    check.phone_type = QStringLiteral("pc");
+    check.channel = QStringLiteral("1");
+    check.version_code = 3;
+    system->updateOnline(check);
+    QVERIFY(waitForReplies(1));
+    QTest::qWait(20);
+    QCOMPARE(m_updateDialogs, dialogs);
+    // After an offer no further check is sent in this run.
+    system->updateOnline(check);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), dialogs ? 1 : 2);
+}
+
+void TestJobRouter::levelGetters()
+{
+    CSystemManager *system = CSystemManager::getInstance();
+    TS_Im_AllLevels levels;
+    levels.head.code = 200;
+    levels.version = 3;
+    levels.data.append(QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("青铜")},
+                                   {QStringLiteral("score"), 100}, {QStringLiteral("img"), QStringLiteral("a.png")},
+                                   {QStringLiteral("small_medal"), QStringLiteral("m.png")}});
+    m_server.setDefaultReply(ScriptedReply::raw(
+        QJsonDocument(QJsonObject{{QStringLiteral("code"), 200},
+                                  {QStringLiteral("content"),
+                                   QJsonObject{{QStringLiteral("version"), 3},
+                                               {QStringLiteral("data"), levels.data}}}})
+            .toJson()));
+    send(tagFor(0, 2009, 0));
+    QVERIFY(waitForReplies(1));
+    QCOMPARE(system->getLevelName(2), QStringLiteral("青铜"));
+    QCOMPARE(system->getLevelScore(2), 100);
+    QVERIFY(system->getLevelImg(2, 1).endsWith(QStringLiteral("a.png")));
+    QVERIFY(system->getLevelImg(2, 5).endsWith(QStringLiteral("m.png")));
+    QVERIFY(system->getLevelImg(2, 0).isEmpty());
+    QVERIFY(system->getLevelImg(2, 6).isEmpty());
+    QVERIFY(system->getLevelName(99).isEmpty());
+    QCOMPARE(system->getLevelScore(99), 0);
+    QVERIFY(system->getLevelImg(99, 1).isEmpty());
 }
 
 // ---- system data --------------------------------------------------------------
