@@ -1,0 +1,476 @@
+// The book-content manager: creation, the shared steps of every operation,
+// the books and the reply router.
+#include "manager/CBookJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+QString compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+CBookJobManager *CBookJobManager::getInstance()
+{
+    static CBookJobManager *instance = nullptr;
+    if (!instance) {
+        instance = new CBookJobManager;
+        instance->registerWithJobManager();
+    }
+    return instance;
+}
+
+CBookJobManager::CBookJobManager()
+{
+    m_http = CInkfarnHttp::getInstance();
+    m_db = CInkfarnDb::getInstance();
+    m_public = CPublicManager::getInstance();
+    m_ui = CUiManager::getInstance();
+}
+
+void CBookJobManager::registerWithJobManager()
+{
+    CJobManager *jobs = CJobManager::getInstance();
+    jobs->setReplayHandler(1002, 1035, [this](T_JobData &job) { return execUserJob(job); });
+    jobs->setReplyHandler(1002, 1035, [this](int type, int localBookId, QByteArray &body) {
+        asynBack(type, localBookId, body);
+    });
+    jobs->hooks().loadBooks = [this]() { loadBookList(); };
+}
+
+int CBookJobManager::authorId() const
+{
+    return m_public->authorInfo().uid;
+}
+
+int CBookJobManager::now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+bool CBookJobManager::isNotebook(const T_Book *book)
+{
+    return book && book->bookId == kNotebookBookId;
+}
+
+T_Book *CBookJobManager::resolveBook(T_Http_Custom &custom)
+{
+    if (custom.localBookId < 1)
+        return nullptr;
+    T_Book *book = m_public->getBookByLocalId(custom.localBookId);
+    if (!book)
+        return nullptr;
+    custom.bookId = book->bookId;
+    custom.uid = authorId();
+    return book;
+}
+
+bool CBookJobManager::queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
+                               int createTime, int ext1)
+{
+    // The tutorial notebook lives on this computer only.
+    if (isNotebook(book) || custom.bookId == kNotebookBookId)
+        return false;
+    const int requestType = custom.jobType;
+    const bool queued = m_db->addJob(custom, content, createTime, ext1);
+    // The store may fold the change into a job of the merged type; the
+    // immediate request keeps its own type.
+    custom.jobType = requestType;
+    if (!queued)
+        qWarning() << "queueing job type" << requestType << "failed:" << m_db->lastError();
+    return queued;
+}
+
+void CBookJobManager::noteSent(const T_Http_Custom &custom)
+{
+    if (custom.jobId > 0)
+        CJobManager::getInstance()->noteRequestSent(custom);
+}
+
+// ---- books --------------------------------------------------------------------
+
+T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
+{
+    T_Http_Custom &tag = request.custom;
+    if (tag.bookId >= 1) {
+        if (T_Book *known = m_public->getBookByBookId(tag.bookId)) {
+            tag.localBookId = known->localId;
+            known->isChapterLoaded = true;
+            known->updateWordNum();
+            if (!known->isImporting)
+                CBookViewHooks::hooks().setBookSynCount(known);
+            return nullptr;
+        }
+    }
+    if (authorId() < 1)
+        return nullptr;
+    tag.uid = authorId();
+    if (!m_db->insertBook(request))
+        return nullptr;
+    tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
+
+    CBookViewHooks::hooks().addBookRow(request);
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    if (!book)  // no bookshelf list to make the record: the model still holds the book
+        book = m_public->addBook(request);
+
+    if (!fromSync) {
+        tag.jobType = 1002;
+        queueJob(book, tag, request.book_name, now(), 0);
+        if (book && book->chapterList.isEmpty() && !request.isImport) {
+            if (T_Volume *volume = CBookViewHooks::hooks().createVolume(book, false)) {
+                TC_Chapter_Create first(book->localId, book->bookId, volume->localId, 0, now(), 1,
+                                        tr("first chapter"));
+                chapter_create(first);
+                if (!request.cover.isEmpty()) {
+                    TC_Books_Edit cover;
+                    cover.custom.localBookId = book->localId;
+                    cover.custom.jobType = 1006;
+                    cover.cover = request.cover;
+                    cover.update_time = now() + 1;
+                    books_edit(cover);
+                }
+            }
+            m_http->books_addBook_asyn(request);
+            noteSent(tag);
+        } else if (!request.isImport) {
+            m_http->books_addBook_asyn(request);
+            noteSent(tag);
+        }
+    }
+    if (!book)
+        return nullptr;
+    if (!book->isImporting)
+        CBookViewHooks::hooks().setBookSynCount(book);
+    return book;
+}
+
+bool CBookJobManager::books_addLocal(TC_Books_AddBook &request)
+{
+    T_Http_Custom &tag = request.custom;
+    if (T_Book *known = m_public->getBookByBookId(tag.bookId)) {
+        tag.localBookId = known->localId;
+        known->isChapterLoaded = true;
+        known->updateWordNum();
+        return true;
+    }
+    if (authorId() < 1)
+        return false;
+    tag.uid = authorId();
+    if (!m_db->insertBook(request))
+        return false;
+    tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
+    return m_public->addBook(request) != nullptr;
+}
+
+bool CBookJobManager::books_edit(TC_Books_Edit &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    if (!book)
+        return false;
+    tag.bookId = book->bookId;
+    tag.uid = authorId();
+    tag.jobType = 1006;
+
+    if (request.channel_type > 0)
+        book->channelType = request.channel_type;
+    if (request.cate_id >= 1 && request.cate_fid >= 1) {
+        book->cateId = request.cate_id;
+        book->cateFid = request.cate_fid;
+    }
+    if (!request.book_name.isEmpty())
+        book->bookName = request.book_name;
+    if (!request.intro.isEmpty())
+        book->intro = request.intro;
+
+    const QFileInfo coverFile(request.cover);
+    if (!request.cover.isEmpty() && coverFile.isFile()) {
+        const QString folder = CCommonHelper::appDirPath() + QStringLiteral("/data/bookImg/");
+        CCommonHelper::makePath(folder);
+        if (QDir(folder).exists()) {
+            const QString target = folder + CCommonHelper::fileMd5(coverFile.absoluteFilePath())
+                                   + QLatin1Char('.') + coverFile.suffix();
+            QFile source(coverFile.absoluteFilePath());
+            if (source.open(QIODevice::ReadOnly)) {
+                source.close();
+                if (QFileInfo::exists(target) || QFile::copy(coverFile.absoluteFilePath(), target))
+                    book->localCover = target;
+            }
+        }
+        QString dataUri;
+        CCommonHelper::imageToDataUri(coverFile.absoluteFilePath(), dataUri);
+        request.cover = dataUri;
+    }
+    if (!m_db->updateBook(book))
+        return false;
+
+    if (!tag.syn) {
+        const QJsonObject values{{QStringLiteral("channelType"), book->channelType},
+                                 {QStringLiteral("cateId"), book->cateId},
+                                 {QStringLiteral("bookName"), book->bookName},
+                                 {QStringLiteral("intro"), book->intro},
+                                 {QStringLiteral("localCover"), book->localCover},
+                                 {QStringLiteral("cateFid"), book->cateFid}};
+        queueJob(book, tag, compactJson(values), request.update_time, 0);
+    }
+    if (book->bookId >= 1) {
+        m_http->books_editBook_asyn(request);
+        if (!tag.syn)
+            noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::books_info(TC_Books_Info &request)
+{
+    if (authorId() < 1)
+        return false;
+    request.custom.uid = authorId();
+    request.custom.jobType = 1004;
+    m_http->books_bookinfo_asyn(request);
+    return true;
+}
+
+bool CBookJobManager::books_delete(TC_Books_Delete &request, bool fromSync)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    book->status = 0;
+    book->recyleTime = now();
+    if (!m_db->updateBook(book))
+        return false;
+    if (!fromSync) {
+        tag.jobType = 1005;
+        const bool queued = queueJob(book, tag, QString(), now(), 0);
+        if (queued && book->bookId >= 1) {
+            m_http->books_deleteBook_asyn(request);
+            noteSent(tag);
+        }
+    }
+    CBookViewHooks::hooks().outlineRemoveBook(book->localId);
+    CBookViewHooks::hooks().removeBookRow(book);
+    if (m_public->getBookByLocalId(book->localId))
+        m_public->recycleBook(book);
+    return true;
+}
+
+bool CBookJobManager::books_restore(TC_Books_Delete &request, bool fromSync)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = m_public->getRecycledBookByLocalId(tag.localBookId);
+    if (!book)
+        return false;
+    tag.bookId = book->bookId;
+    tag.uid = authorId();
+    book->status = 1;
+    book->updateTime = now();
+    if (!m_db->updateBook(book))
+        return false;
+    if (!fromSync) {
+        tag.jobType = 1029;
+        const bool queued = queueJob(book, tag, QString(), now(), 0);
+        if (queued && book->bookId >= 1) {
+            m_http->books_restoreBook_asyn(request);
+            noteSent(tag);
+        }
+    }
+    m_public->restoreBook(book);
+    CBookViewHooks::hooks().insertBookRow(book);
+    return true;
+}
+
+bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool fromSync)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = m_public->getRecycledBookByLocalId(tag.localBookId);
+    if (!book)
+        return false;  // only a recycled book can be deleted for good
+    tag.bookId = book->bookId;
+    tag.uid = authorId();
+    if (!m_db->deleteBook(tag))
+        return false;
+    if (!fromSync) {
+        tag.jobType = 1028;
+        const bool queued = queueJob(book, tag, QString(), now(), 0);
+        if (queued && book->bookId >= 1) {
+            qDebug() << "delete book for good:" << book->bookId;
+            m_http->books_recycleBook_asyn(request);
+            noteSent(tag);
+        }
+    }
+    m_public->deleteRecycledBook(book);
+    return true;
+}
+
+bool CBookJobManager::books_delete_local(const T_Http_Custom &custom)
+{
+    if (!m_db->deleteBook(custom))
+        return false;
+    if (T_Book *book = m_public->getBookByLocalId(custom.localBookId))
+        CBookViewHooks::hooks().removeBookRow(book);
+    return true;
+}
+
+void CBookJobManager::loadBookList()
+{
+    QList<T_Book *> &books = m_public->bookList();
+    QList<T_Book *> &recycled = m_public->recycledBookList();
+    qDeleteAll(books);
+    books.clear();
+    qDeleteAll(recycled);
+    recycled.clear();
+    m_db->loadBookList(authorId(), books, recycled);
+}
+
+void CBookJobManager::refreshBookItem(T_Book *book)
+{
+    if (book && m_public->bookList().contains(book))
+        CBookViewHooks::hooks().refreshBookRow(book);
+}
+
+void CBookJobManager::asynBackBookAdd(const QByteArray &body)
+{
+    TS_Books_AddBook reply;
+    CInkfarnUrl::setHttpBookAdd(body, &reply);
+    const int localBookId = reply.head.custom.localBookId;
+    if (reply.head.code != 200 || reply.book_id < 1 || localBookId < 1)
+        return;
+    m_db->updateBookId(localBookId, reply.book_id);
+    T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (!book)
+        book = m_public->getRecycledBookByLocalId(localBookId);
+    if (!book)
+        return;
+    book->isChapterLoaded = true;
+    book->bookId = reply.book_id;
+    book->outlineList.bookId = reply.book_id;
+    for (QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+        for (T_Chapter *chapter : *list)
+            chapter->bookId = reply.book_id;
+    }
+    for (T_Volume *volume : book->volumeList)
+        volume->bookId = reply.book_id;
+    for (T_Outline *entry : book->outlineList.items)
+        entry->bookId = reply.book_id;
+}
+
+void CBookJobManager::asynBackBookEdit(const QByteArray &body)
+{
+    TS_Books_Edit reply;
+    CInkfarnUrl::setHttpBookEdit(body, &reply);
+    if (reply.head.code != 200 || reply.cover.isEmpty())
+        return;
+    if (T_Book *book = m_public->getBookByLocalId(reply.head.custom.localBookId))
+        book->coverUrl = reply.cover;
+}
+
+void CBookJobManager::asynBackBookInfo(const QByteArray &body)
+{
+    TS_Books_Info reply;
+    CInkfarnUrl::setHttpBookInfo(body, &reply);
+    const int localBookId = reply.head.custom.localBookId;
+    if (reply.head.code != 200 || localBookId < 1)
+        return;
+    T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (!book)
+        book = m_public->getRecycledBookByLocalId(localBookId);
+    if (!book)
+        return;
+    book->intro = reply.intro;
+    book->bookId = reply.book_id;
+    book->cateId = reply.cate_id;
+
+    int parent = 0;
+    const TS_Books_Cate &cate = m_public->cateData();
+    const QSharedPointer<TS_Books_CateList> tree = reply.channel_type == 1 ? cate.male : cate.female;
+    if (tree && tree->items) {
+        for (int i = 0; i < tree->count && parent == 0; ++i) {
+            const T_Books_CateItem &top = tree->items.data()[i];
+            for (int j = 0; j < top.childCount && top.children; ++j) {
+                if (top.children.data()[j].cate_id == book->cateId) {
+                    parent = top.cate_id;
+                    break;
+                }
+            }
+        }
+    }
+    book->cateFid = parent != 0 ? parent : QString::number(book->cateId).left(4).toInt();
+
+    book->wordNum = reply.word_num;
+    book->authorId = reply.author_id;
+    book->bookName = reply.book_name;
+    if (book->coverUrl != reply.cover) {
+        book->coverUrl = reply.cover;
+        book->localCover = CCommonHelper::downloadImage(
+            reply.cover, CCommonHelper::appDirPath() + QStringLiteral("/data/bookImg/"));
+    }
+    book->createTime = reply.create_time;
+    book->updateTime = reply.update_time;
+    book->recyleTime = reply.del_time;
+    book->channelType = reply.channel_type;
+    m_db->updateBook(book);
+    refreshBookItem(book);
+}
+
+// ---- reply router -------------------------------------------------------------------
+
+void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &body)
+{
+    switch (jobType) {
+    case 1002: asynBackBookAdd(body); break;
+    case 1004: asynBackBookInfo(body); break;
+    case 1006: asynBackBookEdit(body); break;
+    case 1008: asynBackChapterCreate(body); break;
+    case 1009: asynBackChapterBatch(body); break;
+    case 1012: asynBackChapterMenu(body); break;
+    case 1013: asynBackChapterContent(body); break;
+    case 1014: asynBackChapterContents(body); break;
+    case 1016:
+    case 1017: asynBackChapterEditContent(body); break;
+    case 1020: asynBackTimeMachine(body); break;
+    case 1022: asynBackOutlineCreate(body); break;
+    case 1025: asynBackOutlineDetail(body); break;
+    case 1026: asynBackOutlineList(body); break;
+    case 1030: asynBackVolumeList(body); break;
+    case 1031: asynBackVolumeAdd(body); break;
+    case 1035: asynBackChapterInfo(body); break;
+    case 1028: qDebug().noquote() << "DeleteHard:" << body.left(500); break;
+    case 1029: qDebug().noquote() << "BookRestore" << body.left(500); break;
+    case 1018: case 1024: case 1027: case 1032: case 1033: case 1034:
+        qDebug().noquote() << "answer of job type" << jobType << ":" << body.left(500);
+        break;
+    default:
+        break;
+    }
+    advanceSynProgress(localBookId);
+}
+
+void CBookJobManager::advanceSynProgress(int localBookId)
+{
+    T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (!book || !book->isSyncing || book->synCount < 1)
+        return;
+    ++book->synBackCount;
+    if (book->synBackCount >= book->synCount)
+        m_public->resetBookSynState(book);
+    CBookViewHooks::hooks().refreshBookRow(book);
+}

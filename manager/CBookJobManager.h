@@ -1,0 +1,147 @@
+#ifndef CBOOKJOBMANAGER_H
+#define CBOOKJOBMANAGER_H
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "db/DbJobRecords.h"
+#include "manager/CJobManager.h"
+#include "remote/RemoteRecords.h"
+
+class CInkfarnDb;
+class CInkfarnHttp;
+class CPublicManager;
+class CUiManager;
+struct T_Book;
+struct T_Chapter;
+struct T_Outline;
+struct T_Volume;
+
+// The book-content manager: every change to a book, its volumes, chapters
+// and outline is written to the shared model and the local store first,
+// queued as a job, and sent at once only when the service ids it needs are
+// known. It routes the service's answers for job types 1002 to 1035 and
+// replays their queued jobs.
+class CBookJobManager : public QObject
+{
+    Q_OBJECT
+public:
+    // The service id of the tutorial notebook, which stays local.
+    static constexpr int kNotebookBookId = -1024;
+
+    static CBookJobManager *getInstance();
+
+    // ---- books ---------------------------------------------------------------
+    T_Book *books_add(TC_Books_AddBook &request, bool fromSync);
+    bool books_addLocal(TC_Books_AddBook &request);
+    bool books_edit(TC_Books_Edit &request);
+    bool books_info(TC_Books_Info &request);
+    bool books_delete(TC_Books_Delete &request, bool fromSync);
+    bool books_restore(TC_Books_Delete &request, bool fromSync);
+    bool books_delete_hard(TC_Books_Delete_Hard &request, bool fromSync);
+    bool books_delete_local(const T_Http_Custom &custom);
+    void loadBookList();
+    void refreshBookItem(T_Book *book);
+    void asynBackBookInfo(const QByteArray &body);
+
+    // ---- chapters --------------------------------------------------------------
+    T_Chapter *fillChapterTag(T_Http_Custom &custom);
+    bool chapter_create(TC_Chapter_Create &request);
+    bool chapter_createLocal(TC_Chapter_Create &request);
+    bool chapter_batchCreate(T_Book *book, int createTime, QList<T_Chapter *> &chapters);
+    bool chapter_edit_name(TC_Chapter_Edit_Name &request);
+    bool chapter_move(TC_Chapter_Move &request);
+    bool chapter_recycle(TC_Chapter_Recycle &request, bool fromSync);
+    bool chapter_del(TC_Chapter_Del &request);
+    bool chapter_menu(TC_Chapter_Menu &request);
+
+    // ---- chapter texts and versions ---------------------------------------------
+    bool chapter_edit_content(TC_Chapter_Edit_Content &request);
+    bool chapter_edit_contentLocal(TC_Chapter_Edit_Content &request);
+    bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
+    void asynBackChapterContent(const QByteArray &body);
+    void asynBackChapterContent(int bookId, const QJsonObject &chapter);
+    void asynBackChapterEditContent(const QByteArray &body);
+
+    // ---- outline -----------------------------------------------------------------
+    bool outline_create(TC_BookOutline_Create &request);
+    bool outline_update(TC_BookOutline_Update &request);
+    bool outline_delete(TC_BookOutline_Delete &request);
+    bool outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex);
+    bool outline_list(TC_BookOutline_List &request);
+    bool hasUnorderedOutline(int bookId);
+    void asynBackOutlineCreate(const QByteArray &body);
+    void asynBackOutlineDetail(const QByteArray &body);
+    void asynBackOutlineList(const QByteArray &body);
+
+    // ---- volumes -------------------------------------------------------------------
+    bool volume_add(TC_Volume_Add &request);
+    bool volume_edit(TC_Volume_Edit &request);
+    bool volume_del_restore(TC_Volume_Delete &request);
+    bool volume_move(TC_Volume_Move &request, const QMap<int, int> &orders);
+    bool volume_menu(TC_Volume_List &request);
+
+    // ---- replies and replay ----------------------------------------------------------
+    void asynBack(int jobType, int localBookId, const QByteArray &body);
+    CJobManager::Replay execUserJob(T_JobData &job);
+    void printJobData(const T_JobData &job);
+
+    QString errorText() const { return errorTextValue; }
+
+signals:
+    void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
+    void sig_ImportBookStep(T_Book *pBook);
+
+private:
+    CBookJobManager();
+    void registerWithJobManager();
+
+    int authorId() const;
+    static int now();
+    static bool isNotebook(const T_Book *book);
+    // The book on the shelf with that local id; fills the tag's service book
+    // id and author id.
+    T_Book *resolveBook(T_Http_Custom &custom);
+    // Queues a change unless it belongs to the tutorial notebook.
+    bool queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
+                  int createTime, int ext1);
+    // After an immediate request of a queued job: its answer settles the row
+    // only if no later change was folded into it meanwhile.
+    void noteSent(const T_Http_Custom &custom);
+    void advanceSynProgress(int localBookId);
+
+    void asynBackBookAdd(const QByteArray &body);
+    void asynBackBookEdit(const QByteArray &body);
+    void asynBackChapterCreate(const QByteArray &body);
+    void asynBackChapterBatch(const QByteArray &body);
+    void asynBackChapterMenu(const QByteArray &body);
+    void asynBackChapterInfo(const QByteArray &body);
+    void asynBackChapterContents(const QByteArray &body);
+    void asynBackTimeMachine(const QByteArray &body);
+    void asynBackVolumeAdd(const QByteArray &body);
+    void asynBackVolumeList(const QByteArray &body);
+    void requestVolumeList(const T_Book *book);
+    // Applies a downloaded text; an open chapter with the author's own
+    // differing text keeps it and the download becomes a copy.
+    bool applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content);
+    bool keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const QString &name,
+                            const QString &content);
+    bool hasPendingText(const T_Chapter *chapter) const;
+
+    CJobManager::Replay replayBooks(T_JobData &job);
+    CJobManager::Replay replayChapters(T_JobData &job);
+    CJobManager::Replay replayOutline(T_JobData &job);
+    CJobManager::Replay replayVolumes(T_JobData &job);
+
+    CInkfarnHttp *m_http = nullptr;
+    CInkfarnDb *m_db = nullptr;
+    CPublicManager *m_public = nullptr;
+    CUiManager *m_ui = nullptr;
+    QString errorTextValue;
+};
+
+#endif // CBOOKJOBMANAGER_H

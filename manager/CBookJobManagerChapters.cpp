@@ -1,0 +1,400 @@
+// Chapter structure: create, batch create, rename, move, recycle, delete,
+// the chapter list and the chapter information, with their answers.
+#include "manager/CBookJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr int kBatchSize = 20;
+constexpr int kSynChapterText = 9;
+constexpr int kSynImportChapters = 100002;
+
+QString compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+T_Chapter *CBookJobManager::fillChapterTag(T_Http_Custom &custom)
+{
+    if (custom.localBookId < 1 || authorId() < 1 || custom.localChapterId < 1)
+        return nullptr;
+    T_Book *book = m_public->getBookByLocalId(custom.localBookId);
+    if (!book)
+        return nullptr;
+    T_Chapter *chapter = book->getChapter(custom.localChapterId);
+    if (!chapter)
+        return nullptr;
+    custom.uid = authorId();
+    custom.bookId = book->bookId;
+    custom.volumeId = chapter->volumeId;
+    custom.chapterId = chapter->chapterId;
+    return chapter;
+}
+
+bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    if (tag.chapterId >= 1) {
+        if (T_Chapter *known = CBookModelOps::getChapterById(book, tag.chapterId)) {
+            tag.localChapterId = known->localId;
+            tag.localVolumeId = known->localVolumeId;
+            return true;
+        }
+    }
+    if (tag.localVolumeId < 1)
+        return false;
+    if (CBookModelOps::hasChapterAtOrder(book, request.order_num)) {
+        // Chapters the service does not know yet have no service ids: the
+        // shift selects them by the book's and the volume's local ids.
+        m_db->updateChapterOrderLocal(book->localId, tag.localVolumeId, request.order_num, 1);
+        CBookModelOps::shiftChapterOrder(book, tag.localVolumeId, request.order_num, 1);
+    }
+    if (!m_db->insertChapter(request, request.order_num))
+        return false;
+    tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
+    m_public->addChapter(book, request);
+    m_db->updateBook(book);
+    book->updateWordNum();
+    if (tag.syn)
+        return true;
+
+    tag.jobType = 1008;
+    const bool queued = queueJob(book, tag, request.chapter_name, request.update_time,
+                                 request.order_num);
+    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+        m_http->chapter_createChapter_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_createLocal(TC_Chapter_Create &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    if (!m_db->insertChapter(request, request.order_num))
+        return false;
+    tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
+    const bool made = m_public->addChapter(book, request) != nullptr;
+    m_db->updateBook(book);
+    return made;
+}
+
+bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_Chapter *> &chapters)
+{
+    if (!book || authorId() < 1)
+        return false;
+    T_Http_Custom tag;
+    tag.localBookId = book->localId;
+    tag.jobType = 1009;
+    tag.uid = authorId();
+
+    QJsonObject object{{QStringLiteral("chapter_name"), QString()},
+                       {QStringLiteral("content"), QString()},
+                       {QStringLiteral("local_id"), 0},
+                       {QStringLiteral("update_time"), 0},
+                       {QStringLiteral("order_num"), 0},
+                       {QStringLiteral("volume_id"), 0},
+                       {QStringLiteral("local_volume_id"), 0}};
+    QJsonArray batch;
+    auto flush = [&]() {
+        T_Http_Custom job = tag;
+        queueJob(book, job, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)),
+                 createTime, 0);
+        batch = QJsonArray();
+        ++book->synBackCount;
+        emit sig_ImportBookStep(book);
+    };
+    for (T_Chapter *chapter : chapters) {
+        if (!chapter)
+            continue;
+        m_db->insertChapterContent(chapter);
+        book->chapterList.append(chapter);
+        object.insert(QStringLiteral("chapter_name"), chapter->name);
+        object.insert(QStringLiteral("local_id"), chapter->localId);
+        object.insert(QStringLiteral("update_time"), chapter->updateTime);
+        object.insert(QStringLiteral("order_num"), chapter->orderNum);
+        object.insert(QStringLiteral("content"), chapter->content);
+        object.insert(QStringLiteral("local_volume_id"), chapter->localVolumeId);
+        batch.append(object);
+        if (batch.size() == kBatchSize)
+            flush();
+    }
+    if (!batch.isEmpty())
+        flush();
+    book->updateWordNum();
+    return true;
+}
+
+bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Chapter *chapter = fillChapterTag(tag);
+    if (!chapter)
+        return false;
+    if (chapter->name == request.chapter_name)
+        return true;
+    chapter->name = request.chapter_name;
+    if (!m_db->updateChapterName(chapter))
+        return false;
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    tag.jobType = 1015;
+    const bool queued = queueJob(book, tag, request.chapter_name, now(), 0);
+    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+        m_http->chapter_edit_name_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    T_Volume *from = book->getVolume(request.localFromVolumeId);
+    T_Volume *to = book->getVolume(request.localToVolumeId);
+    if (!from || !to)
+        return false;
+    request.fromVolumeId = from->volumeId;
+    request.toVolumeId = to->volumeId;
+    T_Chapter *moved = book->getChapter(request.localFromChapterId);
+    if (moved)
+        request.fromChapterId = moved->chapterId;
+    if (T_Chapter *reference = book->getChapter(request.localToChapterId))
+        request.toChapterId = reference->chapterId;
+
+    const QMap<int, int> orders = CBookViewHooks::hooks().chapterOrderMap(
+        book, request.localFromChapterId, request.localToVolumeId, request.localToChapterId,
+        request.direction);
+    for (T_Chapter *chapter : book->chapterList) {
+        if (!orders.contains(chapter->localId))
+            continue;
+        if (from != to && chapter == moved) {
+            chapter->localVolumeId = to->localId;
+            chapter->volumeId = to->volumeId;
+        }
+        chapter->orderNum = orders.value(chapter->localId);
+        m_db->updateChapterState(chapter);
+    }
+    if (tag.syn)
+        return true;
+    tag.jobType = 1018;
+    const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
+                              {QStringLiteral("localToVolumeId"), request.localToVolumeId},
+                              {QStringLiteral("localFromChapterId"), request.localFromChapterId},
+                              {QStringLiteral("localToChapterId"), request.localToChapterId},
+                              {QStringLiteral("direction"), request.direction}};
+    const bool queued = queueJob(book, tag, compactJson(content), request.update_time, 0);
+    if (queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
+        m_http->chapter_move_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = tag.localBookId >= 1 ? m_public->getBookByLocalId(tag.localBookId) : nullptr;
+    if (book) {
+        tag.bookId = book->bookId;
+        tag.uid = authorId();
+    }
+    T_Chapter *chapter = nullptr;
+    if (request.status == 0) {
+        chapter = fillChapterTag(tag);
+    } else if (book) {
+        for (T_Chapter *recycled : book->recycleChapterList) {
+            if (recycled->localId == tag.localChapterId)
+                chapter = recycled;
+        }
+        if (chapter) {
+            tag.uid = authorId();
+            tag.volumeId = chapter->volumeId;
+            tag.chapterId = chapter->chapterId;
+        }
+    }
+    if (!book || !chapter)
+        return false;
+    CBookModelOps::setChapterStatus(book, chapter, request.status);
+    if (!m_db->updateChapterState(chapter))
+        return false;
+    book->updateWordNum();
+    if (fromSync)
+        return true;
+    tag.jobType = 1010;
+    const bool queued = queueJob(book, tag, QString::number(request.status), now(), 0);
+    if (queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
+        m_http->chapter_recycle_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    T_Chapter *chapter = fillChapterTag(tag);
+    if (!chapter)
+        return false;
+    CBookViewHooks::hooks().unbindChapterNotes(tag.localBookId, tag.localChapterId);
+    // The editor lets go of the chapter before its record is freed.
+    CBookViewHooks::hooks().releaseChapter(book, chapter);
+    CBookModelOps::removeChapter(book, tag.localChapterId);
+    m_db->deleteChapter(tag.localChapterId);
+    if (tag.syn)
+        return true;
+    tag.jobType = 1011;
+    const bool queued = queueJob(book, tag, QString(), now(), 0);
+    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+        m_http->chapter_delChapter_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
+{
+    if (authorId() < 1)
+        return false;
+    request.custom.uid = authorId();
+    request.custom.jobType = 1012;
+    m_http->chapter_chapterMenu_asyn(request);
+    return true;
+}
+
+// ---- answers ----------------------------------------------------------------------
+
+void CBookJobManager::asynBackChapterCreate(const QByteArray &body)
+{
+    TS_Chapter_Create reply;
+    CInkfarnUrl::setHttpChapterCreate(body, &reply);
+    if (reply.head.code != 200 || reply.chapter_id < 1)
+        return;
+    const T_Http_Custom &tag = reply.head.custom;
+    T_Chapter *chapter = m_public->getChapter(tag.localBookId, tag.localChapterId);
+    if (!chapter)
+        return;
+    chapter->chapterId = reply.chapter_id;
+    m_db->updateChapterId(chapter->localId, reply.chapter_id);
+}
+
+void CBookJobManager::asynBackChapterBatch(const QByteArray &body)
+{
+    TS_Chapter_BatchCreate reply;
+    CInkfarnUrl::setHttpChapterBatchCreate(body, &reply);
+    if (reply.head.code != 200 || reply.list.isEmpty())
+        return;
+    T_Book *book = m_public->getBookByLocalId(reply.head.custom.localBookId);
+    if (!book)
+        return;
+    for (const QJsonObject &item : qAsConst(reply.list)) {
+        const int localId = item.value(QStringLiteral("local_id")).toInt();
+        const int chapterId = item.value(QStringLiteral("chapter_id")).toInt();
+        if (localId < 1 || chapterId < 1)
+            continue;
+        m_db->updateChapterId(localId, chapterId);
+        if (T_Chapter *chapter = book->getChapter(localId))
+            chapter->chapterId = chapterId;
+    }
+    book->updateWordNum();
+}
+
+void CBookJobManager::requestVolumeList(const T_Book *book)
+{
+    if (!book || book->bookId < 1)
+        return;
+    TC_Volume_List request;
+    request.book_id = book->bookId;
+    request.order = QStringLiteral("asc");
+    request.custom.bookId = book->bookId;
+    request.custom.localBookId = book->localId;
+    request.custom.uid = authorId();
+    request.custom.jobType = 1030;
+    m_http->volume_volumeList_asyn(request);
+}
+
+void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
+{
+    TS_Chapter_Info reply;
+    CInkfarnUrl::setHttpChapterInfo(body, &reply);
+    if (reply.head.code != 200)
+        return;
+    T_Book *book = m_public->getBookByBookId(reply.book_id);
+    T_Chapter *chapter = CBookModelOps::getChapterById(book, reply.chapter_id);
+    if (!book || !chapter)
+        return;
+    chapter->volumeId = reply.volume_id;
+    chapter->localVolumeId = CBookModelOps::getVolumeLocalId(book, reply.volume_id);
+    chapter->recycleTime = reply.del_time;
+    m_db->updateChapterState(chapter);
+    if (chapter->localVolumeId == -1)
+        requestVolumeList(book);
+}
+
+void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
+{
+    TS_Chapter_Menu reply;
+    CInkfarnUrl::setHttpChapterMenu(body, &reply);
+    T_Book *book = m_public->getBookByBookId(reply.head.custom.bookId);
+    if (!book)
+        return;
+    if (book->isImporting && reply.count > 0)
+        CBookViewHooks::hooks().addSynItem(kSynImportChapters, 0, 0);
+    bool volumeListAsked = false;
+    for (int i = 0; i < reply.count && reply.items; ++i) {
+        const T_Chapter_MenuItem &item = reply.items.data()[i];
+        if (T_Chapter *chapter = CBookModelOps::getChapterById(book, item.chapter_id)) {
+            chapter->orderNum = item.order_num;
+            chapter->volumeId = item.volume_id;
+            chapter->recycleTime = item.del_time;
+            chapter->localVolumeId = CBookModelOps::getVolumeLocalId(book, item.volume_id);
+            m_db->updateChapterState(chapter);
+            continue;
+        }
+        const int localVolumeId = CBookModelOps::getVolumeLocalId(book, item.volume_id);
+        if (localVolumeId == -1 && !volumeListAsked) {
+            requestVolumeList(book);
+            volumeListAsked = true;
+        }
+        auto *chapter = new T_Chapter;
+        chapter->name = item.chapter_name;
+        chapter->chapterId = item.chapter_id;
+        chapter->orderNum = item.order_num;
+        chapter->volumeId = item.volume_id;
+        chapter->recycleTime = item.del_time;
+        chapter->localBookId = book->localId;
+        chapter->bookId = book->bookId;
+        chapter->localVolumeId = localVolumeId;
+        chapter->createTime = book->createTime;
+        chapter->status = item.status == 0 ? 0 : 1;
+        (chapter->status == 0 ? book->recycleChapterList : book->chapterList).append(chapter);
+        m_db->insertChapterContent(chapter);
+        if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
+            CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
+    }
+    CBookViewHooks::hooks().refreshTree(book);
+}

@@ -1,0 +1,397 @@
+// Replay of queued book jobs: each request is rebuilt from its stored job
+// alone. A job whose service ids are not known yet waits (it is passed over
+// and kept); a job that can never be sent is dropped.
+#include "manager/CBookJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CPublicManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using Replay = CJobManager::Replay;
+
+QJsonObject readObject(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString compactArray(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+// Ids that are still 0 will be written back by a creation answer; negative
+// ids never will.
+Replay needIds(std::initializer_list<int> ids)
+{
+    for (int id : ids) {
+        if (id < 0)
+            return Replay::Never;
+    }
+    for (int id : ids) {
+        if (id == 0)
+            return Replay::NotYet;
+    }
+    return Replay::Sent;
+}
+
+} // namespace
+
+void CBookJobManager::printJobData(const T_JobData &job)
+{
+    if (job.jobType == 1002)
+        qDebug().noquote() << "replay: new book" << job.content;
+    else if (job.jobType == 1008)
+        qDebug().noquote() << "replay: new chapter" << job.content
+                           << CCommonHelper::secsToDateTime(quint32(job.createTime));
+    else
+        qDebug() << "";
+}
+
+CJobManager::Replay CBookJobManager::execUserJob(T_JobData &job)
+{
+    printJobData(job);
+    if (job.bookId == kNotebookBookId)
+        return Replay::Never;  // the tutorial notebook never reaches the service
+    switch (job.jobType) {
+    case 1002: case 1005: case 1006: case 1028: case 1029:
+        return replayBooks(job);
+    case 1008: case 1009: case 1010: case 1011: case 1017: case 1018: case 1019: case 1021:
+        return replayChapters(job);
+    case 1022: case 1023: case 1024: case 1027:
+        return replayOutline(job);
+    case 1031: case 1032: case 1033: case 1034:
+        return replayVolumes(job);
+    default:
+        qDebug() << "job type" << job.jobType << "is not replayed";
+        return Replay::Never;
+    }
+}
+
+CJobManager::Replay CBookJobManager::replayBooks(T_JobData &job)
+{
+    if (job.jobType == 1002) {
+        TC_Books_AddBook request(job.content, job.createTime, job.createTime, QString());
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        m_http->books_addBook_asyn(request);
+        return Replay::Sent;
+    }
+    const Replay ready = needIds({job.bookId});
+    if (ready != Replay::Sent)
+        return ready;
+    switch (job.jobType) {
+    case 1005:
+    case 1029: {
+        TC_Books_Delete request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.update_time = job.createTime;
+        if (job.jobType == 1005)
+            m_http->books_deleteBook_asyn(request);
+        else
+            m_http->books_restoreBook_asyn(request);
+        return Replay::Sent;
+    }
+    case 1028: {
+        TC_Books_Delete_Hard request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.update_time = job.createTime;
+        m_http->books_recycleBook_asyn(request);
+        return Replay::Sent;
+    }
+    default: {  // 1006: the edit runs again with the job's values, then goes out
+        const QJsonObject values = readObject(job.content);
+        TC_Books_Edit request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.book_name = values.value(QStringLiteral("bookName")).toString();
+        request.intro = values.value(QStringLiteral("intro")).toString();
+        request.channel_type = values.value(QStringLiteral("channelType")).toInt();
+        request.cate_id = values.value(QStringLiteral("cateId")).toInt();
+        request.cate_fid = values.value(QStringLiteral("cateFid")).toInt();
+        request.cover = values.value(QStringLiteral("localCover")).toString();
+        request.update_time = job.createTime;
+        request.custom.syn = 1;  // applied again without a new job
+        const int jobId = request.custom.jobId;
+        if (!m_public->getBookByLocalId(job.localBookId)) {
+            // Not in memory: sent from the job's values alone.
+            request.custom.syn = 0;
+            m_http->books_editBook_asyn(request);
+            return Replay::Sent;
+        }
+        books_edit(request);
+        request.custom.syn = 0;
+        request.custom.jobId = jobId;
+        request.custom.runNext = 1;
+        request.custom.jobType = 1006;
+        m_http->books_editBook_asyn(request);
+        return Replay::Sent;
+    }
+    }
+}
+
+CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
+{
+    T_Book *book = m_public->getBookByLocalId(job.localBookId);
+    switch (job.jobType) {
+    case 1008: {
+        const Replay ready = needIds({job.bookId, job.volumeId});
+        if (ready != Replay::Sent)
+            return ready;
+        // The stored time already holds the time base plus the order number.
+        TC_Chapter_Create request(job.localBookId, job.bookId, job.localVolumeId, job.volumeId,
+                                  job.createTime - job.ext1, job.ext1, job.content);
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        m_http->chapter_createChapter_asyn(request);
+        qDebug().noquote() << "create chapter name = " << request.chapter_name << " time : "
+                           << request.update_time << " orderNum : " << request.order_num;
+        return Replay::Sent;
+    }
+    case 1009: {
+        if (!book)
+            return Replay::Never;
+        const Replay ready = needIds({job.bookId});
+        if (ready != Replay::Sent)
+            return ready;
+        QJsonArray chapters = QJsonDocument::fromJson(job.content.toUtf8()).array();
+        for (int i = 0; i < chapters.size(); ++i) {
+            QJsonObject chapter = chapters.at(i).toObject();
+            const int localVolumeId = chapter.value(QStringLiteral("local_volume_id")).toInt();
+            const int volumeId = CBookModelOps::getVolumeServerId(book, localVolumeId);
+            if (volumeId == 0)
+                return Replay::NotYet;
+            chapter.insert(QStringLiteral("volume_id"), volumeId);
+            chapters.replace(i, chapter);
+        }
+        TC_Chapter_BatchCreate request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.update_time = job.createTime;
+        request.list = compactArray(chapters);
+        m_http->chapter_batchCreateChapter_asyn(request);
+        return Replay::Sent;
+    }
+    case 1010: {
+        const Replay ready = needIds({job.bookId, job.chapterId, job.volumeId});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_Chapter_Recycle request(job.localBookId, job.localVolumeId, job.localChapterId,
+                                   job.content.toInt(), job.createTime);
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        m_http->chapter_recycle_asyn(request);
+        return Replay::Sent;
+    }
+    case 1011: {
+        const Replay ready = needIds({job.bookId, job.chapterId});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_Chapter_Del request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.update_time = job.createTime;
+        m_http->chapter_delChapter_asyn(request);
+        return Replay::Sent;
+    }
+    case 1017: {
+        const Replay ready = needIds({job.bookId, job.chapterId});
+        if (ready != Replay::Sent)
+            return ready;
+        const QJsonObject edit = readObject(job.content);
+        TC_Chapter_Edit request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.nameChanged = edit.contains(QStringLiteral("name"));
+        request.chapter_name = edit.value(QStringLiteral("name")).toString();
+        request.contentChanged = edit.contains(QStringLiteral("content"));
+        request.content = edit.value(QStringLiteral("content")).toString();
+        request.update_time = job.createTime;
+        if (!request.nameChanged && !request.contentChanged)
+            return Replay::Never;
+        m_http->chapter_newEditChapter_asyn(request);
+        return Replay::Sent;
+    }
+    case 1018: {
+        T_Chapter *moved = book ? book->getChapter(
+                                      readObject(job.content).value(QStringLiteral("localFromChapterId")).toInt())
+                                : nullptr;
+        if (!book || !moved)
+            return Replay::Never;
+        const QJsonObject move = readObject(job.content);
+        TC_Chapter_Move request(job.localBookId, move.value(QStringLiteral("localFromChapterId")).toInt(),
+                                move.value(QStringLiteral("localToChapterId")).toInt(),
+                                move.value(QStringLiteral("localFromVolumeId")).toInt(),
+                                move.value(QStringLiteral("localToVolumeId")).toInt(), job.createTime);
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.direction = move.value(QStringLiteral("direction")).toInt();
+        request.toVolumeId = CBookModelOps::getVolumeServerId(book, request.localToVolumeId);
+        request.fromChapterId = moved->chapterId;
+        const T_Chapter *reference = book->getChapter(request.localToChapterId);
+        request.toChapterId = reference ? reference->chapterId : 0;
+        request.fromVolumeId = 0;
+        const Replay ready = needIds({job.bookId, request.fromChapterId});
+        if (ready != Replay::Sent)
+            return ready;
+        if (request.toVolumeId == 0 || (reference && request.toChapterId == 0))
+            return Replay::NotYet;
+        m_http->chapter_move_asyn(request);
+        return Replay::Sent;
+    }
+    case 1019: {
+        T_Chapter *chapter = book ? book->getChapter(job.localChapterId) : nullptr;
+        if (!chapter)
+            return Replay::Never;
+        const Replay ready = needIds({job.bookId, job.chapterId});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_Chapter_ContentBlade request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.content = job.content;
+        request.chapter_name = chapter->name;
+        request.create_time = job.createTime;
+        m_http->chapter_contentBlade_asyn(request);
+        return Replay::Sent;
+    }
+    default: {  // 1021
+        const QJsonArray order = QJsonDocument::fromJson(job.content.toLatin1()).array();
+        if (order.isEmpty())
+            return Replay::Never;
+        const Replay ready = needIds({job.bookId});
+        if (ready != Replay::Sent)
+            return ready;
+        const int firstTime = order.at(0).toObject().value(QStringLiteral("update_time")).toInt();
+        TC_Chapter_AppMove request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.book_id = job.bookId;
+        request.update_time = firstTime >= 1 ? firstTime : now();
+        request.move_order = job.content;
+        m_http->chapter_appMoveChapter_asyn(request);
+        return Replay::Sent;
+    }
+    }
+}
+
+CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
+{
+    const QJsonObject values = readObject(job.content);
+    switch (job.jobType) {
+    case 1022: {
+        const Replay ready = needIds({job.bookId});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_BookOutline_Create request(job.bookId, job.localBookId, job.ext1, 0,
+                                      values.value(QStringLiteral("type")).toInt(),
+                                      values.value(QStringLiteral("orderNum")).toInt(), job.createTime,
+                                      values.value(QStringLiteral("title")).toString(),
+                                      values.value(QStringLiteral("content")).toString());
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        m_http->outlineCreate_asyn(request);
+        return Replay::Sent;
+    }
+    case 1023: {
+        const Replay ready = needIds({job.bookId, values.value(QStringLiteral("outlineId")).toInt()});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_BookOutline_Update request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.local_id = job.ext1;
+        request.outline_id = values.value(QStringLiteral("outlineId")).toInt();
+        request.localBookId = job.localBookId;
+        request.book_id = job.bookId;
+        request.update_time = job.createTime;
+        request.outline_type = values.value(QStringLiteral("type")).toInt();
+        request.title = values.value(QStringLiteral("title")).toString();
+        request.content = values.value(QStringLiteral("content")).toString();
+        qDebug().noquote() << "update outline to server=======" << job.content.left(200);
+        m_http->outlineUpdate_asyn(request);
+        return Replay::Sent;
+    }
+    case 1024: {
+        const Replay ready = needIds({job.bookId, values.value(QStringLiteral("outlineId")).toInt()});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_BookOutline_Delete request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.local_id = job.ext1;
+        request.outline_id = values.value(QStringLiteral("outlineId")).toInt();
+        request.type = values.value(QStringLiteral("type")).toInt();
+        request.localBookId = job.localBookId;
+        request.book_id = job.bookId;
+        request.update_time = job.createTime;
+        m_http->outlineDelete_asyn(request);
+        return Replay::Sent;
+    }
+    default: {  // 1027
+        const Replay ready = needIds({job.bookId, values.value(QStringLiteral("outlineId_from")).toInt(),
+                                      values.value(QStringLiteral("outlineId_to")).toInt()});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_BookOutline_Move request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.book_id = job.bookId;
+        request.localBookId = job.localBookId;
+        request.from_localId = values.value(QStringLiteral("from_localId")).toInt();
+        request.to_localId = values.value(QStringLiteral("to_localId")).toInt();
+        request.from_outline_id = values.value(QStringLiteral("outlineId_from")).toInt();
+        request.to_outline_id = values.value(QStringLiteral("outlineId_to")).toInt();
+        request.update_time = job.createTime;
+        m_http->outlineMove_asyn(request);
+        return Replay::Sent;
+    }
+    }
+}
+
+CJobManager::Replay CBookJobManager::replayVolumes(T_JobData &job)
+{
+    switch (job.jobType) {
+    case 1031: {
+        const Replay ready = needIds({job.bookId});
+        if (ready != Replay::Sent)
+            return ready;
+        TC_Volume_Add request(job.localBookId, job.bookId, job.localVolumeId, job.ext1, job.createTime,
+                              job.content, 1);
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        m_http->volume_addVolume_asyn(request);
+        return Replay::Sent;
+    }
+    case 1032:
+    case 1033: {
+        const Replay ready = needIds({job.bookId, job.volumeId});
+        if (ready != Replay::Sent)
+            return ready;
+        if (job.jobType == 1032) {
+            TC_Volume_Edit request;
+            CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+            request.volume_name = job.content;
+            request.update_time = job.createTime;
+            m_http->volume_editVolume_asyn(request);
+        } else {
+            TC_Volume_Delete request(job.localBookId, job.bookId, job.localVolumeId, job.volumeId,
+                                     job.content.toInt(), job.createTime);
+            CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+            m_http->volume_del_restore_asyn(request);
+        }
+        return Replay::Sent;
+    }
+    default: {  // 1034
+        T_Book *book = m_public->getBookByLocalId(job.localBookId);
+        if (!book)
+            return Replay::Never;
+        const QJsonObject move = readObject(job.content);
+        TC_Volume_Move request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.localFromVolumeId = move.value(QStringLiteral("localFromVolumeId")).toInt();
+        request.localToVolumeId = move.value(QStringLiteral("localToVolumeId")).toInt();
+        request.fromVolumeId = CBookModelOps::getVolumeServerId(book, request.localFromVolumeId);
+        request.toVolumeId = CBookModelOps::getVolumeServerId(book, request.localToVolumeId);
+        request.update_time = job.createTime;
+        const Replay ready = needIds({job.bookId, request.fromVolumeId, request.toVolumeId});
+        if (ready != Replay::Sent)
+            return ready;
+        m_http->volume_move_asyn(request);
+        return Replay::Sent;
+    }
+    }
+}

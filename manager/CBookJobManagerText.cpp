@@ -1,0 +1,281 @@
+// Chapter texts: saving, texts the service sends, conflict copies and
+// versions.
+#include "manager/CBookJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
+
+bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Chapter *chapter = fillChapterTag(tag);
+    if (!chapter)
+        return false;
+    chapter->updateTime = request.update_time;
+    if (!m_db->updateChapterContent(chapter))
+        return false;
+    if (!m_db->updateBookLastEdit(tag.localBookId, chapter->localId))
+        return false;
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    if (book)
+        book->lastEditChapterId = chapter->localId;
+    tag.jobType = 1016;
+    const bool queued = queueJob(book, tag, request.content, request.update_time, 0);
+    qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
+    if (queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
+        m_http->chapter_edit_content_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_edit_contentLocal(TC_Chapter_Edit_Content &request)
+{
+    T_Chapter *chapter = fillChapterTag(request.custom);
+    if (!chapter)
+        return false;
+    chapter->content = request.content;
+    chapter->isContentLoaded = true;
+    chapter->calcWordCount();
+    const bool stored = m_db->updateChapterContent(chapter);
+    return m_db->updateBookLastEdit(request.custom.localBookId, chapter->localId) && stored;
+}
+
+bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
+{
+    T_Http_Custom &tag = request.custom;
+    if (!fillChapterTag(tag)) {
+        errorTextValue = QStringLiteral("Blade getChapter error");
+        return false;
+    }
+    if (!m_db->insertContentBlade(request))
+        return false;
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    tag.jobType = 1019;
+    const bool queued = queueJob(book, tag, request.content, now(), 0);
+    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+        m_http->chapter_contentBlade_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::hasPendingText(const T_Chapter *chapter) const
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("select content from tb_job where jobType = 1017 and localChapterId = ?"));
+    query.addBindValue(chapter->localId);
+    if (!query.exec())
+        return false;
+    while (query.next()) {
+        const QJsonObject pending = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+        if (pending.contains(QStringLiteral("content")))
+            return true;
+    }
+    return false;
+}
+
+bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const QString &name,
+                                         const QString &content)
+{
+    TC_Chapter_Create copy(book->localId, book->bookId, chapter->localVolumeId, chapter->volumeId,
+                           now(), chapter->orderNum + 1, name);
+    if (!chapter_create(copy))
+        return false;
+    T_Chapter *made = book->getChapter(copy.custom.localChapterId);
+    if (!made)
+        return false;
+    made->content = content;
+    made->isContentLoaded = true;
+    made->calcWordCount();
+    TC_Chapter_Edit_Content text;
+    text.custom.localBookId = book->localId;
+    text.custom.localChapterId = made->localId;
+    text.content = content;
+    text.update_time = now();
+    text.isSendToSrv = true;
+    chapter_edit_content(text);
+    book->updateWordNum();
+    CBookViewHooks::hooks().addTreeChapter(book, made);
+    return true;
+}
+
+bool CBookJobManager::applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content)
+{
+    // A chapter open in the editor whose own text is still on its way to
+    // the service keeps that text; the downloaded one becomes a copy.
+    if (chapter->isContentLoaded && chapter->content != content
+        && CBookViewHooks::hooks().isChapterOpen(chapter) && hasPendingText(chapter)) {
+        qWarning() << "downloaded text of open chapter" << chapter->localId << "kept as a copy";
+        if (keepDownloadAsCopy(book, chapter, chapter->name, content))
+            CBookViewHooks::hooks().showCopyTip(tr("chapter copy"));
+        return false;
+    }
+    chapter->content = content;
+    chapter->isContentLoaded = true;
+    return true;
+}
+
+void CBookJobManager::asynBackChapterContent(const QByteArray &body)
+{
+    TS_Chapter_Chapter reply;
+    CInkfarnUrl::setHttpChapterChapter(body, &reply);
+    const T_Http_Custom &tag = reply.head.custom;
+    qDebug() << "chapter text" << tag.bookId << tag.chapterId << reply.word_count;
+    if (reply.head.code != 200)
+        return;
+    T_Book *book = m_public->getBookByBookId(tag.bookId);
+    if (!book) {
+        qDebug() << "not find book:" << tag.bookId;
+        return;
+    }
+    T_Chapter *chapter = CBookModelOps::getChapterById(book, tag.chapterId);
+    if (!chapter) {
+        qDebug() << "not find chapter:" << tag.chapterId;
+        return;
+    }
+    const bool taken = applyDownloadedText(book, chapter, reply.content);
+    chapter->name = reply.chapter_name;
+    chapter->bookId = reply.book_id;
+    chapter->status = reply.status;
+    chapter->orderNum = reply.order_num;
+    chapter->chapterId = reply.chapter_id;
+    if (taken)
+        chapter->wordCount = reply.word_count;
+    chapter->createTime = reply.create_time;
+    chapter->updateTime = reply.update_time;
+    if (m_db->updateChapter(chapter)) {
+        CBookViewHooks::hooks().chapterContent(book, chapter);
+        qDebug() << "updateChapterContent success";
+    }
+    book->updateWordNum();
+}
+
+void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &object)
+{
+    T_Book *book = m_public->getBookByBookId(bookId);
+    if (!book)
+        return;
+    T_Chapter *chapter =
+        CBookModelOps::getChapterById(book, object.value(QStringLiteral("chapter_id")).toInt());
+    if (!chapter) {
+        qDebug() << "chapter null!";
+        return;
+    }
+    const bool taken =
+        applyDownloadedText(book, chapter, object.value(QStringLiteral("content")).toString());
+    chapter->name = object.value(QStringLiteral("chapter_name")).toString();
+    chapter->bookId = object.value(QStringLiteral("book_id")).toInt();
+    chapter->status = object.value(QStringLiteral("status")).toInt();
+    chapter->orderNum = object.value(QStringLiteral("order_num")).toInt();
+    chapter->chapterId = object.value(QStringLiteral("chapter_id")).toInt();
+    if (taken)
+        chapter->wordCount = object.value(QStringLiteral("word_count")).toInt();
+    chapter->createTime = object.value(QStringLiteral("create_time")).toInt();
+    chapter->updateTime = object.value(QStringLiteral("update_time")).toInt();
+    if (!m_db->updateChapter(chapter))
+        qWarning() << "updateChapterContent error!" << bookId;
+    else
+        CBookViewHooks::hooks().chapterContent(book, chapter);
+    book->updateWordNum();
+}
+
+void CBookJobManager::asynBackChapterContents(const QByteArray &body)
+{
+    TS_Chapter_BatchCreate reply;
+    CInkfarnUrl::setHttpChapterBatchCreate(body, &reply);
+    const int bookId = reply.head.custom.bookId;
+    qDebug() << "chapterContents" << bookId;
+    if (reply.head.code != 200)
+        return;
+    for (const QJsonObject &object : qAsConst(reply.list))
+        asynBackChapterContent(bookId, object);
+}
+
+void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
+{
+    TS_Chapter_Edit_Content reply;
+    CInkfarnUrl::setHttpChapterEditContent(body, &reply);
+    if (reply.chapter_copy.isEmpty())
+        return;
+    T_Book *book = m_public->getBookByBookId(reply.book_id);
+    if (!book)
+        return;
+    qDebug() << "chapter copies for" << reply.book_id << reply.volume_id << reply.chapter_id;
+    const int localVolumeId = CBookModelOps::getVolumeLocalId(book, reply.volume_id);
+    int inserted = 0;
+    for (const QJsonValue &value : qAsConst(reply.chapter_copy)) {
+        const QJsonObject copy = value.toObject();
+        if (!copy.contains(QStringLiteral("chapter_id")) || !copy.contains(QStringLiteral("chapter_name"))
+            || !copy.contains(QStringLiteral("content")) || !copy.contains(QStringLiteral("order_num")))
+            continue;
+        const int chapterId = copy.value(QStringLiteral("chapter_id")).toInt();
+        if (chapterId < 1 || CBookModelOps::getChapterById(book, chapterId))
+            continue;
+        const int orderNum = copy.value(QStringLiteral("order_num")).toInt();
+        // Chapters the service does not know yet carry no service volume id
+        // in the store: the shift selects the volume by its local id.
+        const bool shifted =
+            localVolumeId > 0
+                ? m_db->updateChapterOrderLocal(book->localId, localVolumeId, orderNum, 1)
+                : m_db->updateChapterOrder(book->bookId, reply.volume_id, orderNum, 1);
+        if (!shifted)
+            continue;
+        CBookModelOps::shiftChapterOrder(book, localVolumeId, orderNum, 1);
+        const QString name = copy.value(QStringLiteral("chapter_name")).toString();
+        const QString content = copy.value(QStringLiteral("content")).toString();
+        const int localId = m_db->insertChapterFromServer(book->localId, book->bookId, localVolumeId,
+                                                          reply.volume_id, chapterId, orderNum,
+                                                          name, content);
+        if (localId < 1)
+            continue;
+        auto *chapter = new T_Chapter;
+        chapter->name = name;
+        chapter->content = content;
+        chapter->isContentLoaded = true;
+        chapter->status = 1;
+        chapter->orderNum = orderNum;
+        chapter->chapterId = chapterId;
+        chapter->bookId = book->bookId;
+        chapter->localBookId = book->localId;
+        chapter->localId = localId;
+        chapter->localVolumeId = localVolumeId;
+        chapter->volumeId = reply.volume_id;
+        chapter->createTime = now();
+        chapter->calcWordCount();
+        const int position = std::max(0, std::min(orderNum - 1, int(book->chapterList.size())));
+        book->chapterList.insert(position, chapter);
+        CBookViewHooks::hooks().addTreeChapter(book, chapter);
+        ++inserted;
+    }
+    if (inserted > 0) {
+        book->updateWordNum();
+        CBookViewHooks::hooks().showCopyTip(tr("chapter copy"));
+    }
+}
+
+void CBookJobManager::asynBackTimeMachine(const QByteArray &body)
+{
+    TS_Chapter_TimeMachine reply;
+    CInkfarnUrl::setHttpChapterTimeMachine(body, &reply);
+    if (reply.head.code != 200)
+        return;
+    T_Book *book = m_public->getBookByBookId(reply.book_id);
+    T_Chapter *chapter = CBookModelOps::getChapterById(book, reply.chapter_id);
+    if (!book || !chapter)
+        return;
+    m_db->updateBladeList(authorId(), book->localId, chapter->localId, book->bookId,
+                          chapter->chapterId, reply);
+}

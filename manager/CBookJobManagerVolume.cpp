@@ -1,0 +1,226 @@
+// Volumes: add, rename, delete and restore, reorder, the list and the answers.
+#include "manager/CBookJobManager.h"
+
+#include "db/CInkfarnDb.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+bool CBookJobManager::volume_add(TC_Volume_Add &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    if (tag.volumeId >= 1) {
+        if (T_Volume *known = CBookModelOps::getVolumeById(book, tag.volumeId)) {
+            known->volumeName = request.volume_name;
+            tag.localVolumeId = known->localId;
+            return true;
+        }
+    }
+    if (!m_db->insertVolume(request))
+        return false;
+    auto *volume = new T_Volume;
+    volume->localId = tag.localVolumeId;
+    volume->volumeId = tag.volumeId;
+    volume->localBookId = book->localId;
+    volume->bookId = book->bookId;
+    volume->orderNum = request.order_num;
+    volume->status = request.status;
+    volume->volumeName = request.volume_name;
+    volume->createTime = now();
+    book->volumeList.append(volume);
+    if (tag.syn)
+        return true;
+    tag.jobType = 1031;
+    const bool queued = queueJob(book, tag, request.volume_name, request.update_time,
+                                 request.order_num);
+    if (queued && tag.bookId >= 1) {
+        m_http->volume_addVolume_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    T_Volume *volume = book->getVolume(tag.localVolumeId);
+    if (!volume)
+        return false;
+    tag.volumeId = volume->volumeId;
+    volume->volumeName = request.volume_name;
+    if (!m_db->updateVolumeName(volume))
+        return false;
+    if (tag.syn)
+        return true;
+    tag.jobType = 1032;
+    const bool queued = queueJob(book, tag, request.volume_name, request.update_time, 0);
+    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+        m_http->volume_editVolume_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    T_Volume *volume = book->getVolume(tag.localVolumeId);
+    if (!volume)
+        return false;
+    tag.volumeId = volume->volumeId;
+    volume->status = request.type;
+    m_db->updateVolumeStatus(request);
+
+    if (request.type == 0) {
+        const QList<T_Chapter *> live = book->chapterList;
+        for (T_Chapter *chapter : live) {
+            if (chapter->localVolumeId != tag.localVolumeId)
+                continue;
+            CBookModelOps::setChapterStatus(book, chapter, 0);
+            if (chapter->bookId >= 1 && chapter->chapterId >= 1 && !isNotebook(book)) {
+                TC_Chapter_Info info;
+                info.custom.bookId = chapter->bookId;
+                info.custom.chapterId = chapter->chapterId;
+                info.custom.jobType = 1035;
+                m_http->chapter_getChapterInfo_asyn(info);
+            }
+        }
+        for (T_Chapter *chapter : book->recycleChapterList) {
+            if (chapter->localVolumeId == tag.localVolumeId)
+                m_db->updateChapterState(chapter);
+        }
+        book->updateWordNum();
+    }
+    if (tag.syn)
+        return true;
+    // A restore reaches the service too, or the service would keep the
+    // volume deleted and hand that back at the next synchronisation.
+    tag.jobType = 1033;
+    const bool queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
+    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+        m_http->volume_del_restore_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> &orders)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = resolveBook(tag);
+    if (!book)
+        return false;
+    T_Volume *from = book->getVolume(request.localFromVolumeId);
+    T_Volume *to = book->getVolume(request.localToVolumeId);
+    if (!from || !to)
+        return false;
+    request.fromVolumeId = from->volumeId;
+    request.toVolumeId = to->volumeId;
+    for (T_Volume *volume : book->volumeList) {
+        if (!orders.contains(volume->localId))
+            continue;
+        volume->orderNum = orders.value(volume->localId);
+        m_db->updateVolumeOrder(volume);
+    }
+    if (tag.syn)
+        return true;
+    tag.jobType = 1034;
+    const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
+                              {QStringLiteral("localToVolumeId"), request.localToVolumeId}};
+    const bool queued = queueJob(
+        book, tag, QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)),
+        request.update_time, 0);
+    if (queued && tag.bookId >= 1 && request.fromVolumeId >= 1 && request.toVolumeId >= 1) {
+        m_http->volume_move_asyn(request);
+        noteSent(tag);
+    }
+    return true;
+}
+
+bool CBookJobManager::volume_menu(TC_Volume_List &request)
+{
+    if (authorId() < 1)
+        return false;
+    request.custom.uid = authorId();
+    request.custom.jobType = 1030;
+    m_http->volume_volumeList_asyn(request);
+    return true;
+}
+
+void CBookJobManager::asynBackVolumeAdd(const QByteArray &body)
+{
+    TS_Volume_Add reply;
+    CInkfarnUrl::setHttpVolumeAdd(body, &reply);
+    if (reply.head.code != 200 || reply.volume_id < 1)
+        return;
+    const T_Http_Custom &tag = reply.head.custom;
+    T_Volume *volume = m_public->getVolume(tag.localBookId, tag.localVolumeId);
+    if (!volume)
+        return;
+    volume->volumeId = reply.volume_id;
+    m_db->updateVolumeId(volume->localId, reply.volume_id);
+    // The chapters in memory follow at once, so that a later change of
+    // theirs is sent with the volume's id.
+    if (T_Book *book = m_public->getBookByLocalId(tag.localBookId)) {
+        for (QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+            for (T_Chapter *chapter : *list) {
+                if (chapter->localVolumeId == volume->localId)
+                    chapter->volumeId = reply.volume_id;
+            }
+        }
+    }
+}
+
+void CBookJobManager::asynBackVolumeList(const QByteArray &body)
+{
+    TS_Volume_List reply;
+    CInkfarnUrl::setHttpVolumeList(body, &reply);
+    if (reply.head.code != 200)
+        return;
+    T_Book *book = m_public->getBookByBookId(reply.book_id);
+    if (!book)
+        book = m_public->getBookByBookId(reply.head.custom.bookId);
+    if (!book)
+        return;
+    for (const TS_Volume_ListItem &item : qAsConst(reply.list)) {
+        if (T_Volume *volume = CBookModelOps::getVolumeById(book, item.id)) {
+            volume->orderNum = item.order_num;
+            volume->volumeName = item.volume_name;
+            m_db->updateVolumeOrder(volume);
+            m_db->updateVolumeName(volume);
+            continue;
+        }
+        auto *volume = new T_Volume;
+        volume->localBookId = book->localId;
+        volume->bookId = book->bookId;
+        volume->volumeId = item.id;
+        volume->orderNum = item.order_num;
+        volume->status = item.status;
+        volume->volumeName = item.volume_name;
+        volume->createTime = now();
+        m_db->insertVolumeFromServer(volume);
+        m_db->updateChapterLocalVolumeId(volume->localId, volume->volumeId);
+        for (QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+            for (T_Chapter *chapter : *list) {
+                if (chapter->volumeId == item.id)
+                    chapter->localVolumeId = volume->localId;
+            }
+        }
+        book->volumeList.append(volume);
+    }
+    CBookViewHooks::hooks().refreshTree(book);
+}

@@ -1,0 +1,96 @@
+#include "manager/CBookViewHooks.h"
+
+#include "common/CCommonHelper.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CUiManager.h"
+#include "remote/VolumeRecords.h"
+
+#include <QDebug>
+
+namespace {
+
+T_Volume *createVolumeFromModel(T_Book *book, bool syn)
+{
+    if (!book)
+        return nullptr;
+    const int orderNum = CBookModelOps::nextVolumeOrder(book);
+    const QString lastName = CBookModelOps::lastLiveVolumeName(book);
+    qDebug() << "new volume order" << orderNum << "after" << lastName;
+    TC_Volume_Add request(book->localId, book->bookId, -1, orderNum,
+                          int(CCommonHelper::currentServerTime()),
+                          CCommonHelper::nextVolumeName(lastName), 1);
+    request.custom.syn = syn ? 1 : 0;
+    if (!CBookJobManager::getInstance()->volume_add(request))
+        return nullptr;
+    return book->getVolume(request.custom.localVolumeId);
+}
+
+CBookViewHooks::Hooks defaults()
+{
+    CBookViewHooks::Hooks hooks;
+    hooks.createVolume = createVolumeFromModel;
+    hooks.chapterOrderMap = [](T_Book *book, int chapter, int toVolume, int reference, int direction) {
+        return CBookModelOps::chapterOrderAfterMove(book, chapter, toVolume, reference, direction);
+    };
+    hooks.refreshTree = [](T_Book *) {};
+    hooks.addTreeChapter = [](T_Book *, T_Chapter *) {};
+    hooks.outlineAddItem = [](T_Book *book, T_Outline *entry, bool) {
+        if (book && entry && !book->outlineList.items.contains(entry))
+            book->outlineList.items.append(entry);
+    };
+    hooks.outlineRemoveItem = [](T_Book *book, T_Outline *entry, bool) {
+        if (book && entry)
+            book->removeOutline(entry->localId);
+    };
+    hooks.outlineRefreshItem = [](T_Outline *) {};
+    hooks.outlineRemoveBook = [](int) {};
+    hooks.isChapterOpen = [](T_Chapter *chapter) {
+        CUiManager *ui = CUiManager::getInstance();
+        if (!chapter || ui->currentChapter() != chapter)
+            return false;
+        ui->saveChapter();  // what is typed so far becomes the pending text
+        return true;
+    };
+    hooks.releaseChapter = [](T_Book *book, T_Chapter *chapter) {
+        CUiManager *ui = CUiManager::getInstance();
+        if (chapter && ui->currentChapter() == chapter) {
+            ui->saveChapter();
+            ui->showChapter(book, nullptr);
+        }
+    };
+    hooks.chapterContent = [](T_Book *book, T_Chapter *chapter) {
+        CUiManager::getInstance()->chapterContent(book, chapter);
+    };
+    hooks.showCopyTip = [](const QString &text) {
+        CUiManager::getInstance()->showStateTip(text, true, 2000);
+    };
+    hooks.setBookSynCount = [](T_Book *) {};
+    hooks.addSynItem = [](int changeType, int bookId, int chapterId) {
+        CJobManager::getInstance()->addSynData(changeType, bookId, chapterId, 0);
+    };
+    hooks.hasSynItem = [](int, int, int) { return false; };
+    hooks.unbindChapterNotes = [](int, int) {};
+    hooks.addBookRow = [](TC_Books_AddBook &request) {
+        CUiManager::getInstance()->addBook(request, 0, request.isImport != 0);
+    };
+    hooks.removeBookRow = [](T_Book *book) { CUiManager::getInstance()->removeBook(book); };
+    hooks.insertBookRow = [](T_Book *book) { CUiManager::getInstance()->insertBook(book); };
+    hooks.refreshBookRow = [](T_Book *book) { CUiManager::getInstance()->refreshBook(book); };
+    return hooks;
+}
+
+} // namespace
+
+CBookViewHooks::Hooks &CBookViewHooks::hooks()
+{
+    static Hooks current = defaults();
+    return current;
+}
+
+void CBookViewHooks::resetToDefaults()
+{
+    hooks() = defaults();
+}
