@@ -3,6 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUiManager.h"
@@ -25,6 +26,8 @@ CJobManager *CJobManager::getInstance()
         instance = new CJobManager;
         connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, instance,
                 &CJobManager::onGetAsynData);
+        // The book manager registers its job types with the new instance.
+        CBookJobManager::getInstance();
     }
     return instance;
 }
