@@ -124,6 +124,7 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     }
     QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
                      &CUiManager::activeWindows);
+    qInfo() << "start-up done, hand-over connected";
     if (!g_terminationRequested)
         app.exec();
     jobs->saveUserData();

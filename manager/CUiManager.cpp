@@ -558,6 +558,7 @@ bool CUiManager::parseParams(const QString &params)
 
 void CUiManager::activeWindows(QString arg)
 {
+    qInfo() << "activeWindows" << arg;
     if (checkPwdLock(PwdLockOnRestore))
         return;
     QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();

@@ -1,0 +1,111 @@
+#ifndef SHELLFIXTURE_H
+#define SHELLFIXTURE_H
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTranslator>
+
+#include "db/CInkfarnDb.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CQssManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Dialog_Unlock.h"
+
+namespace shell {
+
+inline void loadThemes()
+{
+    CQssManager *qss = CQssManager::getInstance();
+    qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
+    qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+    qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
+    qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
+    qss->setQssStyle(Style_Custom, ":/res/qss/custom.qss");
+}
+
+// A signed-in author with no windows, no locks and default settings.
+inline void resetCoordinator()
+{
+    CUiManager *ui = CUiManager::getInstance();
+    CModalRunner::clearHandler();
+    delete ui->bookshelf();
+    delete ui->creation();
+    delete ui->loginDialog();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CPublicManager *model = CPublicManager::getInstance();
+    model->authorInfo() = TS_Author_Info();
+    model->userConf() = T_UserConf();
+    CSystemManager::getInstance()->isFirstRun = false;
+    CSystemManager::getInstance()->setNetWorkState(0);
+    ui->parseParams(QString());
+    ui->setSignInState(CUiManager::SignedIn);
+    ui->idleTimer()->stop();
+}
+
+// Answers the unlock dialog with `result` and the end reason `reason`,
+// counting its runs; any other dialog is accepted.
+struct UnlockScript
+{
+    int result = QDialog::Accepted;
+    int reason = Dialog_Unlock::Unlocked;
+    int runs = 0;
+    std::function<void()> during;
+
+    CModalRunner::Handler handler()
+    {
+        return [this](QDialog *dialog) {
+            auto *unlock = qobject_cast<Dialog_Unlock *>(dialog);
+            if (!unlock)
+                return int(QDialog::Accepted);
+            ++runs;
+            if (during)
+                during();
+            unlock->unlockResult = reason;
+            return result;
+        };
+    }
+};
+
+// Counts the final saves of the author's data (saveUserData leaves the
+// competition room every time).
+class SaveCounter
+{
+public:
+    SaveCounter()
+    {
+        std::function<void()> &leave = CJobManager::getInstance()->hooks().leaveRoom;
+        m_previous = leave;
+        leave = [this]() { ++count; };
+    }
+    ~SaveCounter() { CJobManager::getInstance()->hooks().leaveRoom = m_previous; }
+    int count = 0;
+
+private:
+    std::function<void()> m_previous;
+};
+
+// Installs the compiled-in catalogue while alive.
+class Catalogue
+{
+public:
+    Catalogue()
+    {
+        m_translator.load(QStringLiteral(":/res/client.qm"));
+        QApplication::installTranslator(&m_translator);
+    }
+    ~Catalogue() { QApplication::removeTranslator(&m_translator); }
+
+private:
+    QTranslator m_translator;
+};
+
+} // namespace shell
+
+#endif // SHELLFIXTURE_H
