@@ -4,6 +4,9 @@
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
+#include "manager/CMemoManager.h"
+#include "manager/CNoteBookManager.h"
+#include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUiManager.h"
@@ -28,6 +31,10 @@ CJobManager *CJobManager::getInstance()
                 &CJobManager::onGetAsynData);
         // The book manager registers its job types with the new instance.
         CBookJobManager::getInstance();
+        // So do the synchronisation, the notes and the tutorial notebook.
+        CSynDataManager::getInstance();
+        CMemoManager::getInstance();
+        CNoteBookManager::getInstance();
     }
     return instance;
 }

@@ -15,6 +15,7 @@
 
 #include "db/DbConfRecords.h"
 #include "db/DbJobRecords.h"
+#include "db/DbStatisticsRecords.h"
 #include "remote/RemoteRecords.h"
 
 class QNetworkReply;
@@ -114,6 +115,12 @@ public:
     void execSynData();
     void addSynData(int changeType, int bookId, int chapterId, int synId);
     void printSData(const T_Http_S *head);
+
+    // ---- writing statistics (CJobManagerStatistics.cpp) ----------------------
+    // Stores one update of the day's figures and uploads it; the deltas of
+    // the record are reset afterwards.
+    void updateStatictics(int uid, T_Statistics &statistics, int type);
+    static QString statisticsToString(const T_Statistics &statistics);
     QTimer *syncTimer() const { return m_syncTimer; }
 
     // The job the runner handed out and whose answer it waits for (0: none).

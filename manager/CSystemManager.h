@@ -49,6 +49,10 @@ public:
     void sensitive_edit(TC_Sensitive_Edit &request);
     void sensitive_get(TC_Sensitive_Get &request);
 
+    // ---- writing statistics (CSystemManagerStatistics.cpp) ------------------
+    void authorCount_save(TC_AuthorCount_Save &request, int type);
+    void authorCount_userData(TC_AuthorCount_UserData &request);
+
     // ---- system job types ---------------------------------------------------
     void asynBack(int jobType, QByteArray &body);
     CJobManager::Replay execUserJob(T_JobData &job);

@@ -450,17 +450,3 @@ void CUserJobManager::loadTodayStatistics()
     m_db->getClientStatistics(uid, usage);
 }
 
-void CUserJobManager::client_statistics(int flag)
-{
-    T_ClientStatistics &usage = CPublicManager::getInstance()->clientStatistics();
-    const QString today = CCommonHelper::currentDate();
-    if (usage.date != today) {
-        usage = T_ClientStatistics();
-        usage.date = today;
-    }
-    const int index = flag - 1;
-    if (index < 0 || index >= usage.uvList.size())
-        return;
-    usage.uvList[index] = QStringLiteral("1");
-    usage.uv = usage.uvList.join(QLatin1Char(','));
-}

@@ -2,8 +2,11 @@
 #define CUSERJOBMANAGER_H
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include "manager/CJobManager.h"
 #include "remote/RemoteRecords.h"
@@ -59,6 +62,22 @@ public:
     // 4 writing window shown).
     void client_statistics(int flag);
 
+    // ---- statistics page, points and levels (CUserJobManagerStatistics.cpp) --
+    void statisticsPageData(QString &pageData);
+    void author_addScore(TC_Im_Score &request);
+    // A level change from an instant message, possibly on the messaging
+    // library's thread; only the service's system sender is listened to.
+    void onLevelMessage(const QString &sender, const QString &funcType, const QJsonObject &content);
+    // Installed by the instant-messaging client: true for its system sender.
+    using SenderCheck = std::function<bool(const QString &sender)>;
+    void setLevelSenderCheck(SenderCheck check) { m_levelSenderCheck = std::move(check); }
+
+public slots:
+    void upgradeLevel(int ownLevelId, int levelId);
+    void downLevel(int ownLevelId, int levelId);
+
+public:
+
 private:
     CUserJobManager();
 
@@ -71,6 +90,7 @@ private:
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CUiManager *m_uiManager = nullptr;
+    SenderCheck m_levelSenderCheck;
 };
 
 #endif // CUSERJOBMANAGER_H

@@ -37,3 +37,14 @@ list(APPEND INKFARN_SOURCES
   manager/CBookModelOps.h manager/CBookModelOps.cpp
   manager/CBookViewHooks.h manager/CBookViewHooks.cpp
 )
+
+# Download synchronisation, notes, tutorial notebook, statistics, points and
+# levels
+list(APPEND INKFARN_SOURCES
+  manager/CSynDataManager.h manager/CSynDataManager.cpp
+  manager/CMemoManager.h manager/CMemoManager.cpp
+  manager/CNoteBookManager.h manager/CNoteBookManager.cpp
+  manager/CJobManagerStatistics.cpp
+  manager/CUserJobManagerStatistics.cpp
+  manager/CSystemManagerStatistics.cpp
+)

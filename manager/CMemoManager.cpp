@@ -1,0 +1,409 @@
+#include "manager/CMemoManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kMemoAdd = 3002;
+constexpr int kMemoDel = 3003;
+constexpr int kMemoColor = 3004;
+constexpr int kMemoContent = 3005;
+constexpr int kMemoHold = 3006;
+constexpr int kMemoEdit = 3007;
+constexpr int kMemoDetail = 3008;
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString jobContent(int jobId)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("select content from tb_job where jobId = ?"));
+    query.addBindValue(jobId);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
+} // namespace
+
+CMemoManager *CMemoManager::getInstance()
+{
+    static CMemoManager *instance = nullptr;
+    if (!instance) {
+        instance = new CMemoManager;
+        instance->attachTo(CJobManager::getInstance());
+    }
+    return instance;
+}
+
+CMemoManager::CMemoManager()
+{
+    m_db = CInkfarnDb::getInstance();
+    m_http = CInkfarnHttp::getInstance();
+    m_publicManager = CPublicManager::getInstance();
+    m_views.memoAdded = [](int) {};
+    m_views.memoUpdated = [](int, int, bool) {};
+    m_views.memoRemoved = [this](int, int localId, bool synced) {
+        if (!synced)
+            return;
+        TC_Memo_Del request;
+        request.custom.localMemoId = localId;
+        request.custom.jobType = kMemoDel;
+        request.custom.syn = 1;
+        memoDel(request);
+    };
+}
+
+void CMemoManager::attachTo(CJobManager *jobs)
+{
+    jobs->setReplayHandler(kMemoAdd, kMemoDetail, [this](T_JobData &job) { return execUserJob(job); });
+    jobs->setReplyHandler(kMemoAdd, kMemoDetail, [this](int type, int, QByteArray &body) {
+        onJobResult(type, body);
+    });
+    jobs->hooks().loadMemos = [this]() { loadMemos(); };
+    CBookViewHooks::hooks().unbindChapterNotes = [this](int localBookId, int localChapterId) {
+        unbindChapter(localBookId, localChapterId);
+    };
+    CJobManager::Operations &ops = jobs->operations();
+    ops.memoAdd = [this](TC_Memo_Add &request) { return memoAdd(request); };
+    ops.memoDel = [this](TC_Memo_Del &request) { return memoDel(request); };
+    ops.memoDetail = [this](TC_Memo_Detail &request) { return memoDetail(request); };
+    ops.memoEditColor = [this](TC_Memo_Edit &request) { return memoEditColor(request); };
+    ops.memoEditContent = [this](TC_Memo_Edit &request) { return memoEditContent(request); };
+    ops.memoEditHold = [this](TC_Memo_Edit &request) { return memoEditHold(request); };
+}
+
+int CMemoManager::authorId() const
+{
+    return m_publicManager->authorInfo().uid;
+}
+
+bool CMemoManager::loadMemos()
+{
+    const int uid = authorId();
+    if (uid < 1)
+        return false;
+    QList<T_Memo *> &memos = m_publicManager->memoList();
+    qDeleteAll(memos);
+    memos.clear();
+    m_db->getMemoList(uid, memos);
+    return true;
+}
+
+// ---- operations -----------------------------------------------------------------
+
+bool CMemoManager::memoAdd(TC_Memo_Add &request)
+{
+    const int uid = authorId();
+    if (uid < 1 || !m_db->memo_add(uid, request))
+        return false;
+    T_Memo *memo = m_publicManager->addMemo(request);
+    if (!memo)
+        return false;
+    if (fromSync(request.custom)) {
+        refreshMemoView(request.custom.localMemoId, request.custom.jobType);
+        return true;
+    }
+    request.custom.jobType = kMemoAdd;
+    request.custom.uid = uid;
+    request.custom.localMemoId = memo->localId;
+    request.custom.memoId = memo->memoId;
+    m_db->addJob(request.custom,
+                 compact(QJsonObject{{QStringLiteral("color"), request.color},
+                                     {QStringLiteral("content"), request.content}}),
+                 request.update_time, 0);
+    m_http->memoAdd_asyn(request);
+    CJobManager::getInstance()->noteRequestSent(request.custom);
+    return true;
+}
+
+bool CMemoManager::memoDel(TC_Memo_Del &request)
+{
+    const int uid = authorId();
+    if (uid < 1 || !m_db->memo_del(uid, request))
+        return false;
+    m_publicManager->removeMemo(request);
+    if (fromSync(request.custom))
+        return true;
+    request.custom.jobType = kMemoDel;
+    request.custom.uid = uid;
+    // The store drops every queued job of the note, a create that has not
+    // been answered included.
+    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    if (request.custom.memoId >= 1) {
+        m_http->memoDel_asyn(request);
+        CJobManager::getInstance()->noteRequestSent(request.custom);
+    } else {
+        m_deletedBeforeCreate.insert(request.custom.localMemoId);
+    }
+    return true;
+}
+
+bool CMemoManager::memoDetail(TC_Memo_Detail &request)
+{
+    request.custom.jobType = kMemoDetail;
+    request.custom.uid = authorId();
+    if (!fromSync(request.custom))
+        m_db->addJob(request.custom, QString(), 0, 0);
+    m_http->memoDetail_asyn(request);
+    return true;
+}
+
+bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
+                             const QString &content)
+{
+    request.custom.jobType = jobType;
+    if (memo) {
+        request.custom.uid = authorId();
+        request.custom.localMemoId = memo->localId;
+        request.custom.memoId = memo->memoId;
+    }
+    m_db->addJob(request.custom, content, request.update_time, 0);
+    const int queuedId = request.custom.jobId;
+    request.custom.jobType = jobType;
+    if (jobType == kMemoHold)
+        keepPinDetails(queuedId, request);
+    if (request.custom.memoId >= 1) {
+        m_http->memoEdit_asyn(request);
+        CJobManager::getInstance()->noteRequestSent(request.custom);
+    }
+    return true;
+}
+
+bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
+{
+    T_Memo *memo = m_publicManager->updateMemoColor(request);
+    if (memo)
+        m_db->memo_edit(authorId(), memo);
+    if (fromSync(request.custom))
+        return true;
+    return queueEdit(request, memo, kMemoColor, request.color);
+}
+
+bool CMemoManager::memoEditContent(TC_Memo_Edit &request)
+{
+    T_Memo *memo = m_publicManager->updateMemoContent(request);
+    if (memo)
+        m_db->memo_edit(authorId(), memo);
+    if (fromSync(request.custom))
+        return true;
+    request.contentChanged = true;
+    return queueEdit(request, memo, kMemoContent, request.content);
+}
+
+bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
+{
+    T_Memo *memo = m_publicManager->updateMemoHold(request);
+    if (!memo)
+        return false;
+    if (request.width > 0)
+        memo->width = request.width;
+    if (request.height > 0)
+        memo->height = request.height;
+    m_db->memo_edit(authorId(), memo);
+    request.book_id = memo->bookId;
+    request.chapter_id = memo->chapterId;
+    if (fromSync(request.custom))
+        return true;
+    request.holdChanged = true;
+    const QJsonObject pin{{QStringLiteral("bookId"), memo->bookId},
+                          {QStringLiteral("localBookId"), memo->localBookId},
+                          {QStringLiteral("chapterId"), memo->chapterId},
+                          {QStringLiteral("localChapterId"), memo->localChapterId},
+                          {QStringLiteral("x"), double(request.x)},
+                          {QStringLiteral("y"), double(request.y)},
+                          {QStringLiteral("isHold"), request.isHold},
+                          {QStringLiteral("width"), request.width},
+                          {QStringLiteral("height"), request.height}};
+    return queueEdit(request, memo, kMemoHold, compact(pin));
+}
+
+// A pin change folded into an earlier full edit keeps the pin flag and the
+// window size, so that the replay sends the note as it now stands.
+void CMemoManager::keepPinDetails(int jobId, const TC_Memo_Edit &request)
+{
+    if (jobId < 1)
+        return;
+    QJsonObject folded = QJsonDocument::fromJson(jobContent(jobId).toUtf8()).object();
+    folded.insert(QStringLiteral("isHold"), request.isHold);
+    folded.insert(QStringLiteral("width"), request.width);
+    folded.insert(QStringLiteral("height"), request.height);
+    m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), jobId,
+                           QStringLiteral("content"), compact(folded));
+}
+
+// A chapter deleted for good leaves its notes unpinned, in the store and on
+// the service as well.
+bool CMemoManager::unbindChapter(int localBookId, int localChapterId)
+{
+    const QList<T_Memo *> memos = m_publicManager->memoList();
+    for (T_Memo *memo : memos) {
+        if (memo->localBookId != localBookId || memo->localChapterId != localChapterId)
+            continue;
+        TC_Memo_Edit request(memo->localId, memo->memoId,
+                             int(CCommonHelper::currentServerTime()), memo->content, memo->color,
+                             0, 0, 0, 0, 0, memo->width, memo->height);
+        memoEditHold(request);
+        const int row = m_publicManager->getMemoRow(memo->localId);
+        if (row >= 0)
+            m_views.memoUpdated(row, memo->localId, true);
+    }
+    return true;
+}
+
+void CMemoManager::refreshMemoView(int localMemoId, int jobType)
+{
+    const int row = m_publicManager->getMemoRow(localMemoId);
+    if (row < 0)
+        return;
+    if (jobType == kMemoAdd)
+        m_views.memoAdded(row);
+    else if (jobType == kMemoDel)
+        m_views.memoRemoved(row, localMemoId, true);
+    else if (jobType == kMemoDetail)
+        m_views.memoUpdated(row, localMemoId, true);
+}
+
+// ---- replay ---------------------------------------------------------------------
+
+CJobManager::Replay CMemoManager::execUserJob(T_JobData &job)
+{
+    switch (job.jobType) {
+    case kMemoAdd:
+        execMemoAdd(job);
+        return CJobManager::Replay::Sent;
+    case kMemoDel: {
+        if (job.memoId < 1)
+            return CJobManager::Replay::Never;
+        TC_Memo_Del request;
+        CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        request.custom.jobType = kMemoDel;
+        request.update_time = job.createTime;
+        m_http->memoDel_asyn(request);
+        return CJobManager::Replay::Sent;
+    }
+    case kMemoEdit:
+        if (job.memoId < 1)
+            return CJobManager::Replay::NotYet;  // waits for the create's answer
+        execMemoEdit(job);
+        return CJobManager::Replay::Sent;
+    default:
+        return CJobManager::Replay::Never;  // 3004 to 3006 are folded, 3008 is not replayed
+    }
+}
+
+void CMemoManager::execMemoAdd(T_JobData &job)
+{
+    const QJsonObject object = QJsonDocument::fromJson(job.content.toUtf8()).object();
+    TC_Memo_Add request;
+    request.content = object.value(QStringLiteral("content")).toString();
+    request.color = object.value(QStringLiteral("color")).toString();
+    request.update_time = job.createTime;
+    CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+    request.custom.jobType = kMemoAdd;
+    m_http->memoAdd_asyn(request);
+}
+
+void CMemoManager::execMemoEdit(T_JobData &job)
+{
+    const QJsonObject object = QJsonDocument::fromJson(job.content.toUtf8()).object();
+    auto intValue = [&object](const char *key) {
+        return object.value(QLatin1String(key)).toInt();
+    };
+    TC_Memo_Edit request(job.localMemoId, job.memoId, job.createTime,
+                         object.value(QStringLiteral("content")).toString(),
+                         object.value(QStringLiteral("color")).toString(), intValue("localBookId"),
+                         intValue("localChapterId"),
+                         float(object.value(QStringLiteral("x")).toDouble()),
+                         float(object.value(QStringLiteral("y")).toDouble()), intValue("isHold"),
+                         intValue("width"), intValue("height"));
+    request.book_id = intValue("bookId");
+    request.chapter_id = intValue("chapterId");
+    request.contentChanged = object.contains(QStringLiteral("content"));
+    request.holdChanged = object.contains(QStringLiteral("localBookId"));
+    CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+    request.custom.jobType = kMemoEdit;
+    m_http->memoEdit_asyn(request);
+}
+
+// ---- answers ------------------------------------------------------------------
+
+void CMemoManager::onJobResult(int jobType, const QByteArray &body)
+{
+    switch (jobType) {
+    case kMemoAdd:
+        answerAdd(body);
+        return;
+    case kMemoDel:
+    case kMemoEdit: {
+        T_Http_S head;
+        CInkfarnUrl::setHttpBase(body, &head);
+        return;
+    }
+    case kMemoDetail:
+        answerDetail(body);
+        return;
+    default:
+        return;
+    }
+}
+
+void CMemoManager::answerAdd(const QByteArray &body)
+{
+    TS_Memo_Add reply;
+    CInkfarnUrl::setHttpMemoAdd(body, &reply);
+    const int localId = reply.head.custom.localMemoId;
+    if (reply.head.code != HttpCode::Success || reply.memo_id <= 0 || localId <= 0)
+        return;
+    if (m_deletedBeforeCreate.remove(localId)) {
+        sendDelete(localId, reply.memo_id);
+        return;
+    }
+    m_db->updateMemoId(localId, reply.memo_id);
+    if (T_Memo *memo = m_publicManager->getMemoByLocalId(localId))
+        memo->memoId = reply.memo_id;
+}
+
+// The note was deleted here while its create was on the way: now that it
+// has a service id, its delete is queued and sent.
+void CMemoManager::sendDelete(int localMemoId, int memoId)
+{
+    TC_Memo_Del request;
+    request.custom.uid = authorId();
+    request.custom.jobType = kMemoDel;
+    request.custom.localMemoId = localMemoId;
+    request.custom.memoId = memoId;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    m_http->memoDel_asyn(request);
+    CJobManager::getInstance()->noteRequestSent(request.custom);
+}
+
+void CMemoManager::answerDetail(const QByteArray &body)
+{
+    TS_Memo_Detail reply;
+    CInkfarnUrl::setHttpMemoDetail(body, &reply);
+    if (reply.head.code != HttpCode::Success)
+        return;
+    const T_Http_Custom &tag = reply.head.custom;
+    if (tag.memoId >= 1 && tag.localMemoId >= 1) {
+        if (T_Memo *memo = m_publicManager->updateMemoFromServer(reply)) {
+            // The signed-in author's row, whatever author the answer names.
+            const int row = m_publicManager->getMemoRow(memo->localId);
+            if (m_db->memo_edit(authorId(), memo) && row >= 0)
+                m_views.memoUpdated(row, memo->localId, true);
+        }
+    }
+    refreshMemoView(tag.localMemoId, kMemoDetail);
+}

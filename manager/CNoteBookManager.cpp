@@ -1,0 +1,139 @@
+#include "manager/CNoteBookManager.h"
+
+#include "common/CCommonHelper.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CBookViewHooks.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kShippedChapters = QStringLiteral(":/notebook/chapters");
+const QString kShippedCover = QStringLiteral(":/notebook/notebook.png");
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+void copyShipped(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to))
+        return;
+    if (QFile::copy(from, to))
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                      | QFile::ReadOther);
+}
+
+} // namespace
+
+CNoteBookManager *CNoteBookManager::getInstance()
+{
+    static CNoteBookManager *instance = nullptr;
+    if (!instance) {
+        instance = new CNoteBookManager;
+        instance->attachTo(CJobManager::getInstance());
+    }
+    return instance;
+}
+
+CNoteBookManager::CNoteBookManager()
+{
+    m_publicManager = CPublicManager::getInstance();
+}
+
+void CNoteBookManager::attachTo(CJobManager *jobs)
+{
+    m_jobManager = jobs;
+    jobs->hooks().initNotebook = [this]() { init(); };
+}
+
+QString CNoteBookManager::chapterFolder()
+{
+    return CCommonHelper::appDirPath() + QStringLiteral("/data/notebook");
+}
+
+QString CNoteBookManager::coverPath()
+{
+    return CCommonHelper::appDirPath() + QStringLiteral("/data/cover/notebook.png");
+}
+
+// A data folder without the tutorial gets the shipped one; files the
+// installation put there are kept.
+void CNoteBookManager::installTutorialFiles()
+{
+    if (!QFileInfo::exists(chapterFolder()) && CCommonHelper::makePath(chapterFolder())) {
+        const QDir shipped(kShippedChapters);
+        for (const QString &name : shipped.entryList(QDir::Files, QDir::Name))
+            copyShipped(shipped.filePath(name), chapterFolder() + QLatin1Char('/') + name);
+    }
+    if (CCommonHelper::makePath(QFileInfo(coverPath()).absolutePath()))
+        copyShipped(kShippedCover, coverPath());
+}
+
+void CNoteBookManager::init()
+{
+    const int uid = m_publicManager->authorInfo().uid;
+    T_SystemConf &system = m_publicManager->systemConf();
+    if (uid < 1 || system.isNotebook != 0)
+        return;
+    // Marked first: a notebook that fails below is not tried again.
+    system.isNotebook = 1;
+    m_jobManager->updateSystemConf(system, uid);
+    if (m_publicManager->getBookByBookId(kNotebookBookId))
+        return;
+
+    installTutorialFiles();
+    CBookJobManager *books = CBookJobManager::getInstance();
+    const int time = now();
+    TC_Books_AddBook request(tr("Inkfarn NoteBook"), time, time, coverPath());
+    request.custom.bookId = kNotebookBookId;
+    request.custom.jobType = 1002;
+    request.isImport = 0;
+    qDebug() << "notebook cover" << request.cover;
+    books->books_addLocal(request);
+
+    T_Book *book = m_publicManager->getBookByBookId(kNotebookBookId);
+    if (!book)
+        return;
+    book->isChapterLoaded = true;
+    T_Volume *volume = CBookViewHooks::hooks().createVolume(book, true);
+    if (!volume)
+        return;
+
+    const QDir folder(chapterFolder());
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    qDebug() << "notebook chapters" << files;
+    for (const QString &file : files) {
+        int orderNum = 0;
+        for (const T_Chapter *chapter : qAsConst(book->chapterList))
+            orderNum = qMax(orderNum, chapter->orderNum);
+        for (const T_Chapter *chapter : qAsConst(book->recycleChapterList))
+            orderNum = qMax(orderNum, chapter->orderNum);
+        ++orderNum;
+        const QString name = QFileInfo(file).completeBaseName().mid(2);
+        TC_Chapter_Create create(book->localId, book->bookId, volume->localId, 0, now(), orderNum,
+                                 name);
+        if (!books->chapter_createLocal(create))
+            continue;
+        const T_Chapter *chapter = book->getChapter(create.custom.localChapterId);
+        if (!chapter)
+            continue;
+        QFile text(folder.filePath(file));
+        if (!text.open(QIODevice::ReadOnly))
+            continue;
+        TC_Chapter_Edit_Content content;
+        content.custom.localBookId = book->localId;
+        content.custom.localChapterId = chapter->localId;
+        content.update_time = now();
+        content.content = QString::fromUtf8(text.readAll());
+        content.isSendToSrv = false;
+        qDebug() << "notebook chapter" << name << books->chapter_edit_contentLocal(content);
+    }
+    book->updateWordNum();
+}

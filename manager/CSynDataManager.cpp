@@ -1,0 +1,1076 @@
+#include "manager/CSynDataManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CJobManager.h"
+#include "manager/CMemoManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "remote/CInkfarnUrl.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+// The extra text of an item as a JSON object (empty when it is none).
+QJsonObject extraObject(const QString &extra)
+{
+    if (extra.isEmpty())
+        return QJsonObject();
+    return QJsonDocument::fromJson(extra.toUtf8()).object();
+}
+
+T_Chapter *chapterById(const T_Book *book, int chapterId)
+{
+    if (!book || chapterId < 1)
+        return nullptr;
+    for (T_Chapter *chapter : book->chapterList) {
+        if (chapter->chapterId == chapterId)
+            return chapter;
+    }
+    for (T_Chapter *chapter : book->recycleChapterList) {
+        if (chapter->chapterId == chapterId)
+            return chapter;
+    }
+    return nullptr;
+}
+
+T_Volume *volumeById(const T_Book *book, int volumeId)
+{
+    if (!book || volumeId < 1)
+        return nullptr;
+    for (T_Volume *volume : book->volumeList) {
+        if (volume->volumeId == volumeId)
+            return volume;
+    }
+    return nullptr;
+}
+
+T_Outline *outlineById(const T_Book *book, int outlineId)
+{
+    if (!book || outlineId < 1)
+        return nullptr;
+    for (T_Outline *item : book->outlineList.items) {
+        if (item->outlineId == outlineId)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CSynDataManager *CSynDataManager::getInstance()
+{
+    static CSynDataManager *instance = nullptr;
+    if (!instance) {
+        instance = new CSynDataManager;
+        instance->attachTo(CJobManager::getInstance());
+    }
+    return instance;
+}
+
+CSynDataManager::CSynDataManager()
+{
+    m_http = CInkfarnHttp::getInstance();
+    m_publicManager = CPublicManager::getInstance();
+    m_uiManager = CUiManager::getInstance();
+    m_db = CInkfarnDb::getInstance();
+    m_bookJobs = CBookJobManager::getInstance();
+}
+
+void CSynDataManager::attachTo(CJobManager *jobs)
+{
+    jobs->setReplyHandler(kChangeListJob, kChangeListJob,
+                          [this](int, int listToken, QByteArray &body) { setSynData(body, listToken); });
+    CJobManager::Hooks &hooks = jobs->hooks();
+    hooks.startSynData = [this]() { getSynData(); };
+    hooks.execSynData = [this]() { execSynData(); };
+    hooks.addSynItem = [this](int type, int bookId, int chapterId, int synId) {
+        addSynItem(type, bookId, chapterId, synId);
+    };
+    CBookViewHooks::Hooks &bookHooks = CBookViewHooks::hooks();
+    bookHooks.setBookSynCount = [this](T_Book *book) { setBookSynCount(book); };
+    bookHooks.addSynItem = [this](int type, int bookId, int chapterId) {
+        addSynItem(type, bookId, chapterId, 0);
+    };
+    bookHooks.hasSynItem = [this](int type, int bookId, int chapterId) {
+        return hasSynItem(type, bookId, chapterId);
+    };
+    // Connected after the job manager's router: a reply reaches this once
+    // its owner has handled it.
+    connect(m_http, &CHttpBase::sigGetAsynData, this, &CSynDataManager::onAsynReply);
+}
+
+void CSynDataManager::onAsynReply(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    T_Http_Custom tag;
+    tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
+    if (reply->error() != QNetworkReply::NoError) {
+        onSynReplyLost(tag);
+        return;
+    }
+    if (tag.syn == 0)
+        return;
+    if (m_uiManager->signInState() != CUiManager::SignedIn && tag.syn == m_waitToken) {
+        abortRun();  // the answer signed the author out
+        return;
+    }
+    onSynReply(tag);
+}
+
+// ---- the run ------------------------------------------------------------------
+
+void CSynDataManager::getSynData()
+{
+    m_pass = BookPass;
+    m_lastSynId = 0;
+    m_waitToken = 0;
+    clearSynList();
+    requestChangeList(false);
+}
+
+void CSynDataManager::requestChangeList(bool memoPass)
+{
+    T_Http_Custom custom;
+    custom.jobType = kChangeListJob;
+    // The change-list answer is recognised by this token (carried where the
+    // tag names a local book, which a change list has none of).
+    m_listToken = ++m_tokenSeq;
+    custom.localBookId = m_listToken;
+    if (memoPass)
+        m_http->syn_synBookData_memo_asyn(custom);
+    else
+        m_http->syn_synBookData_asyn(custom);
+}
+
+void CSynDataManager::confirm(bool memoPass)
+{
+    if (m_lastSynId <= 0)
+        return;
+    TC_SynchronizaTion_SynAuthor request;
+    request.custom.jobType = kConfirmJob;
+    request.task_id = m_lastSynId;
+    request.syn_type = kConfirmSynType;
+    if (memoPass)
+        m_http->syn_synAuthor_memo_asyn(request);
+    else
+        m_http->syn_synAuthor_asyn(request);
+}
+
+void CSynDataManager::setSynData(const QByteArray &body, int listToken)
+{
+    if (m_listToken == 0 || listToken != m_listToken || m_pass == Ended) {
+        qWarning() << "change list ignored: no run waits for it";
+        return;
+    }
+    m_listToken = 0;
+    clearSynList();
+    CInkfarnUrl::setHttpSynBookData(body, &m_reply);
+    for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list))
+        printSynType(item);
+    countExpectedReplies();
+    for (T_Book *book : qAsConst(m_publicManager->bookList())) {
+        if (book->isSyncing)
+            m_uiManager->refreshBook(book);
+    }
+    execSynData();
+    CJobManager::getInstance()->beginAutoSyn();
+}
+
+void CSynDataManager::countExpectedReplies()
+{
+    T_Book *current = nullptr;
+    for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list)) {
+        if (item.bookId >= 1 && item.changeType < 12 && (!current || current->bookId != item.bookId))
+            current = m_publicManager->getBookByBookId(item.bookId);
+        m_publicManager->addBookSynCount(current);
+    }
+}
+
+void CSynDataManager::execSynData()
+{
+    runList();
+}
+
+void CSynDataManager::execNext()
+{
+    if (!m_list.isEmpty())
+        completeHead();
+    runList();
+}
+
+void CSynDataManager::onSynReply(const T_Http_Custom &tag)
+{
+    if (m_waitToken == 0 || tag.syn != m_waitToken) {
+        qDebug() << "synchronisation reply" << tag.jobType << "does not answer the waiting item";
+        return;
+    }
+    m_waitToken = 0;
+    execNext();
+}
+
+void CSynDataManager::onSynReplyLost(const T_Http_Custom &tag)
+{
+    const bool waitingItem = m_waitToken != 0 && tag.syn == m_waitToken;
+    const bool changeList = tag.jobType == kChangeListJob && m_listToken != 0
+                            && tag.localBookId == m_listToken;
+    if (!waitingItem && !changeList)
+        return;
+    qWarning() << "synchronisation ended: request of job type" << tag.jobType << "failed";
+    abortRun();
+}
+
+// The run ends without confirming anything it has not applied.
+void CSynDataManager::abortRun()
+{
+    clearSynList();
+    m_waitToken = 0;
+    m_listToken = 0;
+    m_lastSynId = 0;
+    m_pass = Ended;
+    m_uiManager->endSynData(false);
+    m_publicManager->resetAllSynState();
+}
+
+// Removes the head item; a change of the service counts as applied from now.
+void CSynDataManager::completeHead()
+{
+    const T_SynchronizaTion_SynBookDataItem head = m_list.takeFirst();
+    if (head.synId > 0)
+        m_lastSynId = head.synId;
+}
+
+void CSynDataManager::runList()
+{
+    if (m_looping) {
+        m_loopAgain = true;
+        return;
+    }
+    m_looping = true;
+    do {
+        m_loopAgain = false;
+        while (m_waitToken == 0 && m_listToken == 0 && m_pass != Ended) {
+            if (m_list.isEmpty()) {
+                endPass();
+                continue;
+            }
+            const T_SynchronizaTion_SynBookDataItem head = m_list.first();
+            if (handle(head) == Step::Wait)
+                break;
+            completeHead();
+        }
+    } while (m_loopAgain);
+    m_looping = false;
+}
+
+void CSynDataManager::endPass()
+{
+    if (m_pass == BookPass) {
+        confirm(false);
+        m_lastSynId = 0;
+        m_pass = MemoPass;
+        clearSynList();
+        requestChangeList(true);
+    } else if (m_pass == MemoPass) {
+        confirm(true);
+        m_lastSynId = 0;
+        m_pass = Ended;
+        endRun();
+    }
+}
+
+void CSynDataManager::endRun()
+{
+    m_uiManager->endSynData(true);
+    qDebug() << "syn end ======";
+    m_publicManager->resetAllSynState();
+    for (T_Book *book : qAsConst(m_publicManager->bookList()))
+        m_uiManager->refreshBook(book);
+    completeOldData();
+
+    TC_UpdateOnline request;
+    request.custom.jobType = 2008;
+    request.phone_type = m_publicManager->updateType;
+    request.channel = m_publicManager->updateChannel;
+    request.version_code = m_publicManager->updateVersion;
+    CSystemManager::getInstance()->updateOnline(request);
+}
+
+// Once per signed-in author and process.
+void CSynDataManager::completeOldData()
+{
+    const int uid = m_publicManager->authorInfo().uid;
+    if (uid < 1 || m_oldDataDone.contains(uid))
+        return;
+    m_oldDataDone.insert(uid);
+    const QList<T_Book *> books = m_publicManager->bookList();
+    for (T_Book *book : books)
+        initBookOldData(book);
+    const QList<T_Book *> recycled = m_publicManager->recycledBookList();
+    for (T_Book *book : recycled)
+        initBookOldData(book);
+}
+
+int CSynDataManager::beginWait()
+{
+    m_waitToken = ++m_tokenSeq;
+    return m_waitToken;
+}
+
+// ---- the list -------------------------------------------------------------------
+
+void CSynDataManager::addSynItem(int changeType, int bookId, int chapterId, int synId,
+                                 const QString &extra)
+{
+    T_SynchronizaTion_SynBookDataItem item;
+    item.changeType = changeType;
+    item.bookId = bookId;
+    item.chapterId = chapterId;
+    item.synId = synId;
+    item.extra = extra;
+    m_list.append(item);
+}
+
+bool CSynDataManager::hasSynItem(int changeType, int bookId, int chapterId) const
+{
+    for (const T_SynchronizaTion_SynBookDataItem &item : m_list) {
+        if (item.changeType == changeType && item.bookId == bookId && item.chapterId == chapterId)
+            return true;
+    }
+    return false;
+}
+
+void CSynDataManager::clearSynList()
+{
+    m_list.clear();
+}
+
+void CSynDataManager::setBookSynCount(T_Book *book)
+{
+    if (!book)
+        return;
+    for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list)) {
+        if (item.bookId == book->bookId)
+            m_publicManager->addBookSynCount(book);
+    }
+    if (book->synCount >= 2)
+        --book->synCount;
+}
+
+void CSynDataManager::initBookOldData(T_Book *book)
+{
+    if (!book)
+        return;
+    if (book->bookId == kNotebookBookId) {
+        if (!book->volumeList.isEmpty())
+            return;
+        T_Volume *volume = CBookViewHooks::hooks().createVolume(book, true);
+        if (!volume)
+            return;
+        for (T_Chapter *chapter : qAsConst(book->chapterList)) {
+            chapter->localVolumeId = volume->localId;
+            m_db->updateChapterState(chapter);
+        }
+        return;
+    }
+    if (m_bookJobs->hasUnorderedOutline(book->bookId)) {
+        TC_BookOutline_List request;
+        request.book_id = book->bookId;
+        request.custom.localBookId = book->localId;
+        request.custom.bookId = book->bookId;
+        request.custom.jobType = 1026;
+        m_bookJobs->outline_list(request);
+    }
+    if (book->status == 0 && book->recyleTime <= 0) {
+        qDebug() << "bookInfo" << book->bookId << book->bookName;
+        TC_Books_Info request;
+        request.book_id = book->bookId;
+        request.custom.localBookId = book->localId;
+        request.custom.bookId = book->bookId;
+        request.custom.jobType = 1004;
+        m_bookJobs->books_info(request);
+    }
+    if (book->chapterList.isEmpty() && book->recycleChapterList.isEmpty())
+        return;
+    auto lacksVolume = [](const QList<T_Chapter *> &chapters) {
+        for (const T_Chapter *chapter : chapters) {
+            if (chapter->volumeId == 0 || chapter->localVolumeId < 1)
+                return true;
+        }
+        return false;
+    };
+    if (!lacksVolume(book->chapterList) && !lacksVolume(book->recycleChapterList))
+        return;
+    TC_Volume_List volumes;
+    volumes.book_id = book->bookId;
+    volumes.order = QStringLiteral("asc");
+    volumes.custom.localBookId = book->localId;
+    volumes.custom.bookId = book->bookId;
+    volumes.custom.jobType = 1030;
+    m_bookJobs->volume_menu(volumes);
+    qDebug() << "getVolumeMenu:" << book->bookId << book->bookName;
+    const int localBookId = book->localId;
+    const int bookId = book->bookId;
+    QTimer::singleShot(kChapterListDelayMs, this, [this, localBookId, bookId]() {
+        TC_Chapter_Menu chapters;
+        chapters.book_id = bookId;
+        chapters.order = QStringLiteral("asc");
+        chapters.custom.localBookId = localBookId;
+        chapters.custom.bookId = bookId;
+        chapters.custom.jobType = 1012;
+        m_bookJobs->chapter_menu(chapters);
+    });
+}
+
+// ---- log lines --------------------------------------------------------------------
+
+QString CSynDataManager::synTypeName(int changeType)
+{
+    static const char *const names[] = {
+        nullptr,
+        "新建书籍", "书籍信息更新", "删除书籍", "新建章节", "章节移动", "章节软删除", "章节硬删除",
+        "章节恢复", "章节内容更新", "书籍导入", "时光机更新", "统计数据更新", "用户信息更新",
+        "快捷输入", "新建便签", "便签内容更新", "便签删除", "私有敏感词更新", "批量获取章节数据",
+        nullptr, "新建大纲", "修改大纲", "删除大纲", "移动大纲", "新建分卷", "编辑卷", "移动卷",
+        "删除卷", "恢复卷", "书籍硬删除", "书籍还原"};
+    if (changeType < 1 || changeType > 31 || !names[changeType])
+        return QString();
+    return QString::fromUtf8(names[changeType]);
+}
+
+void CSynDataManager::printSynType(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    const QString name = synTypeName(item.changeType);
+    if (name.isEmpty()) {
+        qDebug().noquote() << item.changeType
+                           << QStringLiteral("无效同步类型[%1,%2,%3]")
+                                  .arg(item.bookId)
+                                  .arg(item.chapterId)
+                                  .arg(item.synId);
+        return;
+    }
+    qDebug().noquote() << name + QStringLiteral("[bookId:%1 chapterId:%2 synId:%3]")
+                                     .arg(item.bookId)
+                                     .arg(item.chapterId)
+                                     .arg(item.synId);
+}
+
+QString CSynDataManager::synItemToString(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    return QStringLiteral("changeType=%1,bookId=%2,chapterId=%3,synId=%4,extra=%5")
+        .arg(item.changeType)
+        .arg(item.bookId)
+        .arg(item.chapterId)
+        .arg(item.synId)
+        .arg(item.extra);
+}
+
+// The editor's text of a chapter of this book is stored before a change of
+// the service moves it away or replaces it.
+void CSynDataManager::saveOpenChapterOf(const T_Book *book)
+{
+    if (!book)
+        return;
+    const T_Chapter *open = m_uiManager->currentChapter();
+    if (open && open->localBookId == book->localId)
+        m_uiManager->saveChapter();
+}
+
+// ---- dispatch -------------------------------------------------------------------
+
+CSynDataManager::Step CSynDataManager::handle(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    switch (item.changeType) {
+    case 1: return execBookAdd(item);
+    case 2: return execBookData(item);
+    case 3: return execBookRecycle(item);
+    case 4: return execChapterAdd(item);
+    case 5: return execChapterMove(item);
+    case 6: return execChapterRecycle(item, 0);
+    case 7: return execChapterDelete(item);
+    case 8: return execChapterRecycle(item, 1);
+    case 9: return execChapterContent(item);
+    case 10:
+        addSynItem(1, item.bookId, 0, 0);
+        return Step::Advance;
+    case 11: return execChapterVersions(item);
+    case 12: return execStatistics(item);
+    case 13: return execProfile(item);
+    case 15: return execMemoAdd(item);
+    case 16: return execMemoEdit(item);
+    case 17: return execMemoDelete(item);
+    case 18: return execOwnWords(item);
+    case 19: return execGetChapters(item);
+    case 21: return execOutlineAdd(item);
+    case 22: return execOutlineEdit(item);
+    case 23: return execOutlineDelete(item);
+    case 24: return execOutlineMove(item);
+    case 25: return execVolumeAdd(item);
+    case 26: return execVolumeEidt(item);
+    case 27: return execVolumeMove(item);
+    case 28: return execVolumeState(item, 0);
+    case 29: return execVolumeState(item, 1);
+    case 30: return execRecycledBook(item, false);
+    case 31: return execRecycledBook(item, true);
+    case LoadChapterList: return execLoadChapterList(item);
+    default:
+        return Step::Advance;  // 14, 20, the placeholder and unknown types
+    }
+}
+
+// ---- books ----------------------------------------------------------------------
+
+CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    QString name;
+    int createTime = now();
+    const QJsonObject extra = extraObject(item.extra);
+    if (!extra.isEmpty()) {
+        name = extra.value(QStringLiteral("book_name")).toString();
+        createTime = extra.value(QStringLiteral("create_time")).toInt();
+    }
+    TC_Books_AddBook request(name, createTime, createTime, QString());
+    request.custom.bookId = item.bookId;
+    request.custom.jobType = 1002;
+    request.custom.runNext = 1;
+    request.custom.syn = 1;
+    m_bookJobs->books_add(request, true);
+    if (T_Book *book = m_publicManager->getBookByBookId(item.bookId))
+        book->isChapterLoaded = true;
+    if (item.synId < 1)
+        addSynItem(2, item.bookId, 0, 0);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    const bool appended = item.synId < 1 && item.bookId >= 1;
+    TC_Books_Info request;
+    request.book_id = book->bookId;
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.jobType = 1004;
+    // An item the run appended completes at once: its request must not wait.
+    request.custom.syn = appended ? 0 : beginWait();
+    m_bookJobs->books_info(request);
+    if (!appended)
+        return Step::Wait;
+    addSynItem(LoadChapterList, item.bookId, 0, 0);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execBookRecycle(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    saveOpenChapterOf(book);
+    TC_Books_Delete request;
+    request.custom.localBookId = book->localId;
+    request.custom.jobType = 1005;
+    request.custom.syn = 1;
+    request.update_time = now();
+    m_bookJobs->books_delete(request, true);
+
+    TC_Books_Info info;
+    info.book_id = book->bookId;
+    info.custom.localBookId = book->localId;
+    info.custom.bookId = book->bookId;
+    info.custom.jobType = 1004;
+    m_bookJobs->books_info(info);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execRecycledBook(const T_SynchronizaTion_SynBookDataItem &item,
+                                                        bool restore)
+{
+    T_Book *book = m_publicManager->getRecycledBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    if (restore) {
+        TC_Books_Delete request;
+        request.custom.localBookId = book->localId;
+        request.custom.jobType = 1029;
+        request.custom.syn = 1;
+        request.update_time = now();
+        m_bookJobs->books_restore(request, true);
+    } else {
+        TC_Books_Delete_Hard request;
+        request.custom.localBookId = book->localId;
+        request.custom.jobType = 1028;
+        request.custom.syn = 1;
+        request.update_time = now();
+        m_bookJobs->books_delete_hard(request, true);
+    }
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadChapterList(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    TC_Chapter_Menu request;
+    request.book_id = item.bookId;
+    request.order = QStringLiteral("asc");
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.jobType = 1012;
+    request.custom.syn = beginWait();
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    m_http->chapter_chapterMenu_asyn(request);
+    addSynItem(Placeholder, item.bookId, 0, 0);
+    return Step::Wait;
+}
+
+// ---- chapters -------------------------------------------------------------------
+
+CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    qDebug().noquote() << item.extra;
+    QString name;
+    int orderNum = 0;
+    int createTime = 0;
+    int volumeId = 0;
+    const QJsonObject extra = extraObject(item.extra);
+    if (!extra.isEmpty()) {
+        name = extra.value(QStringLiteral("chapter_name")).toString();
+        orderNum = extra.value(QStringLiteral("order_num")).toInt();
+        createTime = extra.value(QStringLiteral("create_time")).toInt();
+        volumeId = extra.value(QStringLiteral("volume_id")).toInt();
+    }
+    int localVolumeId = 0;
+    if (const T_Volume *volume = volumeById(book, volumeId)) {
+        localVolumeId = volume->localId;
+    } else {
+        qDebug() << "chapter without a known volume" << book->bookId << item.chapterId;
+        TC_Chapter_Info info;
+        info.custom.bookId = book->bookId;
+        info.custom.chapterId = item.chapterId;
+        info.custom.jobType = 1035;
+        info.custom.uid = m_publicManager->authorInfo().uid;
+        m_http->chapter_getChapterInfo_asyn(info);
+    }
+    TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, createTime,
+                              orderNum, name);
+    request.custom.chapterId = item.chapterId;
+    request.custom.jobType = 1008;
+    request.custom.syn = 1;
+    m_bookJobs->chapter_create(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execChapterMove(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    saveOpenChapterOf(book);
+    TC_Chapter_Menu request;
+    request.book_id = book->bookId;
+    request.order = QStringLiteral("asc");
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.jobType = 1012;
+    request.custom.syn = beginWait();
+    m_bookJobs->chapter_menu(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTion_SynBookDataItem &item,
+                                                          int status)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    T_Chapter *chapter = chapterById(book, item.chapterId);
+    if (!chapter)
+        return Step::Advance;
+    saveOpenChapterOf(book);
+    TC_Chapter_Recycle request(book->localId, chapter->localVolumeId, chapter->localId, status,
+                               now());
+    request.custom.syn = 1;
+    m_bookJobs->chapter_recycle(request, true);
+    if (status == 0) {
+        TC_Chapter_Info info;
+        info.custom.bookId = book->bookId;
+        info.custom.chapterId = item.chapterId;
+        info.custom.localBookId = book->localId;
+        info.custom.jobType = 1035;
+        info.custom.uid = m_publicManager->authorInfo().uid;
+        m_http->chapter_getChapterInfo_asyn(info);
+    }
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execChapterDelete(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    T_Chapter *chapter = chapterById(book, item.chapterId);
+    if (!chapter)
+        return Step::Advance;
+    saveOpenChapterOf(book);
+    TC_Chapter_Del request;
+    request.custom.localBookId = chapter->localBookId;
+    request.custom.localChapterId = chapter->localId;
+    request.custom.jobType = 1011;
+    request.custom.syn = 1;
+    request.update_time = now();
+    m_bookJobs->chapter_del(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execChapterContent(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    saveOpenChapterOf(m_publicManager->getBookByBookId(item.bookId));
+    TC_Chapter_Chapter request;
+    request.book_id = item.bookId;
+    request.chapter_id = item.chapterId;
+    request.custom.bookId = item.bookId;
+    request.custom.chapterId = item.chapterId;
+    request.custom.jobType = 1013;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    qDebug() << "execChapterContent" << item.bookId << item.chapterId;
+    m_http->chapter_chapter_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execChapterVersions(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    T_Chapter *chapter = chapterById(book, item.chapterId);
+    if (!chapter)
+        return Step::Advance;
+    TC_Chapter_TimeMachine request;
+    request.book_id = item.bookId;
+    request.chapter_id = item.chapterId;
+    request.custom.bookId = item.bookId;
+    request.custom.chapterId = item.chapterId;
+    request.custom.localBookId = chapter->localBookId;
+    request.custom.localChapterId = chapter->localId;
+    request.custom.jobType = 1020;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    m_http->chapter_timeMachine_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    const QJsonObject extra = extraObject(item.extra);
+    if (!extra.contains(QStringLiteral("cids")))
+        return Step::Advance;
+    const QJsonValue cids = extra.value(QStringLiteral("cids"));
+    const QString ids = cids.isString() ? cids.toString()
+                                        : QString::number(cids.toVariant().toLongLong());
+    saveOpenChapterOf(book);
+
+    TC_Chapter_Menu menu;
+    menu.book_id = book->bookId;
+    menu.order = QStringLiteral("asc");
+    menu.custom.localBookId = book->localId;
+    menu.custom.bookId = book->bookId;
+    menu.custom.jobType = 1012;
+    m_bookJobs->chapter_menu(menu);
+
+    const int token = beginWait();
+    const int localBookId = book->localId;
+    const int bookId = book->bookId;
+    QTimer::singleShot(kBatchTextDelayMs, this, [this, token, localBookId, bookId, ids]() {
+        if (m_waitToken != token)
+            return;  // the run ended meanwhile
+        TC_Chapter_GetChapters request;
+        request.custom.localBookId = localBookId;
+        request.custom.bookId = bookId;
+        request.custom.jobType = 1014;
+        request.custom.uid = m_publicManager->authorInfo().uid;
+        request.custom.syn = token;
+        request.order_num = 0;
+        request.limit = 0;
+        request.c_ids = ids;
+        m_http->chapter_getChapters_asyn(request);
+    });
+    return Step::Wait;
+}
+
+// ---- author ---------------------------------------------------------------------
+
+CSynDataManager::Step CSynDataManager::execStatistics(const T_SynchronizaTion_SynBookDataItem &)
+{
+    TC_AuthorCount_UserData request;
+    request.channel = 1;
+    request.custom.jobType = 2007;
+    request.custom.syn = beginWait();
+    CSystemManager::getInstance()->authorCount_userData(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execProfile(const T_SynchronizaTion_SynBookDataItem &)
+{
+    TC_Author_Info request;
+    request.custom.jobType = 2;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    m_http->author_info_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execOwnWords(const T_SynchronizaTion_SynBookDataItem &)
+{
+    TC_Sensitive_Get request;
+    request.sensitive_type = 2;
+    request.custom.jobType = 2004;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    CJobManager::getInstance()->sensitive_get(request);
+    return Step::Wait;
+}
+
+// ---- notes (the item's bookId holds the note's service id) -----------------------
+
+CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    qDebug().noquote() << "execMemoAdd" << item.bookId << item.extra;
+    if (item.bookId < 1)
+        return Step::Advance;
+    CMemoManager *memos = CMemoManager::getInstance();
+    int localId = 0;
+    if (const T_Memo *memo = m_publicManager->getMemoByMemoId(item.bookId)) {
+        localId = memo->localId;
+    } else {
+        TC_Memo_Add add;
+        add.custom.memoId = item.bookId;
+        add.custom.jobType = 3002;
+        add.custom.syn = 1;
+        if (memos->memoAdd(add))
+            localId = add.custom.localMemoId;
+    }
+    if (localId < 1)
+        return Step::Advance;
+    TC_Memo_Detail detail;
+    detail.custom.localMemoId = localId;
+    detail.custom.memoId = item.bookId;
+    detail.custom.jobType = 3008;
+    detail.custom.syn = beginWait();
+    memos->memoDetail(detail);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    const T_Memo *memo = m_publicManager->getMemoByMemoId(item.bookId);
+    if (!memo || item.bookId < 1)
+        return Step::Advance;
+    TC_Memo_Detail detail;
+    detail.custom.localMemoId = memo->localId;
+    detail.custom.memoId = memo->memoId;
+    detail.custom.jobType = 3008;
+    detail.custom.syn = beginWait();
+    CMemoManager::getInstance()->memoDetail(detail);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execMemoDelete(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    const T_Memo *memo = m_publicManager->getMemoByMemoId(item.bookId);
+    if (!memo || item.bookId < 1)
+        return Step::Advance;
+    const int localId = memo->localId;
+    const int row = m_publicManager->getMemoRow(localId);
+    if (row >= 0)
+        CMemoManager::getInstance()->views().memoRemoved(row, localId, true);
+    return Step::Advance;
+}
+
+// ---- outline (the item's chapterId holds the entry's service id) ------------------
+
+CSynDataManager::Step CSynDataManager::execOutlineAdd(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    qDebug().noquote() << "CSynDataManager::execOutlineAdd ====== " << synItemToString(item);
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    qDebug().noquote() << QStringLiteral("bookId:%1 is exist").arg(item.bookId);
+    const QJsonObject extra = extraObject(item.extra);
+    if (!extra.contains(QStringLiteral("outline_id")) || !extra.contains(QStringLiteral("type")))
+        return Step::Advance;
+    const int outlineId = extra.value(QStringLiteral("outline_id")).toInt();
+    const int type = extra.value(QStringLiteral("type")).toInt();
+    if (const T_Outline *existing = outlineById(book, outlineId)) {
+        qDebug() << "isExist:" << existing->bookId << existing->localId << existing->outlineId
+                 << existing->type;
+        return Step::Advance;
+    }
+    qDebug().noquote() << QStringLiteral("OutlineId:%1 is not exist").arg(outlineId);
+    TC_BookOutline_Create request;
+    request.local_id = 0;
+    request.localBookId = book->localId;
+    request.book_id = item.bookId;
+    request.type = type;
+    request.order_num = extra.value(QStringLiteral("order_num")).toInt();
+    request.outline_id = outlineId;
+    request.title = extra.value(QStringLiteral("title")).toString();
+    request.content = extra.value(QStringLiteral("content")).toString();
+    request.update_time = now();
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = item.bookId;
+    request.custom.jobType = 1022;
+    request.custom.syn = 1;
+    m_bookJobs->outline_create(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execOutlineEdit(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    TC_BookOutline_Detail request;
+    request.book_id = item.bookId;
+    request.outline_id = item.chapterId;
+    request.local_id = 0;
+    request.custom.bookId = item.bookId;
+    request.custom.jobType = 1025;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    m_http->outlineDetail_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execOutlineDelete(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    const T_Outline *entry = outlineById(book, item.chapterId);
+    if (!entry)
+        return Step::Advance;
+    TC_BookOutline_Delete request;
+    request.local_id = entry->localId;
+    request.outline_id = entry->outlineId;
+    request.type = entry->type;
+    request.localBookId = book->localId;
+    request.book_id = book->bookId;
+    request.update_time = now();
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.jobType = 1024;
+    request.custom.syn = 1;
+    qDebug() << "execOutlineDelete = " << request.local_id;
+    m_bookJobs->outline_delete(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execOutlineMove(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    qDebug().noquote() << "execOutlineMove" << synItemToString(item);
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    TC_BookOutline_List request;
+    request.book_id = item.bookId;
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = item.bookId;
+    request.custom.jobType = 1026;
+    m_bookJobs->outline_list(request);
+    return Step::Advance;
+}
+
+// ---- volumes (the item's chapterId holds the volume's service id) -----------------
+
+CSynDataManager::Step CSynDataManager::execVolumeAdd(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    qDebug() << "execVolumeAdd" << item.bookId;
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    const QJsonObject extra = extraObject(item.extra);
+    qDebug().noquote() << item.extra << item.chapterId;
+    int orderNum = -1;
+    for (const T_Volume *volume : qAsConst(book->volumeList))
+        orderNum = qMax(orderNum, volume->orderNum);
+    TC_Volume_Add request(book->localId, book->bookId, 0, orderNum + 1, now(),
+                          extra.value(QStringLiteral("volume_name")).toString(), 1);
+    request.custom.volumeId = item.chapterId;
+    request.custom.jobType = 1031;
+    request.custom.syn = 1;
+    m_bookJobs->volume_add(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execVolumeEidt(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    qDebug().noquote() << synItemToString(item);
+    const QJsonObject extra = extraObject(item.extra);
+    const T_Volume *volume = volumeById(book, item.chapterId);
+    if (!volume)
+        return Step::Advance;
+    TC_Volume_Edit request;
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.localVolumeId = volume->localId;
+    request.custom.volumeId = volume->volumeId;
+    request.custom.jobType = 1032;
+    request.custom.syn = 1;
+    request.volume_name = extra.value(QStringLiteral("volume_name")).toString();
+    request.update_time = now();
+    m_bookJobs->volume_edit(request);
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execVolumeMove(const T_SynchronizaTion_SynBookDataItem &item)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    if (!book)
+        return Step::Advance;
+    TC_Volume_List request;
+    request.book_id = book->bookId;
+    request.order = QStringLiteral("asc");
+    request.custom.localBookId = book->localId;
+    request.custom.bookId = book->bookId;
+    request.custom.jobType = 1030;
+    m_bookJobs->volume_menu(request);
+    return Step::Advance;
+}
+
+// A deletion or restoration made on the service is applied here only: the
+// tag's syn flag tells the book manager to queue nothing and send nothing.
+CSynDataManager::Step CSynDataManager::execVolumeState(const T_SynchronizaTion_SynBookDataItem &item,
+                                                       int type)
+{
+    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
+    const T_Volume *volume = volumeById(book, item.chapterId);
+    if (!volume)
+        return Step::Advance;
+    if (type == 1 && volume->status != 0)
+        return Step::Advance;
+    if (type == 0)
+        saveOpenChapterOf(book);
+    TC_Volume_Delete request(book->localId, book->bookId, volume->localId, volume->volumeId, type,
+                             now());
+    request.custom.jobType = 1033;
+    request.custom.syn = 1;
+    m_bookJobs->volume_del_restore(request);
+    return Step::Advance;
+}
