@@ -16,6 +16,8 @@
 #include "db/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,6 +64,7 @@ private slots:
     void updateOfferOpensOnce_data();
     void updateOfferOpensOnce();
     void levelGetters();
+    void networkCheckUsesTheServiceHost();
     void dictionariesLoadByVersion_data();
     void dictionariesLoadByVersion();
 
@@ -72,6 +75,16 @@ private:
     T_Http_Custom tagFor(int jobId, int jobType, int runNext) const;
     void send(T_Http_Custom tag) { CInkfarnHttp::getInstance()->forum_htmlRed_asyn(tag); }
     bool waitForReplies(int n) { return QTest::qWaitFor([&] { return m_replies >= n; }, kWaitMs); }
+    // Page-usage reports go out on their own timers; the cases here count
+    // only the requests of the jobs they drive.
+    static bool isUsageReport(const QByteArray &path) { return path == "/authorcount/pvUv"; }
+    QList<RecordedRequest> jobRequests() const;
+    int requestCount() const { return jobRequests().size(); }
+    bool waitForRequests(int n)
+    {
+        return QTest::qWaitFor([&] { return requestCount() >= n; }, kWaitMs);
+    }
+    RecordedRequest lastRequest() const { return jobRequests().value(requestCount() - 1); }
     void signIn();
 
     QTemporaryDir m_root;
@@ -101,7 +114,10 @@ void TestJobRouter::initTestCase()
     m_ui = CUiManager::getInstance();
     // Connected after the router: runs once the router is done with a reply.
     connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
-            [this](QNetworkReply *) { ++m_replies; });
+            [this](QNetworkReply *reply) {
+                if (!isUsageReport(reply->request().url().path().toLatin1()))
+                    ++m_replies;
+            });
 
     // Stand-ins for the owners of the book, note, synchronisation,
     // messaging and competition job types.
@@ -155,6 +171,16 @@ void TestJobRouter::init()
     m_synAdvances = 0;
     m_updateDialogs = 0;
     m_ui->setSynRunning(false);
+}
+
+QList<RecordedRequest> TestJobRouter::jobRequests() const
+{
+    QList<RecordedRequest> requests;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (!isUsageReport(request.path))
+            requests << request;
+    }
+    return requests;
 }
 
 int TestJobRouter::queue(int jobType, const QString &content, int ext1)
@@ -248,7 +274,7 @@ void TestJobRouter::routerCases()
     QCOMPARE(JobRows::exists(first), rowKept);
     QCOMPARE(JobRows::exists(second), !nextSent);
     bool secondSent = false;
-    for (const RecordedRequest &request : m_server.requests()) {
+    for (const RecordedRequest &request : jobRequests()) {
         T_Http_Custom sent;
         sent.setUserData(QString::fromLatin1(request.header("userdata")));
         secondSent = secondSent || sent.jobId == second;
@@ -259,7 +285,7 @@ void TestJobRouter::routerCases()
     if (nextSent) {
         // The replay carried the second job's own tag.
         T_Http_Custom replayed;
-        replayed.setUserData(QString::fromLatin1(m_server.lastRequest().header("userdata")));
+        replayed.setUserData(QString::fromLatin1(lastRequest().header("userdata")));
         QCOMPARE(replayed.jobId, second);
         QCOMPARE(replayed.runNext, 1);
     }
@@ -357,11 +383,11 @@ void TestJobRouter::oneReplayInFlightAndTransportErrorRetriesAtNextTick()
     m_server.clearRequests();
     m_server.setDefaultReply(ScriptedReply::envelope(200).withDelay(400));
     m_jobs->onSynTimer();
-    QVERIFY(m_server.waitForRequests(1));
+    QVERIFY(waitForRequests(1));
     m_jobs->execUserJob();
     m_jobs->beginManualSyn(true);
     QTest::qWait(150);
-    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(requestCount(), 1);
     QVERIFY(waitForReplies(2));
     QVERIFY(!JobRows::exists(job));
 }
@@ -373,14 +399,14 @@ void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
     QCOMPARE(timeout, 2 * kSyncTimeoutMs);
     m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(timeout + 800));
     m_jobs->execUserJob();
-    QVERIFY(m_server.waitForRequests(1));
+    QVERIFY(waitForRequests(1));
     m_jobs->onSynTimer();
     QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), 1);
+    QCOMPARE(requestCount(), 1);
 
     QTest::qWait(timeout);
     m_jobs->onSynTimer();
-    QVERIFY(m_server.waitForRequests(2));
+    QVERIFY(waitForRequests(2));
     QVERIFY(waitForReplies(1));
     QVERIFY(!JobRows::exists(job));
     // The late first answer finds the job answered and changes nothing.
@@ -446,8 +472,8 @@ void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
     // The replay reports the one point still owed.
     m_jobs->execUserJob();
     QVERIFY(waitForReplies(2));
-    QCOMPARE(m_server.lastRequest().path, QByteArray("/im/score"));
-    QVERIFY(m_server.lastRequest().body.contains("score=1"));
+    QCOMPARE(lastRequest().path, QByteArray("/im/score"));
+    QVERIFY(lastRequest().body.contains("score=1"));
     QVERIFY(!JobRows::exists(job));
 }
 
@@ -459,8 +485,8 @@ void TestJobRouter::unsendableJobsDoNotBlockTheQueue()
     const int words = queue(2003, QStringLiteral("敏感、词语"));
     m_jobs->execUserJob();
     QVERIFY(waitForReplies(1));
-    QCOMPARE(m_server.requestCount(), 1);
-    QCOMPARE(m_server.lastRequest().path, QByteArray("/sensitive/editSensitive"));
+    QCOMPARE(requestCount(), 1);
+    QCOMPARE(lastRequest().path, QByteArray("/sensitive/editSensitive"));
     QVERIFY(JobRows::exists(waiting));
     QVERIFY(!JobRows::exists(hopeless));
     QVERIFY(!JobRows::exists(words));
@@ -587,7 +613,10 @@ void TestJobRouter::missingParameters()
     QCOMPARE(head.code, 10004);
     QCOMPARE(head.msg, QStringLiteral("参数不足"));
     QTest::qWait(50);
-    QCOMPARE(m_server.requestCount(), 0);
+    QStringList paths;
+    for (const RecordedRequest &request : jobRequests())
+        paths << QString::fromLatin1(request.path);
+    QVERIFY2(paths.isEmpty(), qPrintable(paths.join(QLatin1Char(' '))));
 }
 
 
@@ -699,7 +728,7 @@ void TestJobRouter::profileEditsFoldAndRefusedReplayIsDropped()
     m_server.setPathReply("/author/updateAuthor", ScriptedReply::envelope(400));
     m_jobs->beginManualSyn(false);
     QVERIFY(QTest::qWaitFor([job] { return !JobRows::exists(job); }, kWaitMs));
-    QCOMPARE(m_server.lastRequest().path, QByteArray("/author/updateAuthor"));
+    QCOMPARE(lastRequest().path, QByteArray("/author/updateAuthor"));
     QVERIFY(QTest::qWaitFor([this] { return m_syncStarts == 1; }, kWaitMs));
 }
 
@@ -805,7 +834,7 @@ void TestJobRouter::updateOfferOpensOnce()
     // After an offer no further check is sent in this run.
     system->updateOnline(check);
     QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), dialogs ? 1 : 2);
+    QCOMPARE(requestCount(), dialogs ? 1 : 2);
 }
 
 void TestJobRouter::levelGetters()
@@ -834,6 +863,25 @@ void TestJobRouter::levelGetters()
     QVERIFY(system->getLevelName(99).isEmpty());
     QCOMPARE(system->getLevelScore(99), 0);
     QVERIFY(system->getLevelImg(99, 1).isEmpty());
+}
+
+void TestJobRouter::networkCheckUsesTheServiceHost()
+{
+    // The service's own host from the settings, never a public one.
+    QCOMPARE(CSystemManager::networkCheckHost(), QStringLiteral("127.0.0.1"));
+    CSystemManager *system = CSystemManager::getInstance();
+    system->checkNetWork();
+    QVERIFY(QTest::qWaitFor([system] { return system->getNetWorkState() != 0; }, kWaitMs));
+    QCOMPARE(system->getNetWorkState(), int(CSystemManager::kOnline));
+
+    QHostInfo failed;
+    failed.setError(QHostInfo::HostNotFound);
+    system->onLookupHost(failed);
+    QCOMPARE(system->getNetWorkState(), int(CSystemManager::kNoNetwork));
+    QHostInfo found;
+    found.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+    system->onLookupHost(found);
+    QCOMPARE(system->getNetWorkState(), int(CSystemManager::kOnline));
 }
 
 // ---- system data --------------------------------------------------------------
@@ -878,12 +926,12 @@ void TestJobRouter::dictionariesLoadByVersion()
     stored.peopleNameDataVersion = 7;
     QCOMPARE(CSystemManager::getInstance()->initSysData(stored), 200);
     const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
-    QVERIFY(m_server.waitForRequests(expected));
+    QVERIFY(waitForRequests(expected));
     QTest::qWait(150);
 
     int cate = 0, sensitive = 0, names = 0;
     QList<QByteArray> types;
-    for (const RecordedRequest &request : m_server.requests()) {
+    for (const RecordedRequest &request : jobRequests()) {
         cate += request.path == "/books/getCate";
         names += request.path == "/sensitive/nameData";
         if (request.path == "/sensitive/getSensitive") {
