@@ -114,6 +114,7 @@ void Dialog_LoginMain::fetchBanners()
     // the dialog meanwhile.
     if (!self)
         return;
+    m_bannerFetched = true;
 
     Widget_Banner *banner = ui->widgetBanner;
     banner->imageList().clear();

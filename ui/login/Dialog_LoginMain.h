@@ -41,6 +41,8 @@ public:
     widget_tips *tips() const { return m_tips; }
     QPushButton *closeButton() const { return m_closeBtn; }
     int currentPage() const;
+    // True once the banner list request has come back (answered or not).
+    bool bannerListFetched() const { return m_bannerFetched; }
 
 public slots:
     void onDealToggle(int index);
@@ -66,6 +68,7 @@ private:
     Widget_WeChatLogin *m_weChat = nullptr;
     NcFramelessHelper *m_frameless = nullptr;
     bool m_bannerRequested = false;
+    bool m_bannerFetched = false;
 };
 
 #endif // DIALOG_LOGINMAIN_H
