@@ -21,6 +21,8 @@ PACKAGES=(
   libssl3 openssl
   # fonts, display and test tools
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind
+  # a notification-area host, to see the tray icon on a virtual display
+  trayer
 )
 
 missing=()
