@@ -179,16 +179,8 @@ bool CBookJobManager::books_addLocal(TC_Books_AddBook &request)
     return m_public->addBook(request) != nullptr;
 }
 
-bool CBookJobManager::books_edit(TC_Books_Edit &request)
+bool CBookJobManager::applyBookEdit(T_Book *book, TC_Books_Edit &request)
 {
-    T_Http_Custom &tag = request.custom;
-    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
-    if (!book)
-        return false;
-    tag.bookId = book->bookId;
-    tag.uid = authorId();
-    tag.jobType = 1006;
-
     if (request.channel_type > 0)
         book->channelType = request.channel_type;
     if (request.cate_id >= 1 && request.cate_fid >= 1) {
@@ -218,7 +210,20 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
         CCommonHelper::imageToDataUri(coverFile.absoluteFilePath(), dataUri);
         request.cover = dataUri;
     }
-    if (!m_db->updateBook(book))
+    return m_db->updateBook(book);
+}
+
+bool CBookJobManager::books_edit(TC_Books_Edit &request)
+{
+    T_Http_Custom &tag = request.custom;
+    T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    if (!book)
+        return false;
+    tag.bookId = book->bookId;
+    tag.uid = authorId();
+    tag.jobType = 1006;
+
+    if (!applyBookEdit(book, request))
         return false;
 
     if (!tag.syn) {

@@ -113,6 +113,9 @@ private:
     // only if no later change was folded into it meanwhile.
     void noteSent(const T_Http_Custom &custom);
     void advanceSynProgress(int localBookId);
+    // The model and store part of a book edit; the cover file becomes image
+    // data in the record.
+    bool applyBookEdit(T_Book *book, TC_Books_Edit &request);
 
     void asynBackBookAdd(const QByteArray &body);
     void asynBackBookEdit(const QByteArray &body);

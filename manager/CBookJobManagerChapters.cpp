@@ -392,7 +392,10 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         chapter->createTime = book->createTime;
         chapter->status = item.status == 0 ? 0 : 1;
         (chapter->status == 0 ? book->recycleChapterList : book->chapterList).append(chapter);
-        m_db->insertChapterContent(chapter);
+        // The insert stores the text columns; the state columns (volume,
+        // status, recycle time) follow.
+        if (m_db->insertChapterContent(chapter))
+            m_db->updateChapterState(chapter);
         if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
             CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
     }

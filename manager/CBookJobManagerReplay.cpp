@@ -117,19 +117,10 @@ CJobManager::Replay CBookJobManager::replayBooks(T_JobData &job)
         request.cate_fid = values.value(QStringLiteral("cateFid")).toInt();
         request.cover = values.value(QStringLiteral("localCover")).toString();
         request.update_time = job.createTime;
-        request.custom.syn = 1;  // applied again without a new job
-        const int jobId = request.custom.jobId;
-        if (!m_public->getBookByLocalId(job.localBookId)) {
-            // Not in memory: sent from the job's values alone.
-            request.custom.syn = 0;
-            m_http->books_editBook_asyn(request);
-            return Replay::Sent;
-        }
-        books_edit(request);
-        request.custom.syn = 0;
-        request.custom.jobId = jobId;
-        request.custom.runNext = 1;
-        request.custom.jobType = 1006;
+        // The job's values are applied to the model and the store again; no
+        // new job is queued.
+        if (T_Book *book = m_public->getBookByLocalId(job.localBookId))
+            applyBookEdit(book, request);
         m_http->books_editBook_asyn(request);
         return Replay::Sent;
     }

@@ -1,0 +1,853 @@
+// Book jobs against a scripted service on 127.0.0.1: the replay of every
+// queued type from its row alone, the chapter-text road with late and
+// out-of-order answers, conflict copies, downloads into an open chapter,
+// and the structure operations on the book model and the store.
+#include <QtTest>
+
+#include "BookJobsTestSupport.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CBookModelOps.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+using namespace BookJobsTest;
+using Replay = CJobManager::Replay;
+Q_DECLARE_METATYPE(CJobManager::Replay)
+
+namespace {
+
+constexpr int kUid = 7;
+constexpr int kWaitMs = 5000;
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+// A service envelope that echoes the request's job tag, as the service does.
+ScriptedReply echoed(int code, const QJsonValue &content = QJsonValue::Undefined)
+{
+    ScriptedReply reply = ScriptedReply::envelope(code, content, QString(), 1700000000);
+    reply.echoUserData = true;
+    return reply;
+}
+
+QString compact(const QJsonValue &value)
+{
+    return value.isArray()
+               ? QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact))
+               : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestBookJobs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void replayRebuildsEachTypeFromItsRow_data();
+    void replayRebuildsEachTypeFromItsRow();
+    void replayWaitsForIdsInsideTheQueue();
+
+    void savesFoldIntoOnePendingEdit();
+    void lateAnswerKeepsALaterSave_data();
+    void lateAnswerKeepsALaterSave();
+    void conflictCopies_data();
+    void conflictCopies();
+    void downloadIntoOpenChapterKeepsTheAuthorsText_data();
+    void downloadIntoOpenChapterKeepsTheAuthorsText();
+    void versionsAreQueuedAndUploaded();
+
+    void newBookQueuesItsPartsAndSendsOnlyTheCreation();
+    void chapterCreateShiftsLocalChaptersByLocalIds();
+    void outlineMoveRotatesOrderNumbers_data();
+    void outlineMoveRotatesOrderNumbers();
+    void outlineEditsBeforeTheCreateAnswerGetTheId();
+    void volumeDeleteAndRestore();
+    void notebookNeverQueues();
+    void chapterListAndVolumeListAnswers();
+
+private:
+    T_Book *makeBook(int bookId, const QList<int> &volumeIds, int chaptersPerVolume);
+    int queueRow(int jobType, const T_Book *book, int localVolumeId, int localChapterId,
+                 const QString &content, int ext1);
+    void answerWith(const QByteArray &path, const QJsonObject &content);
+    int pendingRows(int jobType = 0) const;
+
+    QTemporaryDir m_root;
+    ScriptedHttpServer m_server;
+    CJobManager *m_jobs = nullptr;
+    CBookJobManager *m_books = nullptr;
+    CPublicManager *m_model = nullptr;
+    int m_replies = 0;
+    QStringList m_tips;
+    T_Chapter *m_openChapter = nullptr;
+    int m_syncStarts = 0;
+};
+
+void TestBookJobs::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    QVERIFY(m_server.start());
+    writeServiceSettings(m_server.baseUrl(), 3000);
+    QVERIFY(CInkfarnDb::getInstance()->init());
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    m_jobs = CJobManager::getInstance();
+    m_books = CBookJobManager::getInstance();
+    m_model = CPublicManager::getInstance();
+    connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
+            [this](QNetworkReply *) { ++m_replies; });
+    m_jobs->hooks().startSynData = [this]() { ++m_syncStarts; };
+}
+
+void TestBookJobs::init()
+{
+    QTest::qWait(30);  // late answers of the previous case land first
+    m_server.clearScript();
+    m_server.setDefaultReply(echoed(200));
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
+    qDeleteAll(m_model->bookList());
+    m_model->bookList().clear();
+    qDeleteAll(m_model->recycledBookList());
+    m_model->recycledBookList().clear();
+    TS_Author_Info &author = m_model->authorInfo();
+    author.uid = kUid;
+    author.token = QStringLiteral("session-token");
+    CUiManager::getInstance()->setSynRunning(true);  // no synchronisation in these cases
+    CBookViewHooks::resetToDefaults();
+    m_tips.clear();
+    m_openChapter = nullptr;
+    CBookViewHooks::hooks().showCopyTip = [this](const QString &text) { m_tips << text; };
+    CBookViewHooks::hooks().isChapterOpen = [this](T_Chapter *c) { return c && c == m_openChapter; };
+    m_server.clearRequests();
+    m_replies = 0;
+}
+
+T_Book *TestBookJobs::makeBook(int bookId, const QList<int> &volumeIds, int chaptersPerVolume)
+{
+    TC_Books_AddBook record(QStringLiteral("测试之书"), now(), now(), QString());
+    record.custom.bookId = bookId;
+    if (!m_books->books_addLocal(record))
+        return nullptr;
+    T_Book *book = m_model->getBookByLocalId(record.custom.localBookId);
+    int order = 1;
+    int chapterId = bookId * 100;
+    for (int v = 0; v < volumeIds.size(); ++v) {
+        TC_Volume_Add volume(book->localId, bookId, -1, v + 1, now(),
+                             QStringLiteral("第%1卷").arg(v + 1), 1);
+        volume.custom.volumeId = volumeIds.at(v);
+        volume.custom.syn = 1;
+        if (!m_books->volume_add(volume))
+            return nullptr;
+        for (int c = 0; c < chaptersPerVolume; ++c) {
+            TC_Chapter_Create chapter(book->localId, bookId, volume.custom.localVolumeId,
+                                      volumeIds.at(v), now(), order, QStringLiteral("第%1章").arg(order));
+            chapter.custom.chapterId = volumeIds.at(v) > 0 && bookId > 0 ? ++chapterId : 0;
+            chapter.custom.syn = 1;
+            if (!m_books->chapter_create(chapter))
+                return nullptr;
+            ++order;
+        }
+    }
+    return book;
+}
+
+int TestBookJobs::queueRow(int jobType, const T_Book *book, int localVolumeId, int localChapterId,
+                           const QString &content, int ext1)
+{
+    T_Http_Custom tag;
+    tag.uid = kUid;
+    tag.jobType = jobType;
+    tag.localBookId = book->localId;
+    tag.bookId = book->bookId;
+    tag.localVolumeId = localVolumeId;
+    tag.volumeId = localVolumeId > 0 ? CBookModelOps::getVolumeServerId(book, localVolumeId) : 0;
+    tag.localChapterId = localChapterId;
+    const T_Chapter *chapter = book->getChapter(localChapterId);
+    tag.chapterId = chapter ? chapter->chapterId : 0;
+    CInkfarnDb::getInstance()->insertJob(tag, content, 1700000000, ext1);
+    return tag.jobId;
+}
+
+int TestBookJobs::pendingRows(int jobType) const
+{
+    return jobType == 0 ? count(QStringLiteral("select count(*) from tb_job"))
+                        : count(QStringLiteral("select count(*) from tb_job where jobType = ?"), {jobType});
+}
+
+// ---- replay ---------------------------------------------------------------------
+
+void TestBookJobs::replayRebuildsEachTypeFromItsRow_data()
+{
+    // The book: service id 11; volume 1 known (21), volume 2 not yet (0);
+    // two chapters per volume, those of volume 1 known (1101, 1102).
+    QTest::addColumn<int>("jobType");
+    QTest::addColumn<int>("volumeIndex");   // -1: none
+    QTest::addColumn<int>("chapterIndex");  // index into the live list, -1: none
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("ext1");
+    QTest::addColumn<int>("bookIdOverride");  // 0: the book's
+    QTest::addColumn<Replay>("expected");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("checks");  // "key=value", "!key" (absent)
+
+    const QString none;
+    QTest::newRow("1002 book") << 1002 << -1 << -1 << QStringLiteral("新书") << 0 << 0 << Replay::Sent
+                               << "/newbooks/addBook"
+                               << QStringList{"book_name=新书", "update_time=1700000000"};
+    QTest::newRow("1005 recycle book") << 1005 << -1 << -1 << none << 0 << 0 << Replay::Sent
+                                       << "/books/deleteBook" << QStringList{"book_id=11"};
+    QTest::newRow("1005 book unknown yet") << 1005 << -1 << -1 << none << 0 << -2 << Replay::NotYet
+                                           << none << QStringList();
+    QTest::newRow("1005 negative book id") << 1005 << -1 << -1 << none << 0 << -5 << Replay::Never
+                                           << none << QStringList();
+    QTest::newRow("1006 book edit")
+        << 1006 << -1 << -1 << R"({"bookName":"改名","intro":"简介","channelType":2,"cateId":0,"cateFid":0,"localCover":""})"
+        << 0 << 0 << Replay::Sent << "/books/editBook" << QStringList{"book_name=改名", "intro=简介", "book_id=11"};
+    QTest::newRow("1008 chapter") << 1008 << 0 << -1 << QStringLiteral("第9章") << 9 << 0 << Replay::Sent
+                                  << "/newchapter/createChapter"
+                                  << QStringList{"chapter_name=第9章", "volume_id=21", "update_time=1700000000"};
+    QTest::newRow("1008 volume unknown yet") << 1008 << 1 << -1 << QStringLiteral("第9章") << 9 << 0
+                                             << Replay::NotYet << none << QStringList();
+    QTest::newRow("1009 batch")
+        << 1009 << -1 << -1
+        << R"([{"chapter_name":"甲","local_id":90,"local_volume_id":V0,"volume_id":0},{"chapter_name":"乙","local_id":91,"local_volume_id":999,"volume_id":0}])"
+        << 0 << 0 << Replay::Sent << "/chapter/batchCreateChapter"
+        << QStringList{"~list=\"volume_id\":21", "~list=\"volume_id\":-1"};
+    QTest::newRow("1009 volume unknown yet")
+        << 1009 << -1 << -1 << R"([{"chapter_name":"甲","local_id":90,"local_volume_id":V1,"volume_id":0}])"
+        << 0 << 0 << Replay::NotYet << none << QStringList();
+    QTest::newRow("1010 restore") << 1010 << 0 << 0 << QStringLiteral("1") << 0 << 0 << Replay::Sent
+                                  << "/chapter/recycle" << QStringList{"status=1", "chapter_id=1101", "volume_id=21"};
+    QTest::newRow("1011 delete") << 1011 << 0 << 1 << none << 0 << 0 << Replay::Sent
+                                 << "/chapter/delChapter" << QStringList{"chapter_id=1102"};
+    QTest::newRow("1011 chapter unknown yet") << 1011 << 1 << 2 << none << 0 << 0 << Replay::NotYet
+                                              << none << QStringList();
+    QTest::newRow("1017 name only") << 1017 << 0 << 0 << R"({"name":"新章名"})" << 0 << 0 << Replay::Sent
+                                    << "/chapter/newEditChapter"
+                                    << QStringList{"chapter_name=新章名", "!content", "chapter_id=1101"};
+    QTest::newRow("1017 text only") << 1017 << 0 << 0 << R"({"content":"正文"})" << 0 << 0 << Replay::Sent
+                                    << "/chapter/newEditChapter" << QStringList{"content=正文", "!chapter_name"};
+    QTest::newRow("1017 nothing in it") << 1017 << 0 << 0 << "{}" << 0 << 0 << Replay::Never << none
+                                        << QStringList();
+    QTest::newRow("1018 move")
+        << 1018 << -1 << -1
+        << R"({"localFromVolumeId":V0,"localToVolumeId":V0,"localFromChapterId":C0,"localToChapterId":C1,"direction":0})"
+        << 0 << 0 << Replay::Sent << "/newchapter/move"
+        << QStringList{"~move_order=\"from_chapter_id\":1101", "~move_order=\"to_chapter_id\":1102",
+                       "~move_order=\"to_volume_id\":21"};
+    QTest::newRow("1018 chapter gone")
+        << 1018 << -1 << -1
+        << R"({"localFromVolumeId":V0,"localToVolumeId":V0,"localFromChapterId":9999,"localToChapterId":C1,"direction":0})"
+        << 0 << 0 << Replay::Never << none << QStringList();
+    QTest::newRow("1019 version") << 1019 << 0 << 0 << QStringLiteral("旧版本") << 0 << 0 << Replay::Sent
+                                  << "/chapter/contentBlade"
+                                  << QStringList{"content=旧版本", "chapter_name=第1章", "create_time=1700000000"};
+    QTest::newRow("1021 empty order") << 1021 << -1 << -1 << "[]" << 0 << 0 << Replay::Never << none
+                                      << QStringList();
+    QTest::newRow("1021 order") << 1021 << -1 << -1 << R"([{"update_time":1600000000,"from_chapter_id":1}])"
+                                << 0 << 0 << Replay::Sent << "/chapter/appMoveChapter"
+                                << QStringList{"update_time=1600000000", "book_id=11"};
+    QTest::newRow("1022 outline") << 1022 << -1 << -1 << R"({"title":"大纲","content":"内容","type":2,"orderNum":3})"
+                                  << 7 << 0 << Replay::Sent << "/bookoutline/newCreateBookOutline"
+                                  << QStringList{"local_id=7", "title=大纲", "type=2"};
+    QTest::newRow("1023 outline id unknown yet") << 1023 << -1 << -1
+                                                 << R"({"title":"t","content":"c","type":2,"outlineId":0})"
+                                                 << 7 << 0 << Replay::NotYet << none << QStringList();
+    QTest::newRow("1023 outline edit") << 1023 << -1 << -1
+                                       << R"({"title":"t2","content":"c2","type":2,"outlineId":70})" << 7 << 0
+                                       << Replay::Sent << "/bookoutline/editBookOutline"
+                                       << QStringList{"outline_id=70", "title=t2", "outline_type=2"};
+    QTest::newRow("1024 outline delete") << 1024 << -1 << -1 << R"({"outlineId":70,"type":2})" << 7 << 0
+                                         << Replay::Sent << "/bookoutline/delBookOutline"
+                                         << QStringList{"outline_id=70", "local_id=7"};
+    QTest::newRow("1027 outline move") << 1027 << -1 << -1
+                                       << R"({"outlineId_from":70,"outlineId_to":71,"from_localId":7,"to_localId":8})"
+                                       << 0 << 0 << Replay::Sent << "/bookoutline/moveBookOutline"
+                                       << QStringList{"~move_order=70", "~move_order=71"};
+    QTest::newRow("1027 outline id unknown yet") << 1027 << -1 << -1
+                                                 << R"({"outlineId_from":70,"outlineId_to":0})" << 0 << 0
+                                                 << Replay::NotYet << none << QStringList();
+    QTest::newRow("1031 volume") << 1031 << 1 << -1 << QStringLiteral("第三卷") << 3 << 0 << Replay::Sent
+                                 << "/volume/addVolume" << QStringList{"volume_name=第三卷", "book_id=11"};
+    QTest::newRow("1031 book unknown yet") << 1031 << 1 << -1 << QStringLiteral("第三卷") << 3 << -2
+                                           << Replay::NotYet << none << QStringList();
+    QTest::newRow("1032 rename volume") << 1032 << 0 << -1 << QStringLiteral("新卷名") << 0 << 0 << Replay::Sent
+                                        << "/volume/editVolume" << QStringList{"id=21", "volume_name=新卷名"};
+    QTest::newRow("1033 delete volume") << 1033 << 0 << -1 << QStringLiteral("0") << 0 << 0 << Replay::Sent
+                                        << "/volume/delVolume" << QStringList{"id=21", "type=0"};
+    QTest::newRow("1033 restore volume") << 1033 << 0 << -1 << QStringLiteral("1") << 0 << 0 << Replay::Sent
+                                         << "/volume/delVolume" << QStringList{"type=1"};
+    QTest::newRow("1033 volume unknown yet") << 1033 << 1 << -1 << QStringLiteral("0") << 0 << 0
+                                             << Replay::NotYet << none << QStringList();
+    QTest::newRow("1034 move volume unknown yet") << 1034 << -1 << -1
+                                                  << R"({"localFromVolumeId":V0,"localToVolumeId":V1})" << 0 << 0
+                                                  << Replay::NotYet << none << QStringList();
+    QTest::newRow("1013 is never replayed") << 1013 << 0 << 0 << none << 0 << 0 << Replay::Never << none
+                                            << QStringList();
+    QTest::newRow("1004 is never replayed") << 1004 << -1 << -1 << none << 0 << 0 << Replay::Never << none
+                                            << QStringList();
+    QTest::newRow("notebook stays local") << 1017 << 0 << 0 << R"({"content":"x"})" << 0 << -1024
+                                          << Replay::Never << none << QStringList();
+}
+
+void TestBookJobs::replayRebuildsEachTypeFromItsRow()
+{
+    QFETCH(int, jobType);
+    QFETCH(int, volumeIndex);
+    QFETCH(int, chapterIndex);
+    QFETCH(QString, content);
+    QFETCH(int, ext1);
+    QFETCH(int, bookIdOverride);
+    QFETCH(Replay, expected);
+    QFETCH(QString, path);
+    QFETCH(QStringList, checks);
+
+    T_Book *book = makeBook(11, {21, 0}, 2);
+    QVERIFY(book);
+    QCOMPARE(book->chapterList.size(), 4);
+    const int v0 = book->volumeList.at(0)->localId;
+    const int v1 = book->volumeList.at(1)->localId;
+    content.replace(QLatin1String("V0"), QString::number(v0))
+        .replace(QLatin1String("V1"), QString::number(v1))
+        .replace(QLatin1String("C0"), QString::number(book->chapterList.at(0)->localId))
+        .replace(QLatin1String("C1"), QString::number(book->chapterList.at(1)->localId));
+    const int localVolumeId = volumeIndex < 0 ? 0 : book->volumeList.at(volumeIndex)->localId;
+    const int localChapterId = chapterIndex < 0 ? 0 : book->chapterList.at(chapterIndex)->localId;
+    const int jobId = queueRow(jobType, book, localVolumeId, localChapterId, content, ext1);
+    QVERIFY(jobId > 0);
+    if (bookIdOverride != 0) {
+        QSqlQuery(QSqlDatabase::database())
+            .exec(QStringLiteral("update tb_job set bookId = %1").arg(bookIdOverride == -2 ? 0 : bookIdOverride));
+    }
+
+    T_JobData job;
+    CInkfarnDb::getInstance()->getUserJobData(job, kUid);
+    QCOMPARE(job.jobId, jobId);
+    QCOMPARE(m_books->execUserJob(job), expected);
+    if (expected != Replay::Sent) {
+        QTest::qWait(100);
+        QCOMPARE(m_server.requestCount(), 0);
+        QCOMPARE(pendingRows(), 1);  // kept or left to the runner, never deleted here
+        return;
+    }
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    const RecordedRequest request = m_server.lastRequest();
+    QVERIFY2(request.path.endsWith(path.toLatin1()), request.path.constData());
+    T_Http_Custom sentTag;
+    sentTag.setUserData(QString::fromLatin1(request.header("userdata")));
+    QCOMPARE(sentTag.jobId, jobId);
+    QCOMPARE(sentTag.runNext, 1);
+    QCOMPARE(sentTag.syn, 0);
+    for (const QString &check : checks) {
+        if (check.startsWith(QLatin1Char('!'))) {
+            QVERIFY2(!parameters(request).hasQueryItem(check.mid(1)), qPrintable(check));
+        } else if (check.startsWith(QLatin1Char('~'))) {
+            const QString key = check.mid(1).section(QLatin1Char('='), 0, 0);
+            const QString part = check.mid(1).section(QLatin1Char('='), 1);
+            QVERIFY2(parameter(request, key).contains(part), qPrintable(check + " in " + parameter(request, key)));
+        } else {
+            const QString key = check.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(parameter(request, key), check.section(QLatin1Char('='), 1));
+        }
+    }
+}
+
+void TestBookJobs::replayWaitsForIdsInsideTheQueue()
+{
+    // A chapter queued in a volume the service does not know yet is passed
+    // over by the runner (kept, never sent with id 0); the later job goes.
+    T_Book *book = makeBook(11, {21, 0}, 1);
+    QVERIFY(book);
+    const int waiting = queueRow(1008, book, book->volumeList.at(1)->localId, 0, QStringLiteral("第5章"), 5);
+    queueRow(1032, book, book->volumeList.at(0)->localId, 0, QStringLiteral("卷名"), 0);
+    CUiManager::getInstance()->setSynRunning(false);
+    m_jobs->beginManualSyn(false);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QVERIFY(m_server.lastRequest().path.endsWith("/volume/editVolume"));
+    QVERIFY(QTest::qWaitFor([this] { return pendingRows() == 1; }, kWaitMs));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobId = ?"), {waiting}), 1);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), 1);
+}
+
+// ---- the chapter-text road -------------------------------------------------------
+
+void TestBookJobs::savesFoldIntoOnePendingEdit()
+{
+    T_Book *book = makeBook(0, {0}, 1);  // nothing known to the service yet
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    for (const QString &text : {QStringLiteral("第一稿"), QStringLiteral("第二稿")}) {
+        chapter->content = text;
+        chapter->calcWordCount();
+        TC_Chapter_Edit_Content save;
+        save.custom.localBookId = book->localId;
+        save.custom.localChapterId = chapter->localId;
+        save.content = text;
+        save.update_time = now();
+        save.isSendToSrv = true;
+        QVERIFY(m_books->chapter_edit_content(save));
+    }
+    QCOMPARE(pendingRows(1017), 1);
+    QCOMPARE(pendingRows(), 1);
+    const QJsonObject pending = QJsonDocument::fromJson(
+        scalar(QStringLiteral("select content from tb_job where jobType = 1017")).toString().toUtf8()).object();
+    QCOMPARE(pending.value(QStringLiteral("content")).toString(), QStringLiteral("第二稿"));
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
+             QStringLiteral("第二稿"));
+    QCOMPARE(scalar(QStringLiteral("select lastEditChapterId from tb_book where localId = ?"), {book->localId}).toInt(),
+             chapter->localId);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), 0);  // no ids yet: nothing sent
+}
+
+void TestBookJobs::lateAnswerKeepsALaterSave_data()
+{
+    QTest::addColumn<bool>("secondSent");
+    QTest::addColumn<bool>("secondAnswerFirst");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("later save not sent: kept") << false << false << 1;
+    QTest::newRow("both sent, answers in order") << true << false << 0;
+    QTest::newRow("both sent, answers out of order") << true << true << 0;
+}
+
+void TestBookJobs::lateAnswerKeepsALaterSave()
+{
+    QFETCH(bool, secondSent);
+    QFETCH(bool, secondAnswerFirst);
+    QFETCH(int, rowsLeft);
+
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    auto save = [&](const QString &text, bool send) {
+        chapter->content = text;
+        TC_Chapter_Edit_Content record;
+        record.custom.localBookId = book->localId;
+        record.custom.localChapterId = chapter->localId;
+        record.content = text;
+        record.update_time = now();
+        record.isSendToSrv = send;
+        return m_books->chapter_edit_content(record);
+    };
+    m_server.enqueueReply(echoed(200).withDelay(secondAnswerFirst ? 600 : 300));
+    m_server.enqueueReply(echoed(200));
+    QVERIFY(save(QStringLiteral("早先的字"), true));
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QVERIFY(save(QStringLiteral("后来又写的字"), secondSent));
+    QVERIFY(QTest::qWaitFor([&] { return m_replies >= (secondSent ? 2 : 1); }, kWaitMs));
+    QTest::qWait(50);
+    QCOMPARE(pendingRows(), rowsLeft);
+    if (rowsLeft) {
+        const QJsonObject pending = QJsonDocument::fromJson(
+            scalar(QStringLiteral("select content from tb_job")).toString().toUtf8()).object();
+        QCOMPARE(pending.value(QStringLiteral("content")).toString(), QStringLiteral("后来又写的字"));
+    }
+    QCOMPARE(parameter(m_server.requests().first(), QStringLiteral("content")), QStringLiteral("早先的字"));
+}
+
+void TestBookJobs::conflictCopies_data()
+{
+    QTest::addColumn<QJsonArray>("copies");
+    QTest::addColumn<int>("inserted");
+    const auto copy = [](int id, int order) {
+        return QJsonObject{{"chapter_id", id}, {"chapter_name", QStringLiteral("副本%1").arg(id)},
+                           {"content", QStringLiteral("服务上的字")}, {"order_num", order}};
+    };
+    QJsonObject noOrder = copy(901, 2);
+    noOrder.remove(QStringLiteral("order_num"));
+    QTest::newRow("no copies") << QJsonArray() << 0;
+    QTest::newRow("copy without order_num") << QJsonArray{noOrder} << 0;
+    QTest::newRow("copy the book already holds") << QJsonArray{copy(1101, 2)} << 0;
+    QTest::newRow("one copy at order 3") << QJsonArray{copy(901, 3)} << 1;
+    QTest::newRow("two copies, one toast") << QJsonArray{copy(901, 3), copy(902, 6)} << 2;
+}
+
+void TestBookJobs::conflictCopies()
+{
+    QFETCH(QJsonArray, copies);
+    QFETCH(int, inserted);
+    T_Book *book = makeBook(11, {21}, 5);  // chapters 1101..1105 at orders 1..5
+    QVERIFY(book);
+    T_Chapter *edited = book->chapterList.first();
+    QMap<int, int> before;
+    for (const T_Chapter *c : book->chapterList)
+        before.insert(c->localId, c->orderNum);
+
+    m_server.setPathReply("/chapter/newEditChapter",
+                          echoed(200, QJsonObject{{"book_id", 11}, {"chapter_id", 1101},
+                                                                   {"volume_id", 21}, {"chapter_copy", copies}}));
+    edited->content = QStringLiteral("作者自己的字");
+    TC_Chapter_Edit_Content save;
+    save.custom.localBookId = book->localId;
+    save.custom.localChapterId = edited->localId;
+    save.content = edited->content;
+    save.update_time = now();
+    save.isSendToSrv = true;
+    QVERIFY(m_books->chapter_edit_content(save));
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 1; }, kWaitMs));
+
+    QCOMPARE(book->chapterList.size(), 5 + inserted);
+    QCOMPARE(m_tips.size(), inserted > 0 ? 1 : 0);
+    if (inserted)
+        QCOMPARE(m_tips.first(), CBookJobManager::tr("chapter copy"));
+    QCOMPARE(edited->content, QStringLiteral("作者自己的字"));  // the author's text stays
+    if (inserted >= 1) {
+        T_Chapter *copy = CBookModelOps::getChapterById(book, 901);
+        QVERIFY(copy);
+        QCOMPARE(copy->orderNum, 3);
+        QCOMPARE(copy->content, QStringLiteral("服务上的字"));
+        QCOMPARE(copy->localVolumeId, book->volumeList.first()->localId);
+        for (auto it = before.cbegin(); inserted == 1 && it != before.cend(); ++it) {
+            const int expected = it.value() >= 3 ? it.value() + 1 : it.value();
+            QCOMPARE(book->getChapter(it.key())->orderNum, expected);
+            QCOMPARE(scalar(QStringLiteral("select orderNum from tb_chapter where localId = ?"), {it.key()}).toInt(),
+                     expected);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where chapterId = 901 and orderNum = 3 and localBookId = ?"), {book->localId}), 1);
+    }
+}
+
+void TestBookJobs::downloadIntoOpenChapterKeepsTheAuthorsText_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("pendingText");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("open with unsent text: kept, copy made") << true << true << true;
+    QTest::newRow("open, text already accepted: replaced") << true << false << false;
+    QTest::newRow("not open: replaced") << false << true << false;
+}
+
+void TestBookJobs::downloadIntoOpenChapterKeepsTheAuthorsText()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, pendingText);
+    QFETCH(bool, kept);
+    T_Book *book = makeBook(11, {21}, 2);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    chapter->content = QStringLiteral("作者正在写");
+    chapter->isContentLoaded = true;
+    if (pendingText) {
+        TC_Chapter_Edit_Content save;
+        save.custom.localBookId = book->localId;
+        save.custom.localChapterId = chapter->localId;
+        save.content = chapter->content;
+        save.update_time = now();
+        save.isSendToSrv = false;
+        QVERIFY(m_books->chapter_edit_content(save));
+    }
+    if (open)
+        m_openChapter = chapter;
+
+    m_server.setPathReply("/chapter/chapter",
+                          echoed(200, QJsonObject{{"content", QStringLiteral("服务下发的字")},
+                                                                   {"chapter_name", QStringLiteral("第1章")},
+                                                                   {"word_count", 6}, {"book_id", 11},
+                                                                   {"chapter_id", 1101}, {"order_num", 1},
+                                                                   {"status", 1}}));
+    TC_Chapter_Chapter request;
+    request.custom.jobType = 1013;
+    request.custom.bookId = 11;
+    request.custom.chapterId = 1101;
+    request.custom.uid = kUid;
+    request.book_id = 11;
+    request.chapter_id = 1101;
+    CInkfarnHttp::getInstance()->chapter_chapter_asyn(request);
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 1; }, kWaitMs));
+
+    if (kept) {
+        QCOMPARE(chapter->content, QStringLiteral("作者正在写"));
+        QCOMPARE(book->chapterList.size(), 3);
+        const T_Chapter *copy = book->chapterList.last();
+        QCOMPARE(copy->content, QStringLiteral("服务下发的字"));
+        QCOMPARE(copy->orderNum, 2);
+        QCOMPARE(book->chapterList.at(1)->orderNum, 3);  // the next chapter made room
+        QCOMPARE(m_tips.size(), 1);
+        // The copy is a chapter of its own on its way to the service.
+        QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType = 1008 and localChapterId = ?"),
+                       {copy->localId}), 1);
+    } else {
+        QCOMPARE(chapter->content, QStringLiteral("服务下发的字"));
+        QCOMPARE(book->chapterList.size(), 2);
+        QVERIFY(m_tips.isEmpty());
+    }
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
+             chapter->content);
+}
+
+void TestBookJobs::versionsAreQueuedAndUploaded()
+{
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    TC_Chapter_ContentBlade blade;
+    blade.custom.localBookId = book->localId;
+    blade.custom.localChapterId = chapter->localId;
+    blade.content = QStringLiteral("某个版本");
+    blade.chapter_name = chapter->name;
+    blade.create_time = now();
+    QVERIFY(m_books->chapter_contentBlade(blade));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_contentblade where localChapterId = ?"), {chapter->localId}), 1);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QVERIFY(m_server.lastRequest().path.endsWith("/chapter/contentBlade"));
+    QVERIFY(QTest::qWaitFor([this] { return pendingRows() == 0; }, kWaitMs));
+
+    TC_Chapter_ContentBlade missing;
+    missing.custom.localBookId = book->localId;
+    missing.custom.localChapterId = 99999;
+    QVERIFY(!m_books->chapter_contentBlade(missing));
+    QCOMPARE(m_books->errorText(), QStringLiteral("Blade getChapter error"));
+}
+
+// ---- structure ----------------------------------------------------------------------
+
+void TestBookJobs::newBookQueuesItsPartsAndSendsOnlyTheCreation()
+{
+    const QString cover = m_root.filePath(QStringLiteral("cover.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(cover));
+
+    TC_Books_AddBook record(QStringLiteral("新写的书"), now(), now(), cover);
+    m_server.setDefaultReply(echoed(200).withDelay(200));
+    T_Book *book = m_books->books_add(record, false);
+    QVERIFY(book);
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("select jobType, content, ext1 from tb_job order by jobId")));
+    QList<int> types;
+    while (query.next())
+        types << query.value(0).toInt();
+    QCOMPARE(types, (QList<int>{1002, 1031, 1008, 1006}));
+    QCOMPARE(book->chapterList.size(), 1);
+    QCOMPARE(book->chapterList.first()->name, CBookJobManager::tr("first chapter"));
+    QCOMPARE(book->chapterList.first()->orderNum, 1);
+    QCOMPARE(book->volumeList.size(), 1);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QTest::qWait(300);
+    QCOMPARE(m_server.requestCount(), 1);
+    QVERIFY(m_server.lastRequest().path.endsWith("/newbooks/addBook"));
+    // The cover was copied under its digest.
+    QVERIFY(book->localCover.contains(QStringLiteral("/data/bookImg/") + CCommonHelper::fileMd5(cover)));
+    QVERIFY(QFileInfo::exists(book->localCover));
+}
+
+void TestBookJobs::chapterCreateShiftsLocalChaptersByLocalIds()
+{
+    T_Book *book = makeBook(0, {0}, 3);  // local only: orders 1..3
+    QVERIFY(book);
+    const int volume = book->volumeList.first()->localId;
+    TC_Chapter_Create request(book->localId, 0, volume, 0, now(), 2, QStringLiteral("插入的章"));
+    QVERIFY(m_books->chapter_create(request));
+    QList<int> orders;
+    for (const T_Chapter *c : book->chapterList)
+        orders << c->orderNum;
+    QCOMPARE(orders, (QList<int>{1, 3, 4, 2}));
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("select orderNum from tb_chapter where localBookId = %1 order by localId")
+                           .arg(book->localId)));
+    QList<int> stored;
+    while (query.next())
+        stored << query.value(0).toInt();
+    QCOMPARE(stored, orders);
+    QCOMPARE(pendingRows(1008), 1);
+    QCOMPARE(m_server.requestCount(), 0);
+
+    // A chapter the book already holds by service id is not made twice.
+    T_Book *known = makeBook(12, {31}, 1);
+    TC_Chapter_Create again(known->localId, 12, 0, 31, now(), 1, QStringLiteral("x"));
+    again.custom.chapterId = 1201;
+    QVERIFY(m_books->chapter_create(again));
+    QCOMPARE(again.custom.localChapterId, known->chapterList.first()->localId);
+    QCOMPARE(known->chapterList.size(), 1);
+}
+
+void TestBookJobs::outlineMoveRotatesOrderNumbers_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("orders");  // by entry, initially 1..6
+    QTest::newRow("5 to 2") << 4 << 1 << QList<int>{1, 3, 4, 5, 2, 6};
+    QTest::newRow("2 to 5") << 1 << 4 << QList<int>{1, 5, 2, 3, 4, 6};
+}
+
+void TestBookJobs::outlineMoveRotatesOrderNumbers()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, orders);
+    T_Book *book = makeBook(0, {0}, 0);
+    for (int i = 1; i <= 6; ++i) {
+        TC_BookOutline_Create create(0, book->localId, 0, 0, 2, i, now(), QStringLiteral("条目%1").arg(i), QString());
+        QVERIFY(m_books->outline_create(create));
+    }
+    TC_BookOutline_Move move;
+    move.localBookId = book->localId;
+    move.from_localId = book->outlineList.items.at(from)->localId;
+    move.to_localId = book->outlineList.items.at(to)->localId;
+    QVERIFY(m_books->outline_move(move, from, to));
+    QList<int> result;
+    for (const T_Outline *entry : book->outlineList.items) {
+        result << entry->orderNum;
+        QCOMPARE(scalar(QStringLiteral("select orderNum from tb_outline where localId = ?"), {entry->localId}).toInt(),
+                 entry->orderNum);
+    }
+    QCOMPARE(result, orders);
+}
+
+void TestBookJobs::outlineEditsBeforeTheCreateAnswerGetTheId()
+{
+    T_Book *book = makeBook(11, {21}, 0);
+    m_server.setPathReply("/bookoutline/newCreateBookOutline", echoed(200).withDelay(300));
+    TC_BookOutline_Create create(11, book->localId, 0, 0, 3, 1, now(), QStringLiteral("人物"), QStringLiteral("甲"));
+    QVERIFY(m_books->outline_create(create));
+    TC_BookOutline_Update edit;
+    edit.local_id = create.local_id;
+    edit.localBookId = book->localId;
+    edit.outline_type = 3;
+    edit.title = QStringLiteral("人物");
+    edit.content = QStringLiteral("甲乙");
+    QVERIFY(m_books->outline_update(edit));
+    QVERIFY(m_books->outline_update(edit));
+    QCOMPARE(pendingRows(1023), 1);  // two edits, one pending
+    // The create answer (scripted with the entry's ids) writes the id into
+    // the pending edit.
+    m_server.clearScript();
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job where jobType = 1022"));
+    const QByteArray answer = QJsonDocument(QJsonObject{
+        {"code", 200}, {"msg", ""}, {"server_time", now()},
+        {"content", QJsonObject{{"local_id", create.local_id}, {"book_id", 11}, {"outline_id", 77}, {"type", 3}}}})
+                                  .toJson(QJsonDocument::Compact);
+    m_books->asynBack(1022, book->localId, answer);
+    QCOMPARE(CBookModelOps::getOutline(book, create.local_id)->outlineId, 77);
+    const QJsonObject pending = QJsonDocument::fromJson(
+        scalar(QStringLiteral("select content from tb_job where jobType = 1023")).toString().toUtf8()).object();
+    QCOMPARE(pending.value(QStringLiteral("outlineId")).toInt(), 77);
+    QCOMPARE(pending.value(QStringLiteral("content")).toString(), QStringLiteral("甲乙"));
+
+    // Created and deleted before the service knew it: nothing left to send.
+    TC_BookOutline_Create second(11, book->localId, 0, 0, 3, 2, now(), QStringLiteral("乙"), QString());
+    m_server.setDefaultReply(echoed(500).withDelay(50));
+    QVERIFY(m_books->outline_create(second));
+    TC_BookOutline_Delete drop;
+    drop.local_id = second.local_id;
+    drop.localBookId = book->localId;
+    drop.type = 3;
+    QVERIFY(m_books->outline_delete(drop));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where ext1 = ? and jobType in (1022, 1023)"),
+                   {second.local_id}), 0);
+}
+
+void TestBookJobs::volumeDeleteAndRestore()
+{
+    T_Book *book = makeBook(11, {21, 22}, 2);
+    QVERIFY(book);
+    T_Volume *volume = book->volumeList.first();
+    TC_Volume_Delete del(book->localId, 11, volume->localId, 21, 0, now());
+    QVERIFY(m_books->volume_del_restore(del));
+    QCOMPARE(book->chapterList.size(), 2);
+    QCOMPARE(book->recycleChapterList.size(), 2);
+    for (const T_Chapter *c : book->recycleChapterList) {
+        QCOMPARE(c->status, 0);
+        QCOMPARE(scalar(QStringLiteral("select status from tb_chapter where localId = ?"), {c->localId}).toInt(), 0);
+    }
+    QCOMPARE(volume->status, 0);
+    // One delete plus one chapter information request per chapter.
+    QVERIFY(m_server.waitForRequests(3, kWaitMs));
+    QTest::qWait(200);
+    int infos = 0;
+    for (const RecordedRequest &r : m_server.requests())
+        infos += r.path.endsWith("/newchapter/getChapterInfo") ? 1 : 0;
+    QCOMPARE(infos, 2);
+
+    m_server.clearRequests();
+    TC_Volume_Delete restore(book->localId, 11, volume->localId, 21, 1, now());
+    QVERIFY(m_books->volume_del_restore(restore));
+    QCOMPARE(volume->status, 1);
+    QCOMPARE(book->recycleChapterList.size(), 2);  // only the volume comes back
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QVERIFY(m_server.lastRequest().path.endsWith("/volume/delVolume"));
+    QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("type")), QStringLiteral("1"));
+}
+
+void TestBookJobs::notebookNeverQueues()
+{
+    T_Book *book = makeBook(CBookJobManager::kNotebookBookId, {0}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    chapter->content = QStringLiteral("教程里的字");
+    TC_Chapter_Edit_Content save;
+    save.custom.localBookId = book->localId;
+    save.custom.localChapterId = chapter->localId;
+    save.content = chapter->content;
+    save.update_time = now();
+    save.isSendToSrv = true;
+    QVERIFY(m_books->chapter_edit_content(save));
+    TC_Chapter_Edit_Name rename;
+    rename.custom.localBookId = book->localId;
+    rename.custom.localChapterId = chapter->localId;
+    rename.chapter_name = QStringLiteral("新名");
+    QVERIFY(m_books->chapter_edit_name(rename));
+    TC_BookOutline_Create outline(CBookJobManager::kNotebookBookId, book->localId, 0, 0, 2, 1, now(),
+                                  QStringLiteral("t"), QString());
+    QVERIFY(m_books->outline_create(outline));
+    QVERIFY(CBookViewHooks::hooks().createVolume(book, false));
+    QCOMPARE(pendingRows(), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), 0);
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
+             save.content);
+}
+
+void TestBookJobs::chapterListAndVolumeListAnswers()
+{
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    // The list names a chapter of a volume the book lacks: it comes in with
+    // local volume -1, and the volume list asked for gives it its volume.
+    m_server.setPathReply("/volume/volumeList",
+                          echoed(200, QJsonArray{QJsonObject{{"id", 23}, {"book_id", 11},
+                                                                              {"order_num", 2}, {"status", 1},
+                                                                              {"volume_name", "第二卷"}}}));
+    TC_Chapter_Menu request;
+    request.book_id = 11;
+    request.order = QStringLiteral("asc");
+    request.custom.bookId = 11;
+    request.custom.localBookId = book->localId;
+    m_server.setPathReply("/newchapter/chapterMenu",
+                          echoed(200, QJsonObject{{"menu", QJsonArray{QJsonObject{
+                              {"book_id", 11}, {"chapter_id", 1150}, {"chapter_name", "新来的章"}, {"order_num", 2},
+                              {"status", 1}, {"volume_id", 23}, {"del_time", 0}}}}}));
+    QVERIFY(m_books->chapter_menu(request));
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 2; }, kWaitMs));
+    T_Chapter *arrived = CBookModelOps::getChapterById(book, 1150);
+    QVERIFY(arrived);
+    T_Volume *volume = CBookModelOps::getVolumeById(book, 23);
+    QVERIFY(volume);
+    QCOMPARE(arrived->localVolumeId, volume->localId);
+    QCOMPARE(scalar(QStringLiteral("select localVolumeId from tb_chapter where chapterId = 1150")).toInt(),
+             volume->localId);
+}
+
+QTEST_MAIN(TestBookJobs)
+#include "tst_bookjobs.moc"
