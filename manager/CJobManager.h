@@ -236,7 +236,7 @@ private:
     void endSynchronisation();
 
     // Queue reading: the author's pending jobs, oldest first.
-    QList<T_JobData> pendingJobs(int uid) const;
+    QList<T_JobData> pendingJobs(int uid, int afterJobId) const;
     bool readJob(int jobId, T_JobData &job) const;
     Replay replay(T_JobData &job);
     void runQueueOnce();

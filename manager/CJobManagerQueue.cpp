@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kChangeListJob = 3010;
+constexpr int kQueueBatch = 64;
 const char *const kAdditiveStatisticsKeys[] = {"wordCount", "writeTime", "wordCountAll",
                                                "netIncrease", "outlineNum", "memoNum"};
 const QString kPointsKey = QStringLiteral("points");
@@ -84,21 +85,25 @@ bool CJobManager::deletesRow(int code)
 
 // ---- reading the queue ------------------------------------------------------
 
-QList<T_JobData> CJobManager::pendingJobs(int uid) const
+QList<T_JobData> CJobManager::pendingJobs(int uid, int afterJobId) const
 {
     QList<T_JobData> jobs;
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
     if (!db.isOpen()) {
         T_JobData oldest;
-        m_db->getUserJobData(oldest, uid);
+        if (afterJobId == 0)
+            m_db->getUserJobData(oldest, uid);
         if (oldest.jobId > 0)
             jobs.append(oldest);
         return jobs;
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select * from tb_job where uid = ? order by jobId asc"));
+    query.prepare(QStringLiteral(
+        "select * from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"));
     query.addBindValue(uid);
+    query.addBindValue(afterJobId);
+    query.addBindValue(kQueueBatch);
     if (!query.exec()) {
         qWarning() << "reading the job queue failed:" << query.lastError().text();
         return jobs;
@@ -150,39 +155,41 @@ void CJobManager::runQueueOnce()
     }
 
     const int uid = m_publicManager->authorInfo().uid;
-    const QList<T_JobData> jobs = pendingJobs(uid);
-    if (jobs.isEmpty()) {
-        m_publicManager->currentJob().clear();
-        startSynchronisation();
-        return;
-    }
-
     bool anyLeft = false;
-    for (const T_JobData &job : jobs) {
-        if (m_parkedJobs.contains(job.jobId))
-            return;  // the oldest sendable job waits for the next tick
-        {
-            QMutexLocker locker(&m_mutex);
-            dispatchedJobs.insert(job.jobId, job.jobId);
+    int lastSeen = 0;
+    for (;;) {
+        // Oldest first, a batch at a time: most runs stop at the first job.
+        const QList<T_JobData> jobs = pendingJobs(uid, lastSeen);
+        for (const T_JobData &job : jobs) {
+            lastSeen = job.jobId;
+            if (m_parkedJobs.contains(job.jobId))
+                return;  // the oldest sendable job waits for the next tick
+            {
+                QMutexLocker locker(&m_mutex);
+                dispatchedJobs.insert(job.jobId, job.jobId);
+            }
+            T_JobData &current = m_publicManager->currentJob();
+            current = job;
+            const int recordsBefore = m_sentRecords.value(job.jobId).size();
+            switch (replay(current)) {
+            case Replay::Sent:
+                dispatch(job, m_sentRecords.value(job.jobId).size() > recordsBefore);
+                return;
+            case Replay::Never:
+                qWarning() << "dropping queued job" << job.jobId << "of type" << job.jobType
+                           << ": it can never be sent";
+                m_db->deleteJob(job.jobId);
+                break;
+            case Replay::NotYet:
+                anyLeft = true;
+                break;
+            }
         }
-        T_JobData &current = m_publicManager->currentJob();
-        current = job;
-        const int recordsBefore = m_sentRecords.value(job.jobId).size();
-        switch (replay(current)) {
-        case Replay::Sent:
-            dispatch(job, m_sentRecords.value(job.jobId).size() > recordsBefore);
-            return;
-        case Replay::Never:
-            qWarning() << "dropping queued job" << job.jobId << "of type" << job.jobType
-                       << ": it can never be sent";
-            m_db->deleteJob(job.jobId);
+        if (jobs.size() < kQueueBatch)
             break;
-        case Replay::NotYet:
-            anyLeft = true;
-            break;
-        }
     }
     if (!anyLeft) {
+        // Empty, or everything in it could never be sent.
         m_publicManager->currentJob().clear();
         startSynchronisation();
     }

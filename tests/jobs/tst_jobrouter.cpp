@@ -49,6 +49,7 @@ private slots:
     void answerToOlderRequestKeepsLaterFold();
     void additivePointsSubtractWhatWasAcknowledged();
     void unsendableJobsDoNotBlockTheQueue();
+    void sendableJobBehindManyWaitingOnesIsFound();
     void emptyQueueStartsOneSynchronisation();
 
     void missingParameters_data();
@@ -497,6 +498,19 @@ void TestJobRouter::unsendableJobsDoNotBlockTheQueue()
     m_jobs->execUserJob();
     QVERIFY(!JobRows::exists(waiting));
     QCOMPARE(m_syncStarts, 1);
+}
+
+void TestJobRouter::sendableJobBehindManyWaitingOnesIsFound()
+{
+    m_bookReplay = BookReplay::NotYet;
+    for (int i = 0; i < 150; ++i)
+        queue(1031);
+    const int words = queue(2003, QStringLiteral("词"));
+    m_jobs->execUserJob();
+    QVERIFY(waitForReplies(1));
+    QCOMPARE(lastRequest().path, QByteArray("/sensitive/editSensitive"));
+    QVERIFY(!JobRows::exists(words));
+    QCOMPARE(JobRows::count(kUid), 150);
 }
 
 void TestJobRouter::emptyQueueStartsOneSynchronisation()
