@@ -537,11 +537,12 @@ CSynDataManager::Step CSynDataManager::handle(const T_SynchronizaTion_SynBookDat
 
 CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBookDataItem &item)
 {
-    QString name;
+    // An empty name, never a missing one: the store keeps no book without.
+    QString name = QLatin1String("");
     int createTime = now();
     const QJsonObject extra = extraObject(item.extra);
     if (!extra.isEmpty()) {
-        name = extra.value(QStringLiteral("book_name")).toString();
+        name = extra.value(QStringLiteral("book_name")).toString(QLatin1String(""));
         createTime = extra.value(QStringLiteral("create_time")).toInt();
     }
     TC_Books_AddBook request(name, createTime, createTime, QString());

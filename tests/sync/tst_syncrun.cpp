@@ -1,0 +1,546 @@
+// The download synchronisation against a scripted service on 127.0.0.1 and a
+// real store in a temporary folder: both passes, waiting and advancing
+// items, confirmations, failures, per-book marks, the completion of old data
+// and every change type.
+#include <QtTest>
+
+#include "SyncTestSupport.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CJobManager.h"
+#include "manager/CMemoManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSynDataManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+using namespace SyncTest;
+
+namespace {
+constexpr int kUid = 8101;
+constexpr int kBookId = 42;
+constexpr int kRecycledBookId = 43;
+constexpr int kVolumeId = 5;
+constexpr int kChapterId = 77;
+constexpr int kOutlineId = 88;
+constexpr int kMemoId = 55;
+constexpr int kWaitMs = 5000;
+const QByteArray kChangeList = "/synchronization/synBookData";
+const QByteArray kConfirm = "/synchronization/synAuthor";
+} // namespace
+
+class TestSyncRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void passesAndConfirmations_data();
+    void passesAndConfirmations();
+    void waitingItemAdvancesOnlyOnItsReply();
+    void transportErrorOfWaitingItemEndsRun();
+    void failedChangeListEndsRunAndNextRunStartsAfresh();
+    void importedBookChain();
+    void changeTypes_data();
+    void changeTypes();
+    void perBookProgressMarks();
+    void oldDataCompletedOncePerAuthor();
+
+private:
+    void signIn(int uid);
+    void makeBooks();
+    void startRun(const QJsonArray &books, const QJsonArray &memos);
+    bool waitRunEnd();
+    QList<int> confirmations() const;
+    QStringList otherPaths() const;
+
+    QTemporaryDir m_root;
+    ScriptedHttpServer m_server;
+    CJobManager *m_jobs = nullptr;
+    CSynDataManager *m_syn = nullptr;
+    CPublicManager *m_model = nullptr;
+    CUiManager *m_ui = nullptr;
+};
+
+void TestSyncRun::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    QVERIFY(m_server.start());
+    writeServiceSettings(m_server.baseUrl(), 1000);
+    QVERIFY(CInkfarnDb::getInstance()->init());
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    m_jobs = CJobManager::getInstance();
+    m_syn = CSynDataManager::getInstance();
+    m_model = CPublicManager::getInstance();
+    m_ui = CUiManager::getInstance();
+    CSystemManager::getInstance()->setUpdateDialog([](TS_UpdateOnline &) {});
+}
+
+void TestSyncRun::signIn(int uid)
+{
+    TS_Author_Info &author = m_model->authorInfo();
+    author.uid = uid;
+    author.token = QStringLiteral("session-token");
+    m_model->userConf().uid = uid;
+    m_model->systemConf().isNotebook = 1;
+    m_ui->setSignInState(CUiManager::SignedIn);
+}
+
+void TestSyncRun::init()
+{
+    QTest::qWait(30);  // late answers of the previous case land first
+    clearTables();
+    qDeleteAll(m_model->bookList());
+    m_model->bookList().clear();
+    qDeleteAll(m_model->recycledBookList());
+    m_model->recycledBookList().clear();
+    qDeleteAll(m_model->memoList());
+    m_model->memoList().clear();
+    signIn(kUid);
+    m_server.clearScript();
+    m_server.clearRequests();
+    answerEverythingButChangeLists(m_server);
+    m_ui->setSynRunning(false);
+}
+
+// Book 42 with volume 5, chapter 77 and outline entry 88; book 43 in the
+// book recycle bin; note 55.
+void TestSyncRun::makeBooks()
+{
+    CBookJobManager *books = CBookJobManager::getInstance();
+    const int now = int(CCommonHelper::currentServerTime());
+    for (int bookId : {kBookId, kRecycledBookId}) {
+        TC_Books_AddBook add(QStringLiteral("书%1").arg(bookId), now, now, QString());
+        add.custom.bookId = bookId;
+        add.custom.syn = 1;
+        QVERIFY(books->books_add(add, true));
+    }
+    T_Book *book = m_model->getBookByBookId(kBookId);
+    QVERIFY(book);
+    TC_Volume_Add volume(book->localId, kBookId, 0, 0, now, QStringLiteral("第一卷"), 1);
+    volume.custom.volumeId = kVolumeId;
+    volume.custom.syn = 1;
+    QVERIFY(books->volume_add(volume));
+    TC_Chapter_Create chapter(book->localId, kBookId, volume.custom.localVolumeId, kVolumeId, now,
+                              1, QStringLiteral("第一章"));
+    chapter.custom.chapterId = kChapterId;
+    chapter.custom.syn = 1;
+    QVERIFY(books->chapter_create(chapter));
+    TC_BookOutline_Create outline;
+    outline.localBookId = book->localId;
+    outline.book_id = kBookId;
+    outline.type = 2;
+    outline.order_num = 1;
+    outline.outline_id = kOutlineId;
+    outline.title = QStringLiteral("大纲");
+    outline.custom.localBookId = book->localId;
+    outline.custom.bookId = kBookId;
+    outline.custom.syn = 1;
+    QVERIFY(books->outline_create(outline));
+
+    T_Book *recycled = m_model->getBookByBookId(kRecycledBookId);
+    TC_Books_Delete recycle;
+    recycle.custom.localBookId = recycled->localId;
+    recycle.custom.syn = 1;
+    QVERIFY(books->books_delete(recycle, true));
+
+    TC_Memo_Add memo;
+    memo.content = QStringLiteral("便签");
+    memo.custom.memoId = kMemoId;
+    memo.custom.syn = 1;
+    QVERIFY(CMemoManager::getInstance()->memoAdd(memo));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    m_server.clearRequests();
+}
+
+void TestSyncRun::startRun(const QJsonArray &books, const QJsonArray &memos)
+{
+    m_server.enqueueReply(ScriptedReply::envelope(200, books));
+    m_server.enqueueReply(ScriptedReply::envelope(200, memos));
+    m_jobs->execUserJob();  // an empty queue starts the synchronisation
+}
+
+bool TestSyncRun::waitRunEnd()
+{
+    return QTest::qWaitFor(
+        [this] { return m_syn->pass() == CSynDataManager::Ended && !m_ui->isSynRunning(); },
+        kWaitMs);
+}
+
+QList<int> TestSyncRun::confirmations() const
+{
+    QList<int> ids;
+    for (const RecordedRequest &request : requestsTo(m_server, kConfirm)) {
+        if (parameter(request, QStringLiteral("syn_type")) != QLatin1String("2"))
+            ids.append(-1);
+        else
+            ids.append(parameter(request, QStringLiteral("task_id")).toInt());
+    }
+    return ids;
+}
+
+// The paths the run asked for besides the change lists, confirmations and
+// the update check, in order.
+QStringList TestSyncRun::otherPaths() const
+{
+    QStringList paths;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.path != kChangeList && request.path != kConfirm
+            && request.path != "/synchronization/appVersion")
+            paths.append(QString::fromLatin1(request.path));
+    }
+    return paths;
+}
+
+// ---- passes -------------------------------------------------------------------
+
+void TestSyncRun::passesAndConfirmations_data()
+{
+    QTest::addColumn<QJsonArray>("books");
+    QTest::addColumn<QJsonArray>("memos");
+    QTest::addColumn<QList<int>>("confirmed");
+
+    QTest::newRow("empty lists confirm nothing") << QJsonArray() << QJsonArray() << QList<int>();
+    QTest::newRow("two skipped items confirm the last")
+        << QJsonArray{change(7, 14, 0), change(9, 20, 0)} << QJsonArray() << QList<int>{9};
+    QTest::newRow("unknown types are skipped and confirmed")
+        << QJsonArray{change(3, 99, 0)} << QJsonArray{change(8, 14, 0)} << QList<int>{3, 8};
+    QTest::newRow("note pass alone")
+        << QJsonArray() << QJsonArray{change(5, 14, 0)} << QList<int>{5};
+}
+
+void TestSyncRun::passesAndConfirmations()
+{
+    QFETCH(QJsonArray, books);
+    QFETCH(QJsonArray, memos);
+    QFETCH(QList<int>, confirmed);
+
+    startRun(books, memos);
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), confirmed, kWaitMs);
+
+    const QList<RecordedRequest> lists = requestsTo(m_server, kChangeList);
+    QCOMPARE(lists.size(), 2);
+    QVERIFY(parameter(lists.at(0), QStringLiteral("type")).isEmpty());
+    QCOMPARE(parameter(lists.at(1), QStringLiteral("type")), QStringLiteral("synMemo"));
+    QCOMPARE(tagOf(lists.at(0)).jobType, 3010);
+    QCOMPARE(tagOf(lists.at(0)).syn, 0);
+    for (const RecordedRequest &request : requestsTo(m_server, kConfirm)) {
+        QCOMPARE(tagOf(request).jobType, 3011);
+        QCOMPARE(tagOf(request).syn, 0);
+    }
+    // The run ends with the update check.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/synchronization/appVersion").size(), 1,
+                              kWaitMs);
+    QCOMPARE(m_syn->lastSynId(), 0);
+}
+
+void TestSyncRun::waitingItemAdvancesOnlyOnItsReply()
+{
+    makeBooks();
+    ScriptedReply slow = ScriptedReply::envelope(200).withDelay(600);
+    slow.echoUserData = true;
+    m_server.setPathReply("/chapter/chapter", slow);
+    startRun(QJsonArray{change(1, 14, 0), change(2, 9, kBookId, kChapterId), change(3, 14, 0)},
+             QJsonArray());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_syn->synList().isEmpty()
+                                 && m_syn->synList().first().changeType == 9,
+                             kWaitMs);
+    QCOMPARE(m_syn->synList().size(), 2);
+    QCOMPARE(m_syn->lastSynId(), 1);  // only what was applied
+    const int token = m_syn->waitToken();
+    QVERIFY(token > 0);
+
+    // A reply with another syn token does not move the list on.
+    T_Http_Custom stray;
+    stray.jobType = 7;
+    stray.syn = token + 1000;
+    CInkfarnHttp::getInstance()->forum_htmlRed_asyn(stray);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/forum/htmlRed").size(), 1, kWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(m_syn->synList().size(), 2);
+    QCOMPARE(m_syn->synList().first().changeType, 9);
+
+    QVERIFY(waitRunEnd());
+    const QList<RecordedRequest> texts = requestsTo(m_server, "/chapter/chapter");
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(tagOf(texts.first()).syn, token);
+    QCOMPARE(parameter(texts.first(), QStringLiteral("chapter_id")).toInt(), kChapterId);
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{3}, kWaitMs);
+}
+
+void TestSyncRun::transportErrorOfWaitingItemEndsRun()
+{
+    makeBooks();
+    T_Book *book = m_model->getBookByBookId(kBookId);
+    m_server.setPathReply("/chapter/chapter", ScriptedReply::envelope(200).dropped());
+    startRun(QJsonArray{change(1, 14, 0), change(2, 9, kBookId, kChapterId), change(3, 14, 0)},
+             QJsonArray{change(4, 14, 0)});
+
+    QVERIFY(waitRunEnd());
+    QTest::qWait(100);
+    QCOMPARE(confirmations(), QList<int>());  // nothing confirmed, not even item 1
+    QCOMPARE(requestsTo(m_server, kChangeList).size(), 1);  // no note pass
+    QVERIFY(m_syn->synList().isEmpty());
+    QVERIFY(!book->isSyncing);
+    QCOMPARE(book->synCount, 0);
+}
+
+void TestSyncRun::failedChangeListEndsRunAndNextRunStartsAfresh()
+{
+    // Every attempt is cut (the network layer may retry a cut request once).
+    m_server.setPathReply(kChangeList, ScriptedReply::envelope(200).dropped());
+    m_jobs->execUserJob();
+    QVERIFY(waitRunEnd());
+    QTest::qWait(100);
+    for (const RecordedRequest &request : requestsTo(m_server, kChangeList))
+        QVERIFY(parameter(request, QStringLiteral("type")).isEmpty());  // no note pass
+    QCOMPARE(confirmations(), QList<int>());
+
+    m_server.clearScript();
+    answerEverythingButChangeLists(m_server);
+
+    startRun(QJsonArray{change(4, 14, 0)}, QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{4}, kWaitMs);
+}
+
+// A book imported elsewhere: 10 appends 1, which makes the book and appends
+// 2, which asks for the book's data without waiting and appends the chapter
+// list, which waits. The note pass starts only after that reply.
+void TestSyncRun::importedBookChain()
+{
+    const int imported = 420;
+    startRun(QJsonArray{change(10, 10, imported)}, QJsonArray{change(11, 14, 0)});
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), (QList<int>{10, 11}), kWaitMs);
+
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_book where bookId = ?"), {imported}), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    const QList<RecordedRequest> info = requestsTo(m_server, "/books/bookinfo");
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(tagOf(info.first()).syn, 0);  // appended item: does not wait
+    const QList<RecordedRequest> menus = requestsTo(m_server, "/newchapter/chapterMenu");
+    QCOMPARE(menus.size(), 1);
+    QVERIFY(tagOf(menus.first()).syn > 0);
+
+    // The note pass was asked for after the chapter list.
+    const QList<RecordedRequest> all = m_server.requests();
+    int menuAt = -1;
+    int memoListAt = -1;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).path == "/newchapter/chapterMenu")
+            menuAt = i;
+        if (all.at(i).path == kChangeList
+            && parameter(all.at(i), QStringLiteral("type")) == QLatin1String("synMemo"))
+            memoListAt = i;
+    }
+    QVERIFY(menuAt >= 0 && memoListAt > menuAt);
+}
+
+// ---- change types -------------------------------------------------------------
+
+void TestSyncRun::changeTypes_data()
+{
+    QTest::addColumn<QJsonObject>("item");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QStringList>("paths");
+
+    const QString none;
+    auto extra = [](const QJsonObject &object) { return json(object); };
+    const QJsonObject newChapter{{QStringLiteral("chapter_name"), QStringLiteral("第二章")},
+                                 {QStringLiteral("order_num"), 3},
+                                 {QStringLiteral("create_time"), 1000},
+                                 {QStringLiteral("volume_id"), kVolumeId}};
+
+    QTest::newRow("4 new chapter at its time")
+        << change(1, 4, kBookId, 501, extra(newChapter))
+        << "select count(*) from tb_chapter where chapterId = 501 and name = '第二章' and createTime = 1003"
+        << 1 << QStringList();
+    QTest::newRow("4 known chapter is not made twice")
+        << change(1, 4, kBookId, kChapterId, extra(newChapter))
+        << "select count(*) from tb_chapter where chapterId = 77" << 1 << QStringList();
+    QTest::newRow("6 chapter recycled, info asked")
+        << change(1, 6, kBookId, kChapterId)
+        << "select count(*) from tb_chapter where chapterId = 77 and status = 0" << 1
+        << QStringList{"/newchapter/getChapterInfo"};
+    QTest::newRow("7 chapter deleted for good")
+        << change(1, 7, kBookId, kChapterId) << "select count(*) from tb_chapter where chapterId = 77"
+        << 0 << QStringList();
+    QTest::newRow("3 book recycled, data asked")
+        << change(1, 3, kBookId) << "select status from tb_book where bookId = 42" << 0
+        << QStringList{"/books/bookinfo"};
+    QTest::newRow("31 recycled book restored")
+        << change(1, 31, kRecycledBookId) << "select status from tb_book where bookId = 43" << 1
+        << QStringList();
+    QTest::newRow("30 recycled book deleted")
+        << change(1, 30, kRecycledBookId) << "select count(*) from tb_book where bookId = 43" << 0
+        << QStringList();
+    QTest::newRow("21 new outline entry")
+        << change(1, 21, kBookId, 0,
+                  extra({{"outline_id", 901}, {"type", 2}, {"title", "人物"}, {"order_num", 2},
+                         {"content", "主角"}}))
+        << "select count(*) from tb_outline where outlineId = 901 and title = '人物' and content = '主角'"
+        << 1 << QStringList();
+    QTest::newRow("21 without type makes nothing")
+        << change(1, 21, kBookId, 0, extra({{"outline_id", 902}, {"title", "x"}}))
+        << "select count(*) from tb_outline where outlineId = 902" << 0 << QStringList();
+    QTest::newRow("23 outline entry deleted")
+        << change(1, 23, kBookId, kOutlineId) << "select count(*) from tb_outline where outlineId = 88"
+        << 0 << QStringList();
+    // The service's text is read as UTF-8: a name written without escapes
+    // keeps its Chinese characters.
+    QTest::newRow("25 new volume after the last")
+        << change(1, 25, kBookId, 600, QStringLiteral("{\"volume_name\":\"第二卷\"}"))
+        << "select orderNum from tb_volume where volumeId = 600 and volumeName = '第二卷'" << 1
+        << QStringList();
+    QTest::newRow("26 volume renamed")
+        << change(1, 26, kBookId, kVolumeId, extra({{"volume_name", "新卷名"}}))
+        << "select count(*) from tb_volume where volumeId = 5 and volumeName = '新卷名'" << 1
+        << QStringList();
+    QTest::newRow("28 volume deleted here only")
+        << change(1, 28, kBookId, kVolumeId) << "select status from tb_volume where volumeId = 5" << 0
+        << QStringList{"/newchapter/getChapterInfo"};
+    QTest::newRow("29 live volume stays")
+        << change(1, 29, kBookId, kVolumeId) << "select status from tb_volume where volumeId = 5" << 1
+        << QStringList();
+    QTest::newRow("5 chapters moved") << change(1, 5, kBookId) << none << 0
+                                      << QStringList{"/newchapter/chapterMenu"};
+    QTest::newRow("5 unknown book") << change(1, 5, 999) << none << 0 << QStringList();
+    QTest::newRow("9 chapter text") << change(1, 9, kBookId, kChapterId) << none << 0
+                                    << QStringList{"/chapter/chapter"};
+    QTest::newRow("11 versions") << change(1, 11, kBookId, kChapterId) << none << 0
+                                 << QStringList{"/chapter/timeMachine"};
+    QTest::newRow("11 unknown chapter") << change(1, 11, kBookId, 999) << none << 0 << QStringList();
+    QTest::newRow("12 statistics") << change(1, 12, 0) << none << 0
+                                   << QStringList{"/authorcount/userData"};
+    QTest::newRow("13 profile") << change(1, 13, 0) << none << 0 << QStringList{"/author/info"};
+    QTest::newRow("18 own words") << change(1, 18, 0) << none << 0
+                                  << QStringList{"/sensitive/getSensitive"};
+    QTest::newRow("22 outline entry changed") << change(1, 22, kBookId, kOutlineId) << none << 0
+                                              << QStringList{"/bookoutline/outlineDetail"};
+    QTest::newRow("24 outline reordered") << change(1, 24, kBookId) << none << 0
+                                          << QStringList{"/bookoutline/outlineList"};
+    QTest::newRow("27 volumes reordered") << change(1, 27, kBookId) << none << 0
+                                          << QStringList{"/volume/volumeList"};
+    QTest::newRow("19 texts of several chapters")
+        << change(1, 19, kBookId, 0, extra({{"cids", "77"}})) << none << 0
+        << QStringList{"/newchapter/chapterMenu", "/chapter/getChapters"};
+    QTest::newRow("19 without ids") << change(1, 19, kBookId, 0, extra({{"x", 1}})) << none << 0
+                                    << QStringList();
+    QTest::newRow("14 quick input") << change(1, 14, 0) << none << 0 << QStringList();
+    QTest::newRow("20 unused") << change(1, 20, kBookId) << none << 0 << QStringList();
+    QTest::newRow("unknown type") << change(1, 77, kBookId) << none << 0 << QStringList();
+    QTest::newRow("16 note changed") << change(1, 16, kMemoId) << none << 0
+                                     << QStringList{"/memo/memoDetail"};
+    QTest::newRow("16 unknown note") << change(1, 16, 999) << none << 0 << QStringList();
+    QTest::newRow("17 note deleted")
+        << change(1, 17, kMemoId) << "select count(*) from tb_memo where memoId = 55" << 0
+        << QStringList();
+    QTest::newRow("15 new note from its detail")
+        << change(1, 15, 56)
+        << "select count(*) from tb_memo where memoId = 56 and content = '远端便签' and color = '#DAF6F4' and uid = 8101"
+        << 1 << QStringList{"/memo/memoDetail"};
+}
+
+void TestSyncRun::changeTypes()
+{
+    QFETCH(QJsonObject, item);
+    QFETCH(QString, check);
+    QFETCH(int, expected);
+    QFETCH(QStringList, paths);
+
+    makeBooks();
+    // The detail of a new note; its author id is not the signed-in one.
+    ScriptedReply detail = ScriptedReply::envelope(
+        200, QJsonObject{{"id", 56}, {"uid", 999}, {"color", "#DAF6F4"}, {"content", "远端便签"},
+                         {"update_time", 1000}, {"color_update_time", 1000}});
+    detail.echoUserData = true;
+    m_server.setPathReply("/memo/memoDetail", detail);
+
+    startRun(QJsonArray{item}, QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{1}, kWaitMs + 1000);
+    if (!check.isEmpty())
+        QCOMPARE(count(check), expected);
+    QCOMPARE(otherPaths(), paths);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);  // nothing echoed back
+}
+
+// ---- marks and old data ---------------------------------------------------------
+
+void TestSyncRun::perBookProgressMarks()
+{
+    makeBooks();
+    T_Book *book = m_model->getBookByBookId(kBookId);
+    ScriptedReply slow = ScriptedReply::envelope(200).withDelay(500);
+    slow.echoUserData = true;
+    m_server.setPathReply("/author/info", slow);
+    const QString newChapter = json(QJsonObject{{"chapter_name", "新章"}, {"volume_id", kVolumeId}});
+    // The profile item (type 13) counts for the book of the item before it.
+    startRun(QJsonArray{change(1, 4, kBookId, 502, newChapter), change(2, 13, 0)}, QJsonArray());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_syn->synList().isEmpty()
+                                 && m_syn->synList().first().changeType == 13,
+                             kWaitMs);
+    QCOMPARE(book->synCount, 2);
+    QVERIFY(book->isSyncing);
+
+    QVERIFY(waitRunEnd());
+    QCOMPARE(book->synCount, 0);
+    QVERIFY(!book->isSyncing);
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{2}, kWaitMs);
+}
+
+void TestSyncRun::oldDataCompletedOncePerAuthor()
+{
+    signIn(kUid + 10);  // an author whose books were not completed yet
+    makeBooks();
+    T_Book *book = m_model->getBookByBookId(kBookId);
+    book->chapterList.first()->volumeId = 0;  // an old chapter without its volume
+
+    TC_Books_AddBook notebook(QStringLiteral("笔记本"), 1, 1, QString());
+    notebook.custom.bookId = CSynDataManager::kNotebookBookId;
+    QVERIFY(CBookJobManager::getInstance()->books_addLocal(notebook));
+    T_Book *tutorial = m_model->getBookByBookId(CSynDataManager::kNotebookBookId);
+    QVERIFY(tutorial && tutorial->volumeList.isEmpty());
+
+    startRun(QJsonArray(), QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/newchapter/chapterMenu").size(), 1, kWaitMs);
+    const QList<RecordedRequest> volumes = requestsTo(m_server, "/volume/volumeList");
+    QCOMPARE(volumes.size(), 1);
+    QCOMPARE(parameter(volumes.first(), QStringLiteral("book_id")).toInt(), kBookId);
+    // The notebook only gets its volume; the service is never asked about it.
+    QCOMPARE(tutorial->volumeList.size(), 1);
+    for (const RecordedRequest &request : m_server.requests())
+        QVERIFY(parameter(request, QStringLiteral("book_id")).toInt() != CSynDataManager::kNotebookBookId);
+
+    m_server.clearRequests();
+    startRun(QJsonArray(), QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTest::qWait(700);
+    QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 0);
+
+    // Another author signed in on this computer gets the completion too.
+    signIn(kUid + 11);
+    m_server.clearRequests();
+    startRun(QJsonArray(), QJsonArray());
+    QVERIFY(waitRunEnd());
+    QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 1);
+}
+
+QTEST_MAIN(TestSyncRun)
+#include "tst_syncrun.moc"
