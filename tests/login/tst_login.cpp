@@ -9,6 +9,7 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiManager.h"
@@ -180,6 +181,8 @@ private slots:
     void signInWithoutAutoShowsDialogNextStart();
     void returnKeySignsInOnlyWhenEnabled();
     void resetPasswordThenSignIn();
+    void weChatSignInEndsInAfterSignInWork();
+    void agreementOpensServicePage();
     void typedPasswordsNeverLogged();
 
     // Must stay last: it ends the application's event loops.
@@ -1101,6 +1104,38 @@ void TestLogin::resetPasswordThenSignIn()
     QVERIFY(signInThroughDialog(phone, kNewPassword, true));
     QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
     signOut();
+}
+
+void TestLogin::weChatSignInEndsInAfterSignInWork()
+{
+    QPointer<Dialog_LoginMain> dialog = liveDialog();
+    QVERIFY(dialog);
+    dialog->onDealToggle(Dialog_LoginMain::WeChatPage);
+    QPointer<Widget_WeChatLogin> window = dialog->existingWeChatLogin();
+    QVERIFY(window && window->isVisible());
+
+    // The QR sign-in stores the session before the window reports success.
+    TC_Author_Login request;
+    request.phone = QStringLiteral("13900000001");
+    request.password = CCommonHelper::passwordDigest(kNewPassword);
+    TS_Author_Login reply;
+    m_jobs->author_login(request, reply, true);
+    QCOMPARE(reply.head.code, 200);
+    emit window->sig_quit();
+    QVERIFY(!window || !window->isVisible());
+    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
+    QVERIFY(QTest::qWaitFor([&]() { return !window && !dialog; }, 5000));
+    signOut();
+}
+
+void TestLogin::agreementOpensServicePage()
+{
+    Widget_Register page;
+    m_openedUrls.clear();
+    child<QPushButton>(&page, "btnAgreement")->click();
+    QCOMPARE(m_openedUrls, QStringList{CDeploySettings::mobileWebSite() + QStringLiteral("/agreement")});
+    QVERIFY(m_openedUrls.first().startsWith(QStringLiteral("http")));
 }
 
 void TestLogin::typedPasswordsNeverLogged()
