@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/InkfarnConstants.h"
 #include "platform/CFakeHotkeyBackend.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
@@ -635,6 +636,24 @@ private slots:
         file.close();
         ui->setPowerboot(false);
         QVERIFY(!QFile::exists(entry));
+    }
+
+    void webPagesFollowTheDeploySettings()
+    {
+        {
+            QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+            settings.setValue("deploy/webSite", "http://site.test");
+            settings.setValue("deploy/mobileWebSite", "http://m.site.test");
+            settings.setValue("deploy/webViewHost", "http://view.site.test");
+        }
+        QCOMPARE(InkfarnConst::webSiteRoot(), QString("http://site.test/"));
+        QCOMPARE(InkfarnConst::userAgreementPage(), QString("http://m.site.test/agreement"));
+        QCOMPARE(InkfarnConst::privacyPage(), QString("http://m.site.test/privacy"));
+        QCOMPARE(InkfarnConst::feedbackPage(), QString("http://view.site.test/webView/feedback.html"));
+        QCOMPARE(InkfarnConst::competitionInvitationPage(42),
+                 QString("http://view.site.test/webView/callApp.html?game_id=42"));
+        QSettings(CDeploySettings::settingsFilePath(), QSettings::IniFormat).remove("deploy");
+        QVERIFY(InkfarnConst::feedbackPage().startsWith("http://127.0.0.1:"));
     }
 
     // ---- window placement ---------------------------------------------------------------
