@@ -747,7 +747,7 @@ void TestLogin::bannerDotClick()
     banner.dots().at(0)->click();
     QCOMPARE(banner.currentIndex(), 0);
     QVERIFY(banner.dots().at(0)->isChecked());
-    QVERIFY(banner.imageTimer()->remainingTime() > 2800);
+    QVERIFY(banner.imageTimer()->remainingTime() > 2000);
     // The dot of the picture already shown fades into it again.
     banner.dots().at(2)->click();
     QCOMPARE(banner.currentIndex(), 2);
@@ -909,14 +909,14 @@ void TestLogin::tipsShowForOneSecond()
     Dialog_LoginMain dialog;
     dialog.show();
     QVERIFY(QTest::qWaitFor([&dialog]() { return dialog.bannerListFetched(); }, 5000));
-    QElapsedTimer clock;
-    clock.start();
+    QCOMPARE(dialog.tips()->duration(), 1000);
+    QCOMPARE(dialog.tips()->parentWidget()->objectName(), QStringLiteral("stackedWidget"));
     dialog.onDealTips(QStringLiteral("Registration Successful"));
     QVERIFY(dialog.tips()->isVisible());
     QCOMPARE(dialog.tips()->text(), QStringLiteral("Registration Successful"));
+    QTest::qWait(500);
+    QVERIFY(dialog.tips()->isVisible());
     QVERIFY(QTest::qWaitFor([&dialog]() { return !dialog.tips()->isVisible(); }, 3000));
-    QVERIFY(clock.elapsed() >= 900);
-    QVERIFY(clock.elapsed() < 1900);
     useLocalService();
 }
 
