@@ -735,11 +735,13 @@ void TestLogin::bannerRotation()
 void TestLogin::bannerDotClick()
 {
     Widget_Banner banner;
-    for (int i = 0; i < 3; ++i) {
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < colours.size(); ++i) {
         const QString path = m_files.filePath(QStringLiteral("dot%1.png").arg(i));
-        QVERIFY(logintest::writeImage(path, QColor(40 * i, 80, 120)));
+        QVERIFY(logintest::writeImage(path, colours.at(i)));
         banner.addImage(path);
     }
+    banner.resize(200, 150);
     banner.show();
     banner.startBanner();
     QTest::qWait(300);
@@ -748,6 +750,10 @@ void TestLogin::bannerDotClick()
     QCOMPARE(banner.currentIndex(), 0);
     QVERIFY(banner.dots().at(0)->isChecked());
     QVERIFY(banner.imageTimer()->remainingTime() > 2000);
+    QCOMPARE(banner.grab().toImage().pixelColor(100, 75), QColor(Qt::blue));
+    QVERIFY(QTest::qWaitFor([&banner]() {
+        return banner.fadeAnimation()->state() == QAbstractAnimation::Stopped; }, 3000));
+    QCOMPARE(banner.grab().toImage().pixelColor(100, 75), QColor(Qt::red));
     // The dot of the picture already shown fades into it again.
     banner.dots().at(2)->click();
     QCOMPARE(banner.currentIndex(), 2);
