@@ -1,7 +1,6 @@
 #include "manager/CJobManager.h"
 
 #include "common/CCommonHelper.h"
-#include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CMemoManager.h"
@@ -14,7 +13,6 @@
 #include "remote/CInkfarnHttp.h"
 
 #include <QDebug>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -164,13 +162,14 @@ bool CJobManager::loadUserData()
     m_systemManager->checkNetWork();
 
     // Starting with the session is the auto-run program's job from now on.
+    m_uiManager->setPowerboot(false);
     T_SystemConf &system = m_publicManager->systemConf();
     if (system.isAutoOpen == 1) {
         system.isAutoOpen = 0;
         const int confUid = m_publicManager->userConf().uid;
         if (confUid > 0)
             m_db->updateSystemConf(system, confUid);
-        writeExeAuto(1);
+        CUiManager::writeExeAuto(true);
     }
 
     if (!m_uiManager->initMain())
@@ -189,12 +188,6 @@ bool CJobManager::loadUserData()
         loginReported = true;
     }
     return true;
-}
-
-void CJobManager::writeExeAuto(int value)
-{
-    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("system/exeAuto"), value);
 }
 
 bool CJobManager::saveUserData()

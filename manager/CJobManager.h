@@ -231,7 +231,6 @@ private:
 
     bool signedIn() const;
     void signOutAfterInvalidSession();
-    void writeExeAuto(int value);
     void startSynchronisation();
     void endSynchronisation();
 

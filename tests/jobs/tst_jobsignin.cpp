@@ -7,6 +7,7 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -23,6 +24,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -332,7 +334,16 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
 
     const int second = registerAndLogin(QStringLiteral("13800000002"));
     QVERIFY2(second > 0 && second != first, qPrintable(QString::number(second)));
+    // This author chose to start with the session: from now on the auto-run
+    // program does it.
+    T_SystemConf startsWithSession = m_model->systemConf();
+    startsWithSession.isAutoOpen = 1;
+    QVERIFY(CInkfarnDb::getInstance()->updateSystemConf(startsWithSession, second));
     QVERIFY(m_jobs->loadUserData());
+    QCOMPARE(m_model->systemConf().isAutoOpen, 0);
+    QCOMPARE(scalar(QStringLiteral("select isAutoOpen from tb_system_conf where uid = ?"), {second}), 0);
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("system/exeAuto")).toInt(), 1);
     QCOMPARE(m_model->authorInfo().uid, second);
     QCOMPARE(m_model->userConf().uid, second);
     QVERIFY(m_model->authorInfo().authorName.isEmpty());
