@@ -32,11 +32,11 @@ void CJobManager::updateStatictics(int uid, T_Statistics &statistics, int type)
     if (type == StatisticsType_Memo && statistics.memoNum == 0)
         return;
 
+    // The day's row is made sure of every time, not only at a new day: an
+    // update before the day was loaded would otherwise add to no row.
     const QString today = CCommonHelper::currentDate();
-    if (statistics.date != today) {
-        statistics.date = today;
-        m_db->createStatistics(uid, today);
-    }
+    statistics.date = today;
+    m_db->createStatistics(uid, today);
     m_db->updateStatistics(uid, statistics, type);
     const int jobId = m_db->addStatisticsJob(uid, statistics);
 
