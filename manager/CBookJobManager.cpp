@@ -52,6 +52,40 @@ void CBookJobManager::registerWithJobManager()
         asynBack(type, localBookId, body);
     });
     jobs->hooks().loadBooks = [this]() { loadBookList(); };
+
+    CJobManager::Operations &ops = jobs->operations();
+    ops.books_add = [this](TC_Books_AddBook &request) { books_add(request, false); };
+    ops.books_edit = [this](TC_Books_Edit &request) { return books_edit(request); };
+    ops.books_delete = [this](TC_Books_Delete &request) { return books_delete(request, false); };
+    ops.books_restore = [this](TC_Books_Delete &request) { return books_restore(request, false); };
+    ops.books_delete_hard = [this](TC_Books_Delete_Hard &request) {
+        return books_delete_hard(request, false);
+    };
+    ops.books_delete_local = [this](T_Book *book) {
+        T_Http_Custom custom;
+        custom.localBookId = book ? book->localId : 0;
+        return book && books_delete_local(custom);
+    };
+    ops.chapter_create = [this](TC_Chapter_Create &request) { return chapter_create(request); };
+    ops.chapter_edit_name = [this](TC_Chapter_Edit_Name &request) { return chapter_edit_name(request); };
+    ops.chapter_edit_content = [this](TC_Chapter_Edit_Content &request) {
+        return chapter_edit_content(request);
+    };
+    ops.chapter_del = [this](TC_Chapter_Del &request) { return chapter_del(request); };
+    ops.chapter_recycle = [this](TC_Chapter_Recycle &request) { return chapter_recycle(request, false); };
+    ops.chapter_move = [this](TC_Chapter_Move &request) { return chapter_move(request); };
+    ops.chapter_contentBlade = [this](TC_Chapter_ContentBlade &request, QString &error) {
+        const bool saved = chapter_contentBlade(request);
+        if (!saved)
+            error = errorTextValue;
+        return saved;
+    };
+    ops.volume_add = [this](TC_Volume_Add &request) { return volume_add(request); };
+    ops.volume_edit = [this](TC_Volume_Edit &request) { return volume_edit(request); };
+    ops.volume_del_restore = [this](TC_Volume_Delete &request) { return volume_del_restore(request); };
+    ops.volume_move = [this](TC_Volume_Move &request, QMap<int, int> orders) {
+        return volume_move(request, orders);
+    };
 }
 
 int CBookJobManager::authorId() const

@@ -4,6 +4,8 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CJobManager.h"
+#include "manager/CMemoManager.h"
+#include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiManager.h"
 #include "remote/VolumeRecords.h"
@@ -67,12 +69,16 @@ CBookViewHooks::Hooks defaults()
     hooks.showCopyTip = [](const QString &text) {
         CUiManager::getInstance()->showStateTip(text, true, 2000);
     };
-    hooks.setBookSynCount = [](T_Book *) {};
+    hooks.setBookSynCount = [](T_Book *book) { CSynDataManager::getInstance()->setBookSynCount(book); };
     hooks.addSynItem = [](int changeType, int bookId, int chapterId) {
-        CJobManager::getInstance()->addSynData(changeType, bookId, chapterId, 0);
+        CSynDataManager::getInstance()->addSynItem(changeType, bookId, chapterId, 0);
     };
-    hooks.hasSynItem = [](int, int, int) { return false; };
-    hooks.unbindChapterNotes = [](int, int) {};
+    hooks.hasSynItem = [](int changeType, int bookId, int chapterId) {
+        return CSynDataManager::getInstance()->hasSynItem(changeType, bookId, chapterId);
+    };
+    hooks.unbindChapterNotes = [](int localBookId, int localChapterId) {
+        CMemoManager::getInstance()->unbindChapter(localBookId, localChapterId);
+    };
     hooks.addBookRow = [](TC_Books_AddBook &request) {
         CUiManager::getInstance()->addBook(request, 0, request.isImport != 0);
     };

@@ -13,7 +13,8 @@ struct T_Volume;
 struct TC_Books_AddBook;
 
 // The narrow calls the book jobs make into the views (bookshelf list,
-// volume and chapter tree, outline view, editor). Each has a default that
+// volume and chapter tree, outline view, editor) and into the
+// synchronisation and notes managers. Each has a default that
 // works without the views, computed from the book model; a view replaces
 // the hook it serves when it is created.
 class CBookViewHooks
