@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -121,6 +122,7 @@ private slots:
     void registerAndSignIn();
     void dictionariesAreNotFetchedAgainWhenCurrent();
     void queuedProfileEditSurvivesServiceOutage();
+    void headImageIsKeptUnderItsDigest();
     void signOutAndInAsAnotherAuthorLeavesNoCrossTalk();
     void cleanupTestCase();
 
@@ -311,6 +313,44 @@ void TestJobSignIn::queuedProfileEditSurvivesServiceOutage()
     QCOMPARE(profile.head.code, 200);
     QCOMPARE(profile.authorName, edit.author_name);
     QCOMPARE(profile.sex, edit.sex);
+}
+
+void TestJobSignIn::headImageIsKeptUnderItsDigest()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString chosen = m_serviceData.filePath(QStringLiteral("me.png"));
+    QVERIFY(picture.save(chosen));
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString expected = CCommonHelper::appDirPath() + QStringLiteral("/data/img/")
+                             + CCommonHelper::byteArrayMd5(bytes) + QStringLiteral(".png");
+
+    TC_Author_UploadImg upload;
+    upload.imgPath = chosen;
+    upload.img = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    T_Author_uoloadImg reply;
+    m_jobs->author_uploadimg(upload, reply);
+    QCOMPARE(reply.head.code, 200);
+    QCOMPARE(m_model->authorInfo().localHeadImg, expected);
+    QFile copy(expected);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
+    copy.close();
+    QVERIFY(!m_model->authorInfo().headImgUrl.isEmpty());
+
+    // A file already stored under that name is not written again; its path
+    // is still taken.
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("kept");
+    copy.close();
+    m_model->authorInfo().localHeadImg.clear();
+    T_Author_uoloadImg again;
+    m_jobs->author_uploadimg(upload, again);
+    QCOMPARE(m_model->authorInfo().localHeadImg, expected);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("kept"));
 }
 
 void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
