@@ -84,6 +84,10 @@ private slots:
     void volumeDeleteAndRestore();
     void notebookNeverQueues();
     void chapterListAndVolumeListAnswers();
+    void chapterMoveTakesTheTargetOrder_data();
+    void chapterMoveTakesTheTargetOrder();
+    void bookInfoParentCategory_data();
+    void bookInfoParentCategory();
 
 private:
     T_Book *makeBook(int bookId, const QList<int> &volumeIds, int chaptersPerVolume);
@@ -847,6 +851,98 @@ void TestBookJobs::chapterListAndVolumeListAnswers()
     QCOMPARE(arrived->localVolumeId, volume->localId);
     QCOMPARE(scalar(QStringLiteral("select localVolumeId from tb_chapter where chapterId = 1150")).toInt(),
              volume->localId);
+}
+
+void TestBookJobs::chapterMoveTakesTheTargetOrder_data()
+{
+    QTest::addColumn<int>("fromIndex");    // chapter moved, index in volume 1 (orders 1..3)
+    QTest::addColumn<int>("toVolume");     // 0 or 1
+    QTest::addColumn<int>("referenceIndex");  // -1: none; else index in the target volume
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("targetOrder");  // chapter names' numbers of the target, by order
+    QTest::newRow("inside, first to third") << 0 << 0 << 2 << 0 << QList<int>{2, 3, 1};
+    QTest::newRow("inside, third to first") << 2 << 0 << 0 << 0 << QList<int>{3, 1, 2};
+    QTest::newRow("to the later volume, after its first") << 1 << 1 << 0 << 2 << QList<int>{4, 2, 5, 6};
+    QTest::newRow("to the later volume, at its start") << 1 << 1 << -1 << 2 << QList<int>{2, 4, 5, 6};
+}
+
+void TestBookJobs::chapterMoveTakesTheTargetOrder()
+{
+    QFETCH(int, fromIndex);
+    QFETCH(int, toVolume);
+    QFETCH(int, referenceIndex);
+    QFETCH(int, direction);
+    QFETCH(QList<int>, targetOrder);
+    T_Book *book = makeBook(11, {21, 22}, 3);  // chapters 1..3 in volume 1, 4..6 in volume 2
+    QVERIFY(book);
+    const QList<T_Chapter *> chapters = book->chapterList;
+    T_Chapter *moved = chapters.at(fromIndex);
+    const int targetVolume = book->volumeList.at(toVolume)->localId;
+    const int reference = referenceIndex < 0 ? 0 : chapters.at(toVolume * 3 + referenceIndex)->localId;
+    TC_Chapter_Move move(book->localId, moved->localId, reference, moved->localVolumeId, targetVolume, now());
+    move.direction = direction;
+    QVERIFY(m_books->chapter_move(move));
+
+    QList<T_Chapter *> target;
+    for (T_Chapter *c : book->chapterList) {
+        if (c->localVolumeId == targetVolume)
+            target << c;
+        QCOMPARE(scalar(QStringLiteral("select orderNum from tb_chapter where localId = ?"), {c->localId}).toInt(),
+                 c->orderNum);
+    }
+    std::sort(target.begin(), target.end(), [](T_Chapter *a, T_Chapter *b) { return a->orderNum < b->orderNum; });
+    QList<int> names;
+    for (const T_Chapter *c : target)
+        names << c->name.mid(1, c->name.size() - 2).toInt();
+    QCOMPARE(names, targetOrder);
+    QCOMPARE(moved->volumeId, book->volumeList.at(toVolume)->volumeId);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    const RecordedRequest sent = m_server.lastRequest();
+    QVERIFY(sent.path.endsWith("/newchapter/move"));
+    QVERIFY(parameter(sent, QStringLiteral("move_order")).contains(QStringLiteral("\"from_chapter_id\":%1").arg(moved->chapterId)));
+}
+
+void TestBookJobs::bookInfoParentCategory_data()
+{
+    QTest::addColumn<int>("cateId");
+    QTest::addColumn<int>("parent");
+    QTest::newRow("in the tree") << 120301 << 1203;
+    QTest::newRow("not in the tree: its first four digits") << 987654 << 9876;
+}
+
+void TestBookJobs::bookInfoParentCategory()
+{
+    QFETCH(int, cateId);
+    QFETCH(int, parent);
+    TS_Books_Cate &cate = m_model->cateData();
+    cate.male = QSharedPointer<TS_Books_CateList>::create();
+    cate.male->count = 1;
+    cate.male->items = QSharedPointer<T_Books_CateItem>(new T_Books_CateItem[1], [](T_Books_CateItem *p) { delete[] p; });
+    T_Books_CateItem &top = cate.male->items.data()[0];
+    top.cate_id = 1203;
+    top.childCount = 1;
+    top.children = QSharedPointer<T_Books_CateItem>(new T_Books_CateItem[1], [](T_Books_CateItem *p) { delete[] p; });
+    top.children.data()[0].cate_id = 120301;
+    top.children.data()[0].parent_id = 1203;
+
+    T_Book *book = makeBook(11, {21}, 0);
+    T_Http_Custom tag;
+    tag.localBookId = book->localId;
+    tag.bookId = 11;
+    tag.jobType = 1004;
+    const QByteArray answer = QJsonDocument(QJsonObject{
+        {"code", 200}, {"msg", ""}, {"server_time", now()},
+        {"userdata", QString::fromLatin1(tag.getUserData())},
+        {"content", QJsonObject{{"book_id", 11}, {"book_name", QStringLiteral("服务上的名")}, {"cate_id", cateId},
+                                {"channel_type", 1}, {"intro", QStringLiteral("简介")}, {"word_num", 321},
+                                {"author_id", kUid}, {"cover", ""}}}}).toJson(QJsonDocument::Compact);
+    m_books->asynBack(1004, book->localId, answer);
+    QCOMPARE(book->cateId, cateId);
+    QCOMPARE(book->cateFid, parent);
+    QCOMPARE(book->bookName, QStringLiteral("服务上的名"));
+    QCOMPARE(book->wordNum, 321);
+    QCOMPARE(scalar(QStringLiteral("select bookName from tb_book where localId = ?"), {book->localId}).toString(),
+             book->bookName);
 }
 
 QTEST_MAIN(TestBookJobs)
