@@ -87,6 +87,7 @@ private slots:
     void chapterMoveTakesTheTargetOrder_data();
     void chapterMoveTakesTheTargetOrder();
     void bookInfoParentCategory_data();
+    void deletedOpenChapterIsReleasedFirst();
     void bookInfoParentCategory();
 
 private:
@@ -943,6 +944,32 @@ void TestBookJobs::bookInfoParentCategory()
     QCOMPARE(book->wordNum, 321);
     QCOMPARE(scalar(QStringLiteral("select bookName from tb_book where localId = ?"), {book->localId}).toString(),
              book->bookName);
+}
+
+void TestBookJobs::deletedOpenChapterIsReleasedFirst()
+{
+    T_Book *book = makeBook(11, {21}, 2);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    const int localId = chapter->localId;
+    bool heldWhenReleased = false;
+    int releases = 0;
+    CBookViewHooks::hooks().releaseChapter = [&](T_Book *b, T_Chapter *c) {
+        ++releases;
+        heldWhenReleased = c == chapter && b->getChapter(localId) == c;
+    };
+    TC_Chapter_Del del;
+    del.custom.localBookId = book->localId;
+    del.custom.localChapterId = localId;
+    del.update_time = now();
+    QVERIFY(m_books->chapter_del(del));
+    QCOMPARE(releases, 1);
+    QVERIFY(heldWhenReleased);
+    QVERIFY(!book->getChapter(localId));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localId = ?"), {localId}), 0);
+    QCOMPARE(pendingRows(1011), 1);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("chapter_id")), QStringLiteral("1101"));
 }
 
 QTEST_MAIN(TestBookJobs)
