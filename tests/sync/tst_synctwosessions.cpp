@@ -1,0 +1,182 @@
+// Two sessions of one author against the local writing service run as a
+// real process on 127.0.0.1: session A (a separate program with its own data
+// folder) writes a book, a volume, a chapter, an outline entry and a note;
+// this program, session B, synchronises and finds them in its own store, and
+// after its confirmation the service sends them no more.
+#include <QtTest>
+
+#include "../localservice/CLocalServiceProcess.h"
+#include "SyncTestSupport.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSynDataManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace SyncTest;
+
+namespace {
+const QString kPhone = QStringLiteral("13900000042");
+const QString kPassword = QStringLiteral("two sessions");
+constexpr int kWaitMs = 20000;
+} // namespace
+
+class TestSyncTwoSessions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void changesOfSessionAReachSessionB();
+    void confirmedChangesAreNotSentAgain();
+    void cleanupTestCase();
+
+private:
+    bool runSynchronisation();
+    int changeItems() const;
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_peerRoot;
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+    CJobManager *m_jobs = nullptr;
+    CSynDataManager *m_syn = nullptr;
+    CUiManager *m_ui = nullptr;
+    QJsonObject m_peerIds;
+    QList<QJsonArray> m_changeLists;  // the change lists this session received
+};
+
+void TestSyncTwoSessions::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_peerRoot.isValid() && m_serviceData.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    QVERIFY(m_service.start(m_serviceData.path()));
+    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(CInkfarnDb::getInstance()->init());
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    CSystemManager::getInstance()->setUpdateDialog([](TS_UpdateOnline &) {});
+
+    // Seen before the job manager reads the reply.
+    connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
+            [this](QNetworkReply *reply) {
+                T_Http_Custom tag;
+                tag.setUserData(QString::fromLatin1(reply->request().rawHeader("userdata")));
+                if (tag.jobType != 3010 || reply->error() != QNetworkReply::NoError)
+                    return;
+                const QJsonObject envelope =
+                    QJsonDocument::fromJson(reply->peek(reply->bytesAvailable())).object();
+                m_changeLists << envelope.value(QStringLiteral("content")).toArray();
+            });
+    m_jobs = CJobManager::getInstance();
+    m_syn = CSynDataManager::getInstance();
+    m_ui = CUiManager::getInstance();
+
+    // The author registers here and signs in: session B.
+    TC_Author_SendCode codeRequest;
+    codeRequest.phone = kPhone;
+    TS_Author_SendCode codeReply;
+    m_jobs->author_sendCode(codeRequest, codeReply);
+    QCOMPARE(codeReply.head.code, 200);
+    TC_Author_Register registration;
+    registration.phone = kPhone;
+    registration.code = m_service.smsCodeFor(kPhone);
+    registration.password = CCommonHelper::passwordDigest(kPassword);
+    TS_Author_Register registered;
+    m_jobs->author_register(registration, registered);
+    QCOMPARE(registered.head.code, 200);
+    TC_Author_Login login;
+    login.phone = kPhone;
+    login.password = CCommonHelper::passwordDigest(kPassword);
+    TS_Author_Login signedIn;
+    m_jobs->author_login(login, signedIn, false);
+    QCOMPARE(signedIn.head.code, 200);
+    CPublicManager::getInstance()->systemConf().isNotebook = 1;
+    m_ui->setSignInState(CUiManager::SignedIn);
+}
+
+bool TestSyncTwoSessions::runSynchronisation()
+{
+    m_changeLists.clear();
+    m_ui->setSynRunning(false);
+    m_jobs->execUserJob();
+    if (!QTest::qWaitFor([this] { return m_ui->isSynRunning(); }, 2000))
+        return false;
+    return QTest::qWaitFor(
+        [this] { return m_syn->pass() == CSynDataManager::Ended && !m_ui->isSynRunning(); },
+        kWaitMs);
+}
+
+int TestSyncTwoSessions::changeItems() const
+{
+    int items = 0;
+    for (const QJsonArray &list : m_changeLists)
+        items += list.size();
+    return items;
+}
+
+void TestSyncTwoSessions::changesOfSessionAReachSessionB()
+{
+    // B's own state first: nothing of A's yet.
+    QVERIFY(runSynchronisation());
+
+    QProcess peer;
+    peer.start(QStringLiteral(INKFARN_SYNC_PEER_BIN),
+               {m_peerRoot.path(), m_service.baseUrl(), kPhone,
+                CCommonHelper::passwordDigest(kPassword)});
+    QVERIFY(peer.waitForFinished(60000));
+    QVERIFY2(peer.exitCode() == 0, peer.readAllStandardError().right(2000).constData());
+    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
+    m_peerIds = QJsonDocument::fromJson(lines.last()).object();
+    QVERIFY(m_peerIds.value("bookId").toInt() > 0);
+
+    QVERIFY(runSynchronisation());
+    QVERIFY(changeItems() >= 5);
+    QCOMPARE(m_changeLists.size(), 2);
+
+    QCOMPARE(count("select count(*) from tb_book where bookId = ? and bookName = '两端同步的书'",
+                   {m_peerIds.value("bookId").toInt()}),
+             1);
+    QCOMPARE(count("select count(*) from tb_volume where volumeId = ? and volumeName = '第二卷'",
+                   {m_peerIds.value("volumeId").toInt()}),
+             1);
+    QCOMPARE(count("select count(*) from tb_chapter where chapterId = ? and name = '第二卷第一章'",
+                   {m_peerIds.value("chapterId").toInt()}),
+             1);
+    QCOMPARE(count("select count(*) from tb_outline where outlineId = ? and title = '主角'",
+                   {m_peerIds.value("outlineId").toInt()}),
+             1);
+    QCOMPARE(count("select count(*) from tb_memo where memoId = ? and content = '两端便签'",
+                   {m_peerIds.value("memoId").toInt()}),
+             1);
+    // Applied from the service: nothing of it goes back as a job.
+    QTRY_COMPARE_WITH_TIMEOUT(count("select count(*) from tb_job"), 0, kWaitMs);
+}
+
+void TestSyncTwoSessions::confirmedChangesAreNotSentAgain()
+{
+    QVERIFY(!m_peerIds.isEmpty());
+    const int books = count("select count(*) from tb_book");
+    const int memos = count("select count(*) from tb_memo");
+    QVERIFY(runSynchronisation());
+    QCOMPARE(m_changeLists.size(), 2);
+    QCOMPARE(changeItems(), 0);
+    QCOMPARE(count("select count(*) from tb_book"), books);
+    QCOMPARE(count("select count(*) from tb_memo"), memos);
+}
+
+void TestSyncTwoSessions::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+QTEST_MAIN(TestSyncTwoSessions)
+#include "tst_synctwosessions.moc"
