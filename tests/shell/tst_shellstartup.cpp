@@ -1,12 +1,16 @@
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
 #include "ShellFixture.h"
+#include "support/ScriptedHttpServer.h"
 #include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
 #include "manager/CProgramStartup.h"
 #include "platform/CSingleApplication.h"
 #include "ui/common/ZuMessageBox.h"
@@ -99,6 +103,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received(firstLog(), message), before + 1, 10000);
         QCOMPARE(logFiles().size(), 1); // the second start wrote no log
         QVERIFY(m_first.state() == QProcess::Running);
+    }
+
+    void startupProbe_data()
+    {
+        QTest::addColumn<bool>("probeOn");
+        QTest::addColumn<int>("answerAfterMs");
+        QTest::newRow("answered") << true << 0;
+        QTest::newRow("never answered in time") << true << 6000;
+        QTest::newRow("empty setting: no request") << false << 0;
+    }
+    void startupProbe()
+    {
+        QFETCH(bool, probeOn);
+        QFETCH(int, answerAfterMs);
+        QTemporaryDir root;
+        CCommonHelper::setDataRoot(root.path());
+        ScriptedHttpServer server;
+        QVERIFY(server.start());
+        server.setDefaultReply(ScriptedReply::raw("ok").withDelay(answerAfterMs));
+        QSettings(CDeploySettings::settingsFilePath(), QSettings::IniFormat)
+            .setValue("deploy/probeUrl", probeOn ? server.baseUrl() + "/probe" : QString());
+        QElapsedTimer started;
+        started.start();
+        CProgramStartup::startProbeThread();
+        QVERIFY(started.elapsed() < 1000); // only waits for the thread to start
+        QVERIFY(CProgramStartup::waitForProbe(4000));
+        QVERIFY(started.elapsed() < 3500); // gives up after about 2000 ms
+        QTRY_COMPARE(server.requests().size(), probeOn ? 1 : 0);
+        if (probeOn) {
+            QCOMPARE(server.requests().first().method, QByteArray("GET"));
+            QCOMPARE(server.requests().first().path, QByteArray("/probe"));
+        }
+        server.stop();
     }
 
     void storeThatCannotOpen()
