@@ -114,6 +114,11 @@ bool CJobManager::loadUserData()
         }
         m_http->setToken(author.token);
         m_http->setUniqueCode(author.uniqueCode);
+        // The own sensitive words are this author's, not the previous one's.
+        QString commonWords;
+        QString ownWords;
+        m_db->getSensitiveWordTexts(author.uid, commonWords, ownWords);
+        m_publicManager->sensitiveWordEngine()->setCustomWords(ownWords);
     }
 
     // A new sign-in starts with a clean runner: nothing of an earlier author

@@ -363,6 +363,12 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
         late, QStringLiteral("{\"sex\":\"1\",\"name\":\"first author late\"}"),
         int(CCommonHelper::currentServerTime()), 0));
     QCOMPARE(JobRows::count(first), 1);
+    // The first author's own sensitive words.
+    TC_Sensitive_Edit words;
+    words.words = QStringLiteral("甲作者的词、第二个词");
+    m_jobs->sensitive_edit(words);
+    QCOMPARE(m_model->sensitiveWordEngine()->customWordsText(), words.words);
+    QVERIFY(QTest::qWaitFor([first] { return JobRows::count(first) == 1; }, 5000));
 
     m_jobs->logoutReset();
     m_ui->logOut();
@@ -387,6 +393,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     QCOMPARE(m_model->authorInfo().uid, second);
     QCOMPARE(m_model->userConf().uid, second);
     QVERIFY(m_model->authorInfo().authorName.isEmpty());
+    QVERIFY(m_model->sensitiveWordEngine()->customWordsText().isEmpty());
     QTest::qWait(500);
 
     // The first author's job is neither sent for the second author nor lost.
