@@ -57,8 +57,6 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
             return true;
         }
     }
-    if (tag.localVolumeId < 1)
-        return false;
     if (CBookModelOps::hasChapterAtOrder(book, request.order_num)) {
         // Chapters the service does not know yet have no service ids: the
         // shift selects them by the book's and the volume's local ids.
