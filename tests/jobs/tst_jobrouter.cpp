@@ -59,6 +59,8 @@ private slots:
     void setBookToTopStampsEvenTheFirstBook();
 
     void profileEditsFoldAndRefusedReplayIsDropped();
+    void signInStopsWithoutValidSession_data();
+    void signInStopsWithoutValidSession();
     void signInWithoutAutoLoginForgetsLastAuthor();
     void bindingPoll_data();
     void bindingPoll();
@@ -87,6 +89,7 @@ private:
     }
     RecordedRequest lastRequest() const { return jobRequests().value(requestCount() - 1); }
     void signIn();
+    int scalarCount(int uid) const;
 
     QTemporaryDir m_root;
     ScriptedHttpServer m_server;
@@ -744,6 +747,48 @@ void TestJobRouter::profileEditsFoldAndRefusedReplayIsDropped()
     QVERIFY(QTest::qWaitFor([job] { return !JobRows::exists(job); }, kWaitMs));
     QCOMPARE(lastRequest().path, QByteArray("/author/updateAuthor"));
     QVERIFY(QTest::qWaitFor([this] { return m_syncStarts == 1; }, kWaitMs));
+}
+
+void TestJobRouter::signInStopsWithoutValidSession_data()
+{
+    QTest::addColumn<QString>("storedToken");
+    QTest::addColumn<int>("profileRequests");
+    QTest::newRow("no token stored") << QString() << 0;
+    QTest::newRow("profile answer 300") << QStringLiteral("expired") << 1;
+}
+
+void TestJobRouter::signInStopsWithoutValidSession()
+{
+    QFETCH(QString, storedToken);
+    QFETCH(int, profileRequests);
+    TS_Author_Info author;
+    author.uid = kUid;
+    author.token = storedToken;
+    CInkfarnDb *db = CInkfarnDb::getInstance();
+    if (!db->updateUser(author) || scalarCount(kUid) == 0)
+        QVERIFY(db->insertUser(author, T_UserConf()));
+    QVERIFY(db->updateUserToken(kUid, storedToken));
+    m_server.setPathReply("/author/info", ScriptedReply::envelope(300));
+    m_ui->setSignInState(CUiManager::SignedOut);
+    m_ui->setSynRunning(true);
+    queue(1031);
+
+    QVERIFY(m_jobs->loadUserData());
+    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    QTest::qWait(100);
+    // Nothing beyond the profile fetch: no queue run, no synchronisation.
+    QCOMPARE(requestCount(), profileRequests);
+    QCOMPARE(m_syncStarts, 0);
+    if (profileRequests)
+        QVERIFY(!m_ui->isSynRunning());
+}
+
+int TestJobRouter::scalarCount(int uid) const
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("select count(*) from tb_user where uid = ?"));
+    query.addBindValue(uid);
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
 }
 
 void TestJobRouter::signInWithoutAutoLoginForgetsLastAuthor()
