@@ -577,6 +577,8 @@ void TestSyncJobs::usageFlags_data()
                                                          << QList<int>{4} << 2;
     QTest::newRow("flags outside 1 to 13") << QList<int>{14, 0} << true << QList<int>() << 2;
     QTest::newRow("nobody signed in") << QList<int>{2} << false << QList<int>() << 0;
+    QTest::newRow("signed out before the page view is due")
+        << QList<int>{3} << true << QList<int>{3} << -1;
 }
 
 void TestSyncJobs::usageFlags()
@@ -590,6 +592,16 @@ void TestSyncJobs::usageFlags()
         m_model->authorInfo().uid = 0;
     for (int flag : flags)
         CUserJobManager::getInstance()->client_statistics(flag);
+    if (pageViews < 0) {
+        // Signed out, and in again, within the second: the earlier
+        // session's page view is not reported.
+        CJobManager::getInstance()->logoutReset();  // reports flag 1 at once
+        signIn(kUid);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/authorcount/pvUv").size(), 2, kWaitMs);
+        m_server.clearRequests();
+        uniqueViews.clear();
+        pageViews = 0;
+    }
     QTest::qWait(1300);
 
     QList<int> unique;
