@@ -88,6 +88,8 @@ private slots:
     void chapterMoveTakesTheTargetOrder();
     void bookInfoParentCategory_data();
     void deletedOpenChapterIsReleasedFirst();
+    void bookRecycleRestoreAndHardDelete();
+    void everyAnswerAdvancesTheBooksSyncProgress();
     void bookInfoParentCategory();
 
 private:
@@ -970,6 +972,56 @@ void TestBookJobs::deletedOpenChapterIsReleasedFirst()
     QCOMPARE(pendingRows(1011), 1);
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
     QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("chapter_id")), QStringLiteral("1101"));
+}
+
+void TestBookJobs::bookRecycleRestoreAndHardDelete()
+{
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    const int localId = book->localId;
+    TC_Books_Delete_Hard hard;
+    hard.custom.localBookId = localId;
+    QVERIFY(!m_books->books_delete_hard(hard, false));  // only a recycled book
+
+    TC_Books_Delete recycle;
+    recycle.custom.localBookId = localId;
+    recycle.update_time = now();
+    QVERIFY(m_books->books_delete(recycle, false));
+    QVERIFY(!m_model->getBookByLocalId(localId));
+    QCOMPARE(m_model->getRecycledBookByLocalId(localId), book);
+    QCOMPARE(book->status, 0);
+    QCOMPARE(pendingRows(1005), 1);
+
+    TC_Books_Delete restore;
+    restore.custom.localBookId = localId;
+    QVERIFY(m_books->books_restore(restore, false));
+    QCOMPARE(m_model->getBookByLocalId(localId), book);
+    QCOMPARE(book->status, 1);
+    QCOMPARE(pendingRows(1029), 1);
+
+    QVERIFY(m_books->books_delete(recycle, false));
+    QVERIFY(m_books->books_delete_hard(hard, false));
+    QVERIFY(!m_model->getRecycledBookByLocalId(localId));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_book where localId = ?"), {localId}), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ?"), {localId}), 0);
+    QCOMPARE(pendingRows(1028), 1);
+    QCOMPARE(pendingRows(), 1);  // nothing else about the book is left to send
+}
+
+void TestBookJobs::everyAnswerAdvancesTheBooksSyncProgress()
+{
+    T_Book *book = makeBook(11, {21}, 0);
+    QVERIFY(book);
+    book->isSyncing = true;
+    book->synCount = 2;
+    const QByteArray answer = QJsonDocument(QJsonObject{{"code", 200}, {"msg", ""}}).toJson();
+    m_books->asynBack(1010, book->localId, answer);  // a type without a handler
+    QCOMPARE(book->synBackCount, 1);
+    QVERIFY(book->isSyncing);
+    m_books->asynBack(1033, book->localId, answer);
+    QVERIFY(!book->isSyncing);
+    QCOMPARE(book->synCount, 0);
+    QCOMPARE(book->synBackCount, 0);
 }
 
 QTEST_MAIN(TestBookJobs)
