@@ -54,6 +54,8 @@ private slots:
     void changeTypes();
     void perBookProgressMarks();
     void oldDataCompletedOncePerAuthor();
+    void openChapterIsSavedFirst_data();
+    void openChapterIsSavedFirst();
 
 private:
     void signIn(int uid);
@@ -540,6 +542,59 @@ void TestSyncRun::oldDataCompletedOncePerAuthor()
     startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
     QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 1);
+}
+
+// ---- the open chapter ------------------------------------------------------------
+
+namespace {
+int g_chapterSaves = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countChapterSaves(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text == QLatin1String("CUiManager::saveChapter"))
+        ++g_chapterSaves;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+} // namespace
+
+void TestSyncRun::openChapterIsSavedFirst_data()
+{
+    QTest::addColumn<QJsonObject>("item");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("chapter recycled") << change(1, 6, kBookId, kChapterId) << true;
+    QTest::newRow("chapter deleted") << change(1, 7, kBookId, kChapterId) << true;
+    QTest::newRow("chapters moved") << change(1, 5, kBookId) << true;
+    QTest::newRow("text replaced") << change(1, 9, kBookId, kChapterId) << true;
+    QTest::newRow("volume deleted") << change(1, 28, kBookId, kVolumeId) << true;
+    QTest::newRow("book recycled") << change(1, 3, kBookId) << true;
+    QTest::newRow("another book's chapter") << change(1, 9, 999, 1) << false;
+    QTest::newRow("a new volume") << change(1, 25, kBookId, 601) << false;
+}
+
+void TestSyncRun::openChapterIsSavedFirst()
+{
+    QFETCH(QJsonObject, item);
+    QFETCH(bool, saved);
+
+    makeBooks();
+    T_Book *book = m_model->getBookByBookId(kBookId);
+    T_Chapter *chapter = book->chapterList.first();
+    m_ui->showCreation(book);
+    m_ui->showChapter(book, chapter);
+    QCOMPARE(m_ui->currentChapter(), chapter);
+
+    g_chapterSaves = 0;
+    g_previousHandler = qInstallMessageHandler(countChapterSaves);
+    startRun(QJsonArray{item}, QJsonArray());
+    const bool ended = waitRunEnd();
+    qInstallMessageHandler(g_previousHandler);
+    m_ui->showChapter(book, nullptr);
+    m_ui->showBookshelf();
+    QVERIFY(ended);
+    QCOMPARE(g_chapterSaves > 0, saved);
 }
 
 QTEST_MAIN(TestSyncRun)
