@@ -12,6 +12,13 @@ void CHttpParams::appendQueryItem(const QString &key, const QString &value, bool
     appendPair(key, encode ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value);
 }
 
+void CHttpParams::appendEscapedItem(const QString &key, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    appendPair(key, QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral("%"))));
+}
+
 void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero)
 {
     if (value == 0 && !keepZero)

@@ -15,6 +15,11 @@ public:
     // otherwise it is written as it stands. The key is never encoded.
     void appendQueryItem(const QString &key, const QString &value, bool encode = true,
                          bool keepEmpty = false);
+    // Appends key=value where the value may already carry %XX escapes (a
+    // data URI): every byte other than ASCII letters, digits, "-._~" and "%"
+    // is written as %XX, so escaped text passes unchanged and no raw "&",
+    // "=" or "+" can reach the body.
+    void appendEscapedItem(const QString &key, const QString &value);
     // Appends key=<decimal value>. 0 is skipped unless keepZero is set.
     void appendQueryInt(const QString &key, qint64 value, bool keepZero = false);
 

@@ -647,9 +647,9 @@ QNetworkReply::NetworkError CInkfarnHttp::author_uploadimg(TC_Author_UploadImg &
                                                            T_Author_uoloadImg &reply)
 {
     beginParams();
-    // Encoded: the Base64 of a data URI carries "+" and "=", which a form
-    // body would otherwise read as a space and a separator.
-    m_params.appendQueryItem(QStringLiteral("img"), request.img);
+    // The data URI arrives with its Base64 already escaped; escaping what is
+    // left keeps that text as it is while no raw separator gets through.
+    m_params.appendEscapedItem(QStringLiteral("img"), request.img);
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
     return postAndParse(AuthorUploadImg, request.custom, &reply,
                         &CInkfarnUrl::setHttpAuthorUploadImg);

@@ -329,7 +329,8 @@ void TestJobSignIn::headImageIsKeptUnderItsDigest()
 
     TC_Author_UploadImg upload;
     upload.imgPath = chosen;
-    upload.img = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    CCommonHelper::imageToDataUri(chosen, upload.img);
+    QVERIFY(upload.img.startsWith(QStringLiteral("data:image/png;base64,")));
     T_Author_uoloadImg reply;
     m_jobs->author_uploadimg(upload, reply);
     QCOMPARE(reply.head.code, 200);

@@ -533,6 +533,12 @@ void TestRemoteClient::operations_data()
            }, [](const T_Author_uoloadImg &r) { return r.headimg; })
         << true << post << QByteArray("/author/uploadimg") << uc + "&img=data%3Aimage%2Fpng%3Bbase64%2Cab%2B%2F%3D&update_time=100"
         << ud(0) << QByteArray(R"({"headimg":"http://h/1.png"})") << "sync 0 | " + okHead(0) + " | http://h/1.png";
+    QTest::newRow("author_uploadimg: escaped data uri kept, separators escaped")
+        << sync(&CInkfarnHttp::author_uploadimg, [=](TC_Author_UploadImg &r) {
+               tag(r.custom, 0); r.img = "data:image/png;base64,ab%2B%2F%3D&x=1"; r.update_time = 100;
+           }, none)
+        << true << post << QByteArray("/author/uploadimg") << uc + "&img=data%3Aimage%2Fpng%3Bbase64%2Cab%2B%2F%3D%26x%3D1&update_time=100"
+        << ud(0) << QByteArray("{}") << "sync 0 | " + okHead(0) + " | ";
     QTest::newRow("author_uploadimg: empty img")
         << sync(&CInkfarnHttp::author_uploadimg, [=](TC_Author_UploadImg &r) { tag(r.custom, 0); r.update_time = 100; }, none)
         << true << post << QByteArray("/author/uploadimg") << uc + "&update_time=100"
