@@ -50,6 +50,7 @@ private slots:
     void transportErrorOfWaitingItemEndsRun();
     void failedChangeListEndsRunAndNextRunStartsAfresh();
     void importedBookChain();
+    void longListOfImmediateItems();
     void changeTypes_data();
     void changeTypes();
     void perBookProgressMarks();
@@ -349,6 +350,19 @@ void TestSyncRun::importedBookChain()
             memoListAt = i;
     }
     QVERIFY(menuAt >= 0 && memoListAt > menuAt);
+}
+
+// Tens of thousands of items that complete at once are worked through in a
+// loop: the call depth does not grow with the list.
+void TestSyncRun::longListOfImmediateItems()
+{
+    constexpr int kItems = 20000;
+    QJsonArray items;
+    for (int id = 1; id <= kItems; ++id)
+        items.append(change(id, 14, 0));
+    startRun(items, QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{kItems}, kWaitMs);
 }
 
 // ---- change types -------------------------------------------------------------
