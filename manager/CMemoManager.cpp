@@ -174,11 +174,47 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
     request.custom.jobType = jobType;
     if (jobType == kMemoHold)
         keepPinDetails(queuedId, request);
-    if (request.custom.memoId >= 1) {
-        m_http->memoEdit_asyn(request);
-        CJobManager::getInstance()->noteRequestSent(request.custom);
-    }
+    if (request.custom.memoId >= 1)
+        sendEdit(request, jobType);
     return true;
+}
+
+// The answer to an edit settles the note's whole queued full edit. When that
+// job holds changes this request does not carry (folded in while the note
+// had no service id), the job is sent whole, so that none of them is lost.
+void CMemoManager::sendEdit(TC_Memo_Edit &request, int jobType)
+{
+    static const QStringList colourKeys{QStringLiteral("color")};
+    static const QStringList textKeys{QStringLiteral("content")};
+    static const QStringList pinKeys{QStringLiteral("bookId"),    QStringLiteral("localBookId"),
+                                     QStringLiteral("chapterId"), QStringLiteral("localChapterId"),
+                                     QStringLiteral("x"),         QStringLiteral("y"),
+                                     QStringLiteral("isHold"),    QStringLiteral("width"),
+                                     QStringLiteral("height")};
+    const QStringList &carried = jobType == kMemoColor     ? colourKeys
+                                 : jobType == kMemoContent ? textKeys
+                                                           : pinKeys;
+    T_JobData job;
+    job.jobId = request.custom.jobId;
+    job.content = request.custom.jobId > 0 ? jobContent(request.custom.jobId) : QString();
+    const QJsonObject folded = QJsonDocument::fromJson(job.content.toUtf8()).object();
+    bool holdsMore = false;
+    for (const QString &key : folded.keys())
+        holdsMore = holdsMore || !carried.contains(key);
+
+    if (holdsMore) {
+        job.uid = request.custom.uid;
+        job.jobType = kMemoEdit;
+        job.localMemoId = request.custom.localMemoId;
+        job.memoId = request.custom.memoId;
+        job.createTime = request.update_time;
+        TC_Memo_Edit whole = fullEdit(job, 0);
+        m_http->memoEdit_asyn(whole);
+        CJobManager::getInstance()->noteRequestSent(whole.custom);
+        return;
+    }
+    m_http->memoEdit_asyn(request);
+    CJobManager::getInstance()->noteRequestSent(request.custom);
 }
 
 bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
@@ -317,6 +353,12 @@ void CMemoManager::execMemoAdd(T_JobData &job)
 
 void CMemoManager::execMemoEdit(T_JobData &job)
 {
+    TC_Memo_Edit request = fullEdit(job, 1);
+    m_http->memoEdit_asyn(request);
+}
+
+TC_Memo_Edit CMemoManager::fullEdit(const T_JobData &job, int runNext)
+{
     const QJsonObject object = QJsonDocument::fromJson(job.content.toUtf8()).object();
     auto intValue = [&object](const char *key) {
         return object.value(QLatin1String(key)).toInt();
@@ -332,9 +374,9 @@ void CMemoManager::execMemoEdit(T_JobData &job)
     request.chapter_id = intValue("chapterId");
     request.contentChanged = object.contains(QStringLiteral("content"));
     request.holdChanged = object.contains(QStringLiteral("localBookId"));
-    CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+    CInkfarnUrl::setHttpCustom(job, request.custom, runNext);
     request.custom.jobType = kMemoEdit;
-    m_http->memoEdit_asyn(request);
+    return request;
 }
 
 // ---- answers ------------------------------------------------------------------

@@ -60,6 +60,8 @@ private:
     int authorId() const;
     bool fromSync(const T_Http_Custom &custom) const { return custom.syn != 0; }
     bool queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType, const QString &content);
+    void sendEdit(TC_Memo_Edit &request, int jobType);
+    static TC_Memo_Edit fullEdit(const T_JobData &job, int runNext);
     void keepPinDetails(int jobId, const TC_Memo_Edit &request);
     void sendDelete(int localMemoId, int memoId);
     void answerAdd(const QByteArray &body);

@@ -48,6 +48,7 @@ private slots:
     // notes
     void noteChangedAndDeletedBeforeItsCreateIsAnswered();
     void pinFoldKeepsPinAndSize();
+    void editAfterFoldSendsTheFoldedChangesToo();
     void replayOfFullEdit_data();
     void replayOfFullEdit();
     void unpinFromDeletedChapterIsStoredAndQueued();
@@ -208,6 +209,39 @@ void TestSyncJobs::pinFoldKeepsPinAndSize()
     QCOMPARE(folded.value("width").toInt(), 300);
     QCOMPARE(folded.value("height").toInt(), 200);
     QCOMPARE(count(QStringLiteral("select width from tb_memo where localId = ?"), {memo->localId}), 300);
+}
+
+// A text changed while the note had no service id, then a colour: the
+// colour's request carries the text too, since its answer settles both.
+void TestSyncJobs::editAfterFoldSendsTheFoldedChangesToo()
+{
+    m_server.setPathReply("/memo/addMemo",
+                          echoed(200, QJsonObject{{"memo_id", kMemoId}}).withDelay(300));
+    T_Memo *memo = newNote(QStringLiteral("初稿"));
+    QVERIFY(memo);
+    TC_Memo_Edit text(memo->localId, 0, 101, QStringLiteral("改稿"), QString(), 0, 0, 0, 0, 0, 0,
+                      0);
+    QVERIFY(m_memos->memoEditContent(text));
+    QTRY_COMPARE_WITH_TIMEOUT(memo->memoId, kMemoId, kWaitMs);
+    QCOMPARE(requestsTo(m_server, "/memo/editMemo").size(), 0);
+
+    TC_Memo_Edit colour(memo->localId, kMemoId, 102, QString(), QStringLiteral("#CFECFF"), 0, 0, 0,
+                        0, 0, 0, 0);
+    QVERIFY(m_memos->memoEditColor(colour));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/memo/editMemo").size(), 1, kWaitMs);
+    const RecordedRequest request = requestsTo(m_server, "/memo/editMemo").first();
+    QCOMPARE(parameter(request, "color"), QStringLiteral("#CFECFF"));
+    QCOMPARE(parameter(request, "content"), QStringLiteral("改稿"));
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOfType(3007), 0, kWaitMs);
+
+    // A colour alone on a job that holds only colours stays a colour request.
+    m_server.clearRequests();
+    TC_Memo_Edit again(memo->localId, kMemoId, 103, QString(), QStringLiteral("#EAE2FE"), 0, 0, 0,
+                       0, 0, 0, 0);
+    QVERIFY(m_memos->memoEditColor(again));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/memo/editMemo").size(), 1, kWaitMs);
+    QVERIFY(!requestsTo(m_server, "/memo/editMemo").first().body.contains("content="));
+    QCOMPARE(tagOf(requestsTo(m_server, "/memo/editMemo").first()).jobType, 3004);
 }
 
 void TestSyncJobs::replayOfFullEdit_data()
