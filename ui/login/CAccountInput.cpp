@@ -71,3 +71,51 @@ bool CAccountInput::requestSmsCode(QLineEdit *phone, QLineEdit *code, CTimerButt
         label->setText(replyMessage(reply.head));
     return true;
 }
+
+void CAccountInput::setUpFields(const CodePasswordFields &fields)
+{
+    fields.password->setEchoMode(QLineEdit::Password);
+    fields.repeat->setEchoMode(QLineEdit::Password);
+    setUpPhoneField(fields.phone);
+    fields.code->setMaxLength(kCodeMaxLength);
+    fields.password->setMaxLength(kPasswordMaxLength);
+    fields.repeat->setMaxLength(kPasswordMaxLength);
+}
+
+void CAccountInput::connectFields(const CodePasswordFields &fields, QObject *context,
+                                  const std::function<void()> &refresh)
+{
+    QObject::connect(fields.getCode, &CTimerButton::sig_timeout, context, [fields]() {
+        fields.getCode->setEnabled(fields.phone->text().length() == kPhoneLength);
+    });
+    const auto edited = [fields, refresh]() {
+        refresh();
+        fields.labelError->clear();
+    };
+    for (QLineEdit *edit : {fields.phone, fields.code, fields.password, fields.repeat})
+        QObject::connect(edit, &QLineEdit::textChanged, context, edited);
+}
+
+bool CAccountInput::isFilled(const CodePasswordFields &fields)
+{
+    return fields.password->text().length() >= kPasswordMinLength
+           && !fields.code->text().isEmpty()
+           && fields.repeat->text().length() >= kPasswordMinLength
+           && !fields.phone->text().isEmpty();
+}
+
+void CAccountInput::refreshCodeButton(const CodePasswordFields &fields)
+{
+    fields.getCode->setEnabled(canRequestCode(fields.phone, fields.getCode));
+}
+
+QString CAccountInput::passwordProblem(const CodePasswordFields &fields,
+                                       const QString &mismatchText)
+{
+    const QString password = fields.password->text();
+    if (fields.repeat->text() != password)
+        return mismatchText;
+    if (!isSendablePassword(password))
+        return unsupportedPasswordText();
+    return QString();
+}

@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
 class CTimerButton;
 class QLabel;
 class QLineEdit;
+class QObject;
 struct T_Http_S;
 
 // Rules and messages shared by the sign-in, registration and reset pages.
@@ -42,6 +45,30 @@ public:
     // message line. Returns false when the number is not complete.
     static bool requestSmsCode(QLineEdit *phone, QLineEdit *code, CTimerButton *button,
                                QLabel *labelError);
+
+    // The fields of a page that asks for a phone number, an SMS code and a
+    // new password typed twice (registration, password reset).
+    struct CodePasswordFields
+    {
+        QLineEdit *phone;
+        QLineEdit *code;
+        QLineEdit *password;
+        QLineEdit *repeat;
+        CTimerButton *getCode;
+        QLabel *labelError;
+    };
+    // Validators, lengths and echo modes of those fields.
+    static void setUpFields(const CodePasswordFields &fields);
+    // Every edit runs refresh and clears the message line; the end of the
+    // count-down re-enables the code button for a full phone number.
+    static void connectFields(const CodePasswordFields &fields, QObject *context,
+                              const std::function<void()> &refresh);
+    static bool isFilled(const CodePasswordFields &fields);
+    static void refreshCodeButton(const CodePasswordFields &fields);
+    // The message to show for the two password fields, or "" when the
+    // password can be sent.
+    static QString passwordProblem(const CodePasswordFields &fields,
+                                   const QString &mismatchText);
 };
 
 #endif // CACCOUNTINPUT_H

@@ -31,12 +31,7 @@ void Widget_ForgetPwd::initUI()
     ui->lineEditCode->setPlaceholderText(tr("Please Enter Verify Code"));
     ui->lineEditPwd->setPlaceholderText(tr("Please enter 8-16 bit password"));
     ui->lineEditPwdV->setPlaceholderText(tr("Please enter 8-16 bit password again"));
-    ui->lineEditPwd->setEchoMode(QLineEdit::Password);
-    ui->lineEditPwdV->setEchoMode(QLineEdit::Password);
-    CAccountInput::setUpPhoneField(ui->lineEditAccount);
-    ui->lineEditCode->setMaxLength(CAccountInput::kCodeMaxLength);
-    ui->lineEditPwd->setMaxLength(CAccountInput::kPasswordMaxLength);
-    ui->lineEditPwdV->setMaxLength(CAccountInput::kPasswordMaxLength);
+    CAccountInput::setUpFields(fields());
     refreshButtons();
 }
 
@@ -44,35 +39,26 @@ void Widget_ForgetPwd::initConnects()
 {
     connect(ui->btnResetPwd, &QPushButton::clicked, this, &Widget_ForgetPwd::onResetPwd);
     connect(ui->btnGetCode, &QPushButton::clicked, this, &Widget_ForgetPwd::onGetCode);
-    connect(ui->btnGetCode, &CTimerButton::sig_timeout, this, [this]() {
-        ui->btnGetCode->setEnabled(ui->lineEditAccount->text().length()
-                                   == CAccountInput::kPhoneLength);
-    });
     connect(ui->btnGotoRegister, &QPushButton::clicked, this, [this]() { emit sig_toggle(1); });
     connect(ui->btnGotoLogin, &QPushButton::clicked, this, [this]() { emit sig_toggle(0); });
+    CAccountInput::connectFields(fields(), this, [this]() { refreshButtons(); });
+}
 
-    const auto edited = [this]() {
-        refreshButtons();
-        ui->labelError->clear();
-    };
-    connect(ui->lineEditAccount, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditCode, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditPwd, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditPwdV, &QLineEdit::textChanged, this, edited);
+CAccountInput::CodePasswordFields Widget_ForgetPwd::fields() const
+{
+    return {ui->lineEditAccount, ui->lineEditCode, ui->lineEditPwd, ui->lineEditPwdV,
+            ui->btnGetCode, ui->labelError};
 }
 
 bool Widget_ForgetPwd::checkInput() const
 {
-    return ui->lineEditPwd->text().length() >= CAccountInput::kPasswordMinLength
-           && !ui->lineEditCode->text().isEmpty()
-           && ui->lineEditPwdV->text().length() >= CAccountInput::kPasswordMinLength
-           && !ui->lineEditAccount->text().isEmpty();
+    return CAccountInput::isFilled(fields());
 }
 
 void Widget_ForgetPwd::refreshButtons()
 {
     ui->btnResetPwd->setEnabled(checkInput());
-    ui->btnGetCode->setEnabled(CAccountInput::canRequestCode(ui->lineEditAccount, ui->btnGetCode));
+    CAccountInput::refreshCodeButton(fields());
 }
 
 void Widget_ForgetPwd::showError(const QString &text)
@@ -91,15 +77,13 @@ void Widget_ForgetPwd::onResetPwd()
 {
     if (m_requesting)
         return;
+    const QString problem =
+        CAccountInput::passwordProblem(fields(), tr("The two passwords do not match"));
+    if (!problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
     const QString pwd = ui->lineEditPwd->text();
-    if (ui->lineEditPwdV->text() != pwd) {
-        showError(tr("The two passwords do not match"));
-        return;
-    }
-    if (!CAccountInput::isSendablePassword(pwd)) {
-        showError(CAccountInput::unsupportedPasswordText());
-        return;
-    }
 
     TC_Author_EditPwd request;
     request.phone = ui->lineEditAccount->text();

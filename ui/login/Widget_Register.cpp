@@ -33,51 +33,37 @@ void Widget_Register::initUI()
     ui->lineEditCode->setPlaceholderText(tr("Please Enter Verify Code"));
     ui->lineEditPwd->setPlaceholderText(tr("Please enter 8-16 bit password"));
     ui->lineEditPwdV->setPlaceholderText(tr("Please enter 8-16 bit password again"));
-    ui->lineEditPwd->setEchoMode(QLineEdit::Password);
-    ui->lineEditPwdV->setEchoMode(QLineEdit::Password);
-    CAccountInput::setUpPhoneField(ui->lineEditAccount);
-    ui->lineEditCode->setMaxLength(CAccountInput::kCodeMaxLength);
-    ui->lineEditPwd->setMaxLength(CAccountInput::kPasswordMaxLength);
-    ui->lineEditPwdV->setMaxLength(CAccountInput::kPasswordMaxLength);
+    CAccountInput::setUpFields(fields());
     refreshButtons();
 }
 
 void Widget_Register::initConnects()
 {
     connect(ui->btnGetCode, &QPushButton::clicked, this, &Widget_Register::onGetCode);
-    connect(ui->btnGetCode, &CTimerButton::sig_timeout, this, [this]() {
-        ui->btnGetCode->setEnabled(ui->lineEditAccount->text().length()
-                                   == CAccountInput::kPhoneLength);
-    });
     connect(ui->btnRegister, &QPushButton::clicked, this, &Widget_Register::onRegister);
     connect(ui->btnAgreement, &QPushButton::clicked, this, []() {
         QDesktopServices::openUrl(
             QUrl(CDeploySettings::mobileWebSite() + QStringLiteral("/agreement")));
     });
     connect(ui->btnGotoLogin, &QPushButton::clicked, this, [this]() { emit sig_toggle(0); });
+    CAccountInput::connectFields(fields(), this, [this]() { refreshButtons(); });
+}
 
-    const auto edited = [this]() {
-        refreshButtons();
-        ui->labelError->clear();
-    };
-    connect(ui->lineEditAccount, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditCode, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditPwd, &QLineEdit::textChanged, this, edited);
-    connect(ui->lineEditPwdV, &QLineEdit::textChanged, this, edited);
+CAccountInput::CodePasswordFields Widget_Register::fields() const
+{
+    return {ui->lineEditAccount, ui->lineEditCode, ui->lineEditPwd, ui->lineEditPwdV,
+            ui->btnGetCode, ui->labelError};
 }
 
 bool Widget_Register::checkInput() const
 {
-    return ui->lineEditPwd->text().length() >= CAccountInput::kPasswordMinLength
-           && !ui->lineEditCode->text().isEmpty()
-           && ui->lineEditPwdV->text().length() >= CAccountInput::kPasswordMinLength
-           && !ui->lineEditAccount->text().isEmpty();
+    return CAccountInput::isFilled(fields());
 }
 
 void Widget_Register::refreshButtons()
 {
     ui->btnRegister->setEnabled(checkInput());
-    ui->btnGetCode->setEnabled(CAccountInput::canRequestCode(ui->lineEditAccount, ui->btnGetCode));
+    CAccountInput::refreshCodeButton(fields());
 }
 
 void Widget_Register::showError(const QString &text)
@@ -96,15 +82,13 @@ void Widget_Register::onRegister()
 {
     if (m_requesting)
         return;
+    const QString problem =
+        CAccountInput::passwordProblem(fields(), tr("The two passwords do not match"));
+    if (!problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
     const QString pwd = ui->lineEditPwd->text();
-    if (ui->lineEditPwdV->text() != pwd) {
-        showError(tr("The two passwords do not match"));
-        return;
-    }
-    if (!CAccountInput::isSendablePassword(pwd)) {
-        showError(CAccountInput::unsupportedPasswordText());
-        return;
-    }
 
     TC_Author_Register request;
     request.phone = ui->lineEditAccount->text();

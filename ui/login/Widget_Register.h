@@ -1,6 +1,8 @@
 #ifndef WIDGET_REGISTER_H
 #define WIDGET_REGISTER_H
 
+#include "ui/login/CAccountInput.h"
+
 #include <QWidget>
 
 namespace Ui {
@@ -24,6 +26,7 @@ signals:
 private:
     void initUI();
     void initConnects();
+    CAccountInput::CodePasswordFields fields() const;
     bool checkInput() const;
     void refreshButtons();
     void onGetCode();
