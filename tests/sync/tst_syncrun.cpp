@@ -381,6 +381,20 @@ void TestSyncRun::changeTypes_data()
                                  {QStringLiteral("create_time"), 1000},
                                  {QStringLiteral("volume_id"), kVolumeId}};
 
+    QTest::newRow("1 new book with its name")
+        << change(1, 1, 430, 0, extra({{"book_name", "远端新书"}, {"create_time", 1000}}))
+        << "select count(*) from tb_book where bookId = 430 and bookName = '远端新书'"
+        << 1 << QStringList();
+    QTest::newRow("1 known book is not made twice")
+        << change(1, 1, kBookId, 0, extra({{"book_name", "另一个名字"}}))
+        << "select count(*) from tb_book where bookId = 42" << 1 << QStringList();
+    QTest::newRow("2 book data waits for its answer")
+        << change(1, 2, kBookId) << none << 0 << QStringList{"/books/bookinfo"};
+    QTest::newRow("2 unknown book") << change(1, 2, 999) << none << 0 << QStringList();
+    QTest::newRow("8 live chapter stays live")
+        << change(1, 8, kBookId, kChapterId)
+        << "select count(*) from tb_chapter where chapterId = 77 and status = 1" << 1
+        << QStringList();
     QTest::newRow("4 new chapter at its time")
         << change(1, 4, kBookId, 501, extra(newChapter))
         << "select count(*) from tb_chapter where chapterId = 501 and name = '第二章' and createTime = 1003"
