@@ -121,6 +121,8 @@ public:
     // the record are reset afterwards.
     void updateStatictics(int uid, T_Statistics &statistics, int type);
     static QString statisticsToString(const T_Statistics &statistics);
+    // The JSON text the local statistics page shows.
+    void statisticsPageData(QString &pageData);
     QTimer *syncTimer() const { return m_syncTimer; }
 
     // The job the runner handed out and whose answer it waits for (0: none).

@@ -5,6 +5,7 @@
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CSystemManager.h"
+#include "manager/CUserJobManager.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -82,4 +83,9 @@ void CJobManager::updateStatictics(int uid, T_Statistics &statistics, int type)
         statistics.outlineNum = 0;
         statistics.memoNum = 0;
     }
+}
+
+void CJobManager::statisticsPageData(QString &pageData)
+{
+    m_userJobManager->statisticsPageData(pageData);
 }
