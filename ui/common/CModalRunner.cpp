@@ -53,3 +53,11 @@ void CModalRunner::setFileChooser(FileChooser chooser)
 {
     fileChooser() = std::move(chooser);
 }
+
+QString CModalRunner::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                      const QString &filter)
+{
+    if (fileChooser())
+        return fileChooser()(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}

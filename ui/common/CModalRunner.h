@@ -32,6 +32,10 @@ public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter);
     static void setFileChooser(FileChooser chooser);
+    // The system's dialog for naming a file to write; the installed chooser
+    // answers it too.
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
 };
 
 #endif // CMODALRUNNER_H
