@@ -32,6 +32,7 @@ CBookJobManager *CBookJobManager::getInstance()
     if (!instance) {
         instance = new CBookJobManager;
         instance->registerWithJobManager();
+        instance->registerImportExport();
     }
     return instance;
 }

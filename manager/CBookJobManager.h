@@ -7,8 +7,12 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include "db/DbJobRecords.h"
+#include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
 #include "remote/RemoteRecords.h"
 
@@ -16,6 +20,7 @@ class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
 class CUiManager;
+class QTextStream;
 struct T_Book;
 struct T_Chapter;
 struct T_Outline;
@@ -90,15 +95,34 @@ public:
     CJobManager::Replay execUserJob(T_JobData &job);
     void printJobData(const T_JobData &job);
 
+    // ---- plain-text import and export (CBookJobManagerImport.cpp) -------------------
+    void books_importThread(const QString &path);
+    // Runs on the import thread; every store and model change is made on the
+    // GUI thread.
+    InkfarnError books_import(const QString &path);
+    void cutChapter(QStringList &headings, QStringList &bodies, QString &text,
+                    const QString &pattern);
+    void clearHtml(QString &text);
+    void books_export(T_Book *book);
+
     QString errorText() const { return errorTextValue; }
 
 signals:
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
 
+public slots:
+    void on_ImportBookThreadComplete(TC_Books_AddBook *tData);
+    void on_ImportBookStep(T_Book *pBook);
+
 private:
     CBookJobManager();
     void registerWithJobManager();
+    void registerImportExport();
+    void runOnGuiThread(const std::function<void()> &work);
+    int importVolume(int localBookId, const QString &name, bool byVolumes);
+    bool queueImportedChapters(int localBookId, int importTime, QList<T_Chapter *> &chapters);
+    void writeBookText(T_Book *book, QTextStream &stream);
 
     int authorId() const;
     static int now();
