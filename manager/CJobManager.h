@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -208,6 +209,12 @@ public:
     // ---- system forwarders --------------------------------------------------
     void sensitive_edit(TC_Sensitive_Edit &request);
     void sensitive_get(TC_Sensitive_Get &request);
+    void getPersonName(int kinds, int genders, int surnameKinds, int lengths, QStringList &names,
+                       int count, const QString &surname);
+    void getRandomSurname(int kinds, int surnameKinds, QStringList &names, int count);
+    void getToponym(int kinds, QStringList &names, int count, const QString &suffix);
+    void getToponymSuffix(int kinds, QStringList &names, int count);
+    void getGongName(int kinds, QStringList &names, int count);
 
     QString lastError() const { return m_lastError; }
     void setLastError(const QString &text) { m_lastError = text; }

@@ -224,6 +224,32 @@ void CJobManager::sensitive_get(TC_Sensitive_Get &request)
     m_systemManager->sensitive_get(request);
 }
 
+void CJobManager::getPersonName(int kinds, int genders, int surnameKinds, int lengths,
+                                QStringList &names, int count, const QString &surname)
+{
+    m_systemManager->getPersonName(kinds, genders, surnameKinds, lengths, names, count, surname);
+}
+
+void CJobManager::getRandomSurname(int kinds, int surnameKinds, QStringList &names, int count)
+{
+    m_systemManager->getRandomSurname(kinds, surnameKinds, names, count);
+}
+
+void CJobManager::getToponym(int kinds, QStringList &names, int count, const QString &suffix)
+{
+    m_systemManager->getToponym(kinds, names, count, suffix);
+}
+
+void CJobManager::getToponymSuffix(int kinds, QStringList &names, int count)
+{
+    m_systemManager->getToponymSuffix(kinds, names, count);
+}
+
+void CJobManager::getGongName(int kinds, QStringList &names, int count)
+{
+    m_systemManager->getGongName(kinds, names, count);
+}
+
 // ---- books, volumes, chapters and notes ---------------------------------------
 
 namespace {

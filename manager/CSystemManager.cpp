@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,7 +60,6 @@ CSystemManager::CSystemManager()
     m_netWorkTimer = new QTimer(this);
     m_netWorkTimer->setSingleShot(false);
     connect(m_netWorkTimer, &QTimer::timeout, this, &CSystemManager::onCheckNetWorkTimeOut);
-    qsrand(uint(QTime(0, 0, 0).secsTo(QTime::currentTime())));
 }
 
 CSystemManager::~CSystemManager()

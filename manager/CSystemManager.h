@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QStringList>
 #include <functional>
 
 #include "db/DbLevelRecords.h"
@@ -73,6 +74,27 @@ public:
     QString getLevelImg(int levelId, int kind) const;
     const QMap<int, T_LevelItem *> &levelMap() const { return m_levels; }
 
+    // ---- random names (CSystemManagerNames.cpp) -------------------------------
+    // Kind bits: 1 Chinese, 2 Japanese, 4 Western (place names: 1 Chinese,
+    // 2 Western, 4 fantasy; techniques: 1, 2, 4 the three kinds). Each entry
+    // clears names and appends count results.
+    void getPersonName(int kinds, int genders, int surnameKinds, int lengths, QStringList &names,
+                       int count, const QString &surname);
+    void getRandomSurname(int kinds, int surnameKinds, QStringList &names, int count);
+    void getToponym(int kinds, QStringList &names, int count, const QString &suffix);
+    void getToponymSuffix(int kinds, QStringList &names, int count);
+    void getGongName(int kinds, QStringList &names, int count);
+    // Draws count names from the tables of the given types, every name of
+    // every table equally likely; joinMode 0 puts the fixed text (or
+    // second[i]) before the name, 1 after it with a middle dot, 2 after it.
+    void makeRandomNames(QStringList &names, int count, const QList<int> &types,
+                         const QString &fixed, const QStringList *second = nullptr,
+                         int joinMode = 0);
+    // A number below bound (bound >= 1). Tests install a scripted source;
+    // an empty function restores the program's generator.
+    using RandomSource = std::function<quint32(quint32 bound)>;
+    static void setRandomSource(RandomSource source);
+
     // ---- network ------------------------------------------------------------
     void checkNetWork();
     int getNetWorkState();
@@ -93,6 +115,8 @@ private:
     void answerUpdate(QByteArray &body);
     void answerLevels(QByteArray &body);
     CJobManager::Replay replayStatistics(const T_JobData &job);
+    const QStringList &nameTable(int type);
+    static quint32 randomBelow(quint32 bound);
     void reloadLevels();
 
     CInkfarnHttp *m_http = nullptr;

@@ -20,6 +20,7 @@ list(APPEND INKFARN_SOURCES
   manager/CJobManagerQueue.cpp manager/CJobManagerFacade.cpp
   manager/CUserJobManager.h manager/CUserJobManager.cpp
   manager/CSystemManager.h manager/CSystemManager.cpp
+  manager/CSystemManagerNames.cpp
 )
 
 # Program start-up and shut-down around the event loop
@@ -47,4 +48,11 @@ list(APPEND INKFARN_SOURCES
   manager/CJobManagerStatistics.cpp
   manager/CUserJobManagerStatistics.cpp
   manager/CSystemManagerStatistics.cpp
+)
+
+# Plain-text book import and export
+list(APPEND INKFARN_SOURCES
+  manager/CBookTextFile.h manager/CBookTextFile.cpp
+  manager/CThreadImportBook.h manager/CThreadImportBook.cpp
+  manager/CBookJobManagerImport.cpp
 )

@@ -1,0 +1,293 @@
+// Plain-text books: the import of a text file as a new book (read, decoded
+// and split on a thread of its own; every change made on the GUI thread) and
+// the export of a book as one text file.
+#include "manager/CBookJobManager.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CPublicManager.h"
+#include "manager/CThreadImportBook.h"
+#include "manager/CUiManager.h"
+#include "remote/CInkfarnHttp.h"
+#include "ui/common/CModalRunner.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kChaptersPerJob = 20;
+constexpr int kExportTipMs = 1000;
+// Chapters written before this time were stored without paragraph layout.
+constexpr int kReflowBefore = 1592193600;
+
+int expectedReplies(int chapters)
+{
+    const int batches = chapters / kChaptersPerJob;
+    return chapters % kChaptersPerJob == 0 ? 2 * batches : 2 * batches + 2;
+}
+
+template<typename T>
+void sortByOrder(QList<T *> &list, bool ascending)
+{
+    std::stable_sort(list.begin(), list.end(), [ascending](const T *a, const T *b) {
+        return ascending ? a->orderNum < b->orderNum : a->orderNum > b->orderNum;
+    });
+}
+
+} // namespace
+
+void CBookJobManager::registerImportExport()
+{
+    qRegisterMetaType<TC_Books_AddBook *>("TC_Books_AddBook*");
+    qRegisterMetaType<T_Book *>("T_Book*");
+    // Automatic connections: emissions of the import thread arrive queued.
+    connect(this, &CBookJobManager::sig_ImportBookThreadComplete, this,
+            &CBookJobManager::on_ImportBookThreadComplete);
+    connect(this, &CBookJobManager::sig_ImportBookStep, this, &CBookJobManager::on_ImportBookStep);
+
+    CJobManager::Operations &ops = CJobManager::getInstance()->operations();
+    ops.books_import = [this](const QString &path) { books_importThread(path); };
+    ops.books_export = [this](T_Book *book) { books_export(book); };
+}
+
+void CBookJobManager::books_importThread(const QString &path)
+{
+    auto *thread = new CThreadImportBook(path);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void CBookJobManager::runOnGuiThread(const std::function<void()> &work)
+{
+    // The store's thread is the GUI thread; the import waits for each step.
+    m_db->callInStoreThread(work);
+}
+
+InkfarnError CBookJobManager::books_import(const QString &path)
+{
+    const QString suffix = CCommonHelper::fileSuffix(path);
+    if (suffix != QLatin1String("txt"))
+        return InkfarnWrongSuffix;
+    QString bookName = CCommonHelper::fileName(path);
+    bookName.remove(QLatin1Char('.') + suffix);
+    if (bookName.isEmpty())
+        return InkfarnEmptyBookName;
+
+    // Read as bytes: a text-mode read would alter UTF-16 data.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return InkfarnOpenFailed;
+    const int importTime = now();
+    QString text = CBookTextFile::decode(file.readAll());
+    file.close();
+    if (text.isEmpty())
+        return InkfarnEmptyText;
+
+    auto *record = new TC_Books_AddBook(bookName, importTime, importTime, QString());
+    record->isImport = 1;
+    int localBookId = 0;
+    runOnGuiThread([&]() {
+        T_Book *book = books_add(*record, false);
+        if (!book)
+            return;
+        localBookId = book->localId;
+        book->isSyncing = true;
+        book->isImporting = true;
+        m_ui->setImportRunning(true);
+    });
+    if (localBookId < 1) {
+        qWarning() << "import book failed === " << path;
+        delete record;
+        return InkfarnSplitFailed;
+    }
+
+    CBookTextFile::clearHtml(text);
+    bool byVolumes = false;
+    const QList<T_ImportVolume> volumes = CBookTextFile::splitVolumes(
+        text, tr("volume regexp"), tr("chapter regexp"), tr("First Volume"), tr("preface"),
+        &byVolumes);
+    text.clear();
+    if (volumes.isEmpty()) {
+        qWarning() << "import book format error";
+        delete record;
+        return InkfarnSplitFailed;
+    }
+    for (const T_ImportVolume &volume : volumes)
+        qInfo() << "import volume" << volume.name << "chapters" << volume.chapterNames;
+
+    QList<T_Chapter *> chapters;
+    int orderNum = 0;
+    for (const T_ImportVolume &part : volumes) {
+        const int localVolumeId = importVolume(localBookId, part.name, byVolumes);
+        if (localVolumeId < 1) {
+            if (!byVolumes) {
+                delete record;
+                return InkfarnSplitFailed;
+            }
+            continue;  // this part's chapters are lost with their volume
+        }
+        const int count = qMin(part.chapterNames.size(), part.chapterBodies.size());
+        for (int i = 0; i < count; ++i) {
+            ++orderNum;
+            auto *chapter = new T_Chapter;
+            chapter->name = part.chapterNames.at(i);
+            chapter->content = part.chapterBodies.at(i);
+            chapter->isContentLoaded = true;
+            chapter->status = 1;
+            chapter->localBookId = localBookId;
+            chapter->localVolumeId = localVolumeId;
+            chapter->orderNum = orderNum;
+            chapter->createTime = importTime + orderNum;
+            chapter->updateTime = importTime + orderNum;
+            chapter->calcWordCount();
+            chapters.append(chapter);
+        }
+    }
+
+    if (!queueImportedChapters(localBookId, importTime, chapters)) {
+        delete record;
+        return InkfarnSplitFailed;
+    }
+    emit sig_ImportBookThreadComplete(record);
+    return InkfarnSuccess;
+}
+
+int CBookJobManager::importVolume(int localBookId, const QString &name, bool byVolumes)
+{
+    int localVolumeId = 0;
+    runOnGuiThread([&]() {
+        T_Book *book = m_public->getBookByLocalId(localBookId);
+        if (!book)
+            return;
+        int order = 1;
+        if (byVolumes) {
+            order = 0;
+            for (const T_Volume *volume : book->volumeList)
+                order = qMax(order, volume->orderNum + 1);
+        }
+        TC_Volume_Add request(book->localId, book->bookId, 0, order, now(), name, 1);
+        if (volume_add(request))
+            localVolumeId = request.custom.localVolumeId;
+    });
+    return localVolumeId;
+}
+
+bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
+                                            QList<T_Chapter *> &chapters)
+{
+    bool bookThere = false;
+    runOnGuiThread([&]() {
+        T_Book *book = m_public->getBookByLocalId(localBookId);
+        if (!book)
+            return;
+        bookThere = true;
+        if (chapters.isEmpty()) {
+            // Nothing will answer: the book is not left marked as importing.
+            m_public->resetBookSynState(book);
+            refreshBookItem(book);
+            return;
+        }
+        book->synCount += expectedReplies(chapters.size());
+    });
+    // One job's chapters per step, so the GUI thread is never held long.
+    for (int first = 0; bookThere && first < chapters.size(); first += kChaptersPerJob) {
+        QList<T_Chapter *> batch = chapters.mid(first, kChaptersPerJob);
+        runOnGuiThread([&]() {
+            T_Book *book = m_public->getBookByLocalId(localBookId);
+            if (book && chapter_batchCreate(book, importTime, batch)) {
+                for (T_Chapter *chapter : batch)
+                    chapters.replace(chapters.indexOf(chapter, first), nullptr);
+            } else {
+                bookThere = false;
+            }
+        });
+    }
+    // Chapters no book took over.
+    qDeleteAll(chapters);
+    chapters.clear();
+    return bookThere;
+}
+
+void CBookJobManager::cutChapter(QStringList &headings, QStringList &bodies, QString &text,
+                                 const QString &pattern)
+{
+    clearHtml(text);
+    CBookTextFile::splitByHeadings(headings, bodies, text, pattern);
+}
+
+void CBookJobManager::clearHtml(QString &text)
+{
+    CBookTextFile::clearHtml(text);
+}
+
+void CBookJobManager::on_ImportBookThreadComplete(TC_Books_AddBook *tData)
+{
+    if (!tData)
+        return;
+    m_http->books_addBook_asyn(*tData);
+    noteSent(tData->custom);
+    delete tData;
+}
+
+void CBookJobManager::on_ImportBookStep(T_Book *pBook)
+{
+    refreshBookItem(pBook);
+}
+
+// ---- export ---------------------------------------------------------------------
+
+void CBookJobManager::books_export(T_Book *book)
+{
+    if (!book)
+        return;
+    const QString suggested = book->bookName.isEmpty() ? QStringLiteral("book") : book->bookName;
+    const QString path = CModalRunner::getSaveFileName(m_ui->currentWindow(), tr("save local"),
+                                                       suggested,
+                                                       QStringLiteral("(*.txt);;(*.doc)"));
+    if (path.isEmpty())
+        return;
+
+    // The file appears only once it is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        m_ui->showInfoTip(tr("create failed,not write power"), kExportTipMs);
+        return;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    writeBookText(book, stream);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
+        m_ui->showInfoTip(tr("create failed,not write power"), kExportTipMs);
+        return;
+    }
+    m_ui->showNoticeTip(tr("book export success"), kExportTipMs);
+}
+
+void CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)
+{
+    const bool ascending = book->orderType == 0;
+    sortByOrder(book->volumeList, ascending);
+    sortByOrder(book->chapterList, ascending);
+    for (const T_Volume *volume : book->volumeList) {
+        if (volume->status == 0)
+            continue;
+        for (T_Chapter *chapter : book->chapterList) {
+            if (chapter->localVolumeId != volume->localId)
+                continue;
+            if (!chapter->isContentLoaded)
+                m_db->getChapterContent(chapter);
+            QString text = chapter->content;
+            if (chapter->updateTime < kReflowBefore && chapter->createTime < kReflowBefore)
+                CUiManager::formatText(chapter->content, text, true, false);
+            stream << volume->volumeName << ' ' << chapter->name << "\n\n" << text << "\n\n\n";
+        }
+    }
+}
