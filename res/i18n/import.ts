@@ -5,11 +5,11 @@
     <name>CBookJobManager</name>
     <message>
         <source>volume regexp</source>
-        <translation>(第)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(卷).{0,16}(\s)(?=第)</translation>
+        <translation>(第)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(卷)[^\n]{0,16}(\s)(?=\s*第)</translation>
     </message>
     <message>
         <source>chapter regexp</source>
-        <translation>(第|蒂)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(章|节|回).{0,20}\n</translation>
+        <translation>(第|蒂)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(章|节|回)[^\n]{0,20}\n</translation>
     </message>
     <message>
         <source>First Volume</source>
