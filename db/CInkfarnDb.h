@@ -46,6 +46,12 @@ public:
     // used from one thread.
     void callInStoreThread(const std::function<void()> &work);
 
+    // Writes of several statements: the outermost begin/end pair is the
+    // transaction, nested pairs join it. Callers that write many rows in one
+    // step (the book import) wrap them the same way.
+    void beginWrite();
+    bool endWrite(bool ok);
+
     // Runs one statement given as text (the schema and upgrade scripts).
     bool sqlExec(QSqlQuery &query, const QString &sql);
     void dbErrorResult(T_Http_S &head) const;
@@ -209,10 +215,6 @@ private:
                                int updateVersion, const QString &updateVersionName,
                                bool firstRun, int userGuide);
 
-    // Writes of several statements: the outermost begin/end pair is the
-    // transaction, nested pairs join it.
-    void beginWrite();
-    bool endWrite(bool ok);
     int m_writeDepth = 0;
     bool m_writeFailed = false;
     bool m_inTransaction = false;
