@@ -120,7 +120,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         return InkfarnSplitFailed;
     }
     for (const T_ImportVolume &volume : volumes)
-        qInfo() << "import volume" << volume.name << "chapters" << volume.chapterNames;
+        qInfo() << "import volume" << volume.name << "with" << volume.chapterNames.size() << "chapters";
 
     QList<T_Chapter *> chapters;
     int orderNum = 0;
@@ -201,12 +201,17 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
         QList<T_Chapter *> batch = chapters.mid(first, kChaptersPerJob);
         runOnGuiThread([&]() {
             T_Book *book = m_public->getBookByLocalId(localBookId);
-            if (book && chapter_batchCreate(book, importTime, batch)) {
-                for (T_Chapter *chapter : batch)
-                    chapters.replace(chapters.indexOf(chapter, first), nullptr);
-            } else {
+            // One transaction per job's chapters keeps each step short.
+            m_db->beginWrite();
+            const bool queued = book && chapter_batchCreate(book, importTime, batch);
+            if (!m_db->endWrite(queued) && queued)
+                qWarning() << "storing imported chapters failed:" << m_db->lastError();
+            if (!queued) {
                 bookThere = false;
+                return;
             }
+            for (int i = 0; i < batch.size(); ++i)
+                chapters[first + i] = nullptr;
         });
     }
     // Chapters no book took over.
