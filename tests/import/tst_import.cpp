@@ -351,6 +351,8 @@ void TestImport::importFile_data()
                                   << QStringList() << QStringList() << 0 << QList<int>();
     QTest::newRow("empty book name") << ".txt" << encode("UTF-8", chaptersOnly) << 10007 << QString()
                                      << QStringList() << QStringList() << 0 << QList<int>();
+    QTest::newRow("file that cannot be opened") << "absent.txt" << QByteArray() << 10009 << QString()
+                                                << QStringList() << QStringList() << 0 << QList<int>();
     QTest::newRow("empty file") << "empty.txt" << QByteArray() << 10008 << QString() << QStringList()
                                 << QStringList() << 0 << QList<int>();
     QTest::newRow("bare byte-order mark") << "bom.txt" << QByteArray("\xEF\xBB\xBF") << 10008
@@ -369,7 +371,10 @@ void TestImport::importFile()
     QFETCH(int, expectedReplies);
     QFETCH(QList<int>, batches);
 
-    const QString path = writeFile(fileName, bytes);
+    // A file name starting with "absent" is never written.
+    const QString path = fileName.startsWith(QLatin1String("absent"))
+                             ? m_files.filePath(fileName)
+                             : writeFile(fileName, bytes);
     QVERIFY(!path.isEmpty());
     QCOMPARE(int(m_books->books_import(path)), code);
 
