@@ -9,24 +9,12 @@
 #include <QVariantList>
 
 #include "support/ScriptedHttpServer.h"
+#include "support/StoreQueries.h"
 
 namespace BookJobsTest {
 
-// One value of the store, read from outside the program.
-inline QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
-}
-
-inline int count(const QString &sql, const QVariantList &values = {})
-{
-    const QVariant value = scalar(sql, values);
-    return value.isValid() ? value.toInt() : -1;
-}
+using StoreQueries::count;
+using StoreQueries::scalar;
 
 // The parameters of a request, from its query and its form body.
 inline QUrlQuery parameters(const RecordedRequest &request)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "support/StoreQueries.h"
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
@@ -37,13 +38,7 @@ public:
     // One value of a single-row, single-column select.
     static QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query;
-        query.prepare(sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec() || !query.next())
-            return QVariant();
-        return query.value(0);
+        return StoreQueries::scalar(sql, values);
     }
 
     static bool run(const QString &sql, const QVariantList &values = {})

@@ -5,6 +5,7 @@
 
 #include "ImportTestSupport.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/StoreQueries.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -27,6 +28,8 @@
 #include <QUrlQuery>
 
 using namespace ImportTest;
+using StoreQueries::rows;
+using StoreQueries::scalar;
 
 namespace {
 
@@ -40,33 +43,6 @@ QString u(const char *text)
 QString pattern(const char *key)
 {
     return QCoreApplication::translate("CBookJobManager", key);
-}
-
-QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
-}
-
-QList<QVariantList> rows(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    QList<QVariantList> out;
-    if (!query.exec())
-        return out;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << query.value(i);
-        out << row;
-    }
-    return out;
 }
 
 // A chapter body long enough that no heading pattern reaches past it.

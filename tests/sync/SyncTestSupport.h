@@ -14,25 +14,14 @@
 
 #include "remote/HttpRecords.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/StoreQueries.h"
 
 // Checks from outside the program: the store read directly, the requests
 // the scripted service received.
 namespace SyncTest {
 
-inline QVariant scalar(const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
-}
-
-inline int count(const QString &sql, const QVariantList &values = {})
-{
-    const QVariant value = scalar(sql, values);
-    return value.isValid() ? value.toInt() : -1;
-}
+using StoreQueries::count;
+using StoreQueries::scalar;
 
 inline void clearTables()
 {
