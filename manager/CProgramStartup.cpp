@@ -142,11 +142,7 @@ void CProgramStartup::openLog()
 void CProgramStartup::applyThemes()
 {
     CQssManager *themes = CQssManager::getInstance();
-    themes->setQssStyle(Style_Light, QStringLiteral(":/res/qss/light.qss"));
-    themes->setQssStyle(Style_Dark, QStringLiteral(":/res/qss/dark.qss"));
-    themes->setQssStyle(Style_Green, QStringLiteral(":/res/qss/green.qss"));
-    themes->setQssStyle(Style_Geek, QStringLiteral(":/res/qss/geek.qss"));
-    themes->setQssStyle(Style_Custom, QStringLiteral(":/res/qss/custom.qss"));
+    themes->loadCompiledThemes();
     themes->setStyle(Style_Light);
 }
 

@@ -78,6 +78,15 @@ void CQssManager::setQssStyle(int type, const QString &path)
     m_sheets.insert(type, sheet);
 }
 
+void CQssManager::loadCompiledThemes()
+{
+    setQssStyle(Style_Light, QStringLiteral(":/res/qss/light.qss"));
+    setQssStyle(Style_Dark, QStringLiteral(":/res/qss/dark.qss"));
+    setQssStyle(Style_Green, QStringLiteral(":/res/qss/green.qss"));
+    setQssStyle(Style_Geek, QStringLiteral(":/res/qss/geek.qss"));
+    setQssStyle(Style_Custom, QStringLiteral(":/res/qss/custom.qss"));
+}
+
 void CQssManager::setStyle(int type)
 {
     if (m_sheets.isEmpty() || type == m_currentStyle)

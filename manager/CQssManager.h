@@ -27,6 +27,9 @@ public:
     explicit CQssManager(QObject *parent = nullptr);
 
     void setQssStyle(int type, const QString &path);
+    // Assembles the five compiled-in themes in the order light, dark, green,
+    // geek, custom (the custom sheet builds on the light one).
+    void loadCompiledThemes();
     void setStyle(int type);
     int currentStyle() const { return m_currentStyle; }
     // The assembled sheet of a theme ("" when none is stored).

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include "support/CoordinatorReset.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -22,31 +23,14 @@ namespace shell {
 
 inline void loadThemes()
 {
-    CQssManager *qss = CQssManager::getInstance();
-    qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
-    qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
-    qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
-    qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
-    qss->setQssStyle(Style_Custom, ":/res/qss/custom.qss");
+    CQssManager::getInstance()->loadCompiledThemes();
 }
 
 // A signed-in author with no windows, no locks and default settings.
 inline void resetCoordinator()
 {
-    CUiManager *ui = CUiManager::getInstance();
-    CModalRunner::clearHandler();
-    delete ui->bookshelf();
-    delete ui->creation();
-    delete ui->loginDialog();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CPublicManager *model = CPublicManager::getInstance();
-    model->authorInfo() = TS_Author_Info();
-    model->userConf() = T_UserConf();
-    CSystemManager::getInstance()->isFirstRun = false;
-    CSystemManager::getInstance()->setNetWorkState(0);
-    ui->parseParams(QString());
-    ui->setSignInState(CUiManager::SignedIn);
-    ui->idleTimer()->stop();
+    resetCoordinatorState();
+    CUiManager::getInstance()->idleTimer()->stop();
 }
 
 // Answers the unlock dialog with `result` and the end reason `reason`,

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "support/CoordinatorReset.h"
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
@@ -45,31 +46,15 @@ const QString kIdeo(QChar(0x3000));
 
 void loadThemes()
 {
-    CQssManager *qss = CQssManager::getInstance();
-    qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
-    qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
-    qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
-    qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
-    qss->setQssStyle(Style_Custom, ":/res/qss/custom.qss");
+    CQssManager::getInstance()->loadCompiledThemes();
 }
 
 // Brings the coordinator and the model back to a signed-in author with no
 // windows, no locks and no waiting launch parameter.
 void resetCoordinator()
 {
+    resetCoordinatorState();
     CUiManager *ui = CUiManager::getInstance();
-    CModalRunner::clearHandler();
-    delete ui->bookshelf();
-    delete ui->creation();
-    delete ui->loginDialog();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CPublicManager *model = CPublicManager::getInstance();
-    model->authorInfo() = TS_Author_Info();
-    model->userConf() = T_UserConf();
-    CSystemManager::getInstance()->isFirstRun = false;
-    CSystemManager::getInstance()->setNetWorkState(0);
-    ui->parseParams(QString());
-    ui->setSignInState(CUiManager::SignedIn);
     ui->setShowSyncProgress(true);
     ui->setSynRunning(false);
 }
