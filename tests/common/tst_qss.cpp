@@ -4,6 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CQssManager.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -83,6 +84,31 @@ private slots:
             rules.remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
             for (const QChar c : rules)
                 QVERIFY2(c.unicode() < 128, qPrintable(path));
+        }
+    }
+
+    void sheetColoursAreColours()
+    {
+        // A colour Qt cannot read is dropped without a word, leaving text in
+        // the parent's colour (dark on dark): every plain colour value must parse.
+        const QRegularExpression property(
+            "(?:^|[;{\\s])((?:background-)?color|background|border(?:-[a-z]+)?)\\s*:\\s*([^;}]+)");
+        for (const QString &path : kThemes + QStringList{":/res/qss/login.qss"}) {
+            QString rules = resource(path);
+            rules.remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
+            auto it = property.globalMatch(rules);
+            while (it.hasNext()) {
+                const auto match = it.next();
+                for (const QString &word : match.captured(2).trimmed().split(' ', Qt::SkipEmptyParts)) {
+                    const bool colourWord = word.startsWith('#')
+                                            || (word.at(0).isLetter() && !word.contains('(')
+                                                && !QStringList{"none", "transparent", "solid", "dashed",
+                                                                "dotted"}.contains(word));
+                    if (colourWord)
+                        QVERIFY2(QColor::isValidColor(word),
+                                 qPrintable(path + ": " + match.captured(0).trimmed()));
+                }
+            }
         }
     }
 
