@@ -562,6 +562,9 @@ void CUiManager::activeWindows(QString arg)
     if (checkPwdLock(PwdLockOnRestore))
         return;
     QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();
+    // The boss key may have hidden the tray icon along with the main window.
+    if (!m_loginDialog && m_trayIcon)
+        m_trayIcon->show();
     if (!target)
         return;
     target->setWindowState(target->windowState() & ~Qt::WindowMinimized);

@@ -231,6 +231,17 @@ private slots:
         QVERIFY(ui->trayIcon()->isVisible());
     }
 
+    void secondStartBringsBackWindowAndTray()
+    {
+        Widget_Bookshelf *shelf = signIn();
+        QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
+        QVERIFY(!shelf->isVisible());
+        QVERIFY(!ui->trayIcon()->isVisible());
+        ui->activeWindows("inkfarn-client");
+        QVERIFY(shelf->isVisible());
+        QVERIFY(ui->trayIcon()->isVisible());
+    }
+
     void bossKeyWithoutWindowDoesNothing()
     {
         QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
