@@ -169,19 +169,11 @@ void CSystemManager::asynBack(int jobType, QByteArray &body)
     case kNameDataJob:
         answerNameData(body);
         return;
-    case kDayStatisticsJob: {
-        TS_AuthorCount_UserData figures;
-        CInkfarnUrl::setHttpAuthorCountUserData(body, &figures);
-        if (figures.head.code != HttpCode::Success)
-            return;
-        m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures);
-        const int today = figures.timeData.indexOf(CCommonHelper::currentDate());
-        if (today >= 0 && today < figures.speedData.size())
-            m_publicManager->todayStatistics().writeSpeed = figures.speedData.at(today);
+    case kDayStatisticsJob:
+        asynBackAuthorCount(body);
         return;
-    }
     case kUpdateJob:
-        answerUpdate(body);
+        asynBackUpdateOnline(body);
         return;
     case kLevelsJob:
         answerLevels(body);
@@ -189,6 +181,18 @@ void CSystemManager::asynBack(int jobType, QByteArray &body)
     default:
         return;  // 2003, 2006: the router has settled the job
     }
+}
+
+void CSystemManager::asynBackAuthorCount(QByteArray &body)
+{
+    TS_AuthorCount_UserData figures;
+    CInkfarnUrl::setHttpAuthorCountUserData(body, &figures);
+    if (figures.head.code != HttpCode::Success)
+        return;
+    m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures);
+    const int today = figures.timeData.indexOf(CCommonHelper::currentDate());
+    if (today >= 0 && today < figures.speedData.size())
+        m_publicManager->todayStatistics().writeSpeed = figures.speedData.at(today);
 }
 
 void CSystemManager::answerCategories(QByteArray &body)
@@ -330,7 +334,7 @@ void CSystemManager::updateOnline(TC_UpdateOnline &request)
     m_http->updateOnline_asyn(request);
 }
 
-void CSystemManager::answerUpdate(QByteArray &body)
+void CSystemManager::asynBackUpdateOnline(QByteArray &body)
 {
     qDebug().noquote() << "update check answer:" << QString::fromUtf8(body);
     auto offer = QSharedPointer<TS_UpdateOnline>::create();

@@ -112,7 +112,8 @@ private:
     void answerCategories(QByteArray &body);
     void answerSensitiveWords(QByteArray &body);
     void answerNameData(QByteArray &body);
-    void answerUpdate(QByteArray &body);
+    void asynBackAuthorCount(QByteArray &body);
+    void asynBackUpdateOnline(QByteArray &body);
     void answerLevels(QByteArray &body);
     CJobManager::Replay replayStatistics(const T_JobData &job);
     const QStringList &nameTable(int type);
