@@ -224,6 +224,11 @@ bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
         m_db->memo_edit(authorId(), memo);
     if (fromSync(request.custom))
         return true;
+    // No colour chosen: the note keeps its colour, and so do the queued
+    // edit and the request, or an earlier colour still waiting in the queue
+    // would be replaced by nothing.
+    if (request.color.isEmpty() && memo)
+        request.color = memo->color;
     return queueEdit(request, memo, kMemoColor, request.color);
 }
 

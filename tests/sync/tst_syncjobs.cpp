@@ -52,6 +52,7 @@ private slots:
     void replayOfFullEdit_data();
     void replayOfFullEdit();
     void unpinFromDeletedChapterIsStoredAndQueued();
+    void emptyColourKeepsTheColourButIsQueuedAndSent();
     void detailNeverUnpins();
 
     // tutorial notebook
@@ -287,6 +288,39 @@ void TestSyncJobs::replayOfFullEdit()
     QCOMPARE(parameter(request, "location"), location);
     QCOMPARE(parameter(request, "book_id"), bookId);
     QCOMPARE(tagOf(request).runNext, 1);
+}
+
+// A colour edit without a colour stamps the note and is queued and sent, but
+// neither the note nor a colour still waiting in the queue loses its colour.
+void TestSyncJobs::emptyColourKeepsTheColourButIsQueuedAndSent()
+{
+    m_server.setPathReply("/memo/addMemo",
+                          echoed(200, QJsonObject{{"memo_id", kMemoId}}).withDelay(300));
+    T_Memo *memo = newNote(QStringLiteral("颜色"));
+    QVERIFY(memo);
+    TC_Memo_Edit colour(memo->localId, 0, 101, QString(), QStringLiteral("#CFECFF"), 0, 0, 0, 0,
+                        0, 0, 0);
+    QVERIFY(m_memos->memoEditColor(colour));
+    memo->updateTime = 1;
+    TC_Memo_Edit none(memo->localId, 0, 102, QString(), QString(), 0, 0, 0, 0, 0, 0, 0);
+    QVERIFY(m_memos->memoEditColor(none));
+    QCOMPARE(memo->color, QStringLiteral("#CFECFF"));
+    QVERIFY(memo->updateTime > 1);
+    QCOMPARE(jobsOfType(3007), 1);
+    QCOMPARE(jobJson(3007).value("color").toString(), QStringLiteral("#CFECFF"));
+    QCOMPARE(requestsTo(m_server, "/memo/editMemo").size(), 0);
+
+    // Once the note has its service id the edit goes out at once.
+    QTRY_COMPARE_WITH_TIMEOUT(memo->memoId, kMemoId, kWaitMs);
+    m_server.clearRequests();
+    TC_Memo_Edit later(memo->localId, kMemoId, 103, QString(), QString(), 0, 0, 0, 0, 0, 0, 0);
+    QVERIFY(m_memos->memoEditColor(later));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/memo/editMemo").size(), 1, kWaitMs);
+    QCOMPARE(parameter(requestsTo(m_server, "/memo/editMemo").first(), "color"),
+             QStringLiteral("#CFECFF"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_memo where localId = ? and color = ?"),
+                   {memo->localId, QStringLiteral("#CFECFF")}),
+             1);
 }
 
 void TestSyncJobs::unpinFromDeletedChapterIsStoredAndQueued()
