@@ -84,6 +84,8 @@ private slots:
     void volumeDeleteAndRestore();
     void notebookNeverQueues();
     void chapterListAndVolumeListAnswers();
+    void renameToTheCurrentNameQueuesNothing();
+    void downloadedTextsForUnknownChaptersChangeNothing();
     void chapterMoveTakesTheTargetOrder_data();
     void chapterMoveTakesTheTargetOrder();
     void bookInfoParentCategory_data();
@@ -824,6 +826,89 @@ void TestBookJobs::notebookNeverQueues()
     QCOMPARE(m_server.requestCount(), 0);
     QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
              save.content);
+}
+
+// Renaming a chapter to the name it has writes and queues nothing; a real
+// rename queues the folded edit and goes out at once.
+void TestBookJobs::renameToTheCurrentNameQueuesNothing()
+{
+    T_Book *book = makeBook(13, {31}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    const QString name = chapter->name;
+
+    TC_Chapter_Edit_Name same;
+    same.custom.localBookId = book->localId;
+    same.custom.localChapterId = chapter->localId;
+    same.chapter_name = name;
+    QVERIFY(m_books->chapter_edit_name(same));
+    QCOMPARE(pendingRows(), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requests().size(), 0);
+
+    TC_Chapter_Edit_Name renamed = same;
+    renamed.chapter_name = QStringLiteral("新的章名");
+    QVERIFY(m_books->chapter_edit_name(renamed));
+    QCOMPARE(chapter->name, QStringLiteral("新的章名"));
+    QCOMPARE(scalar(QStringLiteral("select name from tb_chapter where localId = ?"),
+                    {chapter->localId}).toString(),
+             QStringLiteral("新的章名"));
+    QCOMPARE(pendingRows(1017), 1);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QCOMPARE(parameter(m_server.requests().first(), QStringLiteral("chapter_name")),
+             QStringLiteral("新的章名"));
+}
+
+// A downloaded text for a chapter the book lacks changes nothing; in a list
+// of texts the others are still applied.
+void TestBookJobs::downloadedTextsForUnknownChaptersChangeNothing()
+{
+    T_Book *book = makeBook(14, {41}, 2);
+    QVERIFY(book);
+    T_Chapter *first = book->chapterList.at(0);
+    T_Chapter *second = book->chapterList.at(1);
+    const QString secondText = second->content;
+    auto chapterObject = [](int chapterId, const QString &text) {
+        return QJsonObject{{"chapter_id", chapterId}, {"content", text},
+                           {"chapter_name", QStringLiteral("第%1章").arg(chapterId)},
+                           {"book_id", 14}, {"status", 1}, {"order_num", 1},
+                           {"word_count", text.size()}, {"create_time", 1700000000},
+                           {"update_time", 1700000001}};
+    };
+
+    m_server.setPathReply("/chapter/chapter", echoed(200, chapterObject(9999, QStringLiteral("无主之文"))));
+    TC_Chapter_Chapter one;
+    one.custom.jobType = 1013;
+    one.custom.bookId = 14;
+    one.custom.chapterId = 9999;
+    one.custom.uid = kUid;
+    one.book_id = 14;
+    one.chapter_id = 9999;
+    CInkfarnHttp::getInstance()->chapter_chapter_asyn(one);
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 1; }, kWaitMs));
+    QCOMPARE(book->chapterList.size(), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where content = ?"),
+                   {QStringLiteral("无主之文")}),
+             0);
+
+    m_server.setPathReply("/chapter/getChapters",
+                          echoed(200, QJsonArray{chapterObject(9999, QStringLiteral("无主之文")),
+                                                 chapterObject(first->chapterId,
+                                                               QStringLiteral("服务的第一章"))}));
+    TC_Chapter_GetChapters list;
+    list.custom.jobType = 1014;
+    list.custom.localBookId = book->localId;
+    list.custom.bookId = 14;
+    list.custom.uid = kUid;
+    list.c_ids = QStringLiteral("9999,%1").arg(first->chapterId);
+    CInkfarnHttp::getInstance()->chapter_getChapters_asyn(list);
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 2; }, kWaitMs));
+    QCOMPARE(first->content, QStringLiteral("服务的第一章"));
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"),
+                    {first->localId}).toString(),
+             QStringLiteral("服务的第一章"));
+    QCOMPARE(second->content, secondText);
+    QCOMPARE(book->chapterList.size(), 2);
 }
 
 void TestBookJobs::chapterListAndVolumeListAnswers()
