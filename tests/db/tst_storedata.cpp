@@ -272,6 +272,58 @@ private slots:
         QCOMPARE(store.count("tb_memo"), 1);
     }
 
+    void bookWriteLeavesSortDirectionAndRate()
+    {
+        const int id = addBook("Stored", 1, 100);
+        QVERIFY(store.run("update tb_book set orderType = 1, money = 2.5, lastEditChapterId = 8, "
+                          "createTime = 50 where localId = ?", {id}));
+        QList<T_Book *> books;
+        QList<T_Book *> recycled;
+        QVERIFY(store.db()->loadBookList(kAuthor, books, recycled));
+        QCOMPARE(books.size(), 1);
+        T_Book *book = books.first();
+        QCOMPARE(book->orderType, 1);
+        book->orderType = 0;
+        book->money = 9.0;
+        book->lastEditChapterId = 3;
+        book->createTime = 999;
+        book->bookName = "Edited";
+        QVERIFY(store.db()->updateBook(*book));
+
+        QVERIFY(store.db()->loadBookList(kAuthor, books, recycled));
+        QCOMPARE(books.first()->bookName, QString("Edited"));
+        QCOMPARE(books.first()->orderType, 1);
+        QCOMPARE(books.first()->money, 2.5);
+        QCOMPARE(books.first()->lastEditChapterId, 8);
+        QCOMPARE(books.first()->createTime, 50);
+        qDeleteAll(books);
+        qDeleteAll(recycled);
+    }
+
+    void deletedBookKeepsVersionsAndPendingJobs()
+    {
+        const int id = addBook("Gone");
+        const int chapter = addChapter(id, 1, 1, 0);
+        TC_Chapter_ContentBlade blade;
+        blade.custom.localBookId = id;
+        blade.custom.localChapterId = chapter;
+        blade.content = "v1";
+        QVERIFY(store.db()->insertContentBlade(blade));
+        T_Http_Custom edit;
+        edit.jobType = 1016;
+        edit.localBookId = id;
+        edit.localChapterId = chapter;
+        QVERIFY(store.db()->addJob(edit, "text", 1, 0));
+
+        T_Http_Custom tag;
+        tag.localBookId = id;
+        QVERIFY(store.db()->deleteBook(tag));
+        QCOMPARE(store.count("tb_book"), 0);
+        QCOMPARE(store.count("tb_chapter"), 0);
+        QCOMPARE(store.count("tb_contentblade", "localBookId = ?", {id}), 1);
+        QCOMPARE(store.count("tb_job", "localBookId = ?", {id}), 1);
+    }
+
     void volumesFromTheService()
     {
         addChapter(1, 1, 1, 0, 0, 5, 70);
