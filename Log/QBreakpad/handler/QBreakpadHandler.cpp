@@ -1,5 +1,6 @@
 #include "Log/QBreakpad/handler/QBreakpadHandler.h"
 
+#include "Log/QBreakpad/sender/QBreakpadHttpUploader.h"
 #include "common/CCommonHelper.h"
 
 #include <QAtomicInt>
@@ -225,4 +226,17 @@ void QBreakpadHandler::setDumpPath(const QString &path)
     m_dumpPath = folder;
     std::memcpy(g_dumpFolder, local.constData(), size_t(local.size()) + 1);
     installSignalHandlers();
+}
+
+void QBreakpadHandler::sendDumps()
+{
+    if (m_dumpPath.isEmpty())
+        return;
+    const QStringList dumps = QDir(m_dumpPath).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    for (const QString &name : dumps) {
+        qDebug() << "Sending " + name;
+        auto *uploader = new QBreakpadHttpUploader(m_uploadUrl, this);
+        connect(uploader, &QBreakpadHttpUploader::finished, uploader, &QObject::deleteLater);
+        uploader->uploadDump(m_dumpPath + QLatin1Char('/') + name);
+    }
 }

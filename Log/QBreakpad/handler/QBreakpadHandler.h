@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 // Crash-dump handler: on a fatal signal it writes one "<new uuid>.dmp" file
 // (signal, fault address, backtrace) into the dump folder, then lets the
@@ -23,11 +24,17 @@ public:
     void setDumpPath(const QString &path);
     QString dumpPath() const { return m_dumpPath; }
 
+public slots:
+    // Sends every "*.dmp" of the dump folder to the upload address, one
+    // uploader per dump. No upload address is configured, so nothing calls it.
+    void sendDumps();
+
 private:
     QBreakpadHandler() = default;
     ~QBreakpadHandler() override = default;
 
     QString m_dumpPath;
+    QUrl m_uploadUrl;
 };
 
 #endif // QBREAKPADHANDLER_H
