@@ -543,7 +543,7 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBo
     const QJsonObject extra = extraObject(item.extra);
     if (!extra.isEmpty()) {
         name = extra.value(QStringLiteral("book_name")).toString(QLatin1String(""));
-        createTime = extra.value(QStringLiteral("create_time")).toInt();
+        createTime = extra.value(QStringLiteral("create_time")).toInt(createTime);
     }
     TC_Books_AddBook request(name, createTime, createTime, QString());
     request.custom.bookId = item.bookId;

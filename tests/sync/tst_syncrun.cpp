@@ -385,6 +385,10 @@ void TestSyncRun::changeTypes_data()
         << change(1, 1, 430, 0, extra({{"book_name", "远端新书"}, {"create_time", 1000}}))
         << "select count(*) from tb_book where bookId = 430 and bookName = '远端新书'"
         << 1 << QStringList();
+    QTest::newRow("1 new book without its time is made now")
+        << change(1, 1, 431, 0, extra({{"book_name", "无时之书"}}))
+        << "select count(*) from tb_book where bookId = 431 and createTime > 1600000000" << 1
+        << QStringList();
     QTest::newRow("1 known book is not made twice")
         << change(1, 1, kBookId, 0, extra({{"book_name", "另一个名字"}}))
         << "select count(*) from tb_book where bookId = 42" << 1 << QStringList();
