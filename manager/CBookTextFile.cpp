@@ -46,8 +46,12 @@ const QRegularExpression &entityPattern()
 
 QString entityText(const QRegularExpressionMatch &match)
 {
-    if (!match.captured(1).isEmpty())
-        return QString(QChar(match.captured(1).toInt()));
+    if (!match.captured(1).isEmpty()) {
+        // Control characters (a NUL, a stray carriage return) have no place
+        // in a chapter's text: those entities are dropped.
+        const int code = match.captured(1).toInt();
+        return code < 0x20 ? QString() : QString(QChar(code));
+    }
     const QString name = match.captured(2);
     if (name == QLatin1String("lt"))
         return QStringLiteral("<");

@@ -186,6 +186,8 @@ void TestImport::clearHtml_data()
     QTest::newRow("named entities") << u("a&lt;b&gt;c&quot;d&amp;e") << u("a<b>c\"d&e");
     QTest::newRow("non-breaking spaces") << u("&nbsp;&nbsp;甲&nbsp乙") << u("  甲 乙");
     QTest::newRow("numeric entities") << u("it&#39;s &#34;x&#34;") << u("it's \"x\"");
+    QTest::newRow("control-character entities dropped")
+        << u("a&#00;b&#13;c&#09;d") << u("abcd");
     QTest::newRow("decoded once") << u("&amp;lt;p&amp;gt; &amp;amp;") << u("&lt;p&gt; &amp;");
     QTest::newRow("decoded text is not a tag") << u("&lt;p&gt;甲") << u("<p>甲");
     QTest::newRow("lone ampersand") << u("A & B &c") << u("A & B &c");
