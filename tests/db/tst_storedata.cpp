@@ -195,6 +195,83 @@ private slots:
         QCOMPARE(store.count("sqlite_master", "name = 'tb_job'"), 1);
     }
 
+    // The writes of service data and of whole records take texts as well.
+    void textsRoundTripThroughServiceWrites_data() { textsRoundTrip_data(); }
+    void textsRoundTripThroughServiceWrites()
+    {
+        QFETCH(QString, text);
+        CInkfarnDb *db = store.db();
+        auto column = [](const QString &sql, const QVariantList &values = {}) {
+            return StoreFixture::scalar(sql, values).toString();
+        };
+
+        TC_Chapter_Create create;
+        create.custom.localBookId = 1;
+        create.chapter_name = text;
+        QVERIFY(db->insertChapter(create, 1));
+        const int created = db->lastInsertId("tb_chapter");
+        QCOMPARE(column("select name from tb_chapter where localId = ?", {created}), text);
+
+        const int fromService = db->insertChapterFromServer(1, 5, 0, 0, 9, 2, text, text + "!");
+        QVERIFY(fromService >= 1);
+        QCOMPARE(column("select name from tb_chapter where localId = ?", {fromService}), text);
+        QCOMPARE(column("select content from tb_chapter where localId = ?", {fromService}),
+                 text + "!");
+
+        T_Chapter chapter;
+        chapter.localId = created;
+        chapter.localBookId = 1;
+        chapter.status = 1;
+        chapter.name = text + "?";
+        chapter.content = text + "#";
+        QVERIFY(db->updateChapter(chapter));
+        QCOMPARE(column("select name from tb_chapter where localId = ?", {created}), text + "?");
+        QCOMPARE(column("select content from tb_chapter where localId = ?", {created}), text + "#");
+
+        TS_Chapter_TimeMachine versions;
+        versions.count = 1;
+        versions.items = makeSharedArray<T_Chapter_TimeMachineItem>(1);
+        versions.items.data()[0].id = 3;
+        versions.items.data()[0].content = text;
+        QVERIFY(db->updateBladeList(kAuthor, 1, fromService, 5, 9, versions));
+        QCOMPARE(column("select content from tb_contentblade where bladeId = 3"), text);
+
+        T_Volume volume;
+        volume.localBookId = 1;
+        volume.volumeName = text;
+        QVERIFY(db->insertVolumeFromServer(volume));
+        QCOMPARE(column("select volumeName from tb_volume where localId = ?", {volume.localId}), text);
+        volume.volumeName = text + "~";
+        QVERIFY(db->updateVolumeName(volume));
+        QCOMPARE(column("select volumeName from tb_volume where localId = ?", {volume.localId}),
+                 text + "~");
+
+        QVERIFY(store.run("insert into tb_outline(localBookId,bookId,outlineId,title) "
+                          "values(1,5,40,'t')"));
+        T_Outline outline;
+        outline.bookId = 5;
+        outline.outlineId = 40;
+        outline.title = text;
+        outline.content = text + "$";
+        QVERIFY(db->outline_updateFromServer(outline));
+        QCOMPARE(column("select title from tb_outline where outlineId = 40"), text);
+        QCOMPARE(column("select content from tb_outline where outlineId = 40"), text + "$");
+
+        TS_Sensitive_NameData names;
+        names.version = 2;
+        names.textMap.insert(3, text);
+        QVERIFY(db->updatePeopleNameData(names));
+        QCOMPARE(column("select name from tb_people where type = 3"), text);
+
+        const QJsonObject level{{"id", 4}, {"name", text}, {"img", "a.png"}};
+        QVERIFY(db->insertLevelList(level));
+        QCOMPARE(column("select name from tb_level where id = 4"), text);
+
+        QVERIFY(db->insertUser(author(kAuthor), T_UserConf()));
+        QVERIFY(db->updateUserToken(kAuthor, text));
+        QCOMPARE(column("select token from tb_user where uid = ?", {kAuthor}), text);
+    }
+
     // ---- books and volumes ---------------------------------------------------
 
     void loadsShelfAndRecycleBin()
