@@ -214,16 +214,28 @@ bool CInkfarnDb::getLevelList(QMap<int, T_LevelItem *> &levels)
     if (!exec(query, "select * from tb_level order by id asc"))
         return false;
     const QString prefix = CCommonHelper::appDirPath() + "/data/game/";
+    // The names come from the service: only their last segment is used, so
+    // that no name can lead the picture path out of the game folder.
+    auto picture = [&query, &prefix](const char *column) {
+        QString name = query.value(column).toString();
+        const int cut = qMax(qMax(name.lastIndexOf(QLatin1Char('/')),
+                                  name.lastIndexOf(QLatin1Char('\\'))),
+                             name.lastIndexOf(QLatin1Char(':')));
+        name = name.mid(cut + 1);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            name.clear();
+        return prefix + name;
+    };
     while (query.next()) {
         T_LevelItem *item = new T_LevelItem;
         item->id = query.value("id").toInt();
         item->name = query.value("name").toString();
         item->score = query.value("score").toInt();
-        item->img = prefix + query.value("img").toString();
-        item->photo_frame = prefix + query.value("photo_frame").toString();
-        item->small_img = prefix + query.value("small_img").toString();
-        item->small_photo_frame = prefix + query.value("small_photo_frame").toString();
-        item->small_medal = prefix + query.value("small_medal").toString();
+        item->img = picture("img");
+        item->photo_frame = picture("photo_frame");
+        item->small_img = picture("small_img");
+        item->small_photo_frame = picture("small_photo_frame");
+        item->small_medal = picture("small_medal");
         T_LevelItem *previous = levels.value(item->id, nullptr);
         levels.insert(item->id, item);
         delete previous;  // a duplicate id would otherwise leak its record

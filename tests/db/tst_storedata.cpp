@@ -748,6 +748,38 @@ private slots:
         qDeleteAll(levels);
     }
 
+    void levelPicturesStayInTheGameFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("file");  // after "<root>/data/game/"
+        QTest::newRow("bare name") << "badge.png" << "badge.png";
+        QTest::newRow("parent folders") << "../../etc/badge.png" << "badge.png";
+        QTest::newRow("backslashes") << "..\\..\\badge.png" << "badge.png";
+        QTest::newRow("absolute path") << "/tmp/badge.png" << "badge.png";
+        QTest::newRow("drive") << "C:badge.png" << "badge.png";
+        QTest::newRow("parent alone") << ".." << "";
+        QTest::newRow("trailing slash") << "pictures/" << "";
+    }
+    void levelPicturesStayInTheGameFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, file);
+        TS_Im_AllLevels reply;
+        reply.data = QJsonArray{QJsonObject{{"id", 1}, {"img", stored}, {"photo_frame", stored},
+                                            {"small_img", stored}, {"small_photo_frame", stored},
+                                            {"small_medal", stored}}};
+        QVERIFY(store.db()->updateLevelData(reply));
+        QMap<int, T_LevelItem *> levels;
+        QVERIFY(store.db()->getLevelList(levels));
+        QCOMPARE(levels.size(), 1);
+        const QString expected = store.root() + "/data/game/" + file;
+        const T_LevelItem *item = levels.value(1);
+        for (const QString &path : {item->img, item->photo_frame, item->small_img,
+                                    item->small_photo_frame, item->small_medal})
+            QCOMPARE(path, expected);
+        qDeleteAll(levels);
+    }
+
     void nameLists()
     {
         QStringList names{"keep"};
