@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -141,6 +142,11 @@ private:
     // data in the record.
     bool applyBookEdit(T_Book *book, TC_Books_Edit &request);
 
+    // Queues the delete of a chapter or outline entry and sends it when its
+    // ids are known.
+    void queueChapterDelete(const T_Book *book, TC_Chapter_Del &request);
+    void queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request);
+
     void asynBackBookAdd(const QByteArray &body);
     void asynBackBookEdit(const QByteArray &body);
     void asynBackChapterCreate(const QByteArray &body);
@@ -169,6 +175,11 @@ private:
     CPublicManager *m_public = nullptr;
     CUiManager *m_ui = nullptr;
     QString errorTextValue;
+    // Chapters and outline entries the author deleted while their create
+    // request was still unanswered (local ids): the create's answer brings
+    // the service id, and the delete goes out with it.
+    QSet<int> m_chaptersDeletedBeforeId;
+    QSet<int> m_outlinesDeletedBeforeId;
 };
 
 #endif // CBOOKJOBMANAGER_H

@@ -265,13 +265,21 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
     m_db->deleteChapter(tag.localChapterId);
     if (tag.syn)
         return true;
+    if (tag.chapterId < 1)
+        m_chaptersDeletedBeforeId.insert(tag.localChapterId);
+    queueChapterDelete(book, request);
+    return true;
+}
+
+void CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
+{
+    T_Http_Custom &tag = request.custom;
     tag.jobType = 1011;
     const bool queued = queueJob(book, tag, QString(), now(), 0);
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_delChapter_asyn(request);
         noteSent(tag);
     }
-    return true;
 }
 
 bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
@@ -294,8 +302,23 @@ void CBookJobManager::asynBackChapterCreate(const QByteArray &body)
         return;
     const T_Http_Custom &tag = reply.head.custom;
     T_Chapter *chapter = m_public->getChapter(tag.localBookId, tag.localChapterId);
-    if (!chapter)
+    if (!chapter) {
+        // Deleted while this answer was on its way: the service's copy goes too.
+        const T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+        if (m_chaptersDeletedBeforeId.remove(tag.localChapterId) && book) {
+            TC_Chapter_Del request;
+            request.custom = tag;
+            request.custom.jobId = 0;
+            request.custom.runNext = 0;
+            request.custom.syn = 0;
+            request.custom.uid = authorId();
+            request.custom.bookId = book->bookId;
+            request.custom.chapterId = reply.chapter_id;
+            request.update_time = now();
+            queueChapterDelete(book, request);
+        }
         return;
+    }
     chapter->chapterId = reply.chapter_id;
     m_db->updateChapterId(chapter->localId, reply.chapter_id);
 }

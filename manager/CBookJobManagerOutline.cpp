@@ -119,8 +119,17 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     }
     if (request.outline_id < 1)
         request.outline_id = entry->outlineId;
+    if (request.outline_id < 1)
+        m_outlinesDeletedBeforeId.insert(request.local_id);
+    queueOutlineDelete(book, request);
+    return true;
+}
+
+void CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request)
+{
     if (request.book_id == 0)
         request.book_id = book->bookId;
+    T_Http_Custom &tag = request.custom;
     tag.localBookId = book->localId;
     tag.bookId = book->bookId;
     tag.uid = authorId();
@@ -133,7 +142,6 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
         m_http->outlineDelete_asyn(request);
         noteSent(tag);
     }
-    return true;
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -236,6 +244,16 @@ void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
     m_db->updateAllOfOutline(reply.local_id, reply.outline_id);
     if (entry)
         entry->outlineId = reply.outline_id;
+    // Deleted while this answer was on its way: the service's copy goes too.
+    if (m_outlinesDeletedBeforeId.remove(reply.local_id) && book) {
+        TC_BookOutline_Delete request;
+        request.local_id = reply.local_id;
+        request.outline_id = reply.outline_id;
+        request.type = reply.type;
+        request.localBookId = book->localId;
+        request.update_time = now();
+        queueOutlineDelete(book, request);
+    }
 }
 
 void CBookJobManager::asynBackOutlineDetail(const QByteArray &body)

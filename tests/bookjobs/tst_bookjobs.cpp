@@ -81,6 +81,8 @@ private slots:
     void outlineMoveRotatesOrderNumbers_data();
     void outlineMoveRotatesOrderNumbers();
     void outlineEditsBeforeTheCreateAnswerGetTheId();
+    void deletedWhileTheCreateWasUnansweredIsDeletedOnTheService_data();
+    void deletedWhileTheCreateWasUnansweredIsDeletedOnTheService();
     void volumeDeleteAndRestore();
     void notebookNeverQueues();
     void chapterListAndVolumeListAnswers();
@@ -765,6 +767,77 @@ void TestBookJobs::outlineEditsBeforeTheCreateAnswerGetTheId()
     QVERIFY(m_books->outline_delete(drop));
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job where ext1 = ? and jobType in (1022, 1023)"),
                    {second.local_id}), 0);
+}
+
+void TestBookJobs::deletedWhileTheCreateWasUnansweredIsDeletedOnTheService_data()
+{
+    QTest::addColumn<bool>("chapter");
+    QTest::addColumn<bool>("deleteBeforeAnswer");
+    QTest::newRow("chapter deleted") << true << true;
+    QTest::newRow("chapter kept") << true << false;
+    QTest::newRow("outline entry deleted") << false << true;
+    QTest::newRow("outline entry kept") << false << false;
+}
+
+void TestBookJobs::deletedWhileTheCreateWasUnansweredIsDeletedOnTheService()
+{
+    QFETCH(bool, chapter);
+    QFETCH(bool, deleteBeforeAnswer);
+    T_Book *book = makeBook(11, {21}, 0);
+    QVERIFY(book);
+    const QByteArray createPath = chapter ? "/newchapter/createChapter" : "/bookoutline/newCreateBookOutline";
+    const QByteArray deletePath = chapter ? "/chapter/delChapter" : "/bookoutline/delBookOutline";
+    int localId = 0;
+    if (chapter) {
+        TC_Chapter_Create create(book->localId, 11, book->volumeList.first()->localId, 21, now(), 1,
+                                 QStringLiteral("第1章"));
+        QVERIFY(m_books->chapter_create(create));
+        localId = create.custom.localChapterId;
+        m_server.setPathReply(createPath, echoed(200, QJsonObject{{"chapter_id", 555}}).withDelay(300));
+    } else {
+        // The answer names the entry by its local id: it is handed over below.
+        m_server.setPathReply(createPath, echoed(500));
+        TC_BookOutline_Create create(11, book->localId, 0, 0, 3, 1, now(), QStringLiteral("人物"), QString());
+        QVERIFY(m_books->outline_create(create));
+        localId = create.local_id;
+    }
+    QVERIFY(m_server.waitForRequests(1));
+    QCOMPARE(m_server.requests().first().path, createPath);
+    if (deleteBeforeAnswer) {
+        if (chapter) {
+            TC_Chapter_Del drop;
+            drop.custom.localBookId = book->localId;
+            drop.custom.localChapterId = localId;
+            QVERIFY(m_books->chapter_del(drop));
+        } else {
+            TC_BookOutline_Delete drop;
+            drop.local_id = localId;
+            drop.localBookId = book->localId;
+            drop.type = 3;
+            QVERIFY(m_books->outline_delete(drop));
+        }
+        QCOMPARE(m_server.requestCount(), 1);  // no delete without the service id
+    }
+    if (!chapter) {
+        const QByteArray answer = QJsonDocument(QJsonObject{
+            {"code", 200}, {"msg", ""}, {"server_time", now()},
+            {"content", QJsonObject{{"local_id", localId}, {"book_id", 11}, {"outline_id", 77}, {"type", 3}}}})
+                                      .toJson(QJsonDocument::Compact);
+        m_books->asynBack(1022, book->localId, answer);
+    }
+    QTest::qWait(chapter ? 600 : 100);
+
+    QList<RecordedRequest> deletes;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.path == deletePath)
+            deletes << request;
+    }
+    QCOMPARE(deletes.size(), deleteBeforeAnswer ? 1 : 0);
+    if (deleteBeforeAnswer) {
+        const QString idKey = chapter ? QStringLiteral("chapter_id") : QStringLiteral("outline_id");
+        QCOMPARE(parameter(deletes.first(), idKey), QString::number(chapter ? 555 : 77));
+        QCOMPARE(parameter(deletes.first(), QStringLiteral("book_id")), QStringLiteral("11"));
+    }
 }
 
 void TestBookJobs::volumeDeleteAndRestore()
