@@ -1,5 +1,7 @@
 #include "manager/CSynDataManager.h"
 
+#include "manager/CBookModelOps.h"
+
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
@@ -33,41 +35,20 @@ QJsonObject extraObject(const QString &extra)
     return QJsonDocument::fromJson(extra.toUtf8()).object();
 }
 
+// Service ids in a change list below 1 name nothing.
 T_Chapter *chapterById(const T_Book *book, int chapterId)
 {
-    if (!book || chapterId < 1)
-        return nullptr;
-    for (T_Chapter *chapter : book->chapterList) {
-        if (chapter->chapterId == chapterId)
-            return chapter;
-    }
-    for (T_Chapter *chapter : book->recycleChapterList) {
-        if (chapter->chapterId == chapterId)
-            return chapter;
-    }
-    return nullptr;
+    return chapterId < 1 ? nullptr : CBookModelOps::getChapterById(book, chapterId);
 }
 
 T_Volume *volumeById(const T_Book *book, int volumeId)
 {
-    if (!book || volumeId < 1)
-        return nullptr;
-    for (T_Volume *volume : book->volumeList) {
-        if (volume->volumeId == volumeId)
-            return volume;
-    }
-    return nullptr;
+    return volumeId < 1 ? nullptr : CBookModelOps::getVolumeById(book, volumeId);
 }
 
 T_Outline *outlineById(const T_Book *book, int outlineId)
 {
-    if (!book || outlineId < 1)
-        return nullptr;
-    for (T_Outline *item : book->outlineList.items) {
-        if (item->outlineId == outlineId)
-            return item;
-    }
-    return nullptr;
+    return outlineId < 1 ? nullptr : CBookModelOps::getOutlineById(book, outlineId);
 }
 
 } // namespace
