@@ -1,4 +1,4 @@
-#include "manager/CProgramStartup.h"
+#include "ui/app/CProgramStartup.h"
 #include "platform/CSingleApplication.h"
 
 int main(int argc, char *argv[])

@@ -2,4 +2,5 @@ list(APPEND INKFARN_SOURCES
   common/CCommonHelper.h common/CCommonHelper.cpp common/CCommonHelperTitles.cpp
   common/CDeploySettings.h common/CDeploySettings.cpp
   common/DPIAdapter.h common/DPIAdapter.cpp
+  common/CSensitiveWordEngine.h common/CSensitiveWordEngine.cpp
 )

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "common/CCommonHelper.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 namespace {
 constexpr qint64 kRecycleKeepSeconds = 2592000;  // 30 days

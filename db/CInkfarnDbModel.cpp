@@ -3,7 +3,7 @@
 
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/creation/CSensitiveWordEngine.h"
+#include "common/CSensitiveWordEngine.h"
 
 int CInkfarnDb::signedInAuthorId(int fallback) const
 {

@@ -1,6 +1,6 @@
 #include "db/DbBookRecords.h"
 
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 void T_Chapter::calcWordCount()
 {

@@ -7,7 +7,7 @@
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 

@@ -8,7 +8,7 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
 

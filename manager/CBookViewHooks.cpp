@@ -7,7 +7,7 @@
 #include "manager/CMemoManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/VolumeRecords.h"
 
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 

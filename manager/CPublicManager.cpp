@@ -1,7 +1,7 @@
 #include "manager/CPublicManager.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 #include <QCryptographicHash>
 #include <QDir>

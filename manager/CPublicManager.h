@@ -20,7 +20,7 @@
 #include "remote/DictionaryRecords.h"
 #include "remote/MemoRecords.h"
 #include "remote/SyncRecords.h"
-#include "ui/creation/CSensitiveWordEngine.h"
+#include "common/CSensitiveWordEngine.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

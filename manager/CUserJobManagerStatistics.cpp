@@ -6,7 +6,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 
 #include <QDate>

@@ -1,16 +1,10 @@
-# UI coordinator and shared model
+# Shared model
 list(APPEND INKFARN_SOURCES
-  manager/CUiManager.h manager/CUiManager.cpp
   manager/CPublicManager.h manager/CPublicManager.cpp
 )
 # First form of the competition manager the coordinator calls
 list(APPEND INKFARN_SOURCES
   manager/CSpellingBeeManager.h manager/CSpellingBeeManager.cpp
-)
-
-# Themes
-list(APPEND INKFARN_SOURCES
-  manager/CQssManager.h manager/CQssManager.cpp
 )
 
 # Job manager (queue runner, reply router, forwarders for the windows),
@@ -21,11 +15,6 @@ list(APPEND INKFARN_SOURCES
   manager/CUserJobManager.h manager/CUserJobManager.cpp
   manager/CSystemManager.h manager/CSystemManager.cpp
   manager/CSystemManagerNames.cpp
-)
-
-# Program start-up and shut-down around the event loop
-list(APPEND INKFARN_SOURCES
-  manager/CProgramStartup.h manager/CProgramStartup.cpp
 )
 
 # Book jobs: books, volumes, chapters, outline, chapter texts and their

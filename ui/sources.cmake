@@ -20,7 +20,6 @@ list(APPEND INKFARN_SOURCES
 )
 # First forms of the windows and dialogs the coordinator owns or opens
 list(APPEND INKFARN_SOURCES
-  ui/creation/CSensitiveWordEngine.h ui/creation/CSensitiveWordEngine.cpp
   ui/creation/Widget_Creation.h ui/creation/Widget_Creation.cpp
   ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
@@ -46,4 +45,10 @@ list(APPEND INKFARN_SOURCES
   ui/login/Widget_Register.h ui/login/Widget_Register.cpp ui/login/Widget_Register.ui
   ui/login/Widget_ForgetPwd.h ui/login/Widget_ForgetPwd.cpp ui/login/Widget_ForgetPwd.ui
   ui/login/Dialog_LoginMain.ui
+)
+# UI coordinator, themes, program start-up and shut-down
+list(APPEND INKFARN_SOURCES
+  ui/app/CUiManager.h ui/app/CUiManager.cpp
+  ui/app/CQssManager.h ui/app/CQssManager.cpp
+  ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )

@@ -9,7 +9,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 #include <benchmark/benchmark.h>
 

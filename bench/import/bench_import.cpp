@@ -12,7 +12,7 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 #include <benchmark/benchmark.h>
 

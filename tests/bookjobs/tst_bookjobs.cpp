@@ -13,7 +13,7 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
 

@@ -11,7 +11,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "manager/CQssManager.h"
+#include "ui/app/CQssManager.h"
 
 #include <QColor>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "StoreFixture.h"
 #include "db/CLockPassword.h"
 #include "manager/CSystemManager.h"
-#include "ui/creation/CSensitiveWordEngine.h"
-#include "manager/CUiManager.h"
+#include "common/CSensitiveWordEngine.h"
+#include "ui/app/CUiManager.h"
 
 namespace {
 constexpr int kAuthor = 7;

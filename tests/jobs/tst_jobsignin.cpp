@@ -12,7 +12,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
 

@@ -12,7 +12,7 @@
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTimerButton.h"

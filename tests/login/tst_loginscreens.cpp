@@ -7,8 +7,8 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CQssManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_Banner.h"
 

@@ -11,7 +11,7 @@
 #include "support/ScriptedHttpServer.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
-#include "manager/CProgramStartup.h"
+#include "ui/app/CProgramStartup.h"
 #include "platform/CSingleApplication.h"
 #include "ui/common/ZuMessageBox.h"
 

@@ -6,7 +6,7 @@
 
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Widget_Creation.h"

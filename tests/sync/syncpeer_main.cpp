@@ -22,7 +22,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "manager/CMemoManager.h"
 #include "manager/CNoteBookManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"

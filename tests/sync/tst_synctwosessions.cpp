@@ -14,7 +14,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
 

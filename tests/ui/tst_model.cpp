@@ -6,7 +6,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 #include "tst_core.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/DbBookRecords.h"
-#include "manager/CQssManager.h"
+#include "ui/app/CQssManager.h"
 #include "uitestutil.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTabButton.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 namespace {
 const QString kIdeo(QChar(0x3000));

@@ -3,7 +3,7 @@
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
-#include "ui/creation/CSensitiveWordEngine.h"
+#include "common/CSensitiveWordEngine.h"
 
 #include <QApplication>
 #include <QClipboard>

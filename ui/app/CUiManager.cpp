@@ -1,4 +1,4 @@
-#include "manager/CUiManager.h"
+#include "ui/app/CUiManager.h"
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
@@ -6,7 +6,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CQssManager.h"
+#include "ui/app/CQssManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
@@ -24,7 +24,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
-#include "ui/creation/CSensitiveWordEngine.h"
+#include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"

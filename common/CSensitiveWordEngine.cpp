@@ -1,4 +1,4 @@
-#include "ui/creation/CSensitiveWordEngine.h"
+#include "common/CSensitiveWordEngine.h"
 
 namespace {
 const QChar kSeparator(0x3001);

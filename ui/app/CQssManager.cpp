@@ -1,4 +1,4 @@
-#include "manager/CQssManager.h"
+#include "ui/app/CQssManager.h"
 
 #include "common/DPIAdapter.h"
 
