@@ -20,6 +20,8 @@ PACKAGES=(
   # openssl tool makes the throw-away certificate of the TLS test
   libssl3 openssl
   # fonts, display and test tools
+  # pictures (res/pictures/draw.py)
+  python3-pil
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind curl
   # a notification-area host, to see the tray icon on a virtual display
   trayer
