@@ -19,6 +19,9 @@ public:
     CServiceStore &operator=(const CServiceStore &) = delete;
 
     bool open(const QString &filePath, QString *error);
+    // False for a store made before texts were kept as UTF-16: it cannot
+    // keep U+FFFE and U+FFFF, which are then refused rather than altered.
+    bool keepsNoncharacters() const { return m_keepsNoncharacters; }
 
     // Run a statement; a failure throws CStoreFailure.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
@@ -36,6 +39,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_connectionName;
+    bool m_keepsNoncharacters = true;
 };
 
 #endif // CSERVICESTORE_H
