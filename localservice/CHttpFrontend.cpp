@@ -65,7 +65,7 @@ QByteArray contentTypeOf(const QString &fileName)
         return "image/jpeg";
     if (suffix == QLatin1String("gif"))
         return "image/gif";
-    return "application/octet-stream";
+    return "text/plain; charset=utf-8";
 }
 
 } // namespace
@@ -193,13 +193,24 @@ void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest 
 bool CHttpFrontend::serveFile(CHttpConnection *connection, const QByteArray &path)
 {
     // Plain names only: no way out of the folders served.
-    static const QRegularExpression shape(QStringLiteral("^/(img|pages|webView)/[A-Za-z0-9_\\-]+(\\.[A-Za-z0-9]+)?$"));
+    static const QRegularExpression shape(QStringLiteral("^(/[A-Za-z0-9_\\-]+)+(\\.[A-Za-z0-9]+)?$"));
+    static const QRegularExpression headImage(QStringLiteral("^/img/[A-Za-z0-9_\\-]+\\.[A-Za-z0-9]+$"));
     const QString name = QString::fromUtf8(path);
     if (!shape.match(name).hasMatch())
         return false;
-    const QString file = name.startsWith(QLatin1String("/img/"))
-                             ? m_config.dataDir + name
-                             : QStringLiteral(":/localservice/web") + name;
+    QString file;
+    if (headImage.match(name).hasMatch()) {
+        file = m_config.dataDir + name;
+    } else {
+        // The service's own pages and pictures; "/m/agreement" is agreement.html.
+        const QString page = QStringLiteral(":/localservice/web") + name;
+        if (QFile::exists(page))
+            file = page;
+        else if (QFile::exists(page + QStringLiteral(".html")))
+            file = page + QStringLiteral(".html");
+        else
+            return false;   // an API path read with GET
+    }
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
         connection->respond(404, kJson, refusal(QStringLiteral("找不到 %1").arg(name)));

@@ -304,9 +304,24 @@ LEVELS = [
 # The sign-in dialog's banners: pictures and pages the local service serves.
 BANNERS = [
     {"pic_url": "/pages/banner1.png", "link_url": "/pages/guide.html"},
-    {"pic_url": "/pages/banner2.png", "link_url": "/pages/agreement.html"},
+    {"pic_url": "/pages/banner2.png", "link_url": "/m/agreement"},
     {"pic_url": "/pages/banner3.png", "link_url": "/pages/competition.html"},
 ]
+
+
+# Lists the random-name engine draws places and techniques from: the store
+# ships without them (its seed has the twelve person-name lists) and takes
+# them from the service at the first sign-in.
+SERVICE_ONLY_NAME_LISTS = {
+    13: "艾尔,贝尔,卡斯,达隆,埃文,弗洛,格林,海文,伊斯,卡尔".split(","),
+    14: "堡,港,城,镇,谷,湾,岭,原,林,岛".split(","),
+    15: "青云,临江,落霞,白石,清河,望川,苍梧,栖凤,流沙,云梦".split(","),
+    16: "山,城,镇,村,关,岭,峡,谷,州,郡".split(","),
+    17: "幽冥,天枢,玄冰,赤炎,星陨,碧落,紫霄,苍澜,万妖,九幽".split(","),
+    18: "烈焰,寒冰,惊雷,狂风,天罡,地煞,破军,七杀,贪狼,太阴".split(","),
+    19: "掌,拳,剑,刀,指,腿,枪,印,诀,咒".split(","),
+    20: "神功,心经,真诀,宝典,秘录,剑法,刀法,拳谱,掌法,身法".split(","),
+}
 
 
 def category_tree():
@@ -328,7 +343,8 @@ def service_dictionaries():
         "sensitiveWords": {"version": SERVICE_VERSIONS["sensitiveWords"],
                            "words": "、".join(sensitive_words())},
         "nameData": {"version": SERVICE_VERSIONS["nameData"],
-                     "lists": {str(t): ",".join(names) for t, names in sorted(name_lists().items())}},
+                     "lists": {str(t): ",".join(names) for t, names
+                               in sorted({**name_lists(), **SERVICE_ONLY_NAME_LISTS}.items())}},
         "levels": {"version": SERVICE_VERSIONS["levels"],
                    "data": [{"id": i, "name": n, "score": score,
                              "img": "level%d.png" % i, "photo_frame": "frame%d.png" % i,

@@ -393,7 +393,7 @@ class PagesAndBanners(ServiceCase):
         answer = self.service.call("/author/bannerList", method="GET")[1]
         banners = answer["content"]["bannerList"]
         self.assertGreaterEqual(len(banners), 2)
-        for banner in banners + [{"link_url": "http://127.0.0.1:%d/pages/agreement.html" % self.service.port}]:
+        for banner in banners + [{"link_url": "http://127.0.0.1:%d/m/agreement" % self.service.port}]:
             for key in ("pic_url", "link_url"):
                 if key not in banner:
                     continue
