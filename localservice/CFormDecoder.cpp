@@ -4,16 +4,23 @@
 
 namespace {
 
-int hexValue(char c)
+// Hex digit values; -1 for every other byte.
+struct THexTable
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    signed char value[256];
+    constexpr THexTable() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) {
+            value['a' + i] = static_cast<signed char>(10 + i);
+            value['A' + i] = static_cast<signed char>(10 + i);
+        }
+    }
+};
+constexpr THexTable kHex;
 
 } // namespace
 
@@ -23,31 +30,18 @@ void CFormDecoder::decodeComponent(const char *begin, const char *end, QByteArra
     char *write = out.data();
     const char *read = begin;
     while (read < end) {
-        // Copy the run up to the next escape or blank in one go.
-        const char *special = read;
-        while (special < end && *special != '%' && *special != '+')
-            ++special;
-        const size_t run = size_t(special - read);
-        std::memcpy(write, read, run);
-        write += run;
-        read = special;
-        if (read == end)
-            break;
-        if (*read == '+') {
-            *write++ = ' ';
-            ++read;
-            continue;
-        }
-        if (end - read >= 3) {
-            const int h = hexValue(read[1]);
-            const int l = hexValue(read[2]);
-            if (h >= 0 && l >= 0) {
-                *write++ = char((h << 4) | l);
+        const char c = *read;
+        if (c == '%' && end - read >= 3) {
+            const int high = kHex.value[uchar(read[1])];
+            const int low = kHex.value[uchar(read[2])];
+            if ((high | low) >= 0) {
+                *write++ = char((high << 4) | low);
                 read += 3;
                 continue;
             }
         }
-        *write++ = *read++;
+        *write++ = c == '+' ? ' ' : c;
+        ++read;
     }
     out.resize(int(write - out.constData()));
 }

@@ -24,6 +24,14 @@ bool decodeUtf8(const QByteArray &bytes, QString *out)
             ++i;
             continue;
         }
+        if (lead >= 0xE1 && lead <= 0xEC && i + 2 < size && (in[i + 1] & 0xC0) == 0x80
+            && (in[i + 2] & 0xC0) == 0x80) {
+            // The common case of Chinese text: three bytes, never overlong
+            // nor a surrogate with these lead bytes.
+            *write++ = QChar(ushort(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F)));
+            i += 3;
+            continue;
+        }
         int length;
         char32_t code;
         char32_t least;
@@ -55,14 +63,41 @@ bool decodeUtf8(const QByteArray &bytes, QString *out)
 
 bool g_noncharactersAllowed = true;
 
+// Checks UTF-8 by the same rules without building the text.
 bool isUtf8(const QByteArray &bytes)
 {
-    // ASCII needs no decoding; anything else is checked by decoding it.
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80) {
-            QString ignored;
-            return decodeUtf8(bytes, &ignored);
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
         }
+        if (lead >= 0xE1 && lead <= 0xEC && i + 2 < size && (in[i + 1] & 0xC0) == 0x80
+            && (in[i + 2] & 0xC0) == 0x80) {
+            i += 3;   // the common case of Chinese text, plainly valid
+            continue;
+        }
+        int length;
+        char32_t code;
+        char32_t least;
+        if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; least = 0x80; }
+        else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; least = 0x800; }
+        else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; least = 0x10000; }
+        else return false;
+        if (i + length > size)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((in[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (in[i + k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
     return true;
 }
 

@@ -100,6 +100,7 @@ bool startsLikeByteOrderMark(const QString &text)
 
 CServiceStore::~CServiceStore()
 {
+    m_checkpointer.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -123,7 +124,12 @@ bool CServiceStore::open(const QString &filePath, QString *error)
     encoding.exec(QStringLiteral("PRAGMA encoding = \"UTF-16le\""));
     encoding.exec(QStringLiteral("PRAGMA encoding"));
     m_keepsNoncharacters = encoding.next() && encoding.value(0).toString().startsWith(QLatin1String("UTF-16"));
-    return createSchema(error);
+    if (!createSchema(error))
+        return false;
+    // Checkpoints run beside the requests, never inside one.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    m_checkpointer.reset(new CWalCheckpointer(filePath));
+    return true;
 }
 
 bool CServiceStore::createSchema(QString *error)

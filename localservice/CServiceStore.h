@@ -1,11 +1,15 @@
 #ifndef CSERVICESTORE_H
 #define CSERVICESTORE_H
 
+#include "CWalCheckpointer.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <memory>
 
 // The service's own SQLite store ("<data folder>/service.db"). Every value
 // travels as a bound parameter; every request runs in one transaction that
@@ -40,6 +44,7 @@ private:
     QSqlDatabase m_db;
     QString m_connectionName;
     bool m_keepsNoncharacters = true;
+    std::unique_ptr<CWalCheckpointer> m_checkpointer;
 };
 
 #endif // CSERVICESTORE_H
