@@ -74,14 +74,19 @@ class Service:
                 self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def sms_code(self, phone):
+    def send_code(self, phone):
+        """Asks for an SMS code and returns the code the service printed for it."""
+        seen = len(self.lines)
+        status, answer = self.call("/author/sendCode", {"phone": phone})
+        if answer["code"] != 200:
+            return None, answer
         deadline = time.time() + 5
         while time.time() < deadline:
-            for line in reversed(self.lines):
+            for line in self.lines[seen:]:
                 found = re.search(r"SMS code for %s: (\d+)" % phone, line)
                 if found:
-                    return found.group(1)
-            time.sleep(0.02)
+                    return found.group(1), answer
+            time.sleep(0.01)
         raise AssertionError("no SMS code for " + phone)
 
     def connection(self, timeout=10):
@@ -114,8 +119,8 @@ class Author:
     def __init__(self, service, phone, password="secret1"):
         self.service = service
         self.phone = phone
-        service.call("/author/sendCode", {"phone": phone})
-        _, answer = service.call("/author/register", {"phone": phone, "code": service.sms_code(phone),
+        code, _ = service.send_code(phone)
+        _, answer = service.call("/author/register", {"phone": phone, "code": code,
                                                        "password": digest(password)})
         assert answer["code"] == 200, answer
         self.sign_in(password)
@@ -358,8 +363,7 @@ class Categories(ServiceCase):
 class Accounts(ServiceCase):
     def test_the_sixth_try_is_refused_even_with_the_right_code(self):
         phone = "13900000001"
-        self.service.call("/author/sendCode", {"phone": phone})
-        right = self.service.sms_code(phone)
+        right, _ = self.service.send_code(phone)
         wrong = "000000" if right != "000000" else "111111"
         for _ in range(5):
             _, answer = self.service.call("/author/register",
@@ -378,9 +382,9 @@ class Accounts(ServiceCase):
     def test_a_password_reset_ends_the_other_sessions(self):
         author = Author(self.service, "13900000004")
         self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
-        self.service.call("/author/sendCode", {"phone": author.phone})
+        code, _ = self.service.send_code(author.phone)
         _, answer = self.service.call("/author/editPass", {"phone": author.phone,
-                                                            "code": self.service.sms_code(author.phone),
+                                                            "code": code,
                                                             "password": digest("new-secret")})
         self.assertEqual(answer["code"], 200)
         self.assertEqual(author.call("/author/info", method="GET")["code"], 300)
