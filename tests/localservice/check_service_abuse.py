@@ -360,6 +360,23 @@ class Categories(ServiceCase):
         self.assertNotEqual(author.call("/books/editBook", {"book_id": book, "cate_id": 999999})["code"], 200)
 
 
+class QueuedOrderChange(ServiceCase):
+    def test_the_moves_of_an_old_queued_order_change_are_accepted(self):
+        author = Author(self.service, "13800000005")
+        book, volume, first = book_with_chapter(author)
+        second = author.ok("/newchapter/createChapter",
+                           {"book_id": book, "volume_id": volume, "chapter_name": "第二章"})["chapter_id"]
+        # As the program replays it: the move list of the queued job, unchanged.
+        for move in ({"from_chapter_id": second, "to_chapter_id": first, "to_volume_id": volume,
+                      "direction": 1, "update_time": 1700000000},
+                     {"from_chapter_id": first, "to_chapter_id": second, "direction": 1}):
+            with self.subTest(move=move):
+                author.ok("/chapter/appMoveChapter", {"book_id": book, "update_time": 1700000000,
+                                                      "move_order": json.dumps([move], separators=(",", ":"))})
+                menu = author.ok("/chapter/chapterMenu", {"book_id": book}, method="GET")["menu"]
+                self.assertEqual([m["chapter_id"] for m in menu][:2], [move["from_chapter_id"], move["to_chapter_id"]])
+
+
 class Accounts(ServiceCase):
     def test_the_sixth_try_is_refused_even_with_the_right_code(self):
         phone = "13900000001"
