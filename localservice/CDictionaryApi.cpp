@@ -49,7 +49,7 @@ QJsonValue sensitiveWords(TS_CallContext &call)
                            {QStringLiteral("sensitive_type"), 1}};
     }
     if (type != 2)
-        throw CRequestRefused(QStringLiteral("sensitive_type must be 1 or 2"));
+        throw CRequestRefused(QStringLiteral("sensitive_type 须为 1 或 2"));
     call.session = call.guard.require(call.request);
     const QString words = call.store.scalar(QStringLiteral("SELECT words FROM own_words WHERE author_id = ?"),
                                             {call.session.authorId}).toString();

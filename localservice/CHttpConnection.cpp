@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
@@ -102,6 +104,13 @@ void CHttpConnection::onReadyRead()
         m_requestClock.start();
     m_buffer.append(m_socket->readAll());
     parse();
+    if (m_state == State::Head || m_state == State::Body || m_state == State::Chunks) {
+        // Acknowledge at once: a client that sends its head and its body in
+        // two writes waits for this acknowledgement before the body goes
+        // out, and a delayed one costs it 40 ms a request.
+        const int one = 1;
+        ::setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    }
 }
 
 void CHttpConnection::parse()
