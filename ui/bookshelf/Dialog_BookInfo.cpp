@@ -416,7 +416,10 @@ void Dialog_BookInfo::save()
     const int cateId = comboId(subCombo(channel));
     const int cateFid = comboId(primaryCombo(channel));
     const QString intro = m_textEdit->toPlainText();
-    const bool changed = channel != m_book->channelType || cateId != m_book->cateId
+    // A book without a channel is shown on the male page; keeping it there
+    // is no change.
+    const int shownChannel = m_book->channelType == 2 ? 2 : 1;
+    const bool changed = channel != shownChannel || cateId != m_book->cateId
                          || name != m_book->bookName || intro != m_book->intro;
     const bool coverChanged = !m_coverPath.isEmpty() && m_coverPath != m_book->localCover;
     if (!changed && !coverChanged) {
