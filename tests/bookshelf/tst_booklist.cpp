@@ -622,6 +622,7 @@ private slots:
     {
         m_model->cateData() = TS_Books_Cate();
         T_Book *book = addShelfBook(1, "Named");
+        addShelfBook(2, "Front");
         book->intro = "intro";
         book->cateId = 7;
         book->cateFid = 3;
@@ -638,6 +639,33 @@ private slots:
         QVERIFY(!dialog.confirmButton()->isEnabled());
         dialog.nameEdit()->setText("Named");
         QVERIFY(dialog.confirmButton()->isEnabled());
+
+        // A file that is no picture is refused; the earlier choice stays.
+        const QString fake = m_root.filePath("fake-cover.png");
+        {
+            QFile file(fake);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("text");
+        }
+        CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return fake; });
+        int messages = 0;
+        uitest::ModalAnswer answer([&](QDialog *box) {
+            messages += qobject_cast<ZuMessageBox *>(box) ? 1 : 0;
+            return 0;
+        });
+        dialog.customCoverButton()->click();
+        CModalRunner::setFileChooser(nullptr);
+        QCOMPARE(messages, 1);
+        QCOMPARE(dialog.coverPath(), QString());
+
+        // A failed edit keeps the dialog open (no job manager takes it here).
+        uitest::Catalogue catalogue;
+        QCOMPARE(Dialog_BookInfo::tr("Failed to save book information"), QString("书籍信息保存失败"));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.nameEdit()->setText("Other name");
+        dialog.confirmButton()->click();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(m_model->bookList().indexOf(book), 1);  // not moved before a successful edit
     }
 
     void infoDialogCategories()

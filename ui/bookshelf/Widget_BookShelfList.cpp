@@ -87,7 +87,9 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     m_recycleButton->setCursor(Qt::PointingHandCursor);
     m_recycleButton->setIconX(5);
     m_recycleButton->setIconObjectName(QStringLiteral("iconRecycle"));
-    m_recycleButton->setFixedSize(int(112 * m_scale), int(28 * m_scale));
+    m_recycleButton->setFixedSize(m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text())
+                                      + int(36 * m_scale),
+                                  int(28 * m_scale));
 
     initCover();
 
