@@ -390,6 +390,42 @@ private slots:
         QCOMPARE(deleted.first(), (QVariantList{1, QString("plain"), 0}));
     }
 
+    void hoverTracksTheCoverAndTheNameTip()
+    {
+        addShelfBook(1, "A long name for the tool tip");
+        QListView view;
+        view.setViewMode(QListView::IconMode);
+        CBookListModel list(0);
+        view.setModel(&list);
+        list.insertRows(0, 1);
+        auto *card = new CBookListDelegate(0, &view);
+        view.setItemDelegate(card);
+        view.setMouseTracking(true);
+        view.viewport()->installEventFilter(card);
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect item = view.visualRect(list.index(0, 0));
+        const CBookListDelegate::Geometry g = card->cardGeometry(item);
+        auto move = [&](const QPoint &pos) {
+            QMouseEvent event(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &event);
+        };
+        move(g.cover.center());
+        QVERIFY(card->isHovered());
+        QCOMPARE(card->hoverRow(), 0);
+        move(g.name.center());
+        QVERIFY(!card->isHovered());
+        QCOMPARE(view.toolTip(), QString("A long name for the tool tip"));
+        QCOMPARE(view.property("index").toInt(), 0);
+        move(g.words.center());
+        QCOMPARE(view.toolTip(), QString());
+        QCOMPARE(view.property("index").toInt(), -2);
+        move(QPoint(590, 390));
+        QCOMPARE(view.property("index").toInt(), -1);
+        QCOMPARE(card->hoverRow(), -1);
+    }
+
     // ---- the preview list ----------------------------------------------------
 
     void previewReloadsAfterEachShowAndMirrorsItsScrollBar()

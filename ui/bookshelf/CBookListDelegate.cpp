@@ -360,6 +360,8 @@ void CBookListDelegate::trackHover(QWidget *viewport, const QPoint &pos)
     }
     const QRect item = view->visualRect(index);
     const Geometry g = cardGeometry(item);
+    const bool wasHovering = m_hover;
+    const int formerRow = m_hoverRow;
     m_hoverRow = index.row();
     if (!g.cover.contains(pos)) {
         view->unsetCursor();
@@ -367,9 +369,9 @@ void CBookListDelegate::trackHover(QWidget *viewport, const QPoint &pos)
         m_hoverRow = -1;
         view->viewport()->update();
     } else {
-        if (!m_hover)
-            view->viewport()->update();
         m_hover = true;
+        if (!wasHovering || formerRow != m_hoverRow)
+            view->viewport()->update();
     }
     if (g.name.contains(pos)) {
         if (view->property("index").toInt() != index.row())
