@@ -389,6 +389,25 @@ private slots:
         CModalRunner::setFileChooser(nullptr);
     }
 
+    void exportWritesTheWholeBook()
+    {
+        const int id = createBook("Exported");
+        const QString target = m_root.filePath("exported.txt");
+        QString filter;
+        CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &f) {
+            filter = f;
+            return target;
+        });
+        m_grid->onExport(id);
+        CModalRunner::setFileChooser(nullptr);
+        QVERIFY(filter.contains("*.txt"));
+        QTRY_VERIFY(QFileInfo::exists(target));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().trimmed().isEmpty());  // the first volume and chapter
+        m_grid->onExport(0);  // no book: nothing
+    }
+
     void ballAndRecycleButtonPlaces()
     {
         m_grid->resize(800, 600);
