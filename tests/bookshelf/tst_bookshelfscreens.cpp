@@ -109,6 +109,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("light") << int(Style_Light) << "light";
         QTest::newRow("dark") << int(Style_Dark) << "dark";
+        QTest::newRow("green") << int(Style_Green) << "green";
+        QTest::newRow("geek") << int(Style_Geek) << "geek";
     }
     void render()
     {
@@ -135,8 +137,9 @@ private slots:
         grid.initData();
         grid.resize(900, 560);
         host.setObjectName("Widget_Bookshelf_Content");
-        host.setStyleSheet(style & 1 ? "#Widget_Bookshelf_Content{background:#2B2D31;}"
-                                     : "#Widget_Bookshelf_Content{background:#FBFBFB;}");
+        const QString backdrop = (style & 1) ? "#2B2D31" : style == Style_Green ? "#E6F1E4"
+                                 : style == Style_Geek ? "#0E1410" : "#FBFBFB";
+        host.setStyleSheet("#Widget_Bookshelf_Content{background:" + backdrop + ";}");
         host.setAttribute(Qt::WA_StyledBackground);
         host.resize(900, 560);
         const QImage gridShot = shoot(&host, "grid-" + name);
