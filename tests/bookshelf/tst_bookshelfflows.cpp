@@ -20,6 +20,8 @@
 #include "../ui/uitestutil.h"
 
 #include "db/CInkfarnDb.h"
+#include "remote/CInkfarnHttp.h"
+#include <QNetworkReply>
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookViewHooks.h"
@@ -69,6 +71,7 @@ class TestBookshelfFlows : public QObject
     CPublicManager *m_model = CPublicManager::getInstance();
     Widget_BookShelfList *m_grid = nullptr;
     uitest::Catalogue *m_catalogue = nullptr;
+    QList<QByteArray> m_editAnswers;  // the service's answers to book edits
 
     // What the scripted dialogs do and what they saw.
     QString m_newName;
@@ -139,6 +142,12 @@ private slots:
         CQssManager::getInstance()->loadCompiledThemes();
         CModalRunner::setHandler([this](QDialog *dialog) { return answer(dialog); });
         QVERIFY(CInkfarnDb::getInstance()->init());
+        connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
+            T_Http_Custom tag;
+            tag.setUserData(QString::fromLatin1(reply->request().rawHeader("userdata")));
+            if (tag.jobType == 1006)
+                m_editAnswers << reply->peek(reply->bytesAvailable());
+        });
         CBookJobManager::getInstance();
         QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000030")) > 0);
 
@@ -303,6 +312,11 @@ private slots:
         const QString copy = CCommonHelper::appDirPath() + "/data/bookImg/" + md5 + ".png";
         QCOMPARE(content.value("localCover").toString(), copy);
         QVERIFY(QFileInfo::exists(copy));
+        QCOMPARE(QDir(CCommonHelper::appDirPath() + "/data/bookImg").entryList({md5 + ".*"}, QDir::Files).size(), 1);
+        // The cover travels to the service as a data address of the picture.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_editAnswers.cbegin(), m_editAnswers.cend(), [](const QByteArray &body) {
+            return body.contains("data:image/png;base64,");
+        }), 10000);
         QCOMPARE(rowOf(first), 0);
         QCOMPARE(m_grid->model()->index(0, 0).data().value<BookShelf_Book>().bookName, QString("Renamed"));
     }
