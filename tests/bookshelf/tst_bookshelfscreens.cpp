@@ -107,15 +107,20 @@ private slots:
     {
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("name");
-        QTest::newRow("light") << int(Style_Light) << "light";
-        QTest::newRow("dark") << int(Style_Dark) << "dark";
-        QTest::newRow("green") << int(Style_Green) << "green";
-        QTest::newRow("geek") << int(Style_Geek) << "geek";
+        QTest::addColumn<double>("scale");
+        QTest::newRow("light") << int(Style_Light) << "light" << 1.0;
+        QTest::newRow("dark") << int(Style_Dark) << "dark" << 1.0;
+        QTest::newRow("green") << int(Style_Green) << "green" << 1.0;
+        QTest::newRow("geek") << int(Style_Geek) << "geek" << 1.0;
+        QTest::newRow("light 1.5") << int(Style_Light) << "light-1.5" << 1.5;
+        QTest::newRow("dark 1.5") << int(Style_Dark) << "dark-1.5" << 1.5;
     }
     void render()
     {
         QFETCH(int, style);
         QFETCH(QString, name);
+        QFETCH(double, scale);
+        setScale(scale);
         uitest::Catalogue catalogue;
         QVERIFY(catalogue.loaded());
         CQssManager::getInstance()->setStyle(style);
@@ -135,13 +140,13 @@ private slots:
         T_Book *covered = addShelfBook(1, QStringLiteral("山河远阔人间烟火"), covers.at(0));
         covered->wordNum = 125000;
         grid.initData();
-        grid.resize(900, 560);
+        grid.resize(int(900 * scale), int(560 * scale));
         host.setObjectName("Widget_Bookshelf_Content");
         const QString backdrop = (style & 1) ? "#2B2D31" : style == Style_Green ? "#E6F1E4"
                                  : style == Style_Geek ? "#0E1410" : "#FBFBFB";
         host.setStyleSheet("#Widget_Bookshelf_Content{background:" + backdrop + ";}");
         host.setAttribute(Qt::WA_StyledBackground);
-        host.resize(900, 560);
+        host.resize(int(900 * scale), int(560 * scale));
         const QImage gridShot = shoot(&host, "grid-" + name);
         QVERIFY(!gridShot.isNull());
         QVERIFY(colourCount(gridShot) > 20);
@@ -200,6 +205,7 @@ private slots:
         qInstallMessageHandler(previous);
         QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join("\n")));
         clearShelf();
+        setScale(1.0);
     }
 };
 

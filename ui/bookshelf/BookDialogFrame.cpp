@@ -1,6 +1,7 @@
 #include "ui/bookshelf/BookDialogFrame.h"
 
 #include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
 
@@ -26,7 +27,7 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
     column->setSpacing(0);
     frame.title = new CBaseTitleBar(frame.panel);
     frame.title->setObjectName(QStringLiteral("widgetTitle"));
-    frame.title->setFixedHeight(titleHeight);
+    frame.title->setFixedHeight(px(titleHeight));
     column->addWidget(frame.title);
     frame.content = new QWidget(frame.panel);
     frame.content->setObjectName(QStringLiteral("widgetContent"));
@@ -38,4 +39,9 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
     frame.frameless->attachTo(dialog);
     QObject::connect(frame.title, &CBaseTitleBar::sig_close, dialog, &QDialog::reject);
     return frame;
+}
+
+int BookDialogFrame::px(int length)
+{
+    return int(length * DPIAdapter::getInstance()->getScale());
 }

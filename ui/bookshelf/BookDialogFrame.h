@@ -20,6 +20,8 @@ struct BookDialogFrame
     NcFramelessHelper *frameless = nullptr;
 
     static BookDialogFrame build(QDialog *dialog, const QString &dialogName, int titleHeight);
+    // A length of the forms at the display scale, truncated.
+    static int px(int length);
 };
 
 #endif // BOOKDIALOGFRAME_H

@@ -24,7 +24,7 @@ Dialog_BookImportRule::Dialog_BookImportRule(QWidget *parent)
     : QDialog(parent)
 {
     const BookDialogFrame frame = BookDialogFrame::build(this, QStringLiteral("Dialog_BookImportRule"), 46);
-    setFixedSize(358, 546);
+    setFixedSize(BookDialogFrame::px(358), BookDialogFrame::px(546));
     m_title = frame.title;
     m_title->setTitle(tr("Book Import Rule"));
     QWidget *content = frame.content;
@@ -38,7 +38,7 @@ Dialog_BookImportRule::Dialog_BookImportRule(QWidget *parent)
     auto *pictureRow = new QHBoxLayout;
     auto *picture = new QLabel(content);
     picture->setObjectName(QStringLiteral("label_img"));
-    picture->setFixedSize(271, 177);
+    picture->setFixedSize(BookDialogFrame::px(271), BookDialogFrame::px(177));
     pictureRow->addWidget(picture);
     pictureRow->addStretch(1);
     column->addLayout(pictureRow);
@@ -55,7 +55,7 @@ Dialog_BookImportRule::Dialog_BookImportRule(QWidget *parent)
     m_cancel = new QPushButton(QStringLiteral("取消"), content);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton *button : {m_confirm, m_cancel}) {
-        button->setFixedSize(92, 30);
+        button->setFixedSize(BookDialogFrame::px(92), BookDialogFrame::px(30));
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);
     }

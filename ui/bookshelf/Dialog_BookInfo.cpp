@@ -93,8 +93,8 @@ QComboBox *Dialog_BookInfo::subCombo(int channel) const
 void Dialog_BookInfo::initUI()
 {
     const BookDialogFrame frame = BookDialogFrame::build(this, QStringLiteral("Dialog_BookInfo"), 45);
-    resize(547, 524);
-    setMinimumWidth(498);
+    resize(BookDialogFrame::px(547), BookDialogFrame::px(524));
+    setMinimumWidth(BookDialogFrame::px(498));
     m_scale = DPIAdapter::getInstance()->getScale();
     const double s = m_scale;
     m_title = frame.title;
@@ -119,7 +119,7 @@ void Dialog_BookInfo::initUI()
     nameLabel->setObjectName(QStringLiteral("label"));
     m_lineEdit = new QLineEdit(pageInfo);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_lineEdit->setFixedSize(276, 26);
+    m_lineEdit->setFixedSize(BookDialogFrame::px(276), BookDialogFrame::px(26));
     fields->addWidget(nameLabel, 0, 0);
     fields->addWidget(m_lineEdit, 0, 1, 1, 2);
     auto *cateLabel = new QLabel(QStringLiteral("作品分类"), pageInfo);
@@ -148,7 +148,7 @@ void Dialog_BookInfo::initUI()
         *sub = new QComboBox(page);
         (*sub)->setObjectName(QLatin1String(subName));
         for (QComboBox *combo : {*primary, *sub}) {
-            combo->setFixedWidth(132);
+            combo->setFixedWidth(BookDialogFrame::px(132));
             combo->setItemDelegate(new QStyledItemDelegate(combo));
             row->addWidget(combo);
         }
@@ -158,17 +158,18 @@ void Dialog_BookInfo::initUI()
     makeChannelPage("pageMan", &m_comPrimaryMan, &m_comSubMan, "comPrimaryMan", "comSubMan");
     makeChannelPage("pageWomen", &m_comPrimaryWomen, &m_comSubWomen, "comPrimaryWomen", "comSubWomen");
     fields->addWidget(m_channelPages, 2, 1, 1, 2);
+    fields->setRowStretch(3, 1);
     top->addLayout(fields);
     auto *coverColumn = new QVBoxLayout;
     m_labelPixmap = new QLabel(pageInfo);
     m_labelPixmap->setObjectName(QStringLiteral("labelPixmap"));
-    m_labelPixmap->setFixedSize(105, 140);
+    m_labelPixmap->setFixedSize(BookDialogFrame::px(105), BookDialogFrame::px(140));
     coverColumn->addWidget(m_labelPixmap, 0, Qt::AlignHCenter);
     auto *coverButtons = new QHBoxLayout;
     m_btnSystemCover = makeButton(QStringLiteral("系统封面"), "btnSystemCover", pageInfo);
     auto *line = new QLabel(pageInfo);
     line->setObjectName(QStringLiteral("labelLine"));
-    line->setFixedSize(1, 10);
+    line->setFixedSize(BookDialogFrame::px(1), BookDialogFrame::px(10));
     m_btnCustomCover = makeButton(QStringLiteral("自定义封面"), "btnCustomCover", pageInfo);
     coverButtons->addWidget(m_btnSystemCover);
     coverButtons->addWidget(line);
@@ -183,15 +184,15 @@ void Dialog_BookInfo::initUI()
     introLabel->setObjectName(QStringLiteral("label_3"));
     m_textEdit = new CTextEdit(pageInfo);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
-    m_textEdit->setFixedSize(410, 120);
+    m_textEdit->setFixedSize(BookDialogFrame::px(410), BookDialogFrame::px(120));
     introBlock->addWidget(introLabel);
     introBlock->addWidget(m_textEdit);
     info->addLayout(introBlock);
     info->addStretch(1);
     auto *infoButtons = new QHBoxLayout;
     infoButtons->addStretch(1);
-    m_btnConfirm = makeButton(QStringLiteral("确定"), "btnConfirm", pageInfo, QSize(92, 30));
-    m_btnCancel = makeButton(QStringLiteral("取消"), "btnCancel", pageInfo, QSize(92, 30));
+    m_btnConfirm = makeButton(QStringLiteral("确定"), "btnConfirm", pageInfo, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
+    m_btnCancel = makeButton(QStringLiteral("取消"), "btnCancel", pageInfo, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
     infoButtons->addWidget(m_btnConfirm);
     infoButtons->addWidget(m_btnCancel);
     infoButtons->addSpacing(24);
@@ -215,8 +216,8 @@ void Dialog_BookInfo::initUI()
     coverPage->addWidget(m_listView, 1);
     auto *coverPageButtons = new QHBoxLayout;
     coverPageButtons->addStretch(1);
-    m_btnSave = makeButton(QStringLiteral("保存"), "btnConfirm", pageCover, QSize(92, 30));
-    m_btnCancel2 = makeButton(QStringLiteral("取消"), "btnCancel", pageCover, QSize(92, 30));
+    m_btnSave = makeButton(QStringLiteral("保存"), "btnConfirm", pageCover, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
+    m_btnCancel2 = makeButton(QStringLiteral("取消"), "btnCancel", pageCover, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
     coverPageButtons->addWidget(m_btnSave);
     coverPageButtons->addWidget(m_btnCancel2);
     coverPage->addLayout(coverPageButtons);

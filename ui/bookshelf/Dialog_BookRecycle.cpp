@@ -23,7 +23,7 @@ Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
     , m_uiManager(CUiManager::getInstance())
 {
     const BookDialogFrame frame = BookDialogFrame::build(this, QStringLiteral("Dialog_BookRecycle"), 46);
-    setFixedSize(740, 480);
+    setFixedSize(BookDialogFrame::px(740), BookDialogFrame::px(480));
     m_title = frame.title;
     m_title->setTitle(tr("Book Recycle"));
     disconnect(m_title, &CBaseTitleBar::sig_close, this, &QDialog::reject);
@@ -42,7 +42,7 @@ Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
     empty->setSpacing(20);
     auto *picture = new QLabel(pageDefault);
     picture->setObjectName(QStringLiteral("labelPixmap"));
-    picture->setFixedSize(175, 175);
+    picture->setFixedSize(BookDialogFrame::px(175), BookDialogFrame::px(175));
     auto *explain = new QLabel(QStringLiteral("这里还没有内容哦"), pageDefault);
     explain->setObjectName(QStringLiteral("labelExplain"));
     explain->setAlignment(Qt::AlignCenter);
@@ -58,7 +58,7 @@ Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
     auto *head = new QWidget(pageList);
     head->setObjectName(QStringLiteral("widgetHead"));
     head->setAttribute(Qt::WA_StyledBackground);
-    head->setFixedHeight(40);
+    head->setFixedHeight(BookDialogFrame::px(40));
     auto *headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(30, 0, 24, 0);
     headRow->setSpacing(0);
@@ -68,7 +68,7 @@ Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
         auto *label = new QLabel(QString::fromUtf8(title.text), head);
         label->setObjectName(QLatin1String(title.name));
         if (title.width > 0)
-            label->setFixedWidth(title.width);
+            label->setFixedWidth(BookDialogFrame::px(title.width));
         headRow->addWidget(label, title.width > 0 ? 0 : 1);
     }
     m_listView = new QListView(pageList);

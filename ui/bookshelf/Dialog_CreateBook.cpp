@@ -19,7 +19,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     : QDialog(parent)
 {
     const BookDialogFrame frame = BookDialogFrame::build(this, QStringLiteral("Dialog_CreateBook"), 31);
-    setFixedSize(390, 430);
+    setFixedSize(BookDialogFrame::px(390), BookDialogFrame::px(430));
     const double s = DPIAdapter::getInstance()->getScale();
     m_title = frame.title;
     m_title->setTitle(tr("Create Book"));
@@ -34,7 +34,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     nameLabel->setObjectName(QStringLiteral("labelBookName"));
     m_lineEdit = new QLineEdit(content);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_lineEdit->setFixedSize(246, 26);
+    m_lineEdit->setFixedSize(BookDialogFrame::px(246), BookDialogFrame::px(26));
     m_lineEdit->setPlaceholderText(tr("Please enter book name"));
     m_lineEdit->setMaxLength(15);
     nameRow->addWidget(nameLabel);
@@ -52,7 +52,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     int id = 0;
     for (QPushButton *tab : {m_btnSysCover, m_btnCustomCover}) {
         tab->setCheckable(true);
-        tab->setFixedSize(70, 20);
+        tab->setFixedSize(BookDialogFrame::px(70), BookDialogFrame::px(20));
         tab->setCursor(Qt::PointingHandCursor);
         m_group->addButton(tab, id++);
         tabs->addWidget(tab);
@@ -82,7 +82,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     uploadLayout->setSpacing(int(10 * s));
     m_labelPixmap = new QLabel(upload);
     m_labelPixmap->setObjectName(QStringLiteral("labelPixmap"));
-    m_labelPixmap->setFixedSize(105, 140);
+    m_labelPixmap->setFixedSize(BookDialogFrame::px(105), BookDialogFrame::px(140));
     m_btnSelect = new QPushButton(QStringLiteral("上传图片"), upload);
     m_btnSelect->setObjectName(QStringLiteral("btnSelect"));
     m_btnSelect->setCursor(Qt::PointingHandCursor);
@@ -100,7 +100,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     m_btnCancel = new QPushButton(tr("Cancel"), content);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton *button : {m_btnConfirm, m_btnCancel}) {
-        button->setFixedSize(92, 30);
+        button->setFixedSize(BookDialogFrame::px(92), BookDialogFrame::px(30));
         button->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(button);
     }
