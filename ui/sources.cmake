@@ -70,3 +70,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Dialog_BookRecycle.h ui/bookshelf/Dialog_BookRecycle.cpp
   ui/bookshelf/Widget_BookListPreview.h ui/bookshelf/Widget_BookListPreview.cpp
 )
+# The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
+list(APPEND INKFARN_SOURCES
+  ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)
