@@ -4,3 +4,7 @@ list(APPEND INKFARN_SOURCES
   common/DPIAdapter.h common/DPIAdapter.cpp
   common/CSensitiveWordEngine.h common/CSensitiveWordEngine.cpp
 )
+# Safe file names proposed for exports
+list(APPEND INKFARN_SOURCES
+  common/CExportFileName.h common/CExportFileName.cpp
+)

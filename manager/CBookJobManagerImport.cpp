@@ -4,6 +4,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFileName.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -252,7 +253,7 @@ void CBookJobManager::books_export(T_Book *book)
 {
     if (!book)
         return;
-    const QString suggested = book->bookName.isEmpty() ? QStringLiteral("book") : book->bookName;
+    const QString suggested = CExportFileName::propose(book->bookName, QStringLiteral("book"));
     const QString path = CModalRunner::getSaveFileName(m_ui->currentWindow(), tr("save local"),
                                                        suggested,
                                                        QStringLiteral("(*.txt);;(*.doc)"));
