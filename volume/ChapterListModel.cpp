@@ -3,8 +3,20 @@
 #include "db/DbBookRecords.h"
 
 namespace {
-const int kItemType = qRegisterMetaType<T_ChapterListItem>("T_ChapterListItem");
+
+// The type travels inside the display value; as text it reads as the
+// chapter's name, which is what generic views and checks expect of it.
+int registerItemType()
+{
+    const int type = qRegisterMetaType<T_ChapterListItem>("T_ChapterListItem");
+    QMetaType::registerConverter<T_ChapterListItem, QString>(
+        [](const T_ChapterListItem &item) { return item.name; });
+    return type;
 }
+
+const int kItemType = registerItemType();
+
+} // namespace
 
 ChapterListModel::ChapterListModel(QObject *parent)
     : QStringListModel(parent)
@@ -66,6 +78,12 @@ int ChapterListModel::rowOfChapter(int localChapterId) const
             return i;
     }
     return -1;
+}
+
+QModelIndex ChapterListModel::sibling(int row, int column, const QModelIndex &) const
+{
+    // The inherited string list stays empty: rows are the model's own.
+    return index(row, column);
 }
 
 int ChapterListModel::rowCount(const QModelIndex &parent) const

@@ -33,6 +33,7 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex &index) const override;
 
     // The item a variant holds; an empty item when it holds none.
     static T_ChapterListItem itemFrom(const QVariant &value);
