@@ -100,6 +100,25 @@ private slots:
         qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
     }
 
+    void everyTreePictureLoads()
+    {
+        QStringList paths{QStringLiteral(":/img/drag_volume_1.svg"), QStringLiteral(":/img/drag_chapter_1.svg")};
+        for (const QString &set : {QString(), QStringLiteral("dark/"), QStringLiteral("green/"), QStringLiteral("geek/")}) {
+            for (const char *name : {"volume_add", "chapter_add", "recycle", "zhengxu", "daoxu"}) {
+                paths << QStringLiteral(":/img/%1%2.png").arg(set, QLatin1String(name))
+                      << QStringLiteral(":/img/%1%2_hover.png").arg(set, QLatin1String(name));
+            }
+            for (const char *name : {"arrow_right", "arrow_down", "chapter"}) {
+                paths << QStringLiteral(":/img/%1%2.png").arg(set, QLatin1String(name))
+                      << QStringLiteral(":/img/%1%2_checked.png").arg(set, QLatin1String(name));
+            }
+        }
+        for (const QString &path : paths)
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+        for (const char *file : {":/volume.qml", ":/volume.js", ":/IconButton1.qml"})
+            QVERIFY2(QFile::exists(QLatin1String(file)), file);
+    }
+
     void chapterRoles()
     {
         CBookChapterModel model;
