@@ -1,6 +1,7 @@
 #include "ui/creation/Widget_Creation.h"
 
 #include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/NcFramelessHelper.h"
@@ -44,6 +45,9 @@ void Widget_Creation::setBook(T_Book *book)
 {
     m_book = book;
     CPublicManager::getInstance()->userConf().curLocalBookId = book ? book->localId : 0;
+    if (book && !book->isChapterLoaded)
+        CJobManager::getInstance()->getChapterList(book);
+    m_left->setBook(book, book ? book->getChapter(book->lastEditChapterId) : nullptr);
 }
 
 void Widget_Creation::setPanelLayout()
