@@ -91,9 +91,9 @@ bool CBookJobManager::chapter_createLocal(TC_Chapter_Create &request)
     if (!m_db->insertChapter(request, request.order_num))
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
-    const bool made = m_public->addChapter(book, request) != nullptr;
+    m_public->addChapter(book, request);
     m_db->updateBook(book);
-    return made;
+    return true;
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_Chapter *> &chapters)

@@ -230,7 +230,7 @@ bool CBookJobManager::hasUnorderedOutline(int bookId)
 
 void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
 {
-    qDebug().noquote() << "outline created:" << body.left(300);
+    qDebug() << "outline created:" << body.size() << "bytes";
     TS_BookOutline_Create reply;
     CInkfarnUrl::setHttpOutlineCreate(body, &reply);
     if (reply.head.code != 200 || reply.outline_id < 1)

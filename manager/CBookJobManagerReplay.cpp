@@ -295,7 +295,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
         request.outline_type = values.value(QStringLiteral("type")).toInt();
         request.title = values.value(QStringLiteral("title")).toString();
         request.content = values.value(QStringLiteral("content")).toString();
-        qDebug().noquote() << "update outline to server=======" << job.content.left(200);
+        qDebug() << "update outline to server:" << job.content.size() << "characters";
         m_http->outlineUpdate_asyn(request);
         return Replay::Sent;
     }

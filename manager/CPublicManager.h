@@ -88,6 +88,8 @@ public:
     void restoreBook(T_Book *book);
     void deleteBook(T_Book *book);
     void deleteRecycledBook(T_Book *book);
+    // The new chapter record in the book's list; null when the list is not
+    // loaded (only the count is raised then) or there is no book.
     T_Chapter *addChapter(T_Book *book, const TC_Chapter_Create &request);
 
     // ---- synchronisation state of books -------------------------------------
