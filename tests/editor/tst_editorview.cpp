@@ -95,6 +95,7 @@ private slots:
     void keyHook_data();
     void keyHook();
     void keyHookNeedsFocusAndKeepsSilentWithoutSound();
+    void soundsReportNothingPerKey();
     void ownKeyPressesReportOnce_data();
     void ownKeyPressesReportOnce();
     void menuEntries();
@@ -385,6 +386,31 @@ void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
     emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(!m_model->writingState().isTyping);
     QCOMPARE(CUiManager::getInstance()->idleCounter(), 0);
+}
+
+namespace {
+int g_warnings = 0;
+void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        ++g_warnings;
+}
+}
+
+void TestEditorView::soundsReportNothingPerKey()
+{
+    m_model->systemConf().isSound = 1;
+    Creation_TextEdit::initSounds();
+    QVERIFY(m_model->typingSounds().created);
+    g_warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
+    for (int i = 0; i < 30; ++i) {
+        emit CUiManager::getInstance()->sig_GlobalKeyPressed(i % 3 == 0 ? 0x0E : i % 3 == 1 ? 0x1C : 0x1E);
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_warnings, 0);
+    QVERIFY(m_model->writingState().isTyping);
 }
 
 void TestEditorView::ownKeyPressesReportOnce_data()

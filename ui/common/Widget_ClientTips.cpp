@@ -28,6 +28,17 @@ Widget_ClientTips::Widget_ClientTips(QWidget *parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->Widget_ClientTips_Bg->setAttribute(Qt::WA_StyledBackground);
+    // The pictures of the three icons and the text colour on the pale
+    // backgrounds, the same under every theme.
+    ui->btnInfo->setStyleSheet(QStringLiteral(
+        "QPushButton{border:none;border-image:url(:/res/skin/common/tips/info_off.png);}"
+        "QPushButton:checked{border-image:url(:/res/skin/common/tips/info_on.png);}"));
+    ui->btnInfo2->setStyleSheet(
+        QStringLiteral("QPushButton{border:none;border-image:url(:/res/skin/common/tips/notice.png);}"));
+    ui->btnTips->setStyleSheet(QStringLiteral(
+        "QPushButton{border:none;border-image:url(:/res/skin/common/tips/error.png);}"
+        "QPushButton:checked{border-image:url(:/res/skin/common/tips/tip.png);}"));
+    ui->labelTips->setStyleSheet(QStringLiteral("color:#333333;background:transparent;"));
 
     m_opacity = new QGraphicsOpacityEffect(this);
     m_opacity->setOpacity(1.0);

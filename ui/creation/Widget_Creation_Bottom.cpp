@@ -2,6 +2,7 @@
 #include "ui_Widget_Creation_Bottom.h"
 
 #include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
@@ -23,6 +24,7 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
+    applyLook(DPIAdapter::getInstance()->getScale());
     ui->progressBar->setRange(0, 100);
     ui->btn_write->setCheckable(true);
     ui->btn_free->setCheckable(true);
@@ -41,6 +43,22 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
 Widget_Creation_Bottom::~Widget_Creation_Bottom()
 {
     delete ui;
+}
+
+void Widget_Creation_Bottom::applyLook(double scale)
+{
+    // Small captions that fit the fixed groups; the colours stay the theme's.
+    const int font = int(13 * scale);
+    setStyleSheet(QStringLiteral(
+                      "#widget_creation_bottom QLabel{font-size:%1px;background:transparent;}"
+                      "#btn_setMoney{font-size:%1px;border:none;background:transparent;padding:0px;}"
+                      "#labelMedal_1,#labelMedal_2{border:none;background:transparent;}"
+                      "#labelGod{color:#F5A623;}"
+                      "#btn_write,#btn_free{border:none;border-radius:3px;background:#C8C8C8;}"
+                      "#btn_write:!checked,#btn_free:!checked{background:#3470FF;}"
+                      "#progressBar{border:none;border-radius:2px;background:rgba(128,128,128,60);}"
+                      "#progressBar::chunk{border-radius:2px;background:#3470FF;}")
+                      .arg(font));
 }
 
 void Widget_Creation_Bottom::updateLevelFromAuthor()

@@ -34,6 +34,7 @@ signals:
     void sig_openSetMoneyDlg();
 
 private:
+    void applyLook(double scale);
     void updateLevelFromAuthor();
 
     Ui::Widget_Creation_Bottom *ui = nullptr;
