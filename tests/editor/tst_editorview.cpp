@@ -278,6 +278,10 @@ void TestEditorView::firstCharacterIndent()
     edit()->clear();
     commit(edit(), QStringLiteral("字"));
     QCOMPARE(edit()->toPlainText(), QStringLiteral("　　字"));
+    // A shortcut on an empty chapter types nothing, not even the indent.
+    edit()->clear();
+    QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit()->toPlainText(), QString());
     m_model->creationConf().isIndent = 0;
     edit()->clear();
     QTest::keyClick(edit(), 'c');

@@ -116,7 +116,9 @@ bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 if (insertParagraph())
                     return true;
-            } else if (key->key() >= 0x20 && key->key() <= 0xFF) {
+            } else if (key->key() >= 0x20 && key->key() <= 0xFF && !(mods & (Qt::ControlModifier | Qt::MetaModifier))) {
+                // A shortcut such as Ctrl+Z types nothing: its control
+                // character must not land in an empty chapter.
                 if (insertIndent(key->text()))
                     return true;
             }
