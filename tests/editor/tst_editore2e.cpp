@@ -146,8 +146,14 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     Creation_TextEdit *edit = content->getTextEdit();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    edit->setFocus();
+    // A click into the text gives the editor the keyboard.
+    const QPoint at = edit->viewport()->mapToGlobal(edit->viewport()->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                "click", "1"}),
+             0);
     QTRY_VERIFY(edit->hasEditorFocus());
+    edit->moveCursor(QTextCursor::End);
 
     // Typed on the X display; one key-down report per key.
     QSignalSpy reports(ui, &CUiManager::sig_GlobalKeyPressed);
