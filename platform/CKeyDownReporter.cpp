@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QWidget>
 
 namespace {
 constexpr int kExtended = 0x100;
