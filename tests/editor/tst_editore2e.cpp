@@ -1,8 +1,8 @@
 // End to end on a real X display: the program's coordinator and windows,
 // signed in against the local service run as a process on 127.0.0.1; a book
-// the service knows is opened in the writing window, text is typed with
-// xdotool, and the writing tick's save road carries it to the service, whose
-// copy is read back through the service API.
+// the service knows is opened from the shelf by a click on its cover, text
+// is typed with xdotool, and the writing tick's save road carries it to the
+// service, whose copy is read back through the service API.
 #include <QtTest>
 
 #include <QProcess>
@@ -21,11 +21,18 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "manager/CSystemManager.h"
+#include "ui/bookshelf/CBookListDelegate.h"
+#include "ui/bookshelf/CBookListModel.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -135,12 +142,30 @@ void TestEditorEndToEnd::typedTextReachesTheService()
 
     // The program's windows: the bookshelf after sign-in, then the writing
     // window with the chapter.
+    CSystemManager::getInstance()->isFirstRun = false;
     QVERIFY(ui->initMain());
-    ui->showCreation(book);
-    ui->showChapter(book, chapter);
+    Widget_Bookshelf *shelf = ui->bookshelf();
+    QVERIFY(shelf);
+    QVERIFY(QTest::qWaitForWindowExposed(shelf));
+    Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
+    QListView *view = grid->listView();
+    int row = -1;
+    for (int i = 0; i < grid->model()->bookRowCount(); ++i) {
+        if (grid->model()->index(i, 0).data().value<BookShelf_Book>().localBookId == book->localId)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    QTRY_VERIFY(view->visualRect(grid->model()->index(row, 0)).isValid());
+    // A click on the book's cover opens the writing window.
+    const QRect cover = grid->delegate()->coverRect(view->visualRect(grid->model()->index(row, 0)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cover.center());
+    QTRY_VERIFY(ui->creation() && ui->creation()->isVisible());
     Widget_Creation *window = ui->creation();
-    QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The window shell's chapter list is not on this road yet: the chapter
+    // is opened the way a click in that list opens it.
+    if (window->getContentWidget()->getCurrentChapter() != chapter)
+        ui->showChapter(book, chapter);
     Widget_Creation_Content *content = window->getContentWidget();
     QCOMPARE(content->getCurrentChapter(), chapter);
     Creation_TextEdit *edit = content->getTextEdit();
