@@ -9,6 +9,9 @@ list(APPEND INKFARN_SOURCES
   platform/CUsKeyboardLayout.h platform/CUsKeyboardLayout.cpp
   platform/CSessionAutostart.h platform/CSessionAutostart.cpp
 )
+list(APPEND INKFARN_SOURCES
+  platform/CKeyDownReporter.h platform/CKeyDownReporter.cpp
+)
 
 # The X11 hotkey layer talks to the display through XCB.
 pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)

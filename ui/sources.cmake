@@ -13,7 +13,7 @@ list(APPEND INKFARN_SOURCES
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CIconButton.h ui/common/CIconButton.cpp
-  ui/common/Widget_ClientTips.h ui/common/Widget_ClientTips.cpp
+  ui/common/Widget_ClientTips.h ui/common/Widget_ClientTips.cpp ui/common/Widget_ClientTips.ui
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CTabButton.h ui/common/CTabButton.cpp
@@ -21,7 +21,7 @@ list(APPEND INKFARN_SOURCES
 # First forms of the windows and dialogs the coordinator owns or opens
 list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.h ui/creation/Widget_Creation.cpp
-  ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp
+  ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp ui/creation/Widget_Creation_Content.ui
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
@@ -73,4 +73,11 @@ list(APPEND INKFARN_SOURCES
 # The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
 list(APPEND INKFARN_SOURCES
   ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)
+# Editor: text area, scroll bar, status bar
+list(APPEND INKFARN_SOURCES
+  ui/creation/T_ItemData.h
+  ui/creation/Creation_TextEdit.h ui/creation/Creation_TextEdit.cpp
+  ui/creation/Createtion_TextEdit_VScroll.h ui/creation/Createtion_TextEdit_VScroll.cpp
+  ui/creation/Widget_Creation_Bottom.h ui/creation/Widget_Creation_Bottom.cpp ui/creation/Widget_Creation_Bottom.ui
 )

@@ -12,6 +12,7 @@
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
 #include "common/CDeploySettings.h"
+#include "platform/CKeyDownReporter.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "outline/COutlineController.h"
@@ -102,6 +103,11 @@ CUiManager::CUiManager()
             connect(screen, &QScreen::availableGeometryChanged, this, &CUiManager::onScreenGeometryChanged);
     }
     setUpBossKey();
+    // Key-down reports from the program's own key presses where the desktop
+    // backend gives none.
+    auto *keyReports = new CKeyDownReporter(this);
+    connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
+    connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { m_idleCounter = 0; });
 }
 
 // The windows belong to the application; the coordinator only lets go.

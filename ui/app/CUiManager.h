@@ -135,6 +135,10 @@ public:
     void moveToCursor(QWidget *w, bool free);
     void attachMemoWindow(QWidget *memo);
     int idleCounter() const { return m_idleCounter; }
+    void resetIdleCounter() { m_idleCounter = 0; }
+    // Set while a chapter name is edited in a chapter list: the editor then
+    // leaves the keyboard focus where it is.
+    bool chapterNameEditing = false;
     QTimer *idleTimer() const { return m_idleTimer; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
