@@ -177,6 +177,8 @@ public:
     void renameChapterTab(int localChapterId, const QString &name);
     void chapterContent(T_Book *book, T_Chapter *chapter);
     void saveChapter();
+    // A chapter is about to be freed: the tabs that hold it close.
+    void closeChapterTabs(int localChapterId);
     void showDbError(const QString &text);
 
 signals:

@@ -3,6 +3,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "remote/BookRecords.h"
+#include "ui/app/CUiManager.h"
 
 namespace {
 constexpr int kLocalIdRole = Qt::UserRole + 1;
@@ -12,6 +13,18 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     : QListWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_BookShelfList"));
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (item)
+            emit sig_open(item->data(kLocalIdRole).toInt());
+    });
+    connect(this, &Widget_BookShelfList::sig_open, this, &Widget_BookShelfList::openBook);
+}
+
+void Widget_BookShelfList::openBook(int localBookId)
+{
+    T_Book *book = CPublicManager::getInstance()->getBookByLocalId(localBookId);
+    if (book && !book->isSyncing && !book->isImporting)
+        CUiManager::getInstance()->showCreation(book);
 }
 
 QListWidgetItem *Widget_BookShelfList::makeItem(int localBookId, const QString &name) const

@@ -23,7 +23,12 @@ public:
     // Row of the book with that local id, or -1.
     int rowOfBook(int localBookId) const;
 
+signals:
+    // The author asked to write in the book.
+    void sig_open(int localBookId);
+
 private:
+    void openBook(int localBookId);
     QListWidgetItem *makeItem(int localBookId, const QString &name) const;
 };
 

@@ -4,6 +4,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "common/CSensitiveWordEngine.h"
+#include "ui/app/CUiManager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,4 +114,26 @@ void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *>
         text.replace(hit->word, replacement, Qt::CaseSensitive);
     }
     m_edit->setPlainText(text);
+}
+
+QString Widget_Creation_Content::getPlainText() const
+{
+    return m_edit->toPlainText();
+}
+
+void Widget_Creation_Content::closeBook()
+{
+    saveChapter(true);
+    m_book = nullptr;
+    m_chapter = nullptr;
+    m_edit->clear();
+}
+
+void Widget_Creation_Content::updateLockLabel()
+{
+}
+
+void Widget_Creation_Content::replaceSensitiveWords(int mode)
+{
+    CUiManager::getInstance()->replaceSensitiveWords(mode);
 }

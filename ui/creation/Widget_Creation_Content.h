@@ -36,6 +36,15 @@ public:
     QPushButton *floatingButton(int index) const;
     double scale() const { return m_scale; }
 
+    // Shell calls (the writing window and its bars).
+    QString getPlainText() const;
+    void closeBook();
+    void updateLockLabel();
+    void replaceSensitiveWords(int mode);
+
+signals:
+    void sig_full_editing();
+
 private:
     QTextEdit *m_edit = nullptr;
     QPushButton *m_floating[2] = {nullptr, nullptr};
