@@ -443,6 +443,7 @@ void Widget_Creation::resizeEvent(QResizeEvent *event)
     rememberGeometry();
     QWidget::resizeEvent(event);
     m_tips->move((width() - m_tips->width()) / 2, kTipTop);
+    fitSlidingBars();
     placeLockButton(height() - kLockBottom);
     m_lockButton->show();
     m_lockButton->raise();
@@ -453,6 +454,18 @@ void Widget_Creation::resizeEvent(QResizeEvent *event)
                 showGuide(kGuideWindowedStart, false);
         });
     }
+}
+
+void Widget_Creation::fitSlidingBars()
+{
+    // In full screen the bars are out of the layouts; the screen's size may
+    // arrive after the layout switch, and they follow it.
+    Widget_Creation_Left *left = getLeftWidget();
+    if (left->parentWidget() == this)
+        left->resize(left->width(), height());
+    Widget_Creation_Top *top = getTopWidget();
+    if (top->parentWidget() == this)
+        top->resize(width(), top->height());
 }
 
 void Widget_Creation::showEvent(QShowEvent *event)

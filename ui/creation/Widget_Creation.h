@@ -100,6 +100,7 @@ private:
     void layOutFullScreen();
     void layOutWindowed();
     void rememberGeometry();
+    void fitSlidingBars();
 
     CJobManager *m_jobManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
