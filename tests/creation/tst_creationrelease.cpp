@@ -49,7 +49,6 @@ private slots:
         book->lastEditChapterId = 99;
         ui->showCreation(book);
         Widget_Creation *window = ui->creation();
-        window->show();
         Widget_Creation_Top *top = window->getTopWidget();
         for (int i = 1; i <= 3; ++i)
             ui->refreshChapter(book, book->getChapter(i));
@@ -58,7 +57,8 @@ private slots:
         CBookViewHooks::hooks().releaseChapter(book, chapter);
         CBookModelOps::removeChapter(book, freed);
         QVERIFY(!book->getChapter(freed));
-        QVERIFY(!top->tabOf(chapter));
+        for (CTabButton *tab : top->tabs())
+            QVERIFY(Widget_Creation_Top::chapterIdOf(tab) != freed);
 
         // Press every tab still shown, rename everything, and wait for the
         // delayed tree selection.
