@@ -65,3 +65,7 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_NoviceGuide.h ui/creation/Widget_NoviceGuide.cpp
   ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
 )
+# The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
+list(APPEND INKFARN_SOURCES
+  ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)

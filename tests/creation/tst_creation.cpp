@@ -735,6 +735,20 @@ private slots:
         QCOMPARE(Widget_AutoClose::justClosed(closed, now), justClosed);
     }
 
+    void picturesLoad()
+    {
+        for (const char *theme : {"light", "dark", "green", "geek"}) {
+            for (const char *name : {"min", "max", "close", "fullscreen", "setup", "power", "preview"}) {
+                for (const char *state : {"", "_hover"}) {
+                    const QString path = QStringLiteral(":/res/skin/%1/creation/%2%3.png").arg(theme, name, state);
+                    QCOMPARE(QPixmap(path).size(), QSize(20, 20));
+                }
+            }
+            for (const char *name : {"lock_open", "lock_close"})
+                QCOMPARE(QPixmap(QStringLiteral(":/res/skin/%1/creation/%2.png").arg(theme, name)).size(), QSize(24, 24));
+        }
+    }
+
     // ---- the road by clicks -------------------------------------------------------------
 
     void roadByClicks()
