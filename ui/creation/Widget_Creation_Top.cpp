@@ -20,6 +20,9 @@
 
 namespace {
 const char kChapterIdProperty[] = "localChapterId";
+// A tab's size before scaling; CTabButton elides the name to fit.
+constexpr int kTabWidth = 128;
+constexpr int kTabHeight = 32;
 }
 
 Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
@@ -53,6 +56,7 @@ void Widget_Creation_Top::initTabButtons()
         CTabButton *tab = m_tabs.at(i);
         m_tabGroup->addButton(tab, i);
         tab->setProperty(kChapterIdProperty, 0);
+        tab->setFixedSize(int(kTabWidth * m_scale), int(kTabHeight * m_scale));
         connect(tab, &CTabButton::sig_close, this, &Widget_Creation_Top::onTabBtnClose);
         ui->layoutTabBtn->removeWidget(tab);
         tab->hide();
