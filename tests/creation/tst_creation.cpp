@@ -23,7 +23,7 @@
 #include "ui/creation/CCreationTree.h"
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
-#include "ui/creation/Widget_BookListPreview.h"
+#include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -758,17 +758,13 @@ private slots:
         makeChapter(book, 1, QStringLiteral("第一章"));
         auto *list = ui->bookshelf()->findChild<Widget_BookShelfList *>();
         QVERIFY(list);
-        list->loadBooks();
+        list->initData();
         ui->bookshelf()->show();
-        QTRY_VERIFY(list->isVisible());
-        const int row = list->rowOfBook(3);
-        QVERIFY(row >= 0);
-        QListWidgetItem *item = list->item(row);
-        list->scrollToItem(item);
-        const QPoint centre = list->visualItemRect(item).center();
-        // A real double click: a click, then the second press arrives as a double click.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(list->listView()->isVisible());
+        // A click on the book's card opens it (the book grid's sig_open road).
+        const QModelIndex card = list->listView()->model()->index(0, 0);
+        const QPoint centre = list->listView()->visualRect(card).center();
+        QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
         Widget_Creation *window = ui->creation();
         QVERIFY(window);
         QVERIFY(window->isVisible());

@@ -7,7 +7,7 @@
 #include "manager/CUserJobManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/CCreationTree.h"
-#include "ui/creation/Widget_BookListPreview.h"
+#include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/creation/Widget_RecycleBin.h"
 
 #include <QPropertyAnimation>
