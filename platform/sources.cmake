@@ -16,3 +16,9 @@ list(APPEND INKFARN_SOURCES
 # The X11 hotkey layer talks to the display through XCB.
 pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)
 cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC PkgConfig::INKFARN_XCB)
+
+# Power choices of the writing lock and the full-screen border option.
+list(APPEND INKFARN_SOURCES
+  platform/CPowerActions.h platform/CPowerActions.cpp
+  platform/CFullScreenBorder.h platform/CFullScreenBorder.cpp
+)

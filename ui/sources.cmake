@@ -52,6 +52,18 @@ list(APPEND INKFARN_SOURCES
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
+# Writing window: forms of the shell and its bars, the self-hiding pop-up
+# base, and the first forms of the windows they open
+list(APPEND INKFARN_SOURCES
+  ui/creation/Widget_Creation.ui ui/creation/Widget_Creation_Left.ui ui/creation/Widget_Creation_Top.ui
+  ui/creation/Widget_StatisticsBar.h ui/creation/Widget_StatisticsBar.cpp ui/creation/Widget_StatisticsBar.ui
+  ui/creation/Widget_AutoClose.h ui/creation/Widget_AutoClose.cpp
+  ui/creation/CCreationTree.h ui/creation/CCreationTree.cpp
+  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
+  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
+  ui/creation/Widget_NoviceGuide.h ui/creation/Widget_NoviceGuide.cpp
+  ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
+)
 # Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
 list(APPEND INKFARN_SOURCES
   ui/bookshelf/BookShelf_Book.h

@@ -680,6 +680,8 @@ private slots:
         QList<T_Chapter *> chapters;
         for (int i = 0; i < 6; ++i)
             chapters << makeChapter(book, 20 + i, 0, QString("text %1").arg(i));
+        // A last-edited chapter the book does not hold: the book opens with no tab.
+        book->lastEditChapterId = 999;
         ui->showCreation(book);
         for (int i = 0; i < 5; ++i)
             ui->refreshChapter(book, chapters.at(i));

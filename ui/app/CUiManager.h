@@ -174,6 +174,8 @@ public:
     void renameChapterTab(int localChapterId, const QString &name);
     void chapterContent(T_Book *book, T_Chapter *chapter);
     void saveChapter();
+    // A chapter is about to be freed: the tabs that hold it close.
+    void closeChapterTabs(int localChapterId) override;
     void showDbError(const QString &text);
 
     // ---- what the jobs ask through their bridge ------------------------------

@@ -897,3 +897,8 @@ void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *>
     }
     ui->tedit_creation->setPlainText(text);
 }
+
+void Widget_Creation_Content::replaceSensitiveWords(int mode)
+{
+    CUiManager::getInstance()->replaceSensitiveWords(mode);
+}

@@ -120,6 +120,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+public:
+    // Runs the sensitive-word replacement of the given mode on the open text.
+    void replaceSensitiveWords(int mode);
+
 private:
     void initConnect();
     void initFloatButtons();
