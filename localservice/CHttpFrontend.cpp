@@ -1,4 +1,5 @@
 #include "CHttpFrontend.h"
+#include "CWebViewPages.h"
 
 #include "CApiRouter.h"
 #include "CServiceConfig.h"
@@ -68,6 +69,14 @@ bool CHttpFrontend::start(QString *error)
     m_server->set_keep_alive_max_count(1000);
     // An idle kept connection holds one of the workers: let it go soon.
     m_server->set_keep_alive_timeout(1);
+    m_server->Get(R"(/webView/[A-Za-z0-9_.-]+)", [this](const httplib::Request &request, httplib::Response &response) {
+        QByteArray page;
+        QByteArray type;
+        if (CWebViewPages::find(QString::fromStdString(request.path), &page, &type))
+            response.set_content(page.toStdString(), type.constData());
+        else
+            handle(request, response, std::string());
+    });
     m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
         handle(request, response, std::string());
     });

@@ -25,9 +25,6 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
-  ui/bookshelf/Widget_Bookshelf.h ui/bookshelf/Widget_Bookshelf.cpp
-  ui/bookshelf/Widget_Bookshelf_Content.h ui/bookshelf/Widget_Bookshelf_Content.cpp
-  ui/bookshelf/Widget_Bookshelf_Top.h ui/bookshelf/Widget_Bookshelf_Top.cpp
   ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
   ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
@@ -51,4 +48,23 @@ list(APPEND INKFARN_SOURCES
   ui/app/CUiManager.h ui/app/CUiManager.cpp
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
+)
+# Bookshelf window: author panel and tabs, top bar, content pages with the
+# embedded web pages and their bridge, first-use guide
+list(APPEND INKFARN_SOURCES
+  ui/bookshelf/Widget_Bookshelf.h ui/bookshelf/Widget_Bookshelf.cpp ui/bookshelf/Widget_Bookshelf.ui
+  ui/bookshelf/Widget_Bookshelf_Content.h ui/bookshelf/Widget_Bookshelf_Content.cpp
+  ui/bookshelf/Widget_Bookshelf_Content.ui
+  ui/bookshelf/Widget_Bookshelf_Top.h ui/bookshelf/Widget_Bookshelf_Top.cpp ui/bookshelf/Widget_Bookshelf_Top.ui
+  ui/bookshelf/Widget_PersonalData.h ui/bookshelf/Widget_PersonalData.cpp ui/bookshelf/Widget_PersonalData.ui
+  ui/bookshelf/Widget_NoviceGuide.h ui/bookshelf/Widget_NoviceGuide.cpp ui/bookshelf/Widget_NoviceGuide.ui
+  ui/bookshelf/Widget_GuideTips.h ui/bookshelf/Widget_GuideTips.cpp ui/bookshelf/Widget_GuideTips.ui
+  ui/bookshelf/CWebPageHost.h ui/bookshelf/CWebPageHost.cpp
+  ui/bookshelf/CWebViewPageHost.h ui/bookshelf/CWebViewPageHost.cpp
+  ui/bookshelf/CWebEngineObject.h ui/bookshelf/CWebEngineObject.cpp
+  ui/bookshelf/CWebEnginePage.h ui/bookshelf/CWebEnginePage.cpp
+  ui/bookshelf/CBookshelfSkin.h ui/bookshelf/CBookshelfSkin.cpp
+)
+list(APPEND INKFARN_SOURCES
+  ui/common/CWindowRetirement.h ui/common/CWindowRetirement.cpp
 )

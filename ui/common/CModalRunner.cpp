@@ -61,3 +61,10 @@ QString CModalRunner::getSaveFileName(QWidget *parent, const QString &caption, c
         return fileChooser()(parent, caption, dir, filter);
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
+
+QString CModalRunner::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (fileChooser())
+        return fileChooser()(parent, caption, dir, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
+}

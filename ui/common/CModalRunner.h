@@ -36,6 +36,9 @@ public:
     // answers it too.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter);
+    // The system's dialog for choosing a folder (folders only); the installed
+    // chooser answers it too, with an empty filter.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 };
 
 #endif // CMODALRUNNER_H
