@@ -61,6 +61,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_GuideTips.h ui/bookshelf/Widget_GuideTips.cpp ui/bookshelf/Widget_GuideTips.ui
   ui/bookshelf/CWebPageHost.h ui/bookshelf/CWebPageHost.cpp
   ui/bookshelf/CWebViewPageHost.h ui/bookshelf/CWebViewPageHost.cpp
+  ui/bookshelf/CBlankPageHost.h ui/bookshelf/CBlankPageHost.cpp
   ui/bookshelf/CWebEngineObject.h ui/bookshelf/CWebEngineObject.cpp
   ui/bookshelf/CWebEnginePage.h ui/bookshelf/CWebEnginePage.cpp
   ui/bookshelf/CBookshelfSkin.h ui/bookshelf/CBookshelfSkin.cpp

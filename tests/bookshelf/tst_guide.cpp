@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
@@ -210,6 +211,10 @@ int main(int argc, char **argv)
     }
     DPIAdapter::getInstance()->loadDpiScale(argv[0]);
     QApplication app(argc, argv);
+    QTranslator catalogue;
+    if (!catalogue.load(QStringLiteral(":/res/client.qm")))
+        return 1;
+    QApplication::installTranslator(&catalogue);
     TestGuide test;
     return QTest::qExec(&test, argc, argv);
 }
