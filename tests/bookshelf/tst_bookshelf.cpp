@@ -160,6 +160,50 @@ private slots:
         QVERIFY(!QPixmap(shelf->headImage()).isNull());
     }
 
+    void headPictureNamedFromItsBytes_data()
+    {
+        QTest::addColumn<QString>("urlPath");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("png behind a script name") << "/up/x/evil.php?a=b" << QByteArray("PNG") << ".png";
+        QTest::newRow("jpeg named png") << "/img/head.png" << QByteArray("JPG") << ".jpg";
+        QTest::newRow("no picture") << "/img/head.png" << QByteArray() << "";
+    }
+    void headPictureNamedFromItsBytes()
+    {
+        QFETCH(QString, urlPath);
+        QFETCH(QByteArray, format);
+        QFETCH(QString, extension);
+        QByteArray body = "<html>not a picture</html>";
+        if (!format.isEmpty()) {
+            QImage picture(6, 6, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            QBuffer buffer(&body);
+            body.clear();
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, format.constData()));
+        }
+        service.setPathReply(QUrl(urlPath).path().toUtf8(), ScriptedReply::raw(body));
+        model->authorInfo().headImgUrl = service.baseUrl() + urlPath;
+        model->authorInfo().localHeadImg.clear();
+        Widget_Bookshelf *shelf = signIn();
+        const QString folder = CCommonHelper::appDirPath() + "/data/img/";
+        if (extension.isEmpty()) {
+            // The theme's default head; nothing stored.
+            QCOMPARE(shelf->headImage(), Widget_Bookshelf::defaultHeadImage(Style_Light));
+            QVERIFY(model->authorInfo().localHeadImg.isEmpty());
+            QVERIFY(!QFileInfo::exists(folder + CCommonHelper::byteArrayMd5(body) + ".png"));
+        } else {
+            const QString expected = folder + CCommonHelper::byteArrayMd5(body) + extension;
+            QCOMPARE(shelf->headImage(), expected);
+            QFile stored(expected);
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QCOMPARE(stored.readAll(), body);
+        }
+        model->authorInfo().headImgUrl.clear();
+        model->authorInfo().localHeadImg.clear();
+    }
+
     void defaultHeads_data()
     {
         QTest::addColumn<int>("theme");
