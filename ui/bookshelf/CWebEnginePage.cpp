@@ -81,7 +81,7 @@ QStringList CWebEnginePage::openFiles(bool several, const QString &startFolder)
     const int result = CModalRunner::exec(dialog);
     QStringList files;
     // A page destroyed meanwhile rejected the dialog: no file.
-    if (self && dialog && result == QDialog::Accepted && dialog->result() != QDialog::Rejected) {
+    if (self && dialog && result == QDialog::Accepted) {
         const QList<QUrl> urls = dialog->selectedUrls();
         if (several) {
             for (const QUrl &url : urls)
