@@ -4,7 +4,7 @@
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 

@@ -108,6 +108,8 @@ bool CMemoManager::memoAdd(TC_Memo_Add &request)
     const int uid = authorId();
     if (uid < 1 || !m_db->memo_add(uid, request))
         return false;
+    if (m_publicManager->userConf().uid == uid || m_publicManager->authorInfo().uid == uid)
+        m_publicManager->systemConf().memoCount += 1;
     T_Memo *memo = m_publicManager->addMemo(request);
     if (!memo)
         return false;
@@ -164,8 +166,8 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
                              const QString &content)
 {
     request.custom.jobType = jobType;
+    request.custom.uid = authorId();
     if (memo) {
-        request.custom.uid = authorId();
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
     }

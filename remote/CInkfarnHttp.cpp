@@ -1,17 +1,15 @@
 #include "remote/CInkfarnHttp.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CPublicManager.h"
 #include "remote/CInkfarnUrl.h"
 
 #include <QDebug>
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPixmap>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -60,17 +58,19 @@ QString compactJsonArrayOf(const QJsonObject &object)
 // its bytes are in; empty when they are no picture.
 QString detectedPictureExtension(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    if (!CCommonHelper::isPictureData(bytes))
         return QString();
-    QImageReader reader(&buffer);
-    QByteArray format = reader.format().toLower();
-    if (format.isEmpty() || !reader.canRead())
-        return QString();
-    if (format == "jpeg")
-        format = "jpg";
-    return QLatin1Char('.') + QString::fromLatin1(format);
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral(".png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QStringLiteral(".jpg");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral(".gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    if (bytes.startsWith("RIFF"))
+        return QStringLiteral(".webp");
+    return QStringLiteral(".ico");
 }
 
 } // namespace
@@ -100,15 +100,20 @@ void CInkfarnHttp::setUniqueCode(const QString &uniqueCode)
     m_rawHeaders.insert(QByteArrayLiteral("uniquecode"), uniqueCode.toLatin1());
 }
 
+void CInkfarnHttp::setSessionCode(int uid, const QString &uniqueCode)
+{
+    m_sessionUid = uid;
+    m_sessionCode = uniqueCode;
+}
+
 QString CInkfarnHttp::sessionCode()
 {
-    return CPublicManager::getInstance()->authorInfo().uniqueCode;
+    return m_sessionCode;
 }
 
 QString CInkfarnHttp::sessionCodeWithUid()
 {
-    const TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
-    return author.uniqueCode + QString::number(author.uid);
+    return m_sessionCode + QString::number(m_sessionUid);
 }
 
 void CInkfarnHttp::beginParams()
@@ -206,12 +211,17 @@ QString CInkfarnHttp::downloadImg(const QString &url, const QString &folder)
     const QString path = folder + CCommonHelper::byteArrayMd5(bytes) + extension;
     if (QFile::exists(path))
         return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.remove();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QString();
-    }
     return path;
+}
+
+QString CInkfarnHttp::downloadImage(const QString &url, const QString &folder)
+{
+    if (url.isEmpty() || folder.isEmpty() || !CCommonHelper::makePath(folder))
+        return QString();
+    return downloadImg(url, folder);
 }
 
 // ---- books ------------------------------------------------------------------

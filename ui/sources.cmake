@@ -49,6 +49,10 @@ list(APPEND INKFARN_SOURCES
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
+# The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
+list(APPEND INKFARN_SOURCES
+  ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)
 # Bookshelf window: author panel and tabs, top bar, content pages with the
 # embedded web pages and their bridge, first-use guide
 list(APPEND INKFARN_SOURCES
