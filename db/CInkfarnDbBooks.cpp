@@ -111,14 +111,35 @@ bool CInkfarnDb::insertBook(const TC_Books_AddBook &request)
 
 bool CInkfarnDb::deleteBook(const T_Http_Custom &custom)
 {
+    // A book deleted for good takes its chapters, volumes, outline entries
+    // and saved versions along; notes pinned to it are detached and kept.
+    // Of its queued jobs only the move to the recycle bin still means
+    // something to the service, and only when the service knows the book.
+    const int localBookId = custom.localBookId;
     beginWrite();
-    bool ok = true;
-    for (const char *table : {"tb_book", "tb_chapter", "tb_outline"}) {
-        ok = deleteRow(QLatin1String(table),
-                       QLatin1String(qstrcmp(table, "tb_book") == 0 ? "localId" : "localBookId"),
-                       custom.localBookId);
+    QSqlQuery known(m_db);
+    bool ok = exec(known, "select bookId from tb_book where localId = ?", {localBookId});
+    const bool serviceKnowsIt = ok && known.next() && known.value(0).toInt() >= 1;
+    known.finish();
+    ok = ok && deleteRow("tb_book", "localId", localBookId);
+    for (const char *table : {"tb_chapter", "tb_volume", "tb_outline", "tb_contentblade"}) {
         if (!ok)
             break;
+        ok = deleteRow(QLatin1String(table), QStringLiteral("localBookId"), localBookId);
+    }
+    if (ok) {
+        QSqlQuery notes(m_db);
+        ok = exec(notes,
+                  "update tb_memo set localBookId = 0,bookId = 0,localChapterId = 0,chapterId = 0,"
+                  "isHold = 0 where localBookId = ?",
+                  {localBookId});
+    }
+    if (ok) {
+        QSqlQuery jobs(m_db);
+        ok = serviceKnowsIt
+                 ? exec(jobs, "delete from tb_job where localBookId = ? and jobType <> 1005",
+                        {localBookId})
+                 : deleteRow("tb_job", "localBookId", localBookId);
     }
     return endWrite(ok);
 }

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kSmsCodeLifetimeSecs = 600;
+constexpr int kSmsCodeTries = 5;           // wrong tries before the code is void
+constexpr int kSmsCodesPerHour = 5;        // codes one phone number may be sent an hour
 constexpr int kMaxHeadImageBytes = 5 * 1024 * 1024;
 
 qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
@@ -26,7 +28,7 @@ QString phoneOf(TS_CallContext &call, const char *key = "phone")
     static const QRegularExpression shape(QStringLiteral("^[0-9]{5,20}$"));
     const QString phone = call.in.requiredText(key);
     if (!shape.match(phone).hasMatch())
-        throw CRequestRefused(QStringLiteral("%1 is not a phone number").arg(QLatin1String(key)));
+        throw CRequestRefused(QStringLiteral("%1 不是有效的手机号").arg(QLatin1String(key)));
     return phone;
 }
 
@@ -34,7 +36,7 @@ QString digestOf(TS_CallContext &call, const char *key)
 {
     const QString digest = call.in.requiredText(key);
     if (!CCredentials::isPasswordDigest(digest))
-        throw CRequestRefused(QStringLiteral("%1 is not a password digest").arg(QLatin1String(key)));
+        throw CRequestRefused(QStringLiteral("%1 不是有效的密码摘要").arg(QLatin1String(key)));
     return digest;
 }
 
@@ -43,7 +45,7 @@ QString newPasswordOf(TS_CallContext &call, const char *key)
 {
     const QString digest = digestOf(call, key);
     if (digest == CCredentials::passwordDigest(QString(), call.config.passwordSalt))
-        throw CRequestRefused(QStringLiteral("the password must not be empty"));
+        throw CRequestRefused(QStringLiteral("密码不能为空"));
     return digest;
 }
 
@@ -52,9 +54,31 @@ void consumeSmsCode(TS_CallContext &call, const QString &phone)
     const QString code = call.in.requiredText("code");
     QSqlQuery query = call.store.exec(
         QStringLiteral("SELECT code, expires FROM sms_codes WHERE phone = ?"), {phone});
-    if (!query.next() || query.value(0).toString() != code || query.value(1).toLongLong() < now())
-        throw CRequestRefused(QStringLiteral("the verification code is wrong or has expired"));
+    if (!query.next() || query.value(1).toLongLong() < now())
+        throw CRequestRefused(QStringLiteral("验证码错误或已过期"));
+    if (query.value(0).toString() != code) {
+        // The wrong try counts even though the call is refused; the last
+        // allowed one voids the code.
+        call.store.exec(QStringLiteral("INSERT INTO sms_tries (phone, wrong) VALUES (?, 1)"
+                                       " ON CONFLICT (phone) DO UPDATE SET wrong = wrong + 1"), {phone});
+        const int wrong = call.store.scalar(QStringLiteral("SELECT wrong FROM sms_tries WHERE phone = ?"),
+                                            {phone}).toInt();
+        if (wrong >= kSmsCodeTries) {
+            call.store.exec(QStringLiteral("DELETE FROM sms_codes WHERE phone = ?"), {phone});
+            call.store.exec(QStringLiteral("DELETE FROM sms_tries WHERE phone = ?"), {phone});
+            throw CRequestRefused(QStringLiteral("验证码错误次数过多，请重新获取验证码"), true);
+        }
+        throw CRequestRefused(QStringLiteral("验证码错误或已过期"), true);
+    }
     call.store.exec(QStringLiteral("DELETE FROM sms_codes WHERE phone = ?"), {phone});
+    call.store.exec(QStringLiteral("DELETE FROM sms_tries WHERE phone = ?"), {phone});
+}
+
+// Ends the author's sessions but the one given (0: every one).
+void endSessions(TS_CallContext &call, int authorId, int keepSessionId)
+{
+    call.store.exec(QStringLiteral("DELETE FROM sessions WHERE author_id = ? AND id <> ?"),
+                    {authorId, keepSessionId});
 }
 
 void setPassword(TS_CallContext &call, int authorId, const QString &digest)
@@ -74,9 +98,17 @@ QString absoluteImageUrl(const TS_CallContext &call, const QString &stored)
 QJsonValue sendCode(TS_CallContext &call)
 {
     const QString phone = phoneOf(call);
+    const int sentLastHour = call.store.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM sms_sends WHERE phone = ? AND sent_time > ?"),
+        {phone, now() - 3600}).toInt();
+    if (sentLastHour >= kSmsCodesPerHour)
+        throw CRequestRefused(QStringLiteral("验证码发送过于频繁，请一小时后再试"));
+    call.store.exec(QStringLiteral("DELETE FROM sms_sends WHERE sent_time <= ?"), {now() - 3600});
+    call.store.exec(QStringLiteral("INSERT INTO sms_sends (phone, sent_time) VALUES (?, ?)"), {phone, now()});
     const QString code = CCredentials::newSmsCode();
     call.store.exec(QStringLiteral("INSERT OR REPLACE INTO sms_codes (phone, code, expires) VALUES (?, ?, ?)"),
                     {phone, code, now() + kSmsCodeLifetimeSecs});
+    call.store.exec(QStringLiteral("DELETE FROM sms_tries WHERE phone = ?"), {phone});
     // The stand-in's "SMS": the code goes to the console and the log.
     CServiceLog::write(QStringLiteral("SMS code for %1: %2").arg(phone, code));
     return QJsonObject();
@@ -87,7 +119,7 @@ QJsonValue registerAuthor(TS_CallContext &call)
     const QString phone = phoneOf(call);
     const QString digest = newPasswordOf(call, "password");
     if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
-        throw CRequestRefused(QStringLiteral("this phone number is already registered"));
+        throw CRequestRefused(QStringLiteral("该手机号已注册"));
     consumeSmsCode(call, phone);
     const QByteArray salt = CCredentials::newSalt();
     const int uid = call.store.insert(
@@ -106,7 +138,7 @@ QJsonValue login(TS_CallContext &call)
         QStringLiteral("SELECT id, pwd_hash, pwd_salt FROM authors WHERE phone = ?"), {phone});
     if (!query.next() || !CCredentials::verifyPassword(digest, query.value(1).toByteArray(),
                                                        query.value(2).toByteArray()))
-        throw CRequestRefused(QStringLiteral("wrong phone number or password"));
+        throw CRequestRefused(QStringLiteral("手机号或密码错误"));
     const int uid = query.value(0).toInt();
     const QByteArray token = CCredentials::newToken();
     call.store.insert(QStringLiteral("INSERT INTO sessions (author_id, token_hash, create_time) VALUES (?, ?, ?)"),
@@ -121,7 +153,7 @@ QJsonValue info(TS_CallContext &call)
         QStringLiteral("SELECT author_name, headimg, sex, sign, birthday, level_id, score FROM authors WHERE id = ?"),
         {call.session.authorId});
     if (!query.next())
-        throw CSessionRefused(QStringLiteral("the account no longer exists"));
+        throw CSessionRefused(QStringLiteral("账号已不存在"));
     return QJsonObject{
         {QStringLiteral("author_name"), query.value(0).toString()},
         {QStringLiteral("headimg"), absoluteImageUrl(call, query.value(1).toString())},
@@ -138,22 +170,23 @@ QJsonValue info(TS_CallContext &call)
 QJsonValue updateAuthor(TS_CallContext &call)
 {
     const int uid = call.session.authorId;
+    // The phone first: a wrong code is refused before anything else changes.
+    if (!call.in.text("phone").isEmpty()) {
+        const QString phone = phoneOf(call);
+        const QString current = call.store.scalar(QStringLiteral("SELECT phone FROM authors WHERE id = ?"), {uid}).toString();
+        if (phone != current) {
+            if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
+                throw CRequestRefused(QStringLiteral("该手机号已注册"));
+            consumeSmsCode(call, phone);
+            call.store.exec(QStringLiteral("UPDATE authors SET phone = ? WHERE id = ?"), {phone, uid});
+        }
+    }
     const char *const fields[] = {"author_name", "sex", "sign", "birthday"};
     for (const char *field : fields) {
         const QString value = call.in.text(field);
         if (!value.isEmpty())
             call.store.exec(QStringLiteral("UPDATE authors SET %1 = ? WHERE id = ?").arg(QLatin1String(field)),
                             {value, uid});
-    }
-    if (!call.in.text("phone").isEmpty()) {
-        const QString phone = phoneOf(call);
-        const QString current = call.store.scalar(QStringLiteral("SELECT phone FROM authors WHERE id = ?"), {uid}).toString();
-        if (phone != current) {
-            if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
-                throw CRequestRefused(QStringLiteral("this phone number is already registered"));
-            consumeSmsCode(call, phone);
-            call.store.exec(QStringLiteral("UPDATE authors SET phone = ? WHERE id = ?"), {phone, uid});
-        }
     }
     call.store.exec(QStringLiteral("UPDATE authors SET update_time = ? WHERE id = ?"),
                     {call.in.timeOrNow("update_time"), uid});
@@ -176,14 +209,14 @@ QJsonValue uploadImage(TS_CallContext &call)
         QStringLiteral("^data:image/(png|jpg|jpeg|gif|bmp);base64,([A-Za-z0-9+/ ]*={0,2})$"));
     const QRegularExpressionMatch match = shape.match(call.in.requiredText("img"));
     if (!match.hasMatch())
-        throw CRequestRefused(QStringLiteral("img is not an image data URI"));
+        throw CRequestRefused(QStringLiteral("img 不是图片数据"));
     QByteArray base64 = match.captured(2).toLatin1();
     base64.replace(' ', '+');
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
-        throw CRequestRefused(QStringLiteral("img holds no valid Base64 data"));
+        throw CRequestRefused(QStringLiteral("img 中没有有效的 Base64 数据"));
     if (decoded.decoded.size() > kMaxHeadImageBytes)
-        throw CRequestRefused(QStringLiteral("img is larger than 5 MB"));
+        throw CRequestRefused(QStringLiteral("图片不能超过 5 MB"));
 
     const QString folder = call.config.dataDir + QStringLiteral("/img");
     const QString name = QString::fromLatin1(
@@ -209,8 +242,11 @@ QJsonValue resetPassword(TS_CallContext &call)
     const QVariant uid = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
     consumeSmsCode(call, phone);
     if (!uid.isValid())
-        throw CRequestRefused(QStringLiteral("this phone number is not registered"));
+        throw CRequestRefused(QStringLiteral("该手机号尚未注册"));
     setPassword(call, uid.toInt(), digest);
+    // Whoever knew the old password is signed out everywhere.
+    endSessions(call, uid.toInt(), 0);
+    CServiceLog::write(QStringLiteral("author %1 reset the password; every session ended").arg(uid.toInt()));
     return QJsonObject();
 }
 
@@ -222,8 +258,9 @@ QJsonValue changePassword(TS_CallContext &call)
                                       {call.session.authorId});
     if (!query.next() || !CCredentials::verifyPassword(oldDigest, query.value(0).toByteArray(),
                                                        query.value(1).toByteArray()))
-        throw CRequestRefused(QStringLiteral("the old password is wrong"));
+        throw CRequestRefused(QStringLiteral("原密码错误"));
     setPassword(call, call.session.authorId, newDigest);
+    endSessions(call, call.session.authorId, call.session.sessionId);
     return QJsonObject();
 }
 

@@ -38,7 +38,7 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
     QString badKey;
     if (!CRequestReader::allUtf8(request, &badKey)) {
         reply.code = kCodeRefused;
-        reply.msg = QStringLiteral("%1 is not valid UTF-8 text").arg(badKey);
+        reply.msg = QStringLiteral("%1 不是有效的 UTF-8 文本").arg(badKey);
         return reply;
     }
 
@@ -59,7 +59,10 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
         reply.msg = refusal.message();
         reply.content = QJsonValue();
     } catch (const CRequestRefused &refusal) {
-        m_store.rollback();
+        if (refusal.keepChanges())
+            m_store.commit();
+        else
+            m_store.rollback();
         reply.code = kCodeRefused;
         reply.msg = refusal.message();
         reply.content = QJsonValue();

@@ -9,7 +9,7 @@ void CAuthorData::requireBook(TS_CallContext &call, int bookId)
 {
     if (!call.store.scalar(QStringLiteral("SELECT 1 FROM books WHERE id = ? AND author_id = ?"),
                            {bookId, call.session.authorId}).isValid())
-        throw CRequestRefused(QStringLiteral("book %1 not found").arg(bookId));
+        throw CRequestRefused(QStringLiteral("book_id %1：作品不存在").arg(bookId));
 }
 
 void CAuthorData::requireVolume(TS_CallContext &call, int bookId, int volumeId)
@@ -17,7 +17,7 @@ void CAuthorData::requireVolume(TS_CallContext &call, int bookId, int volumeId)
     requireBook(call, bookId);
     if (!call.store.scalar(QStringLiteral("SELECT 1 FROM volumes WHERE id = ? AND book_id = ?"),
                            {volumeId, bookId}).isValid())
-        throw CRequestRefused(QStringLiteral("volume %1 not found in book %2").arg(volumeId).arg(bookId));
+        throw CRequestRefused(QStringLiteral("volume_id %1：作品 %2 中没有此卷").arg(volumeId).arg(bookId));
 }
 
 int CAuthorData::bookOfVolume(TS_CallContext &call, int volumeId)
@@ -27,7 +27,7 @@ int CAuthorData::bookOfVolume(TS_CallContext &call, int volumeId)
                        " WHERE v.id = ? AND b.author_id = ?"),
         {volumeId, call.session.authorId});
     if (!bookId.isValid())
-        throw CRequestRefused(QStringLiteral("volume %1 not found").arg(volumeId));
+        throw CRequestRefused(QStringLiteral("volume_id %1：卷不存在").arg(volumeId));
     return bookId.toInt();
 }
 
@@ -36,7 +36,7 @@ void CAuthorData::requireChapter(TS_CallContext &call, int bookId, int chapterId
     requireBook(call, bookId);
     if (!call.store.scalar(QStringLiteral("SELECT 1 FROM chapters WHERE id = ? AND book_id = ?"),
                            {chapterId, bookId}).isValid())
-        throw CRequestRefused(QStringLiteral("chapter %1 not found in book %2").arg(chapterId).arg(bookId));
+        throw CRequestRefused(QStringLiteral("chapter_id %1：作品 %2 中没有此章节").arg(chapterId).arg(bookId));
 }
 
 void CAuthorData::requireOutline(TS_CallContext &call, int bookId, int outlineId)
@@ -44,14 +44,14 @@ void CAuthorData::requireOutline(TS_CallContext &call, int bookId, int outlineId
     requireBook(call, bookId);
     if (!call.store.scalar(QStringLiteral("SELECT 1 FROM outlines WHERE id = ? AND book_id = ?"),
                            {outlineId, bookId}).isValid())
-        throw CRequestRefused(QStringLiteral("outline item %1 not found in book %2").arg(outlineId).arg(bookId));
+        throw CRequestRefused(QStringLiteral("outline_id %1：作品 %2 中没有此大纲").arg(outlineId).arg(bookId));
 }
 
 void CAuthorData::requireMemo(TS_CallContext &call, int memoId)
 {
     if (!call.store.scalar(QStringLiteral("SELECT 1 FROM memos WHERE id = ? AND author_id = ?"),
                            {memoId, call.session.authorId}).isValid())
-        throw CRequestRefused(QStringLiteral("note %1 not found").arg(memoId));
+        throw CRequestRefused(QStringLiteral("memo_id %1：笔记不存在").arg(memoId));
 }
 
 int CAuthorData::wordCount(const QString &text)
@@ -100,7 +100,7 @@ QList<int> CAuthorData::moveToPlaceOf(QList<int> ids, int from, int to)
     const int fromIndex = ids.indexOf(from);
     const int toIndex = ids.indexOf(to);
     if (fromIndex < 0 || toIndex < 0)
-        throw CRequestRefused(QStringLiteral("the move names an unknown item"));
+        throw CRequestRefused(QStringLiteral("移动的对象不存在（move_order）"));
     ids.move(fromIndex, toIndex);
     return ids;
 }

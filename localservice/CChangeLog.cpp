@@ -119,7 +119,7 @@ void CChangeLog::confirm(const TS_Session &session, int taskId)
         QStringLiteral("SELECT pass FROM changes WHERE id = ? AND author_id = ?"),
         {taskId, session.authorId});
     if (!pass.isValid())
-        throw CRequestRefused(QStringLiteral("task_id names no change of this author"));
+        throw CRequestRefused(QStringLiteral("task_id 不是该作者的变更"));
     const QString cursorColumn = pass.toInt() == 0 ? QStringLiteral("book_cursor") : QStringLiteral("memo_cursor");
     m_store.exec(QStringLiteral("UPDATE sessions SET %1 = MAX(%1, ?) WHERE id = ?").arg(cursorColumn),
                  {taskId, session.sessionId});

@@ -339,6 +339,24 @@ QJsonValue reorderChapters(TS_CallContext &call)
     CAuthorData::requireBook(call, bookId);
     for (const QJsonValue &value : call.in.jsonArray("move_order")) {
         const QJsonObject item = value.toObject();
+        // A queued order change of an older client holds moves as the move
+        // path takes them (from_chapter_id, to_chapter_id, to_volume_id,
+        // direction); they are placed the same way.
+        if (item.contains(QStringLiteral("from_chapter_id"))) {
+            QJsonObject move = item;
+            if (move.value(QStringLiteral("to_volume_id")).toInt() < 1) {
+                // No target volume named: the volume of the chapter it goes
+                // next to, else the moved chapter's own.
+                const int reference = move.value(QStringLiteral("to_chapter_id")).toInt();
+                const int moved = move.value(QStringLiteral("from_chapter_id")).toInt();
+                const QVariant volume = call.store.scalar(
+                    QStringLiteral("SELECT volume_id FROM chapters WHERE id = ? AND book_id = ?"),
+                    {reference > 0 ? reference : moved, bookId});
+                move.insert(QStringLiteral("to_volume_id"), volume.toInt());
+            }
+            placeChapter(call, bookId, move);
+            continue;
+        }
         const int chapterId = item.value(QStringLiteral("chapter_id")).toInt();
         const int order = item.value(QStringLiteral("order_num")).toInt();
         if (chapterId < 1 || order < 1)

@@ -49,7 +49,7 @@ QJsonValue sensitiveWords(TS_CallContext &call)
                            {QStringLiteral("sensitive_type"), 1}};
     }
     if (type != 2)
-        throw CRequestRefused(QStringLiteral("sensitive_type must be 1 or 2"));
+        throw CRequestRefused(QStringLiteral("sensitive_type 须为 1 或 2"));
     call.session = call.guard.require(call.request);
     const QString words = call.store.scalar(QStringLiteral("SELECT words FROM own_words WHERE author_id = ?"),
                                             {call.session.authorId}).toString();
@@ -126,17 +126,35 @@ QJsonObject CDictionaryApi::dictionaries()
     return g_dictionaries;
 }
 
+namespace {
+
+bool treeHolds(const QJsonArray &items, int cateId)
+{
+    for (const QJsonValue &item : items) {
+        const QJsonObject object = item.toObject();
+        if (object.value(QStringLiteral("cate_id")).toInt() == cateId
+            || treeHolds(object.value(QStringLiteral("children")).toArray(), cateId))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int CDictionaryApi::topCategoryOf(int cateId)
 {
+    // Three levels the client can show: the channel itself (1 male, 2 female),
+    // its top categories, and their categories at any depth below.
     const QJsonObject tree = section("categories");
-    for (const QString &channel : {QStringLiteral("male"), QStringLiteral("female")}) {
-        for (const QJsonValue &top : tree.value(channel).toArray()) {
-            const int topId = top.toObject().value(QStringLiteral("cate_id")).toInt();
-            if (topId == cateId)
+    const struct { int id; const char *name; } channels[] = {{1, "male"}, {2, "female"}};
+    for (const auto &channel : channels) {
+        if (cateId == channel.id)
+            return channel.id;
+        for (const QJsonValue &top : tree.value(QLatin1String(channel.name)).toArray()) {
+            const QJsonObject object = top.toObject();
+            const int topId = object.value(QStringLiteral("cate_id")).toInt();
+            if (topId == cateId || treeHolds(object.value(QStringLiteral("children")).toArray(), cateId))
                 return topId;
-            for (const QJsonValue &child : top.toObject().value(QStringLiteral("children")).toArray())
-                if (child.toObject().value(QStringLiteral("cate_id")).toInt() == cateId)
-                    return topId;
         }
     }
     return 0;

@@ -2,26 +2,33 @@
 #include "CWebViewPages.h"
 
 #include "CApiRouter.h"
+#include "CFormDecoder.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
-
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
 
 namespace {
 
-QByteArray envelope(const TS_ServiceReply &reply, const std::string &userData)
+constexpr int kSweepIntervalMs = 200;
+const QByteArray kJson = "application/json; charset=utf-8";
+
+QByteArray envelope(const TS_ServiceReply &reply, const QByteArray &userData)
 {
     QJsonObject object{
         {QStringLiteral("code"), reply.code},
         {QStringLiteral("msg"), reply.msg},
         {QStringLiteral("server_time"), QDateTime::currentSecsSinceEpoch()},
-        {QStringLiteral("userdata"), QString::fromLatin1(QByteArray::fromStdString(userData))},
+        {QStringLiteral("userdata"), QString::fromLatin1(userData)},
         {QStringLiteral("content"), reply.content.isObject() || reply.content.isArray()
                                         ? reply.content
                                         : QJsonValue(QJsonObject())},
@@ -29,141 +36,219 @@ QByteArray envelope(const TS_ServiceReply &reply, const std::string &userData)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-void setEnvelope(httplib::Response &response, const TS_ServiceReply &reply, const std::string &userData)
+QByteArray refusal(const QString &message, const QByteArray &userData = QByteArray())
 {
-    const QByteArray body = envelope(reply, userData);
-    response.set_content(body.constData(), size_t(body.size()), "application/json; charset=utf-8");
+    TS_ServiceReply reply;
+    reply.code = kCodeRefused;
+    reply.msg = message;
+    return envelope(reply, userData);
 }
 
-bool isFormOrEmpty(const httplib::Request &request, const std::string &body)
+bool isFormOrEmpty(const TS_HttpRequest &request)
 {
-    if (body.empty())
+    if (request.body.isEmpty())
         return true;
-    return request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+    return request.headers.value("content-type").toLower().startsWith("application/x-www-form-urlencoded");
+}
+
+QByteArray contentTypeOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("html"))
+        return "text/html; charset=utf-8";
+    if (suffix == QLatin1String("js"))
+        return "application/javascript; charset=utf-8";
+    if (suffix == QLatin1String("css"))
+        return "text/css; charset=utf-8";
+    if (suffix == QLatin1String("png"))
+        return "image/png";
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "image/jpeg";
+    if (suffix == QLatin1String("gif"))
+        return "image/gif";
+    return "text/plain; charset=utf-8";
 }
 
 } // namespace
 
 CHttpFrontend::CHttpFrontend(CApiRouter &router, const CServiceConfig &config, QObject *parent)
-    : QObject(parent), m_router(router), m_config(config), m_server(new httplib::Server)
+    : QObject(parent), m_router(router), m_config(config)
 {
+    m_limits.maxBodyBytes = config.maxBodyBytes;
+    m_limits.requestDeadlineMs = config.requestDeadlineMs;
+    connect(&m_server, &QTcpServer::newConnection, this, &CHttpFrontend::onNewConnection);
+    connect(&m_sweep, &QTimer::timeout, this, &CHttpFrontend::sweep);
 }
 
 CHttpFrontend::~CHttpFrontend()
 {
-    if (m_server)
-        m_server->stop();
-    if (m_listenThread.joinable())
-        m_listenThread.join();
+    m_server.close();
 }
 
 bool CHttpFrontend::start(QString *error)
 {
-    m_server->set_payload_max_length(size_t(m_config.maxBodyBytes));
     const QString images = m_config.dataDir + QStringLiteral("/img");
-    if (!QDir().mkpath(images) || !m_server->set_mount_point("/img", images.toStdString())) {
+    if (!QDir().mkpath(images)) {
         *error = QStringLiteral("cannot serve the head images from %1").arg(images);
         return false;
     }
-    m_server->set_tcp_nodelay(true);
-    m_server->set_keep_alive_max_count(1000);
-    // An idle kept connection holds one of the workers: let it go soon.
-    m_server->set_keep_alive_timeout(1);
-    m_server->Get(R"(/webView/[A-Za-z0-9_.-]+)", [this](const httplib::Request &request, httplib::Response &response) {
-        QByteArray page;
-        QByteArray type;
-        if (CWebViewPages::find(QString::fromStdString(request.path), &page, &type))
-            response.set_content(page.toStdString(), type.constData());
-        else
-            handle(request, response, std::string());
-    });
-    m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
-        handle(request, response, std::string());
-    });
-    // The body is read here and its form parsed below, so that the size
-    // limit is ours (the library's own form limit is a few kilobytes).
-    m_server->Post(".*", [this](const httplib::Request &request, httplib::Response &response,
-                                const httplib::ContentReader &reader) {
-        std::string body;
-        const bool complete = reader([&body](const char *data, size_t length) {
-            body.append(data, length);
-            return true;
-        });
-        if (!complete) {
-            answerError(request, response);
-            return;
-        }
-        handle(request, response, body);
-    });
-    m_server->set_error_handler([this](const httplib::Request &request, httplib::Response &response) {
-        answerError(request, response);
-    });
-
-    const std::string host = m_config.listenAddress.toStdString();
-    if (m_config.port == 0) {
-        m_port = m_server->bind_to_any_port(host);
-    } else if (m_server->bind_to_port(host, m_config.port)) {
-        m_port = m_config.port;
-    }
-    if (m_port <= 0) {
-        *error = QStringLiteral("cannot listen on %1:%2").arg(m_config.listenAddress).arg(m_config.port);
+    QHostAddress address;
+    if (!address.setAddress(m_config.listenAddress)) {
+        *error = QStringLiteral("%1 is not an address to listen on").arg(m_config.listenAddress);
         return false;
     }
-    m_listenThread = std::thread([this] {
-        m_server->listen_after_bind();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-    });
+    m_server.setMaxPendingConnections(256);
+    if (!m_server.listen(address, quint16(m_config.port))) {
+        *error = QStringLiteral("cannot listen on %1:%2: %3")
+                     .arg(m_config.listenAddress).arg(m_config.port).arg(m_server.errorString());
+        return false;
+    }
+    m_port = m_server.serverPort();
+    m_baseUrl = QStringLiteral("http://%1:%2").arg(m_config.listenAddress).arg(m_port).toLatin1();
+    m_sweep.start(kSweepIntervalMs);
     return true;
 }
 
 void CHttpFrontend::stop()
 {
-    m_server->stop();
+    m_server.close();
+    m_sweep.stop();
+    const auto connections = m_connections;
+    for (CHttpConnection *connection : connections)
+        connection->close();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void CHttpFrontend::handle(const httplib::Request &request, httplib::Response &response,
-                          const std::string &body)
+void CHttpFrontend::onNewConnection()
 {
-    const std::string userData = request.get_header_value("userdata");
-    if (!isFormOrEmpty(request, body)) {
-        TS_ServiceReply refused;
-        refused.code = kCodeRefused;
-        refused.msg = QStringLiteral("the body must be a form (application/x-www-form-urlencoded)");
-        setEnvelope(response, refused, userData);
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        const QString peer = socket->peerAddress().toString();
+        int &count = m_perAddress[peer];
+        const bool tooMany = count >= m_config.maxConnectionsPerAddress
+                             || m_connections.size() >= m_config.maxConnections;
+        auto *connection = new CHttpConnection(socket, m_limits, this);
+        ++count;
+        m_connections.insert(connection);
+        connect(connection, &CHttpConnection::requestReady, this, &CHttpFrontend::onRequest);
+        connect(connection, &CHttpConnection::failed, this, &CHttpFrontend::onFailed);
+        connect(connection, &CHttpConnection::closed, this, &CHttpFrontend::onClosed);
+        if (tooMany) {
+            CServiceLog::write(QStringLiteral("refused a connection from %1: too many open").arg(peer));
+            connection->refuse(503, refusal(QStringLiteral("连接过多，请稍后再试")));
+        }
+    }
+}
+
+void CHttpFrontend::onClosed(CHttpConnection *connection)
+{
+    if (!m_connections.remove(connection))
+        return;
+    auto count = m_perAddress.find(connection->peerAddress());
+    if (count != m_perAddress.end() && --count.value() <= 0)
+        m_perAddress.erase(count);
+    connection->deleteLater();
+}
+
+void CHttpFrontend::sweep()
+{
+    const auto connections = m_connections;
+    for (CHttpConnection *connection : connections)
+        if (m_connections.contains(connection))
+            connection->checkDeadline();
+}
+
+void CHttpFrontend::onFailed(CHttpConnection *connection, int status, const QByteArray &target)
+{
+    QString message;
+    switch (status) {
+    case 408: message = QStringLiteral("请求发送超时"); break;
+    case 413: message = QStringLiteral("请求内容超过 %1 字节的上限").arg(m_config.maxBodyBytes); break;
+    case 414: message = QStringLiteral("请求地址过长"); break;
+    case 431: message = QStringLiteral("请求头过长"); break;
+    default: message = QStringLiteral("请求格式错误"); break;
+    }
+    CServiceLog::write(QStringLiteral("refused a request from %1 (HTTP %2) %3")
+                           .arg(connection->peerAddress()).arg(status)
+                           .arg(QString::fromLatin1(target.left(120))));
+    connection->respond(status, kJson, refusal(message));
+}
+
+void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest &request)
+{
+    const int question = request.target.indexOf('?');
+    const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
+    const QByteArray query = question < 0 ? QByteArray() : request.target.mid(question + 1);
+    QByteArray path;
+    CFormDecoder::decodeComponent(rawPath.constBegin(), rawPath.constEnd(), path);
+
+    QByteArray page;
+    QByteArray pageType;
+    if (request.method == "GET" && CWebViewPages::find(QString::fromUtf8(path), &page, &pageType)) {
+        connection->respond(200, pageType, page);
+        return;
+    }
+    if (request.method == "GET" && serveFile(connection, path))
+        return;
+    if (request.method != "GET" && request.method != "POST") {
+        connection->respond(405, kJson, refusal(QStringLiteral("不支持的请求方法"),
+                                                request.headers.value("userdata")));
+        return;
+    }
+    answerApi(connection, request, path, query);
+}
+
+bool CHttpFrontend::serveFile(CHttpConnection *connection, const QByteArray &path)
+{
+    // Plain names only: no way out of the folders served.
+    static const QRegularExpression shape(QStringLiteral("^(/[A-Za-z0-9_\\-]+)+(\\.[A-Za-z0-9]+)?$"));
+    static const QRegularExpression headImage(QStringLiteral("^/img/[A-Za-z0-9_\\-]+\\.[A-Za-z0-9]+$"));
+    const QString name = QString::fromUtf8(path);
+    if (!shape.match(name).hasMatch())
+        return false;
+    QString file;
+    if (headImage.match(name).hasMatch()) {
+        file = m_config.dataDir + name;
+    } else {
+        // The service's own pages and pictures; "/m/agreement" is agreement.html.
+        const QString page = QStringLiteral(":/localservice/web") + name;
+        if (QFile::exists(page))
+            file = page;
+        else if (QFile::exists(page + QStringLiteral(".html")))
+            file = page + QStringLiteral(".html");
+        else
+            return false;   // an API path read with GET
+    }
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        connection->respond(404, kJson, refusal(QStringLiteral("找不到 %1").arg(name)));
+        return true;
+    }
+    connection->respond(200, contentTypeOf(file), source.readAll());
+    return true;
+}
+
+void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest &request,
+                              const QByteArray &path, const QByteArray &query)
+{
+    const QByteArray userData = request.headers.value("userdata");
+    if (!isFormOrEmpty(request)) {
+        connection->respond(200, kJson, refusal(QStringLiteral("请求内容须为表单（application/x-www-form-urlencoded）"),
+                                                userData));
         return;
     }
 
     TS_ServiceRequest call;
-    call.method = QString::fromStdString(request.method);
-    call.path = QString::fromStdString(request.path);
-    httplib::Params params = request.params;   // the query's
-    if (!body.empty())
-        httplib::detail::parse_query_text(body, params);
-    for (const auto &param : params) {
-        const QString key = QString::fromUtf8(param.first.data(), int(param.first.size()));
-        if (!call.params.contains(key))   // the first of repeated keys counts
-            call.params.insert(key, QByteArray::fromStdString(param.second));
-    }
-    call.token = QByteArray::fromStdString(request.get_header_value("token"));
-    call.uniqueCodeHeader = QByteArray::fromStdString(request.get_header_value("uniquecode"));
-    call.userData = QByteArray::fromStdString(userData);
-    call.baseUrl = QStringLiteral("http://%1:%2").arg(m_config.listenAddress).arg(m_port).toLatin1();
+    call.method = QString::fromLatin1(request.method);
+    call.path = QString::fromUtf8(path);
+    CFormDecoder::decode(query, call.params);
+    CFormDecoder::decode(request.body, call.params);
+    call.token = request.headers.value("token");
+    call.uniqueCodeHeader = request.headers.value("uniquecode");
+    call.userData = userData;
+    call.baseUrl = m_baseUrl;
 
-    TS_ServiceReply reply;
-    QMetaObject::invokeMethod(this, [this, &call, &reply] { reply = m_router.dispatch(call); },
-                              Qt::BlockingQueuedConnection);
-    setEnvelope(response, reply, userData);
-}
-
-void CHttpFrontend::answerError(const httplib::Request &request, httplib::Response &response)
-{
-    TS_ServiceReply refused;
-    refused.code = kCodeRefused;
-    if (response.status == 413)
-        refused.msg = QStringLiteral("the request body is larger than %1 bytes").arg(m_config.maxBodyBytes);
-    else if (response.status == 404)
-        refused.msg = QStringLiteral("unknown path %1").arg(QString::fromStdString(request.path));
-    else
-        refused.msg = QStringLiteral("malformed request (HTTP %1)").arg(response.status);
-    setEnvelope(response, refused, request.get_header_value("userdata"));
+    const TS_ServiceReply reply = m_router.dispatch(call);
+    connection->respond(200, kJson, envelope(reply, userData));
+    // The request log: what was asked and how it was answered.
+    CServiceLog::write(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
 }

@@ -1,25 +1,24 @@
 #ifndef CHTTPFRONTEND_H
 #define CHTTPFRONTEND_H
 
+#include "CHttpConnection.h"
+
+#include <QHash>
 #include <QObject>
-
-#include <memory>
-#include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
 
 class CApiRouter;
 struct CServiceConfig;
 
-// The HTTP side of the service. The HTTP library parses requests on its own
-// worker threads; each call is then handed to the router on the thread that
-// owns this object (the main thread), one at a time, and answered with the
-// envelope {"code","msg","server_time","userdata","content"}.
+// The HTTP side of the service, on the main thread's event loop: no client
+// can hold a worker, however slowly it sends. Every request must arrive
+// whole (head and body) within a deadline, bodies (chunked ones too) and
+// addresses are limited, and each client address may keep only so many
+// connections. Every call is handed to the router and answered with the
+// envelope {"code","msg","server_time","userdata","content"}, refusals too.
+// GET also serves the service's own pages and pictures and the head images.
 class CHttpFrontend : public QObject
 {
     Q_OBJECT
@@ -29,17 +28,28 @@ public:
 
     bool start(QString *error);
     int port() const { return m_port; }
-    // Stops accepting calls; quits the application once the workers are done.
+    // Stops accepting calls and quits the application.
     void stop();
 
 private:
-    void handle(const httplib::Request &request, httplib::Response &response, const std::string &body);
-    void answerError(const httplib::Request &request, httplib::Response &response);
+    void onNewConnection();
+    void onRequest(CHttpConnection *connection, const TS_HttpRequest &request);
+    void onFailed(CHttpConnection *connection, int status, const QByteArray &target);
+    void onClosed(CHttpConnection *connection);
+    void sweep();
+
+    bool serveFile(CHttpConnection *connection, const QByteArray &path);
+    void answerApi(CHttpConnection *connection, const TS_HttpRequest &request,
+                   const QByteArray &path, const QByteArray &query);
 
     CApiRouter &m_router;
     const CServiceConfig &m_config;
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_listenThread;
+    QTcpServer m_server;
+    QTimer m_sweep;
+    TS_HttpLimits m_limits;
+    QSet<CHttpConnection *> m_connections;
+    QHash<QString, int> m_perAddress;
+    QByteArray m_baseUrl;
     int m_port = 0;
 };
 

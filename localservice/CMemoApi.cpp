@@ -15,7 +15,7 @@ QString colorOf(TS_CallContext &call)
     static const QRegularExpression shape(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     const QString color = call.in.text("color");
     if (!color.isEmpty() && !shape.match(color).hasMatch())
-        throw CRequestRefused(QStringLiteral("color must be # and six hexadecimal digits"));
+        throw CRequestRefused(QStringLiteral("color 须为 # 加六位十六进制数字"));
     return color;
 }
 

@@ -35,6 +35,11 @@ public:
 
     const TS_ServiceRequest &request() const { return m_request; }
 
+    // The exact text of UTF-8 bytes: nothing cut, dropped or replaced.
+    static QString fromUtf8(const QByteArray &bytes);
+    // Whether texts may hold U+FFFE and U+FFFF (the store can keep them).
+    static void setNoncharactersAllowed(bool allowed);
+
     // True when every parameter value is valid UTF-8.
     static bool allUtf8(const TS_ServiceRequest &request, QString *badKey);
 

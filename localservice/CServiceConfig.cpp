@@ -36,7 +36,8 @@ QString CServiceConfig::usage()
         "  --session-word W     word shared with the client's session code\n"
         "  --max-body-bytes N   largest accepted request body (default 20 MB)\n"
         "Settings may also be given in <data folder>/service.ini: group [service] with listen,\n"
-        "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs; group [update]\n"
+        "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs, requestDeadlineMs,\n"
+        "maxConnectionsPerAddress, maxConnections; group [update]\n"
         "with status (1 offered, 2 required), name, versionCode, url, updateLog, channel.\n"
         "The shared dictionaries come from <data folder>/dictionaries.json when present.\n");
 }
@@ -115,6 +116,10 @@ void CServiceConfig::readSettingsFile()
     maxBodyBytes = settings.value(QStringLiteral("maxBodyBytes"), maxBodyBytes).toLongLong();
     sessionCodeWindowSecs = settings.value(QStringLiteral("sessionCodeWindowSecs"),
                                            sessionCodeWindowSecs).toInt();
+    requestDeadlineMs = qMax(100, settings.value(QStringLiteral("requestDeadlineMs"), requestDeadlineMs).toInt());
+    maxConnectionsPerAddress = qMax(1, settings.value(QStringLiteral("maxConnectionsPerAddress"),
+                                                      maxConnectionsPerAddress).toInt());
+    maxConnections = qMax(1, settings.value(QStringLiteral("maxConnections"), maxConnections).toInt());
     settings.endGroup();
 
     settings.beginGroup(QStringLiteral("update"));

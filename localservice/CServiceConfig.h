@@ -17,7 +17,10 @@ struct CServiceConfig
     QString passwordSalt = QStringLiteral("inkfarnLocal14");
     QString sessionWord = QStringLiteral("inkfarn");
     qint64 maxBodyBytes = 20 * 1024 * 1024;
-    int sessionCodeWindowSecs = 3600;        // how far a new session code's time may lie from now
+    int sessionCodeWindowSecs = 3600;
+    int requestDeadlineMs = 5000;            // head and body of one request must arrive within it
+    int maxConnectionsPerAddress = 32;       // open connections one client address may keep
+    int maxConnections = 512;                // open connections in all        // how far a new session code's time may lie from now
 
     // The update offer of the update check; status 0 means "no update".
     int updateStatus = 0;

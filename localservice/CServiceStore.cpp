@@ -80,12 +80,27 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS page_usage ("
     " day TEXT NOT NULL, type INTEGER NOT NULL, page_id INTEGER NOT NULL, count INTEGER NOT NULL,"
     " PRIMARY KEY (day, type, page_id))",
+    // Wrong tries of a phone's current SMS code, and the codes sent to it.
+    "CREATE TABLE IF NOT EXISTS sms_tries ("
+    " phone TEXT PRIMARY KEY, wrong INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS sms_sends ("
+    " phone TEXT NOT NULL, sent_time INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS sms_sends_by_phone ON sms_sends(phone, sent_time)",
 };
+
+// SQLite takes a leading U+FEFF (or U+FFFE, as a byte-swapped mark) of a
+// UTF-16 text for a byte-order mark and drops it; one more mark in front is
+// dropped instead, and the text is stored as it was sent.
+bool startsLikeByteOrderMark(const QString &text)
+{
+    return !text.isEmpty() && (text.at(0).unicode() == 0xFEFF || text.at(0).unicode() == 0xFFFE);
+}
 
 } // namespace
 
 CServiceStore::~CServiceStore()
 {
+    m_checkpointer.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -102,7 +117,19 @@ bool CServiceStore::open(const QString &filePath, QString *error)
         *error = m_db.lastError().text();
         return false;
     }
-    return createSchema(error);
+    // Texts are kept as UTF-16: SQLite turns U+FFFE and U+FFFF into U+FFFD
+    // when it reads UTF-8 text out as UTF-16, so only a UTF-16 file keeps
+    // them. The pragma acts on a new file only; an older UTF-8 file is kept.
+    QSqlQuery encoding(m_db);
+    encoding.exec(QStringLiteral("PRAGMA encoding = \"UTF-16le\""));
+    encoding.exec(QStringLiteral("PRAGMA encoding"));
+    m_keepsNoncharacters = encoding.next() && encoding.value(0).toString().startsWith(QLatin1String("UTF-16"));
+    if (!createSchema(error))
+        return false;
+    // Checkpoints run beside the requests, never inside one.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    m_checkpointer.reset(new CWalCheckpointer(filePath));
+    return true;
 }
 
 bool CServiceStore::createSchema(QString *error)
@@ -127,6 +154,8 @@ QSqlQuery CServiceStore::exec(const QString &sql, const QVariantList &values)
         // A null text is an empty text here, never SQL NULL.
         if (value.type() == QVariant::String && value.toString().isNull())
             query.addBindValue(QStringLiteral(""));
+        else if (value.type() == QVariant::String && startsLikeByteOrderMark(value.toString()))
+            query.addBindValue(QString(QChar(0xFEFF)) + value.toString());
         else
             query.addBindValue(value);
     }

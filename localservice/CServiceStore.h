@@ -1,11 +1,15 @@
 #ifndef CSERVICESTORE_H
 #define CSERVICESTORE_H
 
+#include "CWalCheckpointer.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <memory>
 
 // The service's own SQLite store ("<data folder>/service.db"). Every value
 // travels as a bound parameter; every request runs in one transaction that
@@ -19,6 +23,9 @@ public:
     CServiceStore &operator=(const CServiceStore &) = delete;
 
     bool open(const QString &filePath, QString *error);
+    // False for a store made before texts were kept as UTF-16: it cannot
+    // keep U+FFFE and U+FFFF, which are then refused rather than altered.
+    bool keepsNoncharacters() const { return m_keepsNoncharacters; }
 
     // Run a statement; a failure throws CStoreFailure.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
@@ -36,6 +43,8 @@ private:
 
     QSqlDatabase m_db;
     QString m_connectionName;
+    bool m_keepsNoncharacters = true;
+    std::unique_ptr<CWalCheckpointer> m_checkpointer;
 };
 
 #endif // CSERVICESTORE_H

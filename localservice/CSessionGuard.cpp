@@ -16,12 +16,12 @@ CSessionGuard::CSessionGuard(CServiceStore &store, const CServiceConfig &config)
 TS_Session CSessionGuard::sessionOfToken(const TS_ServiceRequest &request, QString *pinnedCode)
 {
     if (request.token.isEmpty())
-        throw CSessionRefused(QStringLiteral("please sign in"));
+        throw CSessionRefused(QStringLiteral("请先登录"));
     QSqlQuery query = m_store.exec(
         QStringLiteral("SELECT id, author_id, unique_code FROM sessions WHERE token_hash = ?"),
         {CCredentials::tokenHash(request.token)});
     if (!query.next())
-        throw CSessionRefused(QStringLiteral("the session has expired, please sign in again"));
+        throw CSessionRefused(QStringLiteral("登录已失效，请重新登录"));
     TS_Session session;
     session.sessionId = query.value(0).toInt();
     session.authorId = query.value(1).toInt();
@@ -44,24 +44,24 @@ TS_Session CSessionGuard::require(const TS_ServiceRequest &request)
                        ? QString::fromUtf8(request.params.value(QStringLiteral("unique_code")))
                        : QString::fromLatin1(request.uniqueCodeHeader);
     if (code.isEmpty())
-        throw CSessionRefused(QStringLiteral("the session code is missing"));
+        throw CSessionRefused(QStringLiteral("缺少会话校验码"));
     if (code.size() > 32) {
         if (code.mid(32) != QString::number(session.authorId))
-            throw CSessionRefused(QStringLiteral("the session code does not match"));
+            throw CSessionRefused(QStringLiteral("会话校验码不符"));
         code.truncate(32);
         session.codeWithAuthorId = true;
     }
     static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{32}$"));
     if (!shape.match(code).hasMatch())
-        throw CSessionRefused(QStringLiteral("the session code does not match"));
+        throw CSessionRefused(QStringLiteral("会话校验码不符"));
 
     if (!pinned.isEmpty()) {
         if (pinned != code)
-            throw CSessionRefused(QStringLiteral("the session code does not match"));
+            throw CSessionRefused(QStringLiteral("会话校验码不符"));
         return session;
     }
     if (!isAuthorCode(session.authorId, code))
-        throw CSessionRefused(QStringLiteral("the session code does not match"));
+        throw CSessionRefused(QStringLiteral("会话校验码不符"));
     m_store.exec(QStringLiteral("UPDATE sessions SET unique_code = ? WHERE id = ?"),
                  {code, session.sessionId});
     m_store.exec(QStringLiteral("INSERT OR IGNORE INTO author_codes (author_id, code) VALUES (?, ?)"),

@@ -21,7 +21,7 @@ QString dayOf(TS_CallContext &call)
         return QDate::currentDate().toString(Qt::ISODate);
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        throw CRequestRefused(QStringLiteral("date must be a day as yyyy-MM-dd"));
+        throw CRequestRefused(QStringLiteral("date 须为 yyyy-MM-dd 格式的日期"));
     return date.toString(Qt::ISODate);
 }
 
@@ -35,14 +35,20 @@ QJsonValue saveDay(TS_CallContext &call)
 {
     const QString day = dayOf(call);
     ensureDayRow(call, day);
-    const struct { const char *key; const char *column; } fields[] = {
-        {"pc_word", "pc_word"}, {"all_word", "all_word"}, {"write_time", "write_time"},
-        {"speed", "speed"}, {"netIncrease", "net_increase"},
+    // Each upload carries what was written since the one before: words,
+    // writing time and net growth add up; the speed is the day's best; the
+    // total word count is the latest. A field left out keeps its value.
+    const struct { const char *key; const char *assignment; } fields[] = {
+        {"pc_word", "pc_word = pc_word + ?"},
+        {"write_time", "write_time = write_time + ?"},
+        {"netIncrease", "net_increase = net_increase + ?"},
+        {"speed", "speed = MAX(speed, ?)"},
+        {"all_word", "all_word = ?"},
     };
     for (const auto &field : fields)
         if (call.in.has(field.key))
-            call.store.exec(QStringLiteral("UPDATE statistics SET %1 = ? WHERE author_id = ? AND date = ?")
-                                .arg(QLatin1String(field.column)),
+            call.store.exec(QStringLiteral("UPDATE statistics SET %1 WHERE author_id = ? AND date = ?")
+                                .arg(QLatin1String(field.assignment)),
                             {call.in.integer(field.key), call.session.authorId, day});
     call.store.exec(QStringLiteral("UPDATE statistics SET update_time = ? WHERE author_id = ? AND date = ?"),
                     {call.in.timeOrNow("update_time"), call.session.authorId, day});
@@ -54,10 +60,12 @@ QJsonValue saveNoteCounts(TS_CallContext &call)
 {
     const QString day = dayOf(call);
     ensureDayRow(call, day);
-    call.store.exec(QStringLiteral("UPDATE statistics SET outline_word_num = ?, memo_word_num = ?"
-                                   " WHERE author_id = ? AND date = ?"),
-                    {call.in.integer("outline_word_num"), call.in.integer("memo_word_num"),
-                     call.session.authorId, day});
+    // The day's figures of the outline and the notes; one left out keeps its value.
+    for (const char *column : {"outline_word_num", "memo_word_num"})
+        if (call.in.has(column))
+            call.store.exec(QStringLiteral("UPDATE statistics SET %1 = ? WHERE author_id = ? AND date = ?")
+                                .arg(QLatin1String(column)),
+                            {call.in.integer(column), call.session.authorId, day});
     call.recordChange(kChangeStatistics, 0);
     return QJsonObject();
 }
@@ -101,7 +109,7 @@ QJsonValue addPoints(TS_CallContext &call)
 {
     const int points = call.in.requiredInteger("score");
     if (points < 1 || points > 100000)
-        throw CRequestRefused(QStringLiteral("score must be from 1 to 100000"));
+        throw CRequestRefused(QStringLiteral("score 须在 1 到 100000 之间"));
     const int uid = call.session.authorId;
     call.store.exec(QStringLiteral("UPDATE authors SET score = MIN(score + ?, 2000000000) WHERE id = ?"), {points, uid});
     const int total = call.store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
@@ -111,10 +119,21 @@ QJsonValue addPoints(TS_CallContext &call)
     return QJsonObject{{QStringLiteral("level_id"), level}, {QStringLiteral("score"), total}};
 }
 
-QJsonValue banners(TS_CallContext &)
+QJsonValue banners(TS_CallContext &call)
 {
-    return QJsonObject{{QStringLiteral("bannerList"),
-                        CDictionaryApi::dictionaries().value(QStringLiteral("banners")).toArray()}};
+    // Pictures and pages of the service's own are given as full addresses.
+    const QString base = QString::fromLatin1(call.request.baseUrl);
+    QJsonArray list;
+    for (const QJsonValue &value : CDictionaryApi::dictionaries().value(QStringLiteral("banners")).toArray()) {
+        QJsonObject banner = value.toObject();
+        for (const QString key : {QStringLiteral("pic_url"), QStringLiteral("link_url")}) {
+            const QString address = banner.value(key).toString();
+            if (address.startsWith(QLatin1Char('/')))
+                banner.insert(key, base + address);
+        }
+        list.append(banner);
+    }
+    return QJsonObject{{QStringLiteral("bannerList"), list}};
 }
 
 QJsonValue noticeMarker(TS_CallContext &)
@@ -127,7 +146,7 @@ QJsonValue pageUsage(TS_CallContext &call)
 {
     const int type = call.in.requiredInteger("type");
     if (type != 1 && type != 2)
-        throw CRequestRefused(QStringLiteral("type must be 1 or 2"));
+        throw CRequestRefused(QStringLiteral("type 须为 1 或 2"));
     const int page = call.in.integer("page_id");
     const QString day = QDate::currentDate().toString(Qt::ISODate);
     call.store.exec(QStringLiteral("INSERT INTO page_usage (day, type, page_id, count) VALUES (?, ?, ?, 1)"

@@ -40,9 +40,15 @@ enum ServiceCode {
 class CRequestRefused : public std::runtime_error
 {
 public:
-    explicit CRequestRefused(const QString &message)
-        : std::runtime_error(message.toStdString()) {}
+    // keepChanges: what the call wrote before refusing is committed (a wrong
+    // try that must count although the call is refused).
+    explicit CRequestRefused(const QString &message, bool keepChanges = false)
+        : std::runtime_error(message.toStdString()), m_keepChanges(keepChanges) {}
     QString message() const { return QString::fromStdString(what()); }
+    bool keepChanges() const { return m_keepChanges; }
+
+private:
+    bool m_keepChanges = false;
 };
 
 // Thrown when the session of a request is missing or not valid (code 300).

@@ -8,6 +8,7 @@
 #include "CDictionaryApi.h"
 #include "CHttpFrontend.h"
 #include "CMemoApi.h"
+#include "CRequestReader.h"
 #include "COutlineApi.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     CServiceStore store;
     if (!store.open(config.dataDir + QStringLiteral("/service.db"), &error))
         return fail(QStringLiteral("cannot open the store: %1").arg(error));
+    CRequestReader::setNoncharactersAllowed(store.keepsNoncharacters());
 
     CApiRouter router(store, config);
     CAccountApi::registerRoutes(router);

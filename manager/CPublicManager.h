@@ -52,6 +52,9 @@ public:
     // ---- records ------------------------------------------------------------
     TS_Author_Info &authorInfo() { return m_author; }
     TS_SynchronizaTion_SynData &synData() { return m_synData; }
+    // The book open in the writing window (its local id; 0: none).
+    int currentBookId() const { return m_currentBookId; }
+    void setCurrentBookId(int localBookId) { m_currentBookId = localBookId; }
     TS_Books_Cate &cateData() { return m_cate; }
     TS_Sensitive_NameData &nameData() { return m_nameData; }
     QList<T_Book *> &bookList() { return m_bookList; }
@@ -128,6 +131,7 @@ private:
 
     TS_Author_Info m_author;
     TS_SynchronizaTion_SynData m_synData;
+    int m_currentBookId = 0;
     TS_Books_Cate m_cate;
     TS_Sensitive_NameData m_nameData;
     QList<T_Book *> m_bookList;

@@ -49,6 +49,24 @@ list(APPEND INKFARN_SOURCES
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
+# Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
+list(APPEND INKFARN_SOURCES
+  ui/bookshelf/BookShelf_Book.h
+  ui/bookshelf/CBookListModel.h ui/bookshelf/CBookListModel.cpp
+  ui/bookshelf/CBookListDelegate.h ui/bookshelf/CBookListDelegate.cpp
+  ui/bookshelf/CCoverCache.h ui/bookshelf/CCoverCache.cpp
+  ui/bookshelf/CSystemCovers.h ui/bookshelf/CSystemCovers.cpp
+  ui/bookshelf/CSystemCoverDelegate.h ui/bookshelf/CSystemCoverDelegate.cpp
+  ui/bookshelf/CoverChoice.h ui/bookshelf/CoverChoice.cpp
+  ui/bookshelf/BookDialogFrame.h ui/bookshelf/BookDialogFrame.cpp
+  ui/bookshelf/Dialog_BookImportRule.h ui/bookshelf/Dialog_BookImportRule.cpp
+  ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp
+  ui/bookshelf/Dialog_BookInfo.h ui/bookshelf/Dialog_BookInfo.cpp
+  ui/bookshelf/CBookRecycleModel.h ui/bookshelf/CBookRecycleModel.cpp
+  ui/bookshelf/CBookRecycleDelegate.h ui/bookshelf/CBookRecycleDelegate.cpp
+  ui/bookshelf/Dialog_BookRecycle.h ui/bookshelf/Dialog_BookRecycle.cpp
+  ui/bookshelf/Widget_BookListPreview.h ui/bookshelf/Widget_BookListPreview.cpp
+)
 # The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
 list(APPEND INKFARN_SOURCES
   ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp

@@ -72,9 +72,8 @@ QString textOfAbout(int bytes, QChar variant)
 // state.range(0): 1 opens a connection per save, as the program's client
 // does (a new network manager per request); 0 keeps one connection open.
 // On a kept connection the client's network stack sends the form body
-// behind the headers and waits for their delayed acknowledgement, so that
-// figure is bounded by the client side (about 40 ms a save), not by the
-// service.
+// behind the headers and waits for their acknowledgement; the service
+// acknowledges at once, so no delayed acknowledgement (40 ms) is paid.
 void BM_ChapterSave10KB(benchmark::State &state)
 {
     static TS_Writer writer;

@@ -7,6 +7,7 @@ own lists as soon as it reports a newer version. Run from anywhere:
 
     python3 res/db/make_schema.py
 """
+import json
 import os
 import random
 
@@ -289,6 +290,70 @@ def category_rows():
     return rows
 
 
+# ----------------------------------------------------------- dictionaries
+# The versions the client ships with, and the local service's: one higher,
+# so that a fresh client takes the service's lists at its first sign-in.
+SHIPPED_VERSIONS = {"categories": 1, "sensitiveWords": 3, "nameData": 1, "levels": 0}
+SERVICE_VERSIONS = {name: version + 1 for name, version in SHIPPED_VERSIONS.items()}
+
+LEVELS = [
+    (1, "初出茅庐", 0), (2, "小有所成", 100), (3, "笔耕不辍", 500),
+    (4, "妙笔生花", 2000), (5, "著作等身", 10000),
+]
+
+# The sign-in dialog's banners: pictures and pages the local service serves.
+BANNERS = [
+    {"pic_url": "/pages/banner1.png", "link_url": "/pages/guide.html"},
+    {"pic_url": "/pages/banner2.png", "link_url": "/m/agreement"},
+    {"pic_url": "/pages/banner3.png", "link_url": "/pages/competition.html"},
+]
+
+
+# Lists the random-name engine draws places and techniques from: the store
+# ships without them (its seed has the twelve person-name lists) and takes
+# them from the service at the first sign-in.
+SERVICE_ONLY_NAME_LISTS = {
+    13: "艾尔,贝尔,卡斯,达隆,埃文,弗洛,格林,海文,伊斯,卡尔".split(","),
+    14: "堡,港,城,镇,谷,湾,岭,原,林,岛".split(","),
+    15: "青云,临江,落霞,白石,清河,望川,苍梧,栖凤,流沙,云梦".split(","),
+    16: "山,城,镇,村,关,岭,峡,谷,州,郡".split(","),
+    17: "幽冥,天枢,玄冰,赤炎,星陨,碧落,紫霄,苍澜,万妖,九幽".split(","),
+    18: "烈焰,寒冰,惊雷,狂风,天罡,地煞,破军,七杀,贪狼,太阴".split(","),
+    19: "掌,拳,剑,刀,指,腿,枪,印,诀,咒".split(","),
+    20: "神功,心经,真诀,宝典,秘录,剑法,刀法,拳谱,掌法,身法".split(","),
+}
+
+
+def category_tree():
+    tree = {"male": [], "female": []}
+    for cid, name in TOP_CATEGORIES:
+        children = [{"cate_id": sid, "cate_name": sname}
+                    for sid, sname in SUB_CATEGORIES if sid // 10 == cid]
+        channel = "female" if channel_of(cid) == 2 else "male"
+        tree[channel].append({"cate_id": cid, "cate_name": name, "children": children})
+    return tree
+
+
+def service_dictionaries():
+    """The local service's seed: the same lists as the client's store."""
+    tree = category_tree()
+    return {
+        "categories": {"version": SERVICE_VERSIONS["categories"],
+                       "male": tree["male"], "female": tree["female"]},
+        "sensitiveWords": {"version": SERVICE_VERSIONS["sensitiveWords"],
+                           "words": "、".join(sensitive_words())},
+        "nameData": {"version": SERVICE_VERSIONS["nameData"],
+                     "lists": {str(t): ",".join(names) for t, names
+                               in sorted({**name_lists(), **SERVICE_ONLY_NAME_LISTS}.items())}},
+        "levels": {"version": SERVICE_VERSIONS["levels"],
+                   "data": [{"id": i, "name": n, "score": score,
+                             "img": "level%d.png" % i, "photo_frame": "frame%d.png" % i,
+                             "small_img": "level%d_s.png" % i, "small_photo_frame": "frame%d_s.png" % i,
+                             "small_medal": "medal%d_s.png" % i} for i, n, score in LEVELS]},
+        "banners": BANNERS,
+    }
+
+
 # ------------------------------------------------------------------- schema
 TABLES = [
     ("tb_book", """
@@ -539,7 +604,9 @@ def build():
         "tb_sys": ["INSERT INTO \"tb_sys\" (lastUid, lastLoginTime, cateVersion, sensitiveVersion, "
                    "peopleNameVersion, levelVersion, maleCateCount, femaleCateCount, updateType, "
                    "updateChannel, updateVersion, updateVersionName, isFirstRun) "
-                   "VALUES (0, 0, 1, 3, 1, 0, 12, 10, 'windows', '1', 1, 'v2.0.0', 1);"],
+                   "VALUES (0, 0, %d, %d, %d, %d, 12, 10, 'windows', '1', 1, 'v2.0.0', 1);"
+                   % (SHIPPED_VERSIONS["categories"], SHIPPED_VERSIONS["sensitiveWords"],
+                      SHIPPED_VERSIONS["nameData"], SHIPPED_VERSIONS["levels"])],
     }
     for name, body in TABLES:
         emit('DROP TABLE IF EXISTS "%s";' % name)
@@ -565,6 +632,10 @@ def main():
             assert line[-1] in " ,;()'\"" or following[0] in " )", line
     with open(os.path.join(HERE, "new.sql"), "w", encoding="utf-8", newline="") as f:
         f.write(text)
+    seed = os.path.join(HERE, "..", "..", "localservice", "seed", "dictionaries.json")
+    with open(seed, "w", encoding="utf-8", newline="\n") as f:
+        json.dump(service_dictionaries(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -336,15 +336,18 @@ private slots:
         addChapter(book, 1, 1, 0);
         QVERIFY(store.run("insert into tb_outline(localBookId) values(?)", {book}));
         QVERIFY(store.run("insert into tb_volume(localBookId) values(?)", {book}));
-        QVERIFY(store.run("insert into tb_memo(localBookId) values(?)", {book}));
+        QVERIFY(store.run("insert into tb_memo(localBookId,localChapterId,isHold) values(?,1,1)",
+                          {book}));
         T_Http_Custom tag;
         tag.localBookId = book;
         QVERIFY(store.db()->deleteBook(tag));
         QCOMPARE(store.count("tb_book"), 0);
         QCOMPARE(store.count("tb_chapter"), 0);
         QCOMPARE(store.count("tb_outline"), 0);
-        QCOMPARE(store.count("tb_volume"), 1);
+        // Volumes go with their book; a note pinned to it is detached, not lost.
+        QCOMPARE(store.count("tb_volume"), 0);
         QCOMPARE(store.count("tb_memo"), 1);
+        QCOMPARE(store.count("tb_memo", "localBookId = 0 and localChapterId = 0 and isHold = 0"), 1);
     }
 
     void bookWriteLeavesSortDirectionAndRate()
@@ -375,29 +378,56 @@ private slots:
         qDeleteAll(recycled);
     }
 
-    void deletedBookKeepsVersionsAndPendingJobs()
+    // A book deleted for good used to leave its saved versions and every
+    // queued job behind as orphans. Now the versions go with it, and of its
+    // jobs only the move to the recycle bin stays, and only when the service
+    // knows the book (it must still learn that the book was deleted).
+    void deletedBookLeavesNoOrphans_data()
     {
+        QTest::addColumn<int>("bookId");
+        QTest::addColumn<QList<int>>("remaining");
+        QTest::newRow("known to the service") << 77 << QList<int>{1005};
+        QTest::newRow("local only") << 0 << QList<int>{};
+    }
+    void deletedBookLeavesNoOrphans()
+    {
+        QFETCH(int, bookId);
+        QFETCH(QList<int>, remaining);
         const int id = addBook("Gone");
+        QVERIFY(store.run("update tb_book set bookId = ? where localId = ?", {bookId, id}));
         const int chapter = addChapter(id, 1, 1, 0);
         TC_Chapter_ContentBlade blade;
         blade.custom.localBookId = id;
         blade.custom.localChapterId = chapter;
         blade.content = "v1";
         QVERIFY(store.db()->insertContentBlade(blade));
-        T_Http_Custom edit;
-        edit.uid = kAuthor;
-        edit.jobType = 1016;
-        edit.localBookId = id;
-        edit.localChapterId = chapter;
-        QVERIFY(store.db()->addJob(edit, "text", 1, 0));
+        for (int type : {1002, 1016, 1005}) {
+            T_Http_Custom job;
+            job.uid = kAuthor;
+            job.jobType = type;
+            job.localBookId = id;
+            job.bookId = bookId;
+            job.localChapterId = type == 1016 ? chapter : 0;
+            QVERIFY(store.db()->addJob(job, "text", 1, 0));
+        }
+        T_Http_Custom other;
+        other.uid = kAuthor;
+        other.jobType = 1016;
+        other.localBookId = id + 100;
+        QVERIFY(store.db()->addJob(other, "other book", 1, 0));
 
         T_Http_Custom tag;
         tag.localBookId = id;
         QVERIFY(store.db()->deleteBook(tag));
         QCOMPARE(store.count("tb_book"), 0);
         QCOMPARE(store.count("tb_chapter"), 0);
-        QCOMPARE(store.count("tb_contentblade", "localBookId = ?", {id}), 1);
-        QCOMPARE(store.count("tb_job", "localBookId = ?", {id}), 1);
+        QCOMPARE(store.count("tb_contentblade", "localBookId = ?", {id}), 0);
+        QList<int> left;
+        for (const QVariantList &row :
+             StoreQueries::rows("select jobType from tb_job where localBookId = ? order by jobId", {id}))
+            left << row.value(0).toInt();
+        QCOMPARE(left, remaining);
+        QCOMPARE(store.count("tb_job", "localBookId = ?", {id + 100}), 1);
     }
 
     void volumesFromTheService()

@@ -847,6 +847,9 @@ void TestLocalService::accountOperations()
                                 {"password", CServiceClient::passwordDigest("third")}}), 200);
     EXPECT_CODE(anonymous.post(QStringLiteral("/author/login"),
                                {{"phone", phone}, {"password", CServiceClient::passwordDigest("third")}}), 200);
+    // The reset signed the author out everywhere; a new sign-in works.
+    EXPECT_CODE(client.get(QStringLiteral("/author/info")), 300);
+    signIn(client, phone, QStringLiteral("third"), &author);
 
     // Profile edit: empty keys leave fields alone; the profile reads back.
     EXPECT_CODE(client.post(QStringLiteral("/author/updateAuthor"),

@@ -22,6 +22,7 @@
 #include "tst_core.h"
 #include "uitestutil.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
+#include "ui/bookshelf/CBookListModel.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(shelf->property("CG").toRect(), shelf->geometry());
         QCOMPARE(ui->currentWindowRect(), QRect(QPoint(0, 0), shelf->size()));
         QCOMPARE(ui->currentWindowHeight(), shelf->height());
-        QCOMPARE(shelf->getContent()->getBookShelfList()->count(), 1);
+        QCOMPARE(shelf->getContent()->getBookShelfList()->model()->bookRowCount(), 1);
         QVERIFY(ui->idleTimer()->isActive());
         QCOMPARE(ui->idleTimer()->interval(), 1000);
         QCOMPARE(CQssManager::getInstance()->currentStyle(), int(Style_Green));
@@ -774,18 +775,31 @@ private slots:
         ui->insertBook(book); // no bookshelf: nothing
         signIn();
         Widget_BookShelfList *list = ui->bookshelf()->getContent()->getBookShelfList();
-        QCOMPARE(list->count(), 1);
+        CBookListModel *rows = list->model();
+        auto nameAt = [rows](int row) {
+            return rows->index(row, 0).data().value<BookShelf_Book>().bookName;
+        };
+        QCOMPARE(rows->bookRowCount(), 1);
+        // The list's addBook makes the book, at the front of the shared list.
         TC_Books_AddBook request("added", 1, 1, QString());
         request.custom.localBookId = 5;
         ui->addBook(request, 0, true);
-        QCOMPARE(list->rowOfBook(5), 0);
+        QCOMPARE(rows->bookRowCount(), 2);
+        QCOMPARE(model->bookList().first()->localId, 5);
+        QCOMPARE(nameAt(0), QString("added"));
         book->bookName = "renamed";
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
         ui->refreshBook(book);
-        QCOMPARE(list->item(list->rowOfBook(4))->text(), QString("renamed"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(nameAt(1), QString("renamed"));
         ui->removeBook(book);
-        QCOMPARE(list->rowOfBook(4), -1);
+        QCOMPARE(rows->bookRowCount(), 1);
+        QVERIFY(model->recycledBookList().contains(book));
+        model->restoreBook(book);
         ui->insertBook(book);
-        QCOMPARE(list->rowOfBook(4), 0);
+        QCOMPARE(rows->bookRowCount(), 2);
+        QCOMPARE(nameAt(0), QString("renamed"));
         TS_Author_Info author;
         author.authorName = "Writer";
         author.localHeadImg = "/tmp/head.png";
@@ -795,6 +809,8 @@ private slots:
         QCOMPARE(ui->bookshelf()->headImage(), QString("/tmp/other.png"));
         qDeleteAll(model->bookList());
         model->bookList().clear();
+        qDeleteAll(model->recycledBookList());
+        model->recycledBookList().clear();
     }
 
     void weChatPolling()

@@ -464,20 +464,24 @@ void CUiManager::addBook(TC_Books_AddBook &request, int row, bool select)
 
 void CUiManager::removeBook(T_Book *book)
 {
-    if (m_bookshelf)
-        m_bookshelf->getContent()->getBookShelfList()->removeBook(book);
+    // A book's row on the shelf is its place in the shared list.
+    const int row = m_publicManager->bookList().indexOf(book);
+    if (m_bookshelf && row >= 0)
+        m_bookshelf->getContent()->getBookShelfList()->removeBook(row, book);
 }
 
 void CUiManager::insertBook(T_Book *book)
 {
-    if (m_bookshelf)
-        m_bookshelf->getContent()->getBookShelfList()->insertRow(book);
+    const int row = m_publicManager->bookList().indexOf(book);
+    if (m_bookshelf && row >= 0)
+        m_bookshelf->getContent()->getBookShelfList()->insertRow(row);
 }
 
 void CUiManager::refreshBook(T_Book *book)
 {
-    if (m_bookshelf)
-        m_bookshelf->getContent()->getBookShelfList()->refreshRow(book);
+    const int row = m_publicManager->bookList().indexOf(book);
+    if (m_bookshelf && row >= 0)
+        m_bookshelf->getContent()->getBookShelfList()->refreshRow(row);
 }
 
 void CUiManager::initUserInfo(TS_Author_Info &author)

@@ -1,73 +1,373 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CUserJobManager.h"
 #include "remote/BookRecords.h"
+#include "ui/app/CUiManager.h"
+#include "ui/bookshelf/CBookListDelegate.h"
+#include "ui/bookshelf/CBookListModel.h"
+#include "ui/bookshelf/CSystemCovers.h"
+#include "ui/bookshelf/Dialog_BookImportRule.h"
+#include "ui/bookshelf/Dialog_BookInfo.h"
+#include "ui/bookshelf/Dialog_BookRecycle.h"
+#include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/common/CIconButton.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/ZuMessageBox.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QListView>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStringListModel>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int kLocalIdRole = Qt::UserRole + 1;
+constexpr int kTutorialBookId = -1024;
+constexpr int kOutlineViewWidth = 362;
+
+int serverNow()
+{
+    return int(CCommonHelper::currentServerTime());
 }
+} // namespace
 
 Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
-    : QListWidget(parent)
+    : QWidget(parent)
+    , m_publicManager(CPublicManager::getInstance())
+    , m_jobManager(CJobManager::getInstance())
+    , m_uiManager(CUiManager::getInstance())
+    , m_scale(DPIAdapter::getInstance()->getScale())
 {
     setObjectName(QStringLiteral("Widget_BookShelfList"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(694, 428);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(24, 10, 0, 0);
+    m_listView = new QListView(this);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_listView->setViewMode(QListView::IconMode);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setMovement(QListView::Static);
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_listView->setFrameShape(QFrame::NoFrame);
+    m_listView->setStyleSheet(QStringLiteral("#listView{border:none;background:transparent;}"));
+    layout->addWidget(m_listView);
+
+    m_model = new CBookListModel(0, this);
+    m_listView->setModel(m_model);
+    m_delegate = new CBookListDelegate(0, m_listView);
+    m_listView->setItemDelegate(m_delegate);
+    m_listView->setMouseTracking(true);
+    m_listView->viewport()->installEventFilter(m_delegate);
+    m_listView->setSpacing(18);
+
+    m_outlineBall = new QPushButton(this);
+    m_outlineBall->setObjectName(QStringLiteral("OutlineBall"));
+    m_outlineBall->setFixedSize(int(36 * m_scale), int(36 * m_scale));
+    m_outlineBall->setCursor(Qt::PointingHandCursor);
+    m_outlineBall->hide();
+    m_outlineBall->installEventFilter(this);
+    m_ballAnimation = new QPropertyAnimation(m_outlineBall, "pos", this);
+    m_ballAnimation->setDuration(300);
+
+    m_recycleButton = new CIconButton(this);
+    m_recycleButton->setObjectName(QStringLiteral("btnRecycle"));
+    m_recycleButton->setText(tr("Book Recycle"));
+    m_recycleButton->setCursor(Qt::PointingHandCursor);
+    m_recycleButton->setIconX(5);
+    m_recycleButton->setIconObjectName(QStringLiteral("iconRecycle"));
+    m_recycleButton->setFixedSize(m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text())
+                                      + int(36 * m_scale),
+                                  int(28 * m_scale));
+
+    initCover();
+
+    connect(m_recycleButton, &QPushButton::clicked, this, &Widget_BookShelfList::onRecycle);
+    connect(m_delegate, &CBookListDelegate::sig_create, this, &Widget_BookShelfList::onCreate);
+    connect(m_delegate, &CBookListDelegate::sig_import, this, &Widget_BookShelfList::onImport);
+    connect(m_delegate, &CBookListDelegate::sig_info, this, &Widget_BookShelfList::onInfo);
+    connect(m_delegate, &CBookListDelegate::sig_delete, this, &Widget_BookShelfList::onDelete);
+    connect(m_delegate, &CBookListDelegate::sig_open, this, &Widget_BookShelfList::onOpen);
+    connect(m_delegate, &CBookListDelegate::sig_export, this, &Widget_BookShelfList::onExport);
+    connect(m_delegate, &CBookListDelegate::sig_outlinOpen, this, &Widget_BookShelfList::onOutlineOpen);
+    connect(m_delegate, &CBookListDelegate::sig_outlinCreate, this, &Widget_BookShelfList::onCreateOutline);
+    connect(m_outlineBall, &QPushButton::clicked, this, [this]() {
+        if (m_outlineView) {
+            m_outlineView->show();
+            m_outlineView->raise();
+        }
+        m_outlineBall->hide();
+    });
 }
 
-QListWidgetItem *Widget_BookShelfList::makeItem(int localBookId, const QString &name) const
+QString Widget_BookShelfList::coverFolder()
 {
-    auto *item = new QListWidgetItem(name);
-    item->setData(kLocalIdRole, localBookId);
-    return item;
+    return CCommonHelper::appDirPath() + QStringLiteral("/data/cover");
 }
 
-void Widget_BookShelfList::loadBooks()
+void Widget_BookShelfList::initData()
 {
-    clear();
-    for (T_Book *book : CPublicManager::getInstance()->bookList()) {
-        if (book)
-            addItem(makeItem(book->localId, book->bookName));
+    m_model->resetModel();
+    const int count = m_publicManager->bookList().size();
+    qDebug() << "bookCount:" << count;
+    if (count > 0)
+        m_model->insertRows(0, count);
+}
+
+void Widget_BookShelfList::initCover()
+{
+    CSystemCovers::installMissing(coverFolder());
+    if (!m_coverModel)
+        m_coverModel = new QStringListModel(this);
+    QStringList paths;
+    const QDir folder(coverFolder());
+    if (folder.exists()) {
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (name != QLatin1String("notebook.png"))
+                paths << folder.filePath(name);
+        }
     }
+    m_coverModel->setStringList(paths);
+    qDebug() << "system cover count:" << paths.size();
 }
 
 void Widget_BookShelfList::addBook(TC_Books_AddBook &request, int row, bool select)
 {
-    const int at = qBound(0, row, count());
-    QListWidget::insertItem(at, makeItem(request.custom.localBookId, request.book_name));
-    if (select)
-        setCurrentRow(at);
+    qDebug() << "addBook" << request.book_name << row;
+    m_model->addBook(row, request, select);
 }
 
-void Widget_BookShelfList::removeBook(T_Book *book)
+void Widget_BookShelfList::removeBook(int row, T_Book *book)
 {
+    m_model->removeBook(row, book);
+}
+
+void Widget_BookShelfList::insertRow(int row)
+{
+    m_model->insertRow(row);
+}
+
+void Widget_BookShelfList::refreshRow(int row)
+{
+    m_model->refreshRow(row, 1);
+}
+
+void Widget_BookShelfList::closePopups()
+{
+    if (m_outlineView)
+        m_outlineView->close();
+    m_outlineBall->hide();
+}
+
+void Widget_BookShelfList::openOutline(T_Book *book)
+{
+    // The bookshelf's outline view comes with the outline controller; until
+    // it offers one there is nothing to show here.
+    if (!book || !m_outlineView)
+        return;
+    m_outlineView->setParent(this);
+    m_outlineView->move(width() - int(kOutlineViewWidth * m_scale), 0);
+    m_outlineView->show();
+    m_outlineView->activateWindow();
+    if (m_outlineBall->isVisible())
+        m_outlineBall->hide();
+}
+
+void Widget_BookShelfList::showOutlineBall()
+{
+    if (!m_uiManager->isBookshelfMode())
+        return;
+    m_outlineBall->move(width() - m_outlineBall->width() / 2, int(16 * m_scale));
+    m_outlineBall->show();
+    m_outlineBall->raise();
+}
+
+T_Book *Widget_BookShelfList::editableBook(int localBookId) const
+{
+    if (localBookId <= 0)
+        return nullptr;
+    T_Book *book = m_publicManager->getBookByLocalId(localBookId);
+    return book && book->bookId != kTutorialBookId ? book : nullptr;
+}
+
+void Widget_BookShelfList::onOpen(int localBookId)
+{
+    T_Book *book = m_publicManager->getBookByLocalId(localBookId);
     if (!book)
         return;
-    const int row = rowOfBook(book->localId);
-    if (row >= 0)
-        delete takeItem(row);
+    m_publicManager->setCurrentBookId(book->localId);
+    m_uiManager->showCreation(book);
 }
 
-void Widget_BookShelfList::insertRow(T_Book *book)
+void Widget_BookShelfList::onExport(int localBookId)
 {
-    if (!book || rowOfBook(book->localId) >= 0)
-        return;
-    QListWidget::insertItem(0, makeItem(book->localId, book->bookName));
+    if (T_Book *book = editableBook(localBookId))
+        m_jobManager->books_export(book);
 }
 
-void Widget_BookShelfList::refreshRow(T_Book *book)
+void Widget_BookShelfList::onOutlineOpen(int localBookId)
 {
+    if (T_Book *book = editableBook(localBookId))
+        openOutline(book);
+}
+
+void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, int index)
+{
+    Q_UNUSED(index)
+    T_Book *book = m_publicManager->getBookByLocalId(localBookId);
     if (!book)
         return;
-    const int row = rowOfBook(book->localId);
-    if (row >= 0)
-        item(row)->setText(book->bookName);
-}
-
-int Widget_BookShelfList::rowOfBook(int localBookId) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->data(kLocalIdRole).toInt() == localBookId)
-            return i;
+    const bool tutorial = book->bookId == kTutorialBookId;
+    const QString text = tutorial ? tr("Are you sure to delete Inkfarn NoteBook?")
+                                  : tr("Are you sure to delete %1?").arg(bookName);
+    QPointer<Widget_BookShelfList> self(this);
+    const int answer = ZuMessageBox::showQuestion(this, tr("Confirm"), text, tr("OK"), tr("Cancel"), 0);
+    if (!self || answer != 0)
+        return;
+    book = m_publicManager->getBookByLocalId(localBookId);  // may have gone meanwhile
+    if (!book)
+        return;
+    TC_Books_Delete request;
+    request.custom.localBookId = localBookId;
+    request.custom.jobType = 1005;
+    request.update_time = serverNow();
+    if (tutorial) {
+        const bool ok = m_jobManager->books_delete_local(book);
+        qDebug() << "delete tutorial book:" << ok;
+        return;
     }
-    return -1;
+    if (!m_jobManager->books_delete(request))
+        m_uiManager->showInfoTip(tr("Failed to delete book"), 1000);
+}
+
+void Widget_BookShelfList::onImport()
+{
+    if (m_uiManager->isImportRunning()) {
+        m_uiManager->showStateTip(tr("importing book"), true, 1000);
+        return;
+    }
+    QPointer<Widget_BookShelfList> self(this);
+    {
+        Dialog_BookImportRule rules(this);
+        CModalRunner::exec(&rules);
+    }
+    if (!self)
+        return;
+    const QString path = CModalRunner::getOpenFileName(nullptr, QStringLiteral("请选择导入的书籍"),
+                                                       QStringLiteral("."), QStringLiteral("*.txt"));
+    if (!self || path.isEmpty())
+        return;
+    TC_Books_AddBook request;
+    request.book_name = path;
+    request.custom.jobType = 1007;
+    request.create_time = serverNow();
+    request.update_time = request.create_time;
+    m_jobManager->books_import(request);
+}
+
+T_Book *Widget_BookShelfList::createBook(const QString &title)
+{
+    QPointer<Widget_BookShelfList> self(this);
+    QString name;
+    QString cover;
+    {
+        Dialog_CreateBook dialog(this);
+        dialog.loadCoverModel(m_coverModel);
+        if (!title.isEmpty())
+            dialog.setTitle(title);
+        if (CModalRunner::exec(&dialog) != QDialog::Accepted || !self)
+            return nullptr;
+        name = dialog.getBookName().trimmed();
+        cover = dialog.getCover();
+    }
+    const int now = serverNow();
+    TC_Books_AddBook request(name, now, now, cover);
+    T_Book *book = nullptr;
+    if (m_jobManager->books_add(request))
+        book = m_publicManager->getBookByLocalId(request.custom.localBookId);
+    if (!book)
+        m_uiManager->showInfoTip(tr("Failed to add book"), 1000);
+    return book;
+}
+
+void Widget_BookShelfList::onCreate()
+{
+    createBook(QString());
+}
+
+void Widget_BookShelfList::onCreateOutline()
+{
+    if (T_Book *book = createBook(QStringLiteral("创建大纲")))
+        openOutline(book);
+}
+
+void Widget_BookShelfList::onInfo(int localBookId, int index)
+{
+    Q_UNUSED(index)
+    T_Book *book = editableBook(localBookId);
+    if (!book)
+        return;
+    QPointer<Widget_BookShelfList> self(this);
+    int result = QDialog::Rejected;
+    {
+        Dialog_BookInfo dialog(this);
+        dialog.loadCoverModel(m_coverModel);
+        dialog.loadBookInfo(book);
+        result = CModalRunner::exec(&dialog);
+    }
+    if (!self || result != QDialog::Accepted)
+        return;
+    book = m_publicManager->getBookByLocalId(localBookId);
+    const int formerRow = m_publicManager->bookList().indexOf(book);
+    if (formerRow < 0)
+        return;
+    m_jobManager->setBookToTop(book, true);
+    m_model->refreshRow(0, formerRow + 1);
+}
+
+void Widget_BookShelfList::onRecycle()
+{
+    CUserJobManager::getInstance()->client_statistics(3);
+    Dialog_BookRecycle dialog(this);
+    CModalRunner::exec(&dialog);
+}
+
+void Widget_BookShelfList::animateBall(int x)
+{
+    m_ballAnimation->stop();
+    m_ballAnimation->setStartValue(m_outlineBall->pos());
+    m_ballAnimation->setEndValue(QPoint(x, int(16 * m_scale)));
+    m_ballAnimation->start();
+}
+
+bool Widget_BookShelfList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_outlineBall) {
+        if (event->type() == QEvent::Enter)
+            animateBall(width() - m_outlineBall->width());
+        else if (event->type() == QEvent::Leave)
+            animateBall(width() - m_outlineBall->width() / 2);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Widget_BookShelfList::resizeEvent(QResizeEvent *event)
+{
+    if (m_outlineView && m_outlineView->isVisible())
+        m_outlineView->move(width() - int(kOutlineViewWidth * m_scale), 0);
+    m_outlineBall->move(width() - m_outlineBall->width() / 2, int(16 * m_scale));
+    m_recycleButton->move(width() - m_recycleButton->width() - int(20 * m_scale), int(10 * m_scale));
+    m_recycleButton->raise();
+    QWidget::resizeEvent(event);
 }

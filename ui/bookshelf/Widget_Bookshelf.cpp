@@ -203,7 +203,7 @@ void Widget_Bookshelf::refreshAuthor()
 
 void Widget_Bookshelf::initBookList()
 {
-    getContent()->getBookShelfList()->loadBooks();
+    getContent()->getBookShelfList()->initData();
 }
 
 void Widget_Bookshelf::changeSkin()
@@ -300,8 +300,7 @@ QString Widget_Bookshelf::authorName() const
 
 void Widget_Bookshelf::closeBookPopups()
 {
-    // The book page closes its popups when it has any to close.
-    QMetaObject::invokeMethod(getContent()->getBookShelfList(), "closePopups");
+    getContent()->getBookShelfList()->closePopups();
 }
 
 int Widget_Bookshelf::frameMargin() const

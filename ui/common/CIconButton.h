@@ -19,6 +19,8 @@ public:
 
     void setIconObjectName(const QString &name);
     void setCount(bool visible, int count);
+    // Where the icon stands from the left edge (unscaled pixels).
+    void setIconX(int x) { m_iconX = x; }
 
     QPushButton *iconButton() const { return m_icon; }
     QLabel *badge() const { return m_badge; }

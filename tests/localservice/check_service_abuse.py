@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Checks the local writing service from outside, as an abusive or careless
+client would meet it: slow senders, oversize chunked bodies, awkward texts,
+statistics uploads, category levels, SMS code tries and rates, password
+resets. Standard library only. Usage: check_service_abuse.py SERVICE_BINARY
+"""
+import hashlib
+import http.client
+import json
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+SERVICE = None
+SALT = "inkfarnLocal14"
+WORD = "inkfarn"
+
+
+def digest(password):
+    raw = (password + SALT).encode("latin-1")
+    m = hashlib.md5(raw).hexdigest().upper()
+    s = hashlib.sha256(raw).hexdigest().upper()
+    return m[8:16] + s[24:32] + m[24:32] + s[8:16]
+
+
+def session_code(uid, when):
+    return hashlib.md5(("%d+%s+%d" % (uid, WORD, when)).encode()).hexdigest()
+
+
+class Service:
+    """The built service on a free port in a data folder of its own."""
+
+    def __init__(self, extra_settings=""):
+        self.folder = tempfile.mkdtemp(prefix="inkfarn-check-")
+        if extra_settings:
+            with open(os.path.join(self.folder, "service.ini"), "w") as f:
+                f.write("[service]\n" + extra_settings)
+        self.process = subprocess.Popen(
+            [SERVICE, "--port", "0", "--data-dir", self.folder],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, encoding="utf-8")
+        self.lines = []
+        self.port = None
+        ready = threading.Event()
+
+        def pump():
+            for line in self.process.stdout:
+                self.lines.append(line)
+                found = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+                if found:
+                    self.port = int(found.group(1))
+                    ready.set()
+            ready.set()
+
+        threading.Thread(target=pump, daemon=True).start()
+        if not ready.wait(20) or not self.port:
+            self.stop()
+            raise RuntimeError("the service did not start: " + "".join(self.lines))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def send_code(self, phone):
+        """Asks for an SMS code and returns the code the service printed for it."""
+        seen = len(self.lines)
+        status, answer = self.call("/author/sendCode", {"phone": phone})
+        if answer["code"] != 200:
+            return None, answer
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            for line in self.lines[seen:]:
+                found = re.search(r"SMS code for %s: (\d+)" % phone, line)
+                if found:
+                    return found.group(1), answer
+            time.sleep(0.01)
+        raise AssertionError("no SMS code for " + phone)
+
+    def connection(self, timeout=10):
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+
+    def call(self, path, params=None, token=None, code=None, method="POST", connection=None):
+        params = dict(params or {})
+        if code:
+            params["unique_code"] = code
+        body = urllib.parse.urlencode(params, encoding="utf-8")
+        headers = {"Content-Type": "application/x-www-form-urlencoded", "userdata": "check"}
+        if token:
+            headers["token"] = token
+        own = connection is None
+        conn = connection or self.connection()
+        try:
+            if method == "GET":
+                conn.request("GET", path + ("?" + body if body else ""), headers=headers)
+            else:
+                conn.request("POST", path, body=body.encode("ascii"), headers=headers)
+            reply = conn.getresponse()
+            data = reply.read()
+            return reply.status, json.loads(data.decode("utf-8"))
+        finally:
+            if own:
+                conn.close()
+
+
+class Author:
+    def __init__(self, service, phone, password="secret1"):
+        self.service = service
+        self.phone = phone
+        code, _ = service.send_code(phone)
+        _, answer = service.call("/author/register", {"phone": phone, "code": code,
+                                                       "password": digest(password)})
+        assert answer["code"] == 200, answer
+        self.sign_in(password)
+
+    def sign_in(self, password):
+        _, answer = self.service.call("/author/login", {"phone": self.phone, "password": digest(password)})
+        assert answer["code"] == 200, answer
+        self.uid = answer["content"]["uid"]
+        self.token = answer["content"]["token"]
+        self.code = session_code(self.uid, answer["server_time"])
+
+    def call(self, path, params=None, method="POST"):
+        return self.service.call(path, params, self.token, self.code, method)[1]
+
+    def ok(self, path, params=None, method="POST"):
+        answer = self.call(path, params, method)
+        assert answer["code"] == 200, (path, answer)
+        return answer["content"]
+
+
+class ServiceCase(unittest.TestCase):
+    settings = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.service = Service(cls.settings)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+
+def book_with_chapter(author):
+    book = author.ok("/newbooks/addBook", {"book_name": "检查"})["book_id"]
+    volume = author.ok("/volume/addVolume", {"book_id": book, "volume_name": "第一卷"})["volume_id"]
+    chapter = author.ok("/newchapter/createChapter",
+                        {"book_id": book, "volume_id": volume, "chapter_name": "第一章"})["chapter_id"]
+    return book, volume, chapter
+
+
+class SlowClients(ServiceCase):
+    settings = "requestDeadlineMs=1500\n"
+
+    def test_slow_header_connections_hold_nobody_up(self):
+        slow = []
+        for _ in range(8):
+            s = socket.create_connection(("127.0.0.1", self.service.port))
+            s.sendall(b"P")
+            slow.append(s)
+        try:
+            started = time.monotonic()
+            status, answer = self.service.call("/synchronization/synData", method="GET")
+            self.assertLess(time.monotonic() - started, 2.0)
+            self.assertEqual(status, 200)
+            self.assertEqual(answer["code"], 200)
+            # A header sent a byte at a time still meets the deadline.
+            for s in slow:
+                s.settimeout(5)
+            for _ in range(3):
+                time.sleep(0.6)
+                for s in slow:
+                    try:
+                        s.sendall(b"O")
+                    except OSError:
+                        pass
+            answer = slow[0].recv(4096)
+            self.assertTrue(answer.startswith(b"HTTP/1.1 408"), answer)
+            self.assertIn(b'"code":400', answer)
+        finally:
+            for s in slow:
+                s.close()
+
+    def test_connections_per_address_are_capped(self):
+        held = [socket.create_connection(("127.0.0.1", self.service.port)) for _ in range(40)]
+        try:
+            refused = 0
+            for s in held:
+                s.settimeout(0.3)
+                try:
+                    if s.recv(4096).startswith(b"HTTP/1.1 503"):
+                        refused += 1
+                except socket.timeout:
+                    pass
+            self.assertEqual(refused, 40 - 32)
+        finally:
+            for s in held:
+                s.close()
+        status, answer = self.service.call("/synchronization/synData", method="GET")
+        self.assertEqual(answer["code"], 200)
+
+
+class Limits(ServiceCase):
+    def setUp(self):
+        if not hasattr(type(self), "author"):
+            type(self).author = Author(self.service, "13800000001")
+            type(self).ids = book_with_chapter(type(self).author)
+
+    def raw_post(self, head, chunks):
+        s = socket.create_connection(("127.0.0.1", self.service.port), timeout=20)
+        try:
+            s.sendall(head)
+            try:
+                for chunk in chunks:
+                    s.sendall(chunk)
+            except OSError:
+                pass   # the service stopped reading: its answer is waiting
+            data = b""
+            while True:
+                try:
+                    part = s.recv(65536)
+                except OSError:
+                    break
+                if not part:
+                    break
+                data += part
+            return data
+        finally:
+            s.close()
+
+    def test_a_chunked_body_over_the_limit_is_refused_and_nothing_stored(self):
+        book, _, chapter = self.ids
+        form = "book_id=%d&chapter_id=%d&unique_code=%s&content=" % (book, chapter, self.author.code)
+        head = ("POST /chapter/newEditChapter HTTP/1.1\r\nHost: x\r\ntoken: %s\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n"
+                % self.author.token).encode()
+        piece = b"a" * (1024 * 1024)
+
+        def chunks():
+            yield b"%x\r\n%s\r\n" % (len(form), form.encode())
+            for _ in range(25):
+                yield b"%x\r\n%s\r\n" % (len(piece), piece)
+            yield b"0\r\n\r\n"
+
+        answer = self.raw_post(head, chunks())
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413"), answer[:200])
+        self.assertEqual(json.loads(answer.split(b"\r\n\r\n", 1)[1])["code"], 400)
+        content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
+        self.assertNotIn("aaaa", json.dumps(content))
+
+    def test_an_over_long_address_is_refused_with_the_envelope(self):
+        conn = self.service.connection()
+        conn.request("GET", "/author/info?x=" + "a" * 20000)
+        reply = conn.getresponse()
+        self.assertEqual(reply.status, 414)
+        self.assertEqual(json.loads(reply.read())["code"], 400)
+        conn.close()
+
+
+TEXTS = [
+    ("nul", "前\x00后"),
+    ("bom", "\ufeff开头的字节序标记"),
+    ("fffe", "非字符\ufffe在中间"),
+    ("ffff", "\uffff"),
+    ("equals", "x=y&z==w"),
+    ("quotes", "他说：\"你好\"，'再见' “引号” ‘单引号’ \\ 反斜杠"),
+    ("surrogates", "𠀀𝄞😀"),
+    ("big", "天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。\n" * (1024 * 1024 // 60)),
+]
+
+
+class TextTable(ServiceCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.author = Author(cls.service, "13800000002")
+        cls.ids = book_with_chapter(cls.author)
+
+    def test_chapter_texts_round_trip_byte_for_byte(self):
+        book, _, chapter = self.ids
+        for name, text in TEXTS:
+            with self.subTest(text=name):
+                self.author.ok("/chapter/newEditChapter",
+                               {"book_id": book, "chapter_id": chapter, "content": text})
+                content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
+                self.assertEqual(content["content"].encode("utf-8"), text.encode("utf-8"))
+
+    def test_names_and_notes_round_trip_byte_for_byte(self):
+        book, _, _ = self.ids
+        for name, text in TEXTS:
+            if name == "big":
+                continue
+            with self.subTest(text=name):
+                title = "书" + text
+                self.author.ok("/books/editBook", {"book_id": book, "book_name": title})
+                info = self.author.ok("/books/bookinfo", {"book_id": book})
+                self.assertEqual(info["book_name"].encode("utf-8"), title.encode("utf-8"))
+                memo = self.author.ok("/memo/addMemo", {"content": text, "color": "#ff0000"})
+                detail = self.author.ok("/memo/memoDetail", {"memo_id": memo["memo_id"]})
+                self.assertEqual(detail["content"].encode("utf-8"), text.encode("utf-8"))
+
+    def test_a_raw_equals_sign_keeps_the_whole_value(self):
+        book, _, chapter = self.ids
+        status, answer = self.service.call(
+            "/chapter/newEditChapter", None, self.author.token, None)
+        body = "book_id=%d&chapter_id=%d&unique_code=%s&content=x=y" % (book, chapter, self.author.code)
+        conn = self.service.connection()
+        conn.request("POST", "/chapter/newEditChapter", body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded", "token": self.author.token})
+        self.assertEqual(json.loads(conn.getresponse().read())["code"], 200)
+        conn.close()
+        content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
+        self.assertEqual(content["content"], "x=y")
+
+
+class Statistics(ServiceCase):
+    def test_uploads_add_up_and_fields_left_out_keep_their_value(self):
+        author = Author(self.service, "13800000003")
+        day = time.strftime("%Y-%m-%d")
+        author.ok("/authorcount/saveData", {"date": day, "pc_word": 300, "write_time": 60, "speed": 20,
+                                            "all_word": 1000, "netIncrease": 280})
+        author.ok("/authorcount/saveData", {"date": day, "pc_word": 100, "write_time": 30, "speed": 10,
+                                            "all_word": 1100, "netIncrease": 90})
+        author.ok("/authorcount/saveData", {"date": day, "all_word": 1150})
+        week = author.ok("/authorcount/userData", {"channel": 1}, method="GET")
+        self.assertEqual(week["timeData"][-1], day)
+        self.assertEqual(week["wordData"][-1], 400)
+        self.assertEqual(week["writeTimeData"][-1], 90)
+        self.assertEqual(week["increaseData"][-1], 370)
+        self.assertEqual(week["speedData"][-1], 20)
+        self.assertEqual(week["historyData"]["sum_word"], 400)
+
+
+class Categories(ServiceCase):
+    def test_an_edit_with_each_category_level_is_accepted(self):
+        author = Author(self.service, "13800000004")
+        book = author.ok("/newbooks/addBook", {"book_name": "分类"})["book_id"]
+        tree = self.service.call("/books/getCate", method="GET")[1]["content"]
+        top = tree["male"][0]
+        sub = top["children"][0]
+        for channel, cate, first in ((1, 1, 1), (1, top["cate_id"], top["cate_id"]),
+                                     (1, sub["cate_id"], top["cate_id"]), (2, 2, 2)):
+            with self.subTest(cate=cate):
+                author.ok("/books/editBook", {"book_id": book, "cate_id": cate, "channel_type": channel})
+                info = author.ok("/books/bookinfo", {"book_id": book})
+                self.assertEqual(info["cate_id"], cate)
+                self.assertEqual(info["first_cate_id"], first)
+        self.assertNotEqual(author.call("/books/editBook", {"book_id": book, "cate_id": 999999})["code"], 200)
+
+
+class QueuedOrderChange(ServiceCase):
+    def test_the_moves_of_an_old_queued_order_change_are_accepted(self):
+        author = Author(self.service, "13800000005")
+        book, volume, first = book_with_chapter(author)
+        second = author.ok("/newchapter/createChapter",
+                           {"book_id": book, "volume_id": volume, "chapter_name": "第二章"})["chapter_id"]
+        # As the program replays it: the move list of the queued job, unchanged.
+        for move in ({"from_chapter_id": second, "to_chapter_id": first, "to_volume_id": volume,
+                      "direction": 1, "update_time": 1700000000},
+                     {"from_chapter_id": first, "to_chapter_id": second, "direction": 1}):
+            with self.subTest(move=move):
+                author.ok("/chapter/appMoveChapter", {"book_id": book, "update_time": 1700000000,
+                                                      "move_order": json.dumps([move], separators=(",", ":"))})
+                menu = author.ok("/chapter/chapterMenu", {"book_id": book}, method="GET")["menu"]
+                self.assertEqual([m["chapter_id"] for m in menu][:2], [move["from_chapter_id"], move["to_chapter_id"]])
+
+
+class Accounts(ServiceCase):
+    def test_the_sixth_try_is_refused_even_with_the_right_code(self):
+        phone = "13900000001"
+        right, _ = self.service.send_code(phone)
+        wrong = "000000" if right != "000000" else "111111"
+        for _ in range(5):
+            _, answer = self.service.call("/author/register",
+                                          {"phone": phone, "code": wrong, "password": digest("pw")})
+            self.assertEqual(answer["code"], 400)
+        _, answer = self.service.call("/author/register",
+                                      {"phone": phone, "code": right, "password": digest("pw")})
+        self.assertEqual(answer["code"], 400)
+
+    def test_codes_per_phone_and_hour_are_limited(self):
+        phone = "13900000002"
+        answers = [self.service.call("/author/sendCode", {"phone": phone})[1]["code"] for _ in range(6)]
+        self.assertEqual(answers, [200] * 5 + [400])
+        self.assertEqual(self.service.call("/author/sendCode", {"phone": "13900000003"})[1]["code"], 200)
+
+    def test_a_password_reset_ends_the_other_sessions(self):
+        author = Author(self.service, "13900000004")
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+        code, _ = self.service.send_code(author.phone)
+        _, answer = self.service.call("/author/editPass", {"phone": author.phone,
+                                                            "code": code,
+                                                            "password": digest("new-secret")})
+        self.assertEqual(answer["code"], 200)
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 300)
+        author.sign_in("new-secret")
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+
+
+class PagesAndBanners(ServiceCase):
+    def test_banners_and_their_links_and_the_agreement_page_are_served(self):
+        answer = self.service.call("/author/bannerList", method="GET")[1]
+        banners = answer["content"]["bannerList"]
+        self.assertGreaterEqual(len(banners), 2)
+        for banner in banners + [{"link_url": "http://127.0.0.1:%d/m/agreement" % self.service.port}]:
+            for key in ("pic_url", "link_url"):
+                if key not in banner:
+                    continue
+                address = urllib.parse.urlparse(banner[key])
+                self.assertEqual(address.port, self.service.port)
+                conn = self.service.connection()
+                conn.request("GET", address.path)
+                reply = conn.getresponse()
+                data = reply.read()
+                conn.close()
+                self.assertEqual(reply.status, 200, banner[key])
+                if key == "pic_url":
+                    self.assertTrue(data.startswith(b"\x89PNG"))
+                else:
+                    self.assertIn("<html", data.decode("utf-8").lower())
+
+
+if __name__ == "__main__":
+    SERVICE = sys.argv.pop(1)
+    unittest.main(verbosity=2)

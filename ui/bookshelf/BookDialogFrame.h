@@ -1,0 +1,27 @@
+#ifndef BOOKDIALOGFRAME_H
+#define BOOKDIALOGFRAME_H
+
+#include <QString>
+
+class CBaseTitleBar;
+class NcFramelessHelper;
+class QDialog;
+class QWidget;
+
+// The frame shared by the bookshelf's popup dialogs: a translucent,
+// frameless, movable but not resizable dialog, a shadowed panel inside a
+// 10-pixel margin (renamed "CommonWidgetBg" for the theme sheets) and a
+// title bar on top whose close button rejects the dialog.
+struct BookDialogFrame
+{
+    QWidget *panel = nullptr;
+    CBaseTitleBar *title = nullptr;
+    QWidget *content = nullptr;
+    NcFramelessHelper *frameless = nullptr;
+
+    static BookDialogFrame build(QDialog *dialog, const QString &dialogName, int titleHeight);
+    // A length of the forms at the display scale, truncated.
+    static int px(int length);
+};
+
+#endif // BOOKDIALOGFRAME_H

@@ -1,0 +1,113 @@
+#include "ui/bookshelf/Widget_BookListPreview.h"
+
+#include "common/DPIAdapter.h"
+#include "manager/CPublicManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/bookshelf/CBookListDelegate.h"
+#include "ui/bookshelf/CBookListModel.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Widget_BookListPreview"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(182, 531);
+    setFixedWidth(182);
+    auto *outer = new QVBoxLayout(this);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *background = new QWidget(this);
+    background->setObjectName(QStringLiteral("Widget_BookListPreview_Bg"));
+    background->setAttribute(Qt::WA_StyledBackground);
+    outer->addWidget(background);
+    auto *row = new QHBoxLayout(background);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setContentsMargins(8, 10, 8, 0);
+    row->addStretch(1);
+    m_listView = new QListView(background);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setAutoScrollMargin(1);
+    m_listView->setDragEnabled(false);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->setWrapping(true);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setLayoutMode(QListView::Batched);
+    m_listView->setViewMode(QListView::IconMode);
+    m_listView->setMovement(QListView::Static);
+    m_listView->setModelColumn(0);
+    m_listView->setWordWrap(false);
+    m_listView->setFrameShape(QFrame::NoFrame);
+    m_listView->setItemAlignment(Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(m_listView);
+    row->addStretch(1);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_scale = DPIAdapter::getInstance()->getScale();
+    m_model = new CBookListModel(1, this);
+    m_listView->setModel(m_model);
+    m_delegate = new CBookListDelegate(1, m_listView);
+    m_listView->setItemDelegate(m_delegate);
+    m_listView->setMouseTracking(true);
+    m_listView->viewport()->installEventFilter(m_delegate);
+    m_listView->setSpacing(int(20 * m_scale));
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("previewScrollBar"));
+    m_scrollBar->hide();
+
+    QScrollBar *inner = m_listView->verticalScrollBar();
+    connect(inner, &QScrollBar::valueChanged, m_scrollBar, &QScrollBar::setValue);
+    connect(inner, &QScrollBar::rangeChanged, this, [this, inner](int min, int max) {
+        m_scrollBar->setRange(min, max);
+        m_scrollBar->setPageStep(inner->pageStep());
+        m_scrollBar->setSingleStep(inner->singleStep());
+        m_scrollBar->setVisible(max != 0);
+    });
+    connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    connect(m_delegate, &CBookListDelegate::sig_open, this, [](int localBookId) {
+        CPublicManager *model = CPublicManager::getInstance();
+        if (T_Book *book = model->getBookByLocalId(localBookId)) {
+            model->setCurrentBookId(localBookId);
+            CUiManager::getInstance()->showCreation(book);
+        }
+    });
+}
+
+Widget_BookListPreview::~Widget_BookListPreview() = default;
+
+void Widget_BookListPreview::setPreview(bool preview)
+{
+    m_preview = preview;
+    emit previewChanged(preview);
+}
+
+void Widget_BookListPreview::reload()
+{
+    m_model->resetModel();
+    const int count = CPublicManager::getInstance()->bookList().size();
+    if (count > 0)
+        m_model->insertRows(0, count);
+}
+
+void Widget_BookListPreview::resizeEvent(QResizeEvent *event)
+{
+    m_scrollBar->setGeometry(width() - int(7 * m_scale), 0, int(7 * m_scale), height());
+    m_scrollBar->raise();
+    QWidget::resizeEvent(event);
+}
+
+void Widget_BookListPreview::showEvent(QShowEvent *event)
+{
+    QTimer::singleShot(kReloadDelayMs, this, &Widget_BookListPreview::reload);
+    QWidget::showEvent(event);
+}
