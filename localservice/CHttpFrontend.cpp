@@ -1,4 +1,5 @@
 #include "CHttpFrontend.h"
+#include "CWebViewPages.h"
 
 #include "CApiRouter.h"
 #include "CFormDecoder.h"
@@ -180,6 +181,12 @@ void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest 
     QByteArray path;
     CFormDecoder::decodeComponent(rawPath.constBegin(), rawPath.constEnd(), path);
 
+    QByteArray page;
+    QByteArray pageType;
+    if (request.method == "GET" && CWebViewPages::find(QString::fromUtf8(path), &page, &pageType)) {
+        connection->respond(200, pageType, page);
+        return;
+    }
     if (request.method == "GET" && serveFile(connection, path))
         return;
     if (request.method != "GET" && request.method != "POST") {

@@ -312,6 +312,13 @@ int CUserJobManager::author_bannerList(TC_Author_BannerList &request, TS_Author_
     return HttpCode::Success;
 }
 
+void CUserJobManager::author_info_asyn(TC_Author_Info &request)
+{
+    request.custom.jobType = kProfileJob;
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    m_http->author_info_asyn(request);
+}
+
 void CUserJobManager::author_htmlRed(T_Http_Custom &custom)
 {
     custom.jobType = kNoticeJob;

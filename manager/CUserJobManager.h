@@ -46,6 +46,9 @@ public:
     // ---- asynchronous ones ---------------------------------------------------
     void author_pollingWx(TC_Author_PollingWx &request);
     void author_htmlRed(T_Http_Custom &custom);
+    // Asks for the author's profile without waiting; the answer refreshes the
+    // shared model and the author panel.
+    void author_info_asyn(TC_Author_Info &request);
 
     // ---- the signed-in author -----------------------------------------------
     QString getHeadImg(bool save);

@@ -55,23 +55,23 @@ QString compactJsonArrayOf(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(QJsonArray{object}).toJson(QJsonDocument::Compact));
 }
 
-// The extension of a downloaded picture's file name: a dot and at most ten
-// letters or digits from the last segment of the address, so that nothing
-// from the address can add a folder, a drive or a query to the stored name.
-QString pictureExtension(const QString &url)
+// The extension of a downloaded picture's file name from the picture format
+// its bytes are in; empty when they are no picture.
+QString detectedPictureExtension(const QByteArray &bytes)
 {
-    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (!CCommonHelper::isPictureData(bytes))
+        return QString();
+    if (bytes.startsWith("\x89PNG"))
         return QStringLiteral(".png");
-    QString suffix;
-    for (int i = dot + 1; i < name.size() && suffix.size() < 10; ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() >= 128 || !c.isLetterOrNumber())
-            break;
-        suffix += c;
-    }
-    return suffix.isEmpty() ? QStringLiteral(".png") : QLatin1Char('.') + suffix;
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QStringLiteral(".jpg");
+    if (bytes.startsWith("GIF8"))
+        return QStringLiteral(".gif");
+    if (bytes.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    if (bytes.startsWith("RIFF"))
+        return QStringLiteral(".webp");
+    return QStringLiteral(".ico");
 }
 
 } // namespace
@@ -230,12 +230,15 @@ QString CInkfarnHttp::downloadImg(const QString &url, const QString &folder)
 {
     if (url.isEmpty() || !isDownloadAddress(url))
         return QString();
-    const QString extension = pictureExtension(url);
     QByteArray bytes;
     httpGet(url, QString(), bytes, QByteArray());
-    if (!CCommonHelper::isPictureData(bytes))
-        return QString();
 
+    // Named from what arrived: the digest of the bytes and the picture format
+    // read from them. Nothing from the address goes into the name, and a body
+    // that is no picture is not stored.
+    const QString extension = detectedPictureExtension(bytes);
+    if (extension.isEmpty())
+        return QString();
     const QString path = folder + CCommonHelper::byteArrayMd5(bytes) + extension;
     if (QFile::exists(path))
         return path;

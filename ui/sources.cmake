@@ -25,9 +25,6 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
-  ui/bookshelf/Widget_Bookshelf.h ui/bookshelf/Widget_Bookshelf.cpp
-  ui/bookshelf/Widget_Bookshelf_Content.h ui/bookshelf/Widget_Bookshelf_Content.cpp
-  ui/bookshelf/Widget_Bookshelf_Top.h ui/bookshelf/Widget_Bookshelf_Top.cpp
   ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
   ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
@@ -61,7 +58,6 @@ list(APPEND INKFARN_SOURCES
   ui/creation/CCreationTree.h ui/creation/CCreationTree.cpp
   ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
   ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
-  ui/creation/Widget_NoviceGuide.h ui/creation/Widget_NoviceGuide.cpp
   ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
 )
 # Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
@@ -92,4 +88,24 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Creation_TextEdit.h ui/creation/Creation_TextEdit.cpp
   ui/creation/Createtion_TextEdit_VScroll.h ui/creation/Createtion_TextEdit_VScroll.cpp
   ui/creation/Widget_Creation_Bottom.h ui/creation/Widget_Creation_Bottom.cpp ui/creation/Widget_Creation_Bottom.ui
+)
+# Bookshelf window: author panel and tabs, top bar, content pages with the
+# embedded web pages and their bridge, first-use guide
+list(APPEND INKFARN_SOURCES
+  ui/bookshelf/Widget_Bookshelf.h ui/bookshelf/Widget_Bookshelf.cpp ui/bookshelf/Widget_Bookshelf.ui
+  ui/bookshelf/Widget_Bookshelf_Content.h ui/bookshelf/Widget_Bookshelf_Content.cpp
+  ui/bookshelf/Widget_Bookshelf_Content.ui
+  ui/bookshelf/Widget_Bookshelf_Top.h ui/bookshelf/Widget_Bookshelf_Top.cpp ui/bookshelf/Widget_Bookshelf_Top.ui
+  ui/bookshelf/Widget_PersonalData.h ui/bookshelf/Widget_PersonalData.cpp ui/bookshelf/Widget_PersonalData.ui
+  ui/bookshelf/Widget_NoviceGuide.h ui/bookshelf/Widget_NoviceGuide.cpp ui/bookshelf/Widget_NoviceGuide.ui
+  ui/bookshelf/Widget_GuideTips.h ui/bookshelf/Widget_GuideTips.cpp ui/bookshelf/Widget_GuideTips.ui
+  ui/bookshelf/CWebPageHost.h ui/bookshelf/CWebPageHost.cpp
+  ui/bookshelf/CWebViewPageHost.h ui/bookshelf/CWebViewPageHost.cpp
+  ui/bookshelf/CBlankPageHost.h ui/bookshelf/CBlankPageHost.cpp
+  ui/bookshelf/CWebEngineObject.h ui/bookshelf/CWebEngineObject.cpp
+  ui/bookshelf/CWebEnginePage.h ui/bookshelf/CWebEnginePage.cpp
+  ui/bookshelf/CBookshelfSkin.h ui/bookshelf/CBookshelfSkin.cpp
+)
+list(APPEND INKFARN_SOURCES
+  ui/common/CWindowRetirement.h ui/common/CWindowRetirement.cpp
 )

@@ -1068,7 +1068,8 @@ void TestRemoteClient::downloadImg_data()
 
     QTest::newRow("png") << "/img/a.png" << ".png";
     QTest::newRow("no dot: png") << "/img/picture" << ".png";
-    QTest::newRow("upper-case kept") << "/img/A.JPG" << ".JPG";
+    // The format comes from the bytes (PNG here), never from the address.
+    QTest::newRow("address says JPG") << "/img/A.JPG" << ".png";
     QTest::newRow("query cut from the extension") << "/img/a.png?v=2" << ".png";
     QTest::newRow("path in the query cannot steer") << "/img/a.png?x=..%2F..%2Fevil.png" << ".png";
     QTest::newRow("dot folder only") << "/img.d/picture" << ".png";

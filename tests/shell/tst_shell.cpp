@@ -777,15 +777,16 @@ private slots:
     void screenChangeFollowsWindowSize()
     {
         Widget_Bookshelf *shelf = signIn();
+        // Above the window's minimum size (767 x 540).
         model->authorInfo().windowSize = 1;
-        shelf->setGeometry(5, 5, 300, 200);
+        shelf->setGeometry(5, 5, 800, 600);
         QScreen *screen = QGuiApplication::primaryScreen();
         emit screen->availableGeometryChanged(screen->availableGeometry());
-        QVERIFY(shelf->geometry() != QRect(5, 5, 300, 200));
+        QVERIFY(shelf->geometry() != QRect(5, 5, 800, 600));
         model->authorInfo().windowSize = 0;
-        shelf->setGeometry(5, 5, 300, 200);
+        shelf->setGeometry(5, 5, 800, 600);
         emit screen->availableGeometryChanged(screen->availableGeometry());
-        QCOMPARE(shelf->geometry(), QRect(5, 5, 300, 200));
+        QCOMPARE(shelf->geometry(), QRect(5, 5, 800, 600));
     }
 };
 

@@ -430,7 +430,8 @@ private slots:
         QCOMPARE(shelf->getContent()->currentPage(), 1);
         ui->switchPage(page);
         QCOMPARE(ui->page(), page);
-        QCOMPARE(shelf->getContent()->currentPage(), page);
+        // The messages page (5) has no content page: the book list stays.
+        QCOMPARE(shelf->getContent()->currentPage(), page == 5 ? 1 : page);
         QCOMPARE(shelf->checkedTab(), tabsCleared ? -1 : 1);
     }
 
@@ -770,7 +771,9 @@ private slots:
         ui->setSynRunning(true);
         ui->endSynData(false);
         QVERIFY(!ui->isSynRunning());
-        QVERIFY(!top->isSynIndicatorShown());
+        // The indicator stays up for its minimum time, then goes.
+        QVERIFY(top->isSynIndicatorShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!top->isSynIndicatorShown(), 4000);
         QVERIFY(!top->lastSynSucceeded());
     }
 

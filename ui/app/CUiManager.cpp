@@ -27,6 +27,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
 #include "common/CSensitiveWordEngine.h"
+#include "ui/common/CWindowRetirement.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
@@ -296,14 +297,10 @@ void CUiManager::logOut()
         saveChapter();
     CJobManager::getInstance()->saveUserData();
     m_signInState = SignedOut;
-    if (m_bookshelf) {
-        m_bookshelf->hide();
-        m_bookshelf->deleteLater();
-    }
-    if (m_creation) {
-        m_creation->hide();
-        m_creation->deleteLater();
-    }
+    // A code-300 answer can arrive while a modal dialog runs over a window.
+    CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});
+    m_bookshelf = nullptr;
+    m_creation = nullptr;
     COutlineController::getInstance()->detachView();
     if (!m_loginDialog)
         m_loginDialog = new Dialog_LoginMain(nullptr);

@@ -1,83 +1,385 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 
+#include "ui_Widget_Bookshelf.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUserJobManager.h"
 #include "remote/AuthorRecords.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/bookshelf/CBookshelfSkin.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
-#include "ui/common/CPixmapContainer.h"
+#include "ui/bookshelf/Widget_NoviceGuide.h"
+#include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 
-#include <QStyle>
-#include <QVBoxLayout>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QtMath>
+
+namespace {
+const char kGeometryProperty[] = "CG";
+constexpr int kNoticeJob = 7;
+constexpr int kProfileJob = 2;
+constexpr int kLevelFrameKind = 2;
+}
 
 Widget_Bookshelf::Widget_Bookshelf(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::Widget_Bookshelf)
 {
-    setObjectName(QStringLiteral("Widget_Bookshelf"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_background = new CPixmapContainer(this);
-    outer->addWidget(m_background);
-    auto *layout = new QVBoxLayout(m_background);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_top = new Widget_Bookshelf_Top(m_background);
-    m_content = new Widget_Bookshelf_Content(m_background);
-    layout->addWidget(m_top);
-    layout->addWidget(m_content, 1);
-    m_tips = new Widget_ClientTips(this);
+    ui->setupUi(this);
+    m_qssManager = CQssManager::getInstance();
+    m_uiManager = CUiManager::getInstance();
+    m_publicManager = CPublicManager::getInstance();
+    m_jobManager = CJobManager::getInstance();
+    m_systemManager = CSystemManager::getInstance();
+
+    initUI();
+    initConnects();
+    initUserInfo(m_publicManager->authorInfo());
+    changeSkin();
+    winId();
+    // Full-screen borders are a concern of one desktop platform only.
+    ui->btnMaxMac->hide();
+    ui->btnMinMac->hide();
+    ui->btnCloseMac->hide();
+}
+
+Widget_Bookshelf::~Widget_Bookshelf()
+{
+    delete ui;
+}
+
+void Widget_Bookshelf::initUI()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(tr("Inkfarn Writing"));
+    setAttribute(Qt::WA_MouseTracking);
 
     m_frameless = new NcFramelessHelper(this);
+    m_frameless->setMovable(true);
+    m_frameless->setResizable(true);
     m_frameless->attachTo(this);
+
+    m_group = new QButtonGroup(this);
+    m_group->setObjectName(QStringLiteral("buttonGroup"));
+    m_group->addButton(ui->btnHomePage, 0);
+    m_group->addButton(ui->btnBookShelf, 1);
+    m_group->addButton(ui->btnUserInfo, 2);
+    m_group->addButton(ui->btnFeedback, 3);
+    m_group->addButton(ui->btnSpellingBee, 4);
+    ui->btnHomePage->setIconObjectName(QStringLiteral("btnHomePageIcon"));
+    ui->btnBookShelf->setIconObjectName(QStringLiteral("btnBookShelfIcon"));
+    ui->btnUserInfo->setIconObjectName(QStringLiteral("btnUserInfoIcon"));
+    ui->btnFeedback->setIconObjectName(QStringLiteral("btnFeedbackIcon"));
+    ui->btnSpellingBee->setIconObjectName(QStringLiteral("btnSpellingBeeIcon"));
+    ui->btnMemo->setIconObjectName(QStringLiteral("btnMemoIcon"));
+
+    ui->btnBookShelf->setChecked(true);
+    m_lastTab = ui->btnBookShelf;
+    setFocusPolicy(Qt::StrongFocus);
+    ui->btnHeadImg->setCursor(Qt::PointingHandCursor);
+
+    m_tips = new Widget_ClientTips(this);
+    m_tips->hide();
+
+    const double s = DPIAdapter::getInstance()->getScale();
+    m_levelFrame = new QLabel(ui->widgetHead);
+    m_levelFrame->setObjectName(QStringLiteral("labelLevelFrame"));
+    m_levelFrame->setFixedSize(qRound(ui->widgetHead->width() * s), qRound(ui->widgetHead->height() * s));
+    m_levelFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    showGradingFrame(m_publicManager->authorInfo().userLevel);
+
+    setAcceptDrops(true);
+    ui->btnHomePage->hide();
+    m_authorTimer = new QTimer(this);
+    m_authorTimer->setInterval(kAuthorRefreshMs);
+    ui->btnSign->hide();
+
+    ui->layoutUserInfo->setSpacing(int(4 * s));
+    ui->layoutMacButtons->setContentsMargins(15, int(10 * s), 0, int(40 * s));
+}
+
+void Widget_Bookshelf::initConnects()
+{
+    connect(m_group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
+            &Widget_Bookshelf::onTabClicked);
+    connect(ui->btnHeadImg, &QPushButton::clicked, this, [this]() {
+        qDebug() << "CCCC0";
+        showProfileDialog();
+    });
+    connect(m_uiManager, &CUiManager::sig_LevelUpgrade, this,
+            [this](int, int levelId) { showGradingFrame(levelId); });
+    connect(m_uiManager, &CUiManager::sig_UserNotice, this, [this](int status, int num) {
+        if (status == 0 || status == 1)
+            ui->btnFeedback->setCount(status == 1, num);
+    });
+    connect(m_authorTimer, &QTimer::timeout, this, &Widget_Bookshelf::refreshAuthor);
+}
+
+// The profile dialog comes with the account pages; until then a plain one
+// holds its place. The window may go (sign-out) while it runs: nothing here
+// touches the window after the run.
+void Widget_Bookshelf::showProfileDialog()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Dialog_UserInfo"));
+    CModalRunner::exec(&dialog);
+}
+
+void Widget_Bookshelf::onTabClicked(QAbstractButton *button)
+{
+    T_Http_Custom custom;
+    custom.jobType = kNoticeJob;
+    m_jobManager->author_htmlRed(custom);
+    m_group->setExclusive(true);
+
+    if (button == ui->btnSpellingBee) {
+        onCompetitionTab();
+        return;
+    }
+    int page = -1;
+    if (button == ui->btnHomePage)
+        page = 0;
+    else if (button == ui->btnBookShelf)
+        page = 1;
+    else if (button == ui->btnUserInfo)
+        page = 3;
+    else if (button == ui->btnFeedback)
+        page = 4;
+    if (page < 0)
+        return;
+    m_uiManager->switchPage(page);
+    m_lastTab = button;
+}
+
+void Widget_Bookshelf::onCompetitionTab()
+{
+    // The network check may wait in a nested loop: a sign-out meanwhile
+    // deletes this window, and a second click must not start a second check.
+    if (m_checkingNetwork)
+        return;
+    m_checkingNetwork = true;
+    QPointer<Widget_Bookshelf> self(this);
+    const int state = m_systemManager->getNetWorkState();
+    if (!self)
+        return;
+    m_checkingNetwork = false;
+    if (state == CSystemManager::kNoNetwork) {
+        m_uiManager->showInfoTip(tr("network error"), kToastMs);
+        if (getContent()->isTabPage()) {
+            if (m_lastTab)
+                m_lastTab->setChecked(true);
+        } else if (QAbstractButton *checked = m_group->checkedButton()) {
+            m_group->setExclusive(false);
+            checked->setChecked(false);
+        }
+        return;
+    }
+    m_uiManager->switchPage(6);
+    m_lastTab = ui->btnSpellingBee;
+}
+
+void Widget_Bookshelf::refreshAuthor()
+{
+    TC_Author_Info request;
+    request.custom.jobType = kProfileJob;
+    CUserJobManager::getInstance()->author_info_asyn(request);
 }
 
 void Widget_Bookshelf::initBookList()
 {
-    m_content->getBookShelfList()->loadBooks();
-}
-
-void Widget_Bookshelf::setTabChecked(int page)
-{
-    m_checkedTab = page;
-}
-
-void Widget_Bookshelf::clearTabChecked()
-{
-    m_checkedTab = -1;
-}
-
-void Widget_Bookshelf::updateFrameState()
-{
-    // Full screen and maximised windows have no room for a resize margin.
-    const bool filled = isFullScreen() || isMaximized();
-    layout()->setContentsMargins(0, 0, 0, 0);
-    m_frameless->setResizable(!filled);
+    getContent()->getBookShelfList()->initData();
 }
 
 void Widget_Bookshelf::changeSkin()
 {
-    style()->unpolish(this);
-    style()->polish(this);
-}
-
-void Widget_Bookshelf::closeBookPopups()
-{
+    CBookshelfSkin::apply(this);
+    if (m_qssManager->currentStyle() == Style_Custom) {
+        const QString path = CCommonHelper::appDirPath() + QStringLiteral("/data/img/theme.png");
+        qDebug() << "custom skin" << path;
+        ui->widgetTheme->setPixmap(path);
+    } else {
+        ui->widgetTheme->setPixmap(QString());
+    }
+    getContent()->changeSkin();
+    getTop()->changeSkin();
+    if (m_headImage.startsWith(QLatin1String(":/res/skin/")))
+        loadUserHeadImg(QString());
 }
 
 void Widget_Bookshelf::initUserInfo(TS_Author_Info &author)
 {
-    m_authorName = author.authorName;
-    loadUserHeadImg(author.localHeadImg.isEmpty() ? author.headImgUrl : author.localHeadImg);
+    ui->labelName->setText(author.authorName);
+    loadUserHeadImg(author.localHeadImg);
+    qDebug() << "initUserInfo:";
+    if (!m_authorTimer->isActive())
+        m_authorTimer->start();
 }
 
-void Widget_Bookshelf::loadUserHeadImg(const QString &pathOrUrl)
+QString Widget_Bookshelf::defaultHeadImage(int theme)
 {
-    m_headImage = pathOrUrl;
+    const QString skin = CBookshelfSkin::skinName(theme);
+    if (skin.isEmpty())
+        return QString();
+    return QStringLiteral(":/res/skin/%1/left/icon_head_def.png").arg(skin);
+}
+
+void Widget_Bookshelf::loadUserHeadImg(const QString &path)
+{
+    QString p = path;
+    if (p.isEmpty() && !m_publicManager->authorInfo().headImgUrl.isEmpty())
+        p = CUserJobManager::getInstance()->getHeadImg(true);
+    if (p.isEmpty())
+        p = defaultHeadImage(m_qssManager->currentStyle());
+    qDebug() << "loadUserHeadImg" << p;
+    if (p.isEmpty())
+        return;
+    const double s = DPIAdapter::getInstance()->getScale();
+    ui->btnHeadImg->scale = s;
+    ui->btnHeadImg->setHeadSize(int(62 * s));
+    ui->btnHeadImg->setHeadImage(p);
+    m_headImage = p;
+}
+
+void Widget_Bookshelf::showGradingFrame(int levelId)
+{
+    const QString path = m_systemManager->getLevelImg(levelId, kLevelFrameKind);
+    m_levelFrame->setStyleSheet(QStringLiteral("border-image:url(%1)").arg(path));
+    const TS_Author_Info &author = m_publicManager->authorInfo();
+    qDebug() << "game info" << author.userLevel << author.userScore;
 }
 
 void Widget_Bookshelf::showTip(const QString &text, int kind, int msec)
 {
     if (m_tips)
         m_tips->showTip(text, kind, msec);
+}
+
+void Widget_Bookshelf::setTabChecked(int page)
+{
+    if (page == 1)
+        ui->btnBookShelf->setChecked(true);
+    else if (page == 6)
+        ui->btnSpellingBee->setChecked(true);
+}
+
+void Widget_Bookshelf::clearTabChecked()
+{
+    QAbstractButton *checked = m_group->checkedButton();
+    m_group->setExclusive(false);
+    if (checked)
+        checked->setChecked(false);
+}
+
+int Widget_Bookshelf::checkedTab() const
+{
+    static const int pages[] = {0, 1, 3, 4, 6};
+    const int id = m_group->checkedId();
+    return id >= 0 && id < 5 ? pages[id] : -1;
+}
+
+QString Widget_Bookshelf::authorName() const
+{
+    return ui->labelName->text();
+}
+
+void Widget_Bookshelf::closeBookPopups()
+{
+    getContent()->getBookShelfList()->closePopups();
+}
+
+int Widget_Bookshelf::frameMargin() const
+{
+    return ui->layoutMain->contentsMargins().left();
+}
+
+void Widget_Bookshelf::updateFrameState()
+{
+    const bool filled = m_uiManager->isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
+    const int margin = filled ? 0 : kFrameMargin;
+    ui->layoutMain->setContentsMargins(margin, margin, margin, margin);
+    m_frameless->setMovable(!filled);
+    m_frameless->setResizable(!filled);
+    getTop()->updateMaxButton();
+}
+
+Widget_Bookshelf_Content *Widget_Bookshelf::getContent() const
+{
+    return ui->bookShelfContent;
+}
+
+Widget_Bookshelf_Top *Widget_Bookshelf::getTop() const
+{
+    return ui->bookShelfTop;
+}
+
+void Widget_Bookshelf::keepNormalGeometry()
+{
+    if (m_publicManager->authorInfo().windowSize == 0)
+        setProperty(kGeometryProperty, geometry());
+}
+
+void Widget_Bookshelf::moveEvent(QMoveEvent *event)
+{
+    keepNormalGeometry();
+    QWidget::moveEvent(event);
+}
+
+void Widget_Bookshelf::resizeEvent(QResizeEvent *event)
+{
+    m_tips->move((width() - m_tips->width()) / 2, 66);
+    CSpellingBeeManager::getInstance()->refreshGameWindow();
+    if (m_systemManager->userGuide == 0)
+        QTimer::singleShot(kGuideDelayMs, this, &Widget_Bookshelf::startGuide);
+    keepNormalGeometry();
+    QWidget::resizeEvent(event);
+}
+
+void Widget_Bookshelf::startGuide()
+{
+    if (!m_guide) {
+        m_guide = new Widget_NoviceGuide(this);
+        m_guide->showGuide(1);
+    }
+    const int m = frameMargin();
+    m_guide->setFixedSize(width() - 2 * m, height() - 2 * m);
+    m_guide->move(m, m);
+    m_guide->show();
+    m_guide->raise();
+}
+
+void Widget_Bookshelf::closeEvent(QCloseEvent *event)
+{
+    if (m_uiManager->isLocked()) {
+        m_uiManager->showInfoTip(tr("Currently locked"), kToastMs);
+        event->ignore();
+        return;
+    }
+    if (m_publicManager->systemConf().isTray != 0) {
+        hide();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void Widget_Bookshelf::showEvent(QShowEvent *event)
+{
+    setAttribute(Qt::WA_Mapped);
+    QWidget::showEvent(event);
 }

@@ -1,58 +1,201 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 
+#include "ui_Widget_Bookshelf_Top.h"
+
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+
+#include <QButtonGroup>
 #include <QDateTime>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QDebug>
+#include <QMovie>
 #include <QTimer>
-#include <QVariant>
+
+namespace {
+// Shared by every bar for the whole run: a second synchronisation goes on
+// where the first one's dots stopped.
+int g_syncTextCounter = 0;
+const char kStartProperty[] = "msec";
+constexpr int kToastMs = 1000;
+}
 
 Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::Widget_Bookshelf_Top)
 {
-    setObjectName(QStringLiteral("Widget_Bookshelf_Top"));
-    auto *layout = new QHBoxLayout(this);
-    m_idleLeft = new QPushButton(this);
-    m_idleLeft->setObjectName(QStringLiteral("btnSyn"));
-    m_idleRight = new QLabel(this);
-    m_idleRight->setObjectName(QStringLiteral("labelSynState"));
-    m_indicator = new QLabel(this);
-    m_indicator->setObjectName(QStringLiteral("labelSynLoading"));
-    m_indicator->hide();
-    layout->addWidget(m_idleLeft);
-    layout->addWidget(m_idleRight);
-    layout->addWidget(m_indicator);
-    m_animation = new QTimer(this);
-    m_animation->setInterval(100);
+    ui->setupUi(this);
+    m_uiManager = CUiManager::getInstance();
+    m_publicManager = CPublicManager::getInstance();
+    m_qssManager = CQssManager::getInstance();
+    m_scale = DPIAdapter::getInstance()->getScale();
+
+    ui->horizontalLayout_4->setSpacing(int(16 * m_scale));
+    ui->horizontalLayout_2->setContentsMargins(32, 0, int(30 * m_scale), 0);
+    ui->labelSync->hide();
+    ui->labelSyncTip->hide();
+
+    m_movie = new QMovie(this);
+    const int side = int(20 * m_scale);
+    m_movie->setScaledSize(QSize(side, side));
+    ui->labelSync->setMovie(m_movie);
+
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setInterval(kSyncTickMs);
+    connect(m_syncTimer, &QTimer::timeout, this, &Widget_Bookshelf_Top::onSyncTick);
+    setSyncMovie();
+
+    m_group = new QButtonGroup(this);
+    m_group->setObjectName(QStringLiteral("buttonGroup"));
+    m_group->addButton(ui->btn_msg, 0);
+    m_group->addButton(ui->btn_setup, 1);
+    m_group->addButton(ui->btn_style, 2);
+    setFocusPolicy(Qt::StrongFocus);
+    ui->btn_msg->hide();
+    initConnects();
+}
+
+Widget_Bookshelf_Top::~Widget_Bookshelf_Top()
+{
+    delete ui;
+}
+
+void Widget_Bookshelf_Top::initConnects()
+{
+    auto manualSync = []() { CJobManager::getInstance()->beginManualSyn(true); };
+    connect(ui->btnSync, &QPushButton::clicked, this, manualSync);
+    connect(ui->btn_syn, &QPushButton::clicked, this, manualSync);
+    connect(ui->btn_style, &QPushButton::clicked, this, [this]() { m_uiManager->switchPage(8); });
+    connect(ui->btn_setup, &QPushButton::clicked, this, [this]() {
+        m_group->setExclusive(true);
+        m_uiManager->switchPage(2);
+    });
+    connect(ui->btn_msg, &QPushButton::clicked, this, [this]() {
+        m_group->setExclusive(true);
+        m_uiManager->switchPage(5);
+    });
+    connect(ui->btn_min, &QPushButton::clicked, this, [this]() {
+        if (!m_uiManager->isLocked())
+            m_uiManager->showMinimized();
+    });
+    connect(ui->btn_max, &QPushButton::clicked, this, [this]() {
+        if (m_uiManager->isLocked()) {
+            ui->btn_max->setChecked(true);
+            return;
+        }
+        m_uiManager->toggleWindowSize();
+    });
+    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { m_uiManager->closeMainWindow(); });
+}
+
+QString Widget_Bookshelf_Top::syncMovieFile(int theme)
+{
+    if (theme == Style_Light || theme == Style_Custom)
+        return QStringLiteral(":/res/skin/light/top/gif_sync.gif");
+    if (theme % 2 == 1)
+        return QStringLiteral(":/res/skin/dark/top/gif_sync.gif");
+    if (theme == Style_Green)
+        return QStringLiteral(":/res/skin/green/top/gif_sync.gif");
+    if (theme == Style_Geek)
+        return QStringLiteral(":/res/skin/geek/top/gif_sync.gif");
+    return QString();
+}
+
+int Widget_Bookshelf_Top::syncTextCounter()
+{
+    return g_syncTextCounter;
+}
+
+void Widget_Bookshelf_Top::setSyncMovie()
+{
+    m_movie->stop();
+    m_movie->setFileName(syncMovieFile(m_qssManager->currentStyle()));
+    m_movie->start();
+}
+
+void Widget_Bookshelf_Top::changeSkin()
+{
+    setSyncMovie();
+}
+
+void Widget_Bookshelf_Top::updateMaxButton()
+{
+    if (m_uiManager->isLocked()) {
+        ui->btn_max->setChecked(true);
+        return;
+    }
+    ui->btn_max->setChecked(m_publicManager->authorInfo().windowSize == 1);
+}
+
+QWidget *Widget_Bookshelf_Top::synIndicator() const
+{
+    return ui->labelSync;
 }
 
 bool Widget_Bookshelf_Top::isSynIndicatorShown() const
 {
-    return !m_indicator->isHidden();
+    return !ui->labelSync->isHidden();
+}
+
+QList<QWidget *> Widget_Bookshelf_Top::idleWidgets() const
+{
+    return {ui->btn_syn, ui->btnSync};
 }
 
 void Widget_Bookshelf_Top::beginSynData()
 {
-    m_idleLeft->hide();
-    m_idleRight->hide();
-    m_indicator->show();
-    m_indicator->setProperty("msec", QVariant(QDateTime::currentMSecsSinceEpoch()));
-    m_animation->start();
+    if (isSynIndicatorShown())
+        return;
+    ui->btn_syn->hide();
+    ui->btnSync->hide();
+    ui->labelSync->show();
+    ui->labelSync->setProperty(kStartProperty, QDateTime::currentMSecsSinceEpoch());
+    ui->labelSyncTip->show();
+    m_syncTimer->start();
+}
+
+void Widget_Bookshelf_Top::onSyncTick()
+{
+    static const char *const texts[] = {QT_TR_NOOP("sync."), QT_TR_NOOP("sync.."), QT_TR_NOOP("sync...")};
+    ui->labelSyncTip->setText(tr(texts[g_syncTextCounter]));
+    g_syncTextCounter = (g_syncTextCounter + 1) % 3;
 }
 
 void Widget_Bookshelf_Top::endSynData(bool success)
 {
+    if (!isSynIndicatorShown())
+        return;
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch()
+        - ui->labelSync->property(kStartProperty).toLongLong();
+    qDebug() << "synchronisation indicator shown for" << elapsed << "ms";
+    if (elapsed < kMinimumIndicatorMs) {
+        QTimer::singleShot(int(kMinimumIndicatorMs - elapsed), this,
+                           [this, success]() { finishSynData(success); });
+        return;
+    }
+    finishSynData(success);
+}
+
+void Widget_Bookshelf_Top::finishSynData(bool success)
+{
     m_lastSuccess = success;
-    m_animation->stop();
-    m_indicator->hide();
-    m_idleLeft->show();
-    m_idleRight->show();
+    ui->btn_syn->show();
+    ui->btnSync->show();
+    ui->labelSync->hide();
+    ui->labelSyncTip->hide();
+    m_syncTimer->stop();
+    if (success)
+        m_uiManager->showNoticeTip(tr("Synchronous success"), kToastMs);
+    else
+        m_uiManager->showInfoTip(tr("Synchronization failure"), kToastMs);
 }
 
 void Widget_Bookshelf_Top::clearChecked()
 {
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        if (button->isCheckable())
-            button->setChecked(false);
-    }
+    m_group->setExclusive(false);
+    ui->btn_setup->setChecked(false);
+    ui->btn_msg->setChecked(false);
+    ui->btn_style->setChecked(false);
 }

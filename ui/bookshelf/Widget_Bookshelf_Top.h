@@ -1,33 +1,67 @@
 #ifndef WIDGET_BOOKSHELF_TOP_H
 #define WIDGET_BOOKSHELF_TOP_H
 
-#include <QLabel>
 #include <QWidget>
+
+class CPublicManager;
+class CQssManager;
+class CUiManager;
+class QButtonGroup;
+class QLabel;
+class QMovie;
 class QTimer;
 
-// The top bar of the bookshelf with its synchronisation indicator.
+namespace Ui {
+class Widget_Bookshelf_Top;
+}
+
+// The bar across the top of the bookshelf window: manual synchronisation with
+// its running indicator, the top-bar pages and the window buttons.
 class Widget_Bookshelf_Top : public QWidget
 {
     Q_OBJECT
 public:
+    // The indicator stays up at least this long so that a quick
+    // synchronisation is still seen.
+    static constexpr qint64 kMinimumIndicatorMs = 2000;
+    static constexpr int kSyncTickMs = 500;
+
     explicit Widget_Bookshelf_Top(QWidget *parent = nullptr);
+    ~Widget_Bookshelf_Top() override;
 
     void beginSynData();
     void endSynData(bool success);
     void clearChecked();
+    void changeSkin();
+    void setSyncMovie();
+    void updateMaxButton();
 
-    QWidget *synIndicator() const { return m_indicator; }
+    // The sync picture of a theme value ("" for an unknown value).
+    static QString syncMovieFile(int theme);
+    static int syncTextCounter();
+
+    QWidget *synIndicator() const;
     bool isSynIndicatorShown() const;
-    QTimer *synAnimationTimer() const { return m_animation; }
-    QList<QWidget *> idleWidgets() const { return {m_idleLeft, m_idleRight}; }
+    QTimer *synAnimationTimer() const { return m_syncTimer; }
+    QList<QWidget *> idleWidgets() const;
     bool lastSynSucceeded() const { return m_lastSuccess; }
+    QMovie *syncMovie() const { return m_movie; }
+    QButtonGroup *buttonGroup() const { return m_group; }
 
 private:
-    QWidget *m_idleLeft = nullptr;
-    QWidget *m_idleRight = nullptr;
-    QLabel *m_indicator = nullptr;
-    QTimer *m_animation = nullptr;
+    void initConnects();
+    void onSyncTick();
+    void finishSynData(bool success);
+
+    CUiManager *m_uiManager = nullptr;
+    CPublicManager *m_publicManager = nullptr;
+    CQssManager *m_qssManager = nullptr;
+    QMovie *m_movie = nullptr;
+    QTimer *m_syncTimer = nullptr;
+    QButtonGroup *m_group = nullptr;
+    double m_scale = 1.0;
     bool m_lastSuccess = false;
+    Ui::Widget_Bookshelf_Top *ui = nullptr;
 };
 
 #endif // WIDGET_BOOKSHELF_TOP_H

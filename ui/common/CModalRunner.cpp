@@ -90,3 +90,10 @@ void CModalRunner::setMenuHandler(MenuHandler handler)
 {
     menuHandler() = std::move(handler);
 }
+
+QString CModalRunner::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (fileChooser())
+        return fileChooser()(parent, caption, dir, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
+}

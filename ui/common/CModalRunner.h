@@ -46,6 +46,10 @@ public:
     using MenuHandler = std::function<QAction *(QMenu *menu, const QPoint &pos)>;
     static QAction *execMenu(QMenu *menu, const QPoint &pos);
     static void setMenuHandler(MenuHandler handler);
+
+    // The system's dialog for choosing a folder (folders only); the installed
+    // chooser answers it too, with an empty filter.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 };
 
 #endif // CMODALRUNNER_H

@@ -16,7 +16,7 @@
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Top.h"
-#include "ui/creation/Widget_NoviceGuide.h"
+#include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/creation/Widget_StatisticsBar.h"
 
 #include <QCloseEvent>

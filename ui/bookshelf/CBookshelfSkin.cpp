@@ -1,0 +1,38 @@
+#include "ui/bookshelf/CBookshelfSkin.h"
+
+#include "common/DPIAdapter.h"
+#include "ui/app/CQssManager.h"
+
+#include <QFile>
+#include <QWidget>
+
+QString CBookshelfSkin::skinName(int theme)
+{
+    if (theme == Style_Light || theme == Style_Custom)
+        return QStringLiteral("light");
+    if (theme % 2 == 1)
+        return QStringLiteral("dark");
+    if (theme == Style_Green)
+        return QStringLiteral("green");
+    if (theme == Style_Geek)
+        return QStringLiteral("geek");
+    return QString();
+}
+
+QString CBookshelfSkin::styleSheet(int theme)
+{
+    const QString name = skinName(theme);
+    if (name.isEmpty())
+        return QString();
+    QFile file(QStringLiteral(":/res/qss/bookshelf/%1.qss").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString sheet = QString::fromUtf8(file.readAll());
+    const double scale = DPIAdapter::getInstance()->getScale();
+    return scale == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, scale);
+}
+
+void CBookshelfSkin::apply(QWidget *window)
+{
+    window->setStyleSheet(styleSheet(CQssManager::getInstance()->currentStyle()));
+}

@@ -1,0 +1,82 @@
+#include "ui/bookshelf/Widget_GuideTips.h"
+
+#include "ui_Widget_GuideTips.h"
+
+#include "common/DPIAdapter.h"
+
+Widget_GuideTips::Widget_GuideTips(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::Widget_GuideTips)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_scale = DPIAdapter::getInstance()->getScale();
+    connect(ui->btnNext, &QPushButton::clicked, this, [this]() { emit sig_next(m_step + 1); });
+    connect(ui->btnSkip, &QPushButton::clicked, this, [this]() { emit sig_skip(m_step); });
+}
+
+Widget_GuideTips::~Widget_GuideTips()
+{
+    delete ui;
+}
+
+QString Widget_GuideTips::message() const
+{
+    return ui->labelMsg->text();
+}
+
+QString Widget_GuideTips::buttonText() const
+{
+    return ui->btnNext->text();
+}
+
+QString Widget_GuideTips::bubbleSheet() const
+{
+    return ui->labelMsg->styleSheet();
+}
+
+void Widget_GuideTips::setGuide(int step, const QString &message, const QString &buttonText)
+{
+    m_step = step;
+    ui->labelMsg->setText(message);
+    ui->btnNext->setText(buttonText);
+    const int width = int(218 * m_scale);
+    setFixedSize(width, int(120 * m_scale));
+
+    const QString top = QStringLiteral("border-image: url(:/res/common/guide_top.png);padding-top: 10px;");
+    const QString center = QStringLiteral("border-image: url(:/res/common/guide_center.png);padding-top: 0px;");
+    const QString right = QStringLiteral("border-image: url(:/res/common/guide_right.png);padding-bottom: 0px;");
+    const QString bottom = QStringLiteral("border-image: url(:/res/common/guide_bottom.png);padding-bottom: 10px;");
+    const QString left = QStringLiteral("border-image: url(:/res/common/guide_left.png);padding-bottom: 0px;");
+    QString sheet;
+    double height = 120;
+    switch (step) {
+    case 1: case 2: case 3: case 6: case 7: case 8: case 16:
+        sheet = top;
+        break;
+    case 4: case 17:
+        sheet = center;
+        height = 106;
+        break;
+    case 9: case 10:
+        sheet = right;
+        height = 106;
+        break;
+    case 11:
+        sheet = bottom;
+        break;
+    case 12:
+        sheet = center;
+        height = 202;
+        break;
+    case 14: case 15:
+        sheet = left;
+        height = 106;
+        break;
+    default:
+        break;
+    }
+    if (!sheet.isEmpty())
+        ui->labelMsg->setStyleSheet(sheet);
+    setFixedSize(width, int(height * m_scale));
+}
