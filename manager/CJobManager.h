@@ -286,7 +286,7 @@ private:
     void afterAnswer(const T_Http_Custom &tag, int code, bool settled);
     // After a transport error or a retryable answer the queue runs again
     // soon, waiting longer after each failure in a row.
-    void scheduleRetry();
+    void scheduleRetry(int jobId);
     void onRetryTimer();
 
     bool claimRecord(int jobId);
@@ -295,6 +295,7 @@ private:
 
     QMap<int, OpenRequest> m_openRequests;
     QSet<int> m_heldBack;
+    QSet<int> m_retryJobs;
     QSet<int> m_recordedAhead;
     QTimer *m_retryTimer = nullptr;
     int m_retryDelayMs = 0;

@@ -219,7 +219,11 @@ void CJobManager::dispatch(const T_JobData &job, bool recordedByReplay)
     m_inFlightSince.start();
     // A request that never left or whose answer never comes is given up at
     // the time-out and the queue goes on.
-    QTimer::singleShot(answerTimeoutMs() + 50, this, [this]() { execUserJob(); });
+    const int jobId = job.jobId;
+    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId]() {
+        if (m_inFlightJobId == jobId)
+            execUserJob();
+    });
     if (recordedByReplay)
         return;  // the replay said exactly what its request carried
     if (!claimRecord(job.jobId))
@@ -403,7 +407,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
             manager->deleteLater();
         answerLost(tag);
         if (tag.jobId > 0)
-            scheduleRetry();
+            scheduleRetry(tag.jobId);
         return;
     }
 
@@ -420,7 +424,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
             endSynchronisation();
         answerLost(tag);
         if (tag.jobId > 0)
-            scheduleRetry();
+            scheduleRetry(tag.jobId);
         return;
     }
     T_Http_S head;
@@ -456,7 +460,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (!answer.commit()) {
             qWarning() << "the answer of job" << tag.jobId << "could not be stored; it goes again";
             m_parkedJobs.insert(tag.jobId);
-            scheduleRetry();
+            scheduleRetry(tag.jobId);
             return;
         }
         if (settled)
@@ -466,7 +470,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (deletesRow(head.code))
             m_retryDelayMs = 0;
         else
-            scheduleRetry();
+            scheduleRetry(tag.jobId);
         if (tag.runNext)
             execUserJob();
         if (tag.syn && m_hooks.nextSynData)
@@ -560,9 +564,16 @@ void CJobManager::onRequestStarted(QNetworkReply *reply)
     open.since.start();
     open.recorded = m_recordedAhead.remove(tag.jobId);
     m_openRequests.insert(tag.jobId, open);
-    QTimer::singleShot(answerTimeoutMs() + 50, this, [this]() {
-        abortOverdueRequests();
-        execUserJob();
+    const int jobId = tag.jobId;
+    const QPointer<QNetworkReply> watched = reply;
+    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId, watched]() {
+        const auto still = m_openRequests.constFind(jobId);
+        if (still == m_openRequests.constEnd() || still->reply != watched)
+            return;  // answered meanwhile
+        abortRequest(jobId);
+        T_JobData row;
+        if (readJob(jobId, row))
+            execUserJob();
     });
 }
 
@@ -604,8 +615,9 @@ void CJobManager::abortOverdueRequests()
         abortRequest(jobId);
 }
 
-void CJobManager::scheduleRetry()
+void CJobManager::scheduleRetry(int jobId)
 {
+    m_retryJobs.insert(jobId);
     if (m_retryTimer->isActive())
         return;
     const int first = CDeploySettings::retryFirstDelayMs();
@@ -615,7 +627,15 @@ void CJobManager::scheduleRetry()
 
 void CJobManager::onRetryTimer()
 {
-    if (!signedIn())
+    // Only when a job that failed is still queued.
+    const QSet<int> failed = m_retryJobs;
+    m_retryJobs.clear();
+    bool anyQueued = false;
+    for (int jobId : failed) {
+        T_JobData row;
+        anyQueued = anyQueued || readJob(jobId, row);
+    }
+    if (!signedIn() || !anyQueued)
         return;
     m_parkedJobs.clear();
     execUserJob();
@@ -649,5 +669,6 @@ void CJobManager::resetRunner()
     m_heldBack.clear();
     m_recordedAhead.clear();
     m_retryTimer->stop();
+    m_retryJobs.clear();
     m_retryDelayMs = 0;
 }
