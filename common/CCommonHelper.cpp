@@ -1,28 +1,16 @@
 #include "common/CCommonHelper.h"
 
 #include "common/CDeploySettings.h"
-#include "remote/CInkfarnHttp.h"
 
-#include <QBitmap>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGraphicsDropShadowEffect>
-#include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPainter>
-#include <QProcess>
-#include <QScreen>
 #include <QUrl>
-#include <QWidget>
 
 namespace {
 QString &dataRootSlot()
@@ -251,13 +239,6 @@ bool CCommonHelper::makePath(const QString &path)
     return true;
 }
 
-QString CCommonHelper::downloadImage(const QString &url, const QString &folder)
-{
-    if (url.isEmpty() || folder.isEmpty() || !makePath(folder))
-        return QString();
-    return CInkfarnHttp::getInstance()->downloadImg(url, folder);
-}
-
 bool CCommonHelper::createFile(const QString &filePath, bool textMode)
 {
     const QStringList pieces = filePath.split(QLatin1Char('/'));
@@ -324,38 +305,24 @@ void CCommonHelper::imageToDataUri(const QString &imagePath, QString &dataUri)
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    file.close();
+    const QByteArray bytes = file.readAll();
+    if (!isPictureData(bytes))
+        return;
     const QString suffix = QFileInfo(imagePath).suffix().toLower();
-    const QImage image(imagePath);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, suffix.toLatin1().constData());
     dataUri = QStringLiteral("data:image/") + suffix + QStringLiteral(";base64,")
-              + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(encoded.toBase64())));
+              + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(bytes.toBase64())));
 }
 
-QPixmap CCommonHelper::roundPixmap(const QPixmap &pixmap, int radius)
+bool CCommonHelper::isPictureData(const QByteArray &bytes)
 {
-    if (pixmap.isNull())
-        return QPixmap();
-    const QSize size(2 * radius, 2 * radius);
-    QBitmap mask(size);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(mask.rect(), Qt::white);
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(mask.rect(), 99, 99, Qt::RelativeSize);
-    painter.end();
-    QPixmap round = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    round.setMask(mask);
-    return round;
-}
-
-QStringList CCommonHelper::chineseFontFamilies()
-{
-    return chineseFontFamilies(QFontDatabase().families(QFontDatabase::SimplifiedChinese));
+    static const QByteArray kSignatures[] = {
+        QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray("\xff\xd8\xff", 3), QByteArray("GIF87a"),
+        QByteArray("GIF89a"), QByteArray("BM"), QByteArray("\x00\x00\x01\x00", 4)};
+    for (const QByteArray &signature : kSignatures) {
+        if (bytes.startsWith(signature))
+            return bytes.size() > signature.size();
+    }
+    return bytes.size() > 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP";
 }
 
 QStringList CCommonHelper::chineseFontFamilies(const QStringList &installed)
@@ -374,43 +341,6 @@ QStringList CCommonHelper::chineseFontFamilies(const QStringList &installed)
             preferred << family;
     }
     return preferred;
-}
-
-QString CCommonHelper::systemChineseFontFamily()
-{
-    QProcess match;
-    match.start(QStringLiteral("fc-match"),
-                {QStringLiteral("-f"), QStringLiteral("%{family[0]}"),
-                 QStringLiteral("sans-serif:lang=zh-cn")});
-    if (!match.waitForFinished(5000) || match.exitStatus() != QProcess::NormalExit)
-        return QString();
-    const QString family = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
-    if (family.isEmpty())
-        return QString();
-    // fc-match always answers; only a family that covers Chinese will do.
-    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase().writingSystems(family);
-    return systems.contains(QFontDatabase::SimplifiedChinese) ? family : QString();
-}
-
-void CCommonHelper::addShadow(QWidget *widget)
-{
-    if (!widget)
-        return;
-    auto *shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    shadow->setBlurRadius(20);
-    widget->setGraphicsEffect(shadow);
-}
-
-void CCommonHelper::moveToScreenCenter(QWidget *widget)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!widget || !screen)
-        return;
-    const QSize available = screen->availableSize();
-    widget->move(available.width() / 2 - widget->width() / 2,
-                 available.height() / 2 - widget->height() / 2);
 }
 
 QObject *CCommonHelper::topLevelParent(QObject *object)

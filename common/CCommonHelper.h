@@ -2,11 +2,11 @@
 #define CCOMMONHELPER_H
 
 #include <QByteArray>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 class QObject;
+class QPixmap;
 class QWidget;
 
 // Free-standing helpers shared by every part of the program.
@@ -34,6 +34,10 @@ public:
     static QString byteArrayMd5(const QByteArray &bytes);
     // "" for a missing path, a folder or a file that cannot be read.
     static QString fileMd5(const QString &filePath);
+    // Whether the bytes start like a PNG, JPEG, GIF, BMP, icon or WebP picture.
+    static bool isPictureData(const QByteArray &bytes);
+    // The picture file's bytes as a data address (untouched on any failure).
+    static void imageToDataUri(const QString &imagePath, QString &dataUri);
 
     // Doubles every single quote of a text placed in an SQL literal.
     static QString escapeSqlQuote(const QString &text);
@@ -54,9 +58,6 @@ public:
     static QString fileName(const QString &path);
     static QString fileSuffix(const QString &path);
     static bool makePath(const QString &path);
-    // Downloads an image into the folder (created when missing) through the
-    // service client; the stored file's path, or "" on any failure.
-    static QString downloadImage(const QString &url, const QString &folder);
     static bool createFile(const QString &filePath, bool textMode);
     static void listFilesRecursive(const QString &folder, QStringList &files);
 
@@ -68,7 +69,8 @@ public:
     static QString dataRootOverride();
 
     // ---- images, fonts and widgets (GUI thread) ---------------------------
-    static void imageToDataUri(const QString &imagePath, QString &dataUri);
+    // Defined in the user interface library (ui/common/CCommonHelperGui.cpp),
+    // except chineseFontFamilies(installed) and topLevelParent.
     static QPixmap roundPixmap(const QPixmap &pixmap, int radius);
     static QStringList chineseFontFamilies();
     // The rule behind it, over a given list of Simplified Chinese families.

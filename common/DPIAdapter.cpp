@@ -3,8 +3,6 @@
 #include "common/CCommonHelper.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSettings>
 
 #include <cstdio>
@@ -109,12 +107,6 @@ bool DPIAdapter::isDX(const char *programPath)
     QSettings settings(path, QSettings::IniFormat);
     const QString key = QStringLiteral("system/isDX");
     return settings.contains(key) && settings.value(key).toInt() == 1;
-}
-
-QSize DPIAdapter::getWindowSize() const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return windowSizeForScreen(screen ? screen->size() : QSize());
 }
 
 QSize DPIAdapter::windowSizeForScreen(const QSize &screen) const

@@ -3,4 +3,5 @@ list(APPEND INKFARN_SOURCES
   common/CDeploySettings.h common/CDeploySettings.cpp
   common/DPIAdapter.h common/DPIAdapter.cpp
   common/CSensitiveWordEngine.h common/CSensitiveWordEngine.cpp
+  common/TextRules.h common/TextRules.cpp
 )

@@ -180,6 +180,8 @@ public:
     bool updateUserConf(const T_UserConf &conf);
     bool updateLockConf(int uid, const T_LockConf &lock);
     bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions);
+    // Also hands back the update and first-run columns of the system row.
+    bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions, T_SysRow &row);
     bool setLastLogin(int uid);
     bool clearLastLogin();
     bool updateFirstRun(bool firstRun);
@@ -209,11 +211,6 @@ private:
     bool openFile(const QString &path);
     bool ensureSchema();
     void addQueueIndexes();
-    int signedInAuthorId(int fallback) const;
-    void raiseModelMemoCount(int uid);
-    void applySystemRowToModel(const QString &updateType, const QString &updateChannel,
-                               int updateVersion, const QString &updateVersionName,
-                               bool firstRun, int userGuide);
 
     int m_writeDepth = 0;
     bool m_writeFailed = false;

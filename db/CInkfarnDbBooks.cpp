@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "common/CCommonHelper.h"
-#include "ui/app/CUiManager.h"
+#include "common/TextRules.h"
 
 namespace {
 constexpr qint64 kRecycleKeepSeconds = 2592000;  // 30 days
@@ -336,7 +336,7 @@ int CInkfarnDb::insertChapterFromServer(int localBookId, int bookId, int localVo
               "insert into tb_chapter(localBookId,bookId,chapterId,orderNum,name,content,"
               "wordCount,createTime,localVolumeId,volumeId) values(?,?,?,?,?,?,?,?,?,?)",
               {localBookId, bookId, chapterId, orderNum, name, content,
-               CUiManager::countWords(content), now(), localVolumeId, volumeId}))
+               TextRules::countWords(content), now(), localVolumeId, volumeId}))
         return 0;
     const int id = query.lastInsertId().toInt();
     return id > 0 ? id : qMax(0, lastInsertId("tb_chapter"));
@@ -478,7 +478,7 @@ bool CInkfarnDb::updateBladeList(int uid, int localBookId, int localChapterId, i
                   "insert into tb_contentblade(uid,localBookId,localChapterId,bookId,chapterId,"
                   "bladeId,content,createTime,wordCount) values(?,?,?,?,?,?,?,?,?)",
                   {uid, localBookId, localChapterId, bookId, chapterId, item.id, item.content,
-                   item.create_time, CUiManager::countWords(item.content)});
+                   item.create_time, TextRules::countWords(item.content)});
     }
     return endWrite(ok);
 }

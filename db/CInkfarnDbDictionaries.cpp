@@ -72,7 +72,6 @@ bool CInkfarnDb::memo_add(int uid, TC_Memo_Add &request)
     if (!endWrite(ok))
         return false;
     request.custom.localMemoId = localId;
-    raiseModelMemoCount(uid);
     return true;
 }
 

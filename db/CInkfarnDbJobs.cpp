@@ -47,7 +47,6 @@ void CInkfarnDb::copyJsonValue(const QJsonObject &source, QJsonObject &target, c
 bool CInkfarnDb::addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
     custom.jobId = 0;
-    custom.uid = signedInAuthorId(custom.uid);
     CFaultPoint::reach(CFaultPoint::JobInsert);
     switch (custom.jobType) {
     case JobType::UserEdit:

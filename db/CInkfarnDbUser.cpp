@@ -235,6 +235,13 @@ bool CInkfarnDb::updateLockConf(int uid, const T_LockConf &l)
 
 bool CInkfarnDb::getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions)
 {
+    T_SysRow row;
+    return getSysData(author, versions, row);
+}
+
+bool CInkfarnDb::getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions,
+                            T_SysRow &row)
+{
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec("select lastUid,lastLoginTime,cateVersion,sensitiveVersion,peopleNameVersion,"
@@ -253,9 +260,13 @@ bool CInkfarnDb::getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &
     versions.levelVersion = query.value(5).toInt();
     versions.maleCateCount = query.value(6).toInt();
     versions.femaleCateCount = query.value(7).toInt();
-    applySystemRowToModel(query.value(8).toString(), query.value(9).toString(),
-                          query.value(10).toInt(), query.value(11).toString(),
-                          query.value(12).toInt() == 1, query.value(13).toInt());
+    row.updateType = query.value(8).toString();
+    row.updateChannel = query.value(9).toString();
+    row.updateVersion = query.value(10).toInt();
+    row.updateVersionName = query.value(11).toString();
+    row.firstRun = query.value(12).toInt() == 1;
+    row.userGuide = query.value(13).toInt();
+    row.found = true;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "db/DbBookRecords.h"
 
-#include "ui/app/CUiManager.h"
+#include "common/TextRules.h"
 
 void T_Chapter::calcWordCount()
 {
-    wordCount = CUiManager::countWords(content);
+    wordCount = TextRules::countWords(content);
 }
 
 T_Book::~T_Book()

@@ -62,4 +62,16 @@ struct T_UserConf
     T_LockConf lockConf;
 };
 
+// The update and first-run columns of the one system row.
+struct T_SysRow
+{
+    bool found = false;
+    QString updateType;
+    QString updateChannel;
+    int updateVersion = 0;
+    QString updateVersionName;
+    bool firstRun = false;
+    int userGuide = 0;
+};
+
 #endif // DBCONFRECORDS_H

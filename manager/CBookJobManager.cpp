@@ -8,7 +8,7 @@
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -43,7 +43,7 @@ CBookJobManager::CBookJobManager()
     m_http = CInkfarnHttp::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_public = CPublicManager::getInstance();
-    m_ui = CUiManager::getInstance();
+    m_ui = CUiBridge::instance();
 }
 
 void CBookJobManager::registerWithJobManager()
@@ -472,7 +472,7 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
     book->bookName = reply.book_name;
     if (book->coverUrl != reply.cover) {
         book->coverUrl = reply.cover;
-        book->localCover = CCommonHelper::downloadImage(
+        book->localCover = CInkfarnHttp::getInstance()->downloadImage(
             reply.cover, CCommonHelper::appDirPath() + QStringLiteral("/data/bookImg/"));
     }
     book->createTime = reply.create_time;

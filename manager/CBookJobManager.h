@@ -20,7 +20,7 @@
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiManager;
+class CUiBridge;
 class QTextStream;
 struct T_Book;
 struct T_Chapter;
@@ -173,7 +173,7 @@ private:
     CInkfarnHttp *m_http = nullptr;
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_public = nullptr;
-    CUiManager *m_ui = nullptr;
+    CUiBridge *m_ui = nullptr;
     QString errorTextValue;
     // Chapters and outline entries the author deleted while their create
     // request was still unanswered (local ids): the create's answer brings

@@ -8,15 +8,14 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
-#include "ui/common/CModalRunner.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QWidget>
+#include "common/TextRules.h"
 
 #include <algorithm>
 
@@ -253,9 +252,8 @@ void CBookJobManager::books_export(T_Book *book)
     if (!book)
         return;
     const QString suggested = book->bookName.isEmpty() ? QStringLiteral("book") : book->bookName;
-    const QString path = CModalRunner::getSaveFileName(m_ui->currentWindow(), tr("save local"),
-                                                       suggested,
-                                                       QStringLiteral("(*.txt);;(*.doc)"));
+    const QString path = m_ui->chooseSaveFileName(tr("save local"), suggested,
+                                                  QStringLiteral("(*.txt);;(*.doc)"));
     if (path.isEmpty())
         return;
 
@@ -291,7 +289,7 @@ void CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)
                 m_db->getChapterContent(chapter);
             QString text = chapter->content;
             if (chapter->updateTime < kReflowBefore && chapter->createTime < kReflowBefore)
-                CUiManager::formatText(chapter->content, text, true, false);
+                TextRules::formatText(chapter->content, text, true, false);
             stream << volume->volumeName << ' ' << chapter->name << "\n\n" << text << "\n\n\n";
         }
     }

@@ -7,7 +7,7 @@
 #include "manager/CMemoManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/VolumeRecords.h"
 
 #include <QDebug>
@@ -50,24 +50,24 @@ CBookViewHooks::Hooks defaults()
     hooks.outlineRefreshItem = [](T_Outline *) {};
     hooks.outlineRemoveBook = [](int) {};
     hooks.isChapterOpen = [](T_Chapter *chapter) {
-        CUiManager *ui = CUiManager::getInstance();
+        CUiBridge *ui = CUiBridge::instance();
         if (!chapter || ui->currentChapter() != chapter)
             return false;
         ui->saveChapter();  // what is typed so far becomes the pending text
         return true;
     };
     hooks.releaseChapter = [](T_Book *book, T_Chapter *chapter) {
-        CUiManager *ui = CUiManager::getInstance();
+        CUiBridge *ui = CUiBridge::instance();
         if (chapter && ui->currentChapter() == chapter) {
             ui->saveChapter();
             ui->showChapter(book, nullptr);
         }
     };
     hooks.chapterContent = [](T_Book *book, T_Chapter *chapter) {
-        CUiManager::getInstance()->chapterContent(book, chapter);
+        CUiBridge::instance()->chapterContent(book, chapter);
     };
     hooks.showCopyTip = [](const QString &text) {
-        CUiManager::getInstance()->showStateTip(text, true, 2000);
+        CUiBridge::instance()->showStateTip(text, true, 2000);
     };
     hooks.setBookSynCount = [](T_Book *book) { CSynDataManager::getInstance()->setBookSynCount(book); };
     hooks.addSynItem = [](int changeType, int bookId, int chapterId) {
@@ -80,11 +80,11 @@ CBookViewHooks::Hooks defaults()
         CMemoManager::getInstance()->unbindChapter(localBookId, localChapterId);
     };
     hooks.addBookRow = [](TC_Books_AddBook &request) {
-        CUiManager::getInstance()->addBook(request, 0, request.isImport != 0);
+        CUiBridge::instance()->addBook(request, 0, request.isImport != 0);
     };
-    hooks.removeBookRow = [](T_Book *book) { CUiManager::getInstance()->removeBook(book); };
-    hooks.insertBookRow = [](T_Book *book) { CUiManager::getInstance()->insertBook(book); };
-    hooks.refreshBookRow = [](T_Book *book) { CUiManager::getInstance()->refreshBook(book); };
+    hooks.removeBookRow = [](T_Book *book) { CUiBridge::instance()->removeBook(book); };
+    hooks.insertBookRow = [](T_Book *book) { CUiBridge::instance()->insertBook(book); };
+    hooks.refreshBookRow = [](T_Book *book) { CUiBridge::instance()->refreshBook(book); };
     return hooks;
 }
 

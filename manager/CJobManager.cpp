@@ -8,7 +8,7 @@
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 
@@ -44,7 +44,7 @@ CJobManager *CJobManager::getInstance()
 CJobManager::CJobManager()
 {
     m_userJobManager = CUserJobManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
+    m_uiManager = CUiBridge::instance();
     m_publicManager = CPublicManager::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_systemManager = CSystemManager::getInstance();
@@ -95,8 +95,17 @@ bool CJobManager::initData()
     CSystemManager::clearUpdateFiles();
     TS_Author_Info &author = m_publicManager->authorInfo();
     TS_SynchronizaTion_SynData &versions = m_publicManager->synData();
-    if (!m_db->getSysData(author, versions))
+    T_SysRow row;
+    if (!m_db->getSysData(author, versions, row))
         return false;
+    if (row.found) {
+        m_publicManager->updateType = row.updateType;
+        m_publicManager->updateChannel = row.updateChannel;
+        m_publicManager->updateVersion = row.updateVersion;
+        m_publicManager->updateVersionName = row.updateVersionName;
+        m_systemManager->isFirstRun = row.firstRun;
+        m_systemManager->userGuide = row.userGuide;
+    }
     m_systemManager->initSysData(versions);
     if (author.uid > 0)
         return loadUserData();
@@ -107,9 +116,9 @@ bool CJobManager::initData()
 
 bool CJobManager::loadUserData()
 {
-    if (m_uiManager->signInState() == CUiManager::SignedIn)
+    if (m_uiManager->signInState() == CUiBridge::SignedIn)
         return true;
-    m_uiManager->setSignInState(CUiManager::SignedIn);
+    m_uiManager->setSignInState(CUiBridge::SignedIn);
 
     TS_Author_Info &author = m_publicManager->authorInfo();
     if (author.uid > 0) {
@@ -121,6 +130,7 @@ bool CJobManager::loadUserData()
         }
         m_http->setToken(author.token);
         m_http->setUniqueCode(author.uniqueCode);
+        m_http->setSessionCode(author.uid, author.uniqueCode);
         // The own sensitive words are this author's, not the previous one's.
         QString commonWords;
         QString ownWords;
@@ -180,7 +190,7 @@ bool CJobManager::loadUserData()
         const int confUid = m_publicManager->userConf().uid;
         if (confUid > 0)
             m_db->updateSystemConf(system, confUid);
-        CUiManager::writeExeAuto(true);
+        m_uiManager->writeAutostart(true);
     }
 
     if (!m_uiManager->initMain())
@@ -242,6 +252,7 @@ void CJobManager::logoutReset()
     resetRunner();
     m_http->setToken(QString());
     m_http->setUniqueCode(QString());
+    m_http->setSessionCode(0, QString());
 }
 
 void CJobManager::signOutAfterInvalidSession()

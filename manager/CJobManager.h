@@ -26,7 +26,7 @@ class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
 class CSystemManager;
-class CUiManager;
+class CUiBridge;
 class CUserJobManager;
 struct T_Book;
 struct T_Chapter;
@@ -301,7 +301,7 @@ private:
     int m_retryDelayMs = 0;
 
     CUserJobManager *m_userJobManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
+    CUiBridge *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CInkfarnDb *m_db = nullptr;
     CSystemManager *m_systemManager = nullptr;

@@ -7,7 +7,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 

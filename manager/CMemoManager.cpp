@@ -127,6 +127,8 @@ bool CMemoManager::memoAdd(TC_Memo_Add &request)
     }
     if (!change.commit())
         return false;
+    if (m_publicManager->userConf().uid == uid || m_publicManager->authorInfo().uid == uid)
+        m_publicManager->systemConf().memoCount += 1;
     T_Memo *memo = m_publicManager->addMemo(request);
     if (!memo)
         return false;
@@ -175,8 +177,8 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
                              const QString &content)
 {
     request.custom.jobType = jobType;
+    request.custom.uid = authorId();
     if (memo) {
-        request.custom.uid = authorId();
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
     }

@@ -1,7 +1,7 @@
 #include "manager/CPublicManager.h"
 
 #include "common/CCommonHelper.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -192,8 +192,8 @@ void CPublicManager::resetBookSynState(T_Book *book)
         return;
     if (book->isImporting) {
         // The import that added this book has been answered in full.
-        CUiManager::getInstance()->setSynRunning(false);
-        CUiManager::getInstance()->setImportRunning(false);
+        CUiBridge::instance()->setSynRunning(false);
+        CUiBridge::instance()->setImportRunning(false);
     }
     book->isSyncing = false;
     book->isImporting = false;

@@ -10,7 +10,7 @@
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -67,7 +67,7 @@ CSynDataManager::CSynDataManager()
 {
     m_http = CInkfarnHttp::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
+    m_uiManager = CUiBridge::instance();
     m_db = CInkfarnDb::getInstance();
     m_bookJobs = CBookJobManager::getInstance();
 }
@@ -107,7 +107,7 @@ void CSynDataManager::onAsynReply(QNetworkReply *reply)
     }
     if (tag.syn == 0)
         return;
-    if (m_uiManager->signInState() != CUiManager::SignedIn && tag.syn == m_waitToken) {
+    if (m_uiManager->signInState() != CUiBridge::SignedIn && tag.syn == m_waitToken) {
         abortRun();  // the answer signed the author out
         return;
     }

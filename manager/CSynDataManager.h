@@ -15,7 +15,7 @@ class QNetworkReply;
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiManager;
+class CUiBridge;
 struct T_Book;
 
 // The download synchronisation: asks the service for the changes made
@@ -125,7 +125,7 @@ private:
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
+    CUiBridge *m_uiManager = nullptr;
     CInkfarnDb *m_db = nullptr;
     CBookJobManager *m_bookJobs = nullptr;
 

@@ -4,7 +4,7 @@
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -418,7 +418,7 @@ void CSystemManager::onLookupHost(const QHostInfo &info)
 {
     if (m_netWorkState == kUnknownNetwork && !m_netWorkTimer->isActive())
         m_netWorkTimer->start(kNetworkCheckMs);
-    CUiManager *ui = CUiManager::getInstance();
+    CUiBridge *ui = CUiBridge::instance();
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         if (m_netWorkState != kNoNetwork)
             ui->showInfoTip(tr("network error"), kNetworkTipMs);

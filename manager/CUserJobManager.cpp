@@ -3,7 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -62,7 +62,7 @@ CUserJobManager::CUserJobManager()
     m_http = CInkfarnHttp::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
+    m_uiManager = CUiBridge::instance();
 }
 
 // ---- sign-in and registration ---------------------------------------------
@@ -120,6 +120,7 @@ void CUserJobManager::loginSuccess(int uid, const QString &token)
     }
     m_http->setToken(token);
     author.uid = uid;
+    m_http->setSessionCode(uid, author.uniqueCode);
 
     if (!m_db->getUserData(uid, author, conf)) {
         TC_Author_Info request;
@@ -143,6 +144,7 @@ void CUserJobManager::loginSuccess(int uid, const QString &token)
     else
         m_db->clearLastLogin();
     m_http->setUniqueCode(author.uniqueCode);
+    m_http->setSessionCode(uid, author.uniqueCode);
     if (uid > 0)
         loadTodayStatistics();
 }
@@ -272,6 +274,7 @@ int CUserJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Autho
         if (reply.uid > 0)
             author.uid = reply.uid;
         m_http->setToken(author.token);
+        m_http->setSessionCode(author.uid, author.uniqueCode);
         T_Http_S head;
         storeUserRow(head);
         TC_Author_Info infoRequest;
@@ -356,7 +359,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         author.userLevel = score.level_id;
         author.userScore = score.score;
         if (m_db->updateUserLevel(author.uid, author.userLevel, author.userScore))
-            emit m_uiManager->sig_UserLevelChange(author.userLevel, author.userScore);
+            m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
         qDebug() << "CUserJobManager::asynAuthorAddScore == " << author.userLevel
                  << author.userScore;
         return;
@@ -366,7 +369,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         CInkfarnUrl::setHttpForumHtmlRed(body, &notice);
         qDebug() << "htmlRed is_red =" << notice.is_red << "num =" << notice.num;
         if (notice.head.code == HttpCode::Success)
-            emit m_uiManager->sig_UserNotice(notice.is_red, notice.num);
+            m_uiManager->notifyUserNotice(notice.is_red, notice.num);
         return;
     }
     case kCheckInJob:
@@ -382,12 +385,12 @@ void CUserJobManager::answerCheckIn(QByteArray &body)
     TS_Author_Sign sign;
     CInkfarnUrl::setHttpAuthorSign(body, &sign);
     if (sign.head.code != HttpCode::Success) {
-        emit m_uiManager->sig_UserSign(-1, tr("Sign in failed"));
+        m_uiManager->notifyUserSign(-1, tr("Sign in failed"));
         return;
     }
     const QString text = sign.is_checkin_today == 1 ? tr("Sign in successfully")
                                                     : tr("I checked in today");
-    emit m_uiManager->sig_UserSign(sign.is_checkin_today, text);
+    m_uiManager->notifyUserSign(sign.is_checkin_today, text);
 }
 
 // ---- replay -----------------------------------------------------------------

@@ -14,7 +14,7 @@
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiManager;
+class CUiBridge;
 
 // The account job manager: sign-in, registration, SMS codes, passwords,
 // WeChat sign-in and binding, the profile and its head image, the banner
@@ -89,7 +89,7 @@ private:
     CInkfarnHttp *m_http = nullptr;
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
+    CUiBridge *m_uiManager = nullptr;
     SenderCheck m_levelSenderCheck;
 };
 

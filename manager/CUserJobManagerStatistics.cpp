@@ -6,7 +6,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CUiManager.h"
+#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 
 #include <QDate>
@@ -92,6 +92,7 @@ void CUserJobManager::author_addScore(TC_Im_Score &request)
     if (request.score <= 0)
         return;
     request.custom.jobType = kPointsJob;
+    request.custom.uid = m_publicManager->authorInfo().uid;
     m_db->addJob(request.custom, QString(), int(CCommonHelper::currentServerTime()),
                  request.score);
     request.custom.jobType = kPointsJob;
@@ -135,16 +136,16 @@ void CUserJobManager::onLevelMessage(const QString &sender, const QString &funcT
 void CUserJobManager::upgradeLevel(int ownLevelId, int levelId)
 {
     const TS_Author_Info &author = m_publicManager->authorInfo();
-    emit m_uiManager->sig_LevelUpgrade(ownLevelId, levelId);
-    emit m_uiManager->sig_UserLevelChange(author.userLevel, author.userScore);
+    m_uiManager->notifyLevelUpgrade(ownLevelId, levelId);
+    m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
     m_uiManager->openLevelUpgradeDlg(true, ownLevelId, levelId);
 }
 
 void CUserJobManager::downLevel(int ownLevelId, int levelId)
 {
     const TS_Author_Info &author = m_publicManager->authorInfo();
-    emit m_uiManager->sig_LevelUpgrade(ownLevelId, levelId);
-    emit m_uiManager->sig_UserLevelChange(author.userLevel, author.userScore);
+    m_uiManager->notifyLevelUpgrade(ownLevelId, levelId);
+    m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
     m_uiManager->openLevelUpgradeDlg(false, ownLevelId, levelId);
 }
 

@@ -45,3 +45,7 @@ list(APPEND INKFARN_SOURCES
   manager/CThreadImportBook.h manager/CThreadImportBook.cpp
   manager/CBookJobManagerImport.cpp
 )
+# What the jobs may ask of the user interface
+list(APPEND INKFARN_SOURCES
+  manager/CUiBridge.h manager/CUiBridge.cpp
+)

@@ -12,4 +12,4 @@ list(APPEND INKFARN_SOURCES
 
 # The X11 hotkey layer talks to the display through XCB.
 pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)
-cmake_language(DEFER CALL target_link_libraries inkfarn PUBLIC PkgConfig::INKFARN_XCB)
+cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC PkgConfig::INKFARN_XCB)

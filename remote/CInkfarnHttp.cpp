@@ -1,7 +1,6 @@
 #include "remote/CInkfarnHttp.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CPublicManager.h"
 #include "remote/CInkfarnUrl.h"
 
 #include <QDebug>
@@ -9,7 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPixmap>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -100,15 +100,20 @@ void CInkfarnHttp::setUniqueCode(const QString &uniqueCode)
     m_rawHeaders.insert(QByteArrayLiteral("uniquecode"), uniqueCode.toLatin1());
 }
 
+void CInkfarnHttp::setSessionCode(int uid, const QString &uniqueCode)
+{
+    m_sessionUid = uid;
+    m_sessionCode = uniqueCode;
+}
+
 QString CInkfarnHttp::sessionCode()
 {
-    return CPublicManager::getInstance()->authorInfo().uniqueCode;
+    return m_sessionCode;
 }
 
 QString CInkfarnHttp::sessionCodeWithUid()
 {
-    const TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
-    return author.uniqueCode + QString::number(author.uid);
+    return m_sessionCode + QString::number(m_sessionUid);
 }
 
 void CInkfarnHttp::beginParams()
@@ -197,15 +202,23 @@ QString CInkfarnHttp::downloadImg(const QString &url, const QString &folder)
     const QString extension = pictureExtension(url);
     QByteArray bytes;
     httpGet(url, QString(), bytes, QByteArray());
+    if (!CCommonHelper::isPictureData(bytes))
+        return QString();
 
     const QString path = folder + CCommonHelper::byteArrayMd5(bytes) + extension;
-    QPixmap pixmap;
-    pixmap.loadFromData(bytes);
     if (QFile::exists(path))
         return path;
-    if (pixmap.isNull() || !pixmap.save(path))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QString();
     return path;
+}
+
+QString CInkfarnHttp::downloadImage(const QString &url, const QString &folder)
+{
+    if (url.isEmpty() || folder.isEmpty() || !CCommonHelper::makePath(folder))
+        return QString();
+    return downloadImg(url, folder);
 }
 
 // ---- books ------------------------------------------------------------------

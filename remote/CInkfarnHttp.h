@@ -16,12 +16,17 @@ public:
 
     void setToken(const QString &token);
     void setUniqueCode(const QString &uniqueCode);
+    // The signed-in author's id and session code the operations send as
+    // their "unique_code" parameter.
+    void setSessionCode(int uid, const QString &uniqueCode);
 
     // Body of a blocking GET of any address; empty on failure.
     QByteArray getUrlData(const QString &url);
     // Stores the picture at url as <folder><md5 of the bytes><extension>;
     // returns the path, or an empty text on any failure. folder ends in "/".
     QString downloadImg(const QString &url, const QString &folder);
+    // The same into a folder made when missing (any path; "" when empty).
+    QString downloadImage(const QString &url, const QString &folder);
 
     // ---- books ----
     void books_addBook_asyn(TC_Books_AddBook &request);
@@ -152,8 +157,8 @@ private:
 
     // The session code of the signed-in author, and the same followed by
     // the author's id (the form the note requests use).
-    static QString sessionCode();
-    static QString sessionCodeWithUid();
+    QString sessionCode();
+    QString sessionCodeWithUid();
 
     // Clears the parameter text and starts it with "unique_code".
     void beginParams();
@@ -174,6 +179,9 @@ private:
     template<typename Reply, typename Parser>
     QNetworkReply::NetworkError postAndParse(int pathId, const T_Http_Custom &custom,
                                              Reply *reply, Parser parser);
+
+    int m_sessionUid = 0;
+    QString m_sessionCode;
 };
 
 #endif // CINKFARNHTTP_H

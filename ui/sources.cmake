@@ -52,3 +52,7 @@ list(APPEND INKFARN_SOURCES
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
+# The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
+list(APPEND INKFARN_SOURCES
+  ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)

@@ -13,7 +13,6 @@
 #include "support/StoreQueries.h"
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
-#include "manager/CPublicManager.h"
 
 // A fresh store in a temporary data folder.
 class StoreFixture
@@ -27,9 +26,6 @@ public:
         CCommonHelper::setDataRoot(m_dir->path());
         return CInkfarnDb::getInstance()->init();
     }
-
-    // The author whose id the job queue records.
-    static void signIn(int uid) { CPublicManager::getInstance()->authorInfo().uid = uid; }
 
     QString root() const { return m_dir->path(); }
     QString dbPath() const { return root() + "/data/db/wrt.db"; }

@@ -102,7 +102,6 @@ private slots:
     void init()
     {
         QVERIFY(store.open());
-        StoreFixture::signIn(kAuthor);
     }
 
     // ---- life cycle ------------------------------------------------------

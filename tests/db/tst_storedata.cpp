@@ -2,9 +2,8 @@
 
 #include "StoreFixture.h"
 #include "db/CLockPassword.h"
-#include "manager/CSystemManager.h"
 #include "common/CSensitiveWordEngine.h"
-#include "ui/app/CUiManager.h"
+#include "common/TextRules.h"
 
 namespace {
 constexpr int kAuthor = 7;
@@ -59,7 +58,6 @@ private slots:
     void init()
     {
         QVERIFY(store.open());
-        StoreFixture::signIn(kAuthor);
     }
 
     // ---- texts -------------------------------------------------------------
@@ -387,6 +385,7 @@ private slots:
         blade.content = "v1";
         QVERIFY(store.db()->insertContentBlade(blade));
         T_Http_Custom edit;
+        edit.uid = kAuthor;
         edit.jobType = 1016;
         edit.localBookId = id;
         edit.localChapterId = chapter;
@@ -503,7 +502,7 @@ private slots:
         T_Chapter chapter;
         chapter.content = text;
         chapter.calcWordCount();
-        QCOMPARE(chapter.wordCount, CUiManager::countWords(text));
+        QCOMPARE(chapter.wordCount, TextRules::countWords(text));
 
         T_Chapter withText;
         withText.localBookId = 1;
@@ -626,7 +625,6 @@ private slots:
     {
         TS_Author_Info info = author(kAuthor);
         QVERIFY(store.db()->insertUser(info, T_UserConf()));
-        CPublicManager::getInstance()->systemConf().memoCount = 0;
         for (int i = 0; i < 3; ++i) {
             TC_Memo_Add add;
             add.content = QString("n%1").arg(i);
@@ -652,7 +650,6 @@ private slots:
         }
         QCOMPARE(store.count("tb_memo"), 1);
         QCOMPARE(store.scalar("select memoCount from tb_system_conf").toInt(), 3);
-        QCOMPARE(CPublicManager::getInstance()->systemConf().memoCount, 3);
         qDeleteAll(memos);
     }
 
@@ -966,19 +963,21 @@ private slots:
         TS_Author_Info info;
         TS_SynchronizaTion_SynData versions;
         QVERIFY(store.db()->setLastLogin(kAuthor));
-        QVERIFY(store.db()->getSysData(info, versions));
+        T_SysRow row;
+        QVERIFY(store.db()->getSysData(info, versions, row));
         QCOMPARE(info.uid, kAuthor);
         QVERIFY(info.lastLoginTime > 0);
         QCOMPARE(versions.sensitiveVersion, 3);
         QCOMPARE(versions.maleCateCount, 12);
-        QCOMPARE(CPublicManager::getInstance()->updateType, QString("windows"));
-        QCOMPARE(CPublicManager::getInstance()->updateVersionName, QString("v2.0.0"));
-        QVERIFY(CSystemManager::getInstance()->isFirstRun);
+        QVERIFY(row.found);
+        QCOMPARE(row.updateType, QString("windows"));
+        QCOMPARE(row.updateVersionName, QString("v2.0.0"));
+        QVERIFY(row.firstRun);
         QVERIFY(store.db()->clearLastLogin());
         QVERIFY(store.db()->updateFirstRun(false));
         QCOMPARE(store.scalar("select isFirstRun from tb_sys").toInt(), 2);
-        QVERIFY(store.db()->getSysData(info, versions));
-        QVERIFY(!CSystemManager::getInstance()->isFirstRun);
+        QVERIFY(store.db()->getSysData(info, versions, row));
+        QVERIFY(!row.firstRun);
         QVERIFY(store.db()->updateUserGuide(-3));
         QCOMPARE(store.scalar("select userGuide from tb_sys").toInt(), 0);
         QVERIFY(store.run("delete from tb_sys"));

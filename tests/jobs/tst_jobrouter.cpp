@@ -190,6 +190,7 @@ QList<RecordedRequest> TestJobRouter::jobRequests() const
 int TestJobRouter::queue(int jobType, const QString &content, int ext1)
 {
     T_Http_Custom tag;
+    tag.uid = m_model->authorInfo().uid;
     tag.jobType = jobType;
     tag.localBookId = 1;
     tag.bookId = 11;
@@ -425,6 +426,7 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     // A chapter text saved and sent, then typed on: the first save's answer
     // must not remove the row that now holds the newer text.
     T_Http_Custom save;
+    save.uid = m_model->authorInfo().uid;
     save.jobType = 1016;
     save.localBookId = 1;
     save.bookId = 11;
@@ -455,6 +457,7 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
 void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
 {
     T_Http_Custom point;
+    point.uid = m_model->authorInfo().uid;
     point.jobType = 6;
     CInkfarnDb *db = CInkfarnDb::getInstance();
     QVERIFY(db->addJob(point, QString(), 100, 1));
@@ -465,6 +468,7 @@ void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
                               .withDelay(300));
     send(point);
     T_Http_Custom another;
+    another.uid = m_model->authorInfo().uid;
     another.jobType = 6;
     QVERIFY(db->addJob(another, QString(), 101, 1));
     QCOMPARE(another.jobId, job);

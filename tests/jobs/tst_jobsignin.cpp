@@ -359,6 +359,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     const int first = m_firstAuthor;
     // A change of the first author still waits in the queue at sign-out.
     T_Http_Custom late;
+    late.uid = first;
     late.jobType = 2;
     QVERIFY(CInkfarnDb::getInstance()->addJob(
         late, QStringLiteral("{\"sex\":\"1\",\"name\":\"first author late\"}"),

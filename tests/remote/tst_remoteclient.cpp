@@ -6,7 +6,6 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -170,9 +169,8 @@ private:
 
 void TestRemoteClient::setSession(bool signedIn)
 {
-    TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
-    author.uniqueCode = signedIn ? kSession : QString();
-    author.uid = signedIn ? kUid : 0;
+    CInkfarnHttp::getInstance()->setSessionCode(signedIn ? kUid : 0,
+                                                signedIn ? kSession : QString());
 }
 
 void TestRemoteClient::initTestCase()
@@ -1196,11 +1194,11 @@ void TestRemoteClient::downloadImageCreatesFolder()
     const QString folder = root.path() + "/data/bookImg/";
     const QString url = m_server.baseUrl() + "/img/a.png";
 
-    QCOMPARE(CCommonHelper::downloadImage(QString(), folder), QString());
-    QCOMPARE(CCommonHelper::downloadImage(url, QString()), QString());
+    QCOMPARE(CInkfarnHttp::getInstance()->downloadImage(QString(), folder), QString());
+    QCOMPARE(CInkfarnHttp::getInstance()->downloadImage(url, QString()), QString());
     QCOMPARE(m_server.requestCount(), 0);
 
-    const QString stored = CCommonHelper::downloadImage(url, folder);
+    const QString stored = CInkfarnHttp::getInstance()->downloadImage(url, folder);
     QVERIFY(stored.startsWith(folder));
     QVERIFY(QFile::exists(stored));
 }

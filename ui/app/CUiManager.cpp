@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/TextRules.h"
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
@@ -59,8 +60,6 @@
 #include <QTimer>
 
 namespace {
-const QChar kIdeographicSpace(0x3000);
-const QString kIndent = QString(2, kIdeographicSpace);
 const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
 const char *const kGeometryProperty = "CG";
 constexpr double kCreationHeightFactor = 1.12;
@@ -1020,78 +1019,39 @@ bool CUiManager::eventFilter(QObject *watched, QEvent *event)
 
 bool CUiManager::isLayoutChar(QChar ch)
 {
-    const ushort u = ch.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0x3000;
+    return TextRules::isLayoutChar(ch);
 }
 
 int CUiManager::countWords(const QString &text)
 {
-    int count = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (!isLayoutChar(text.at(i)))
-            ++count;
-    }
-    return count;
+    return TextRules::countWords(text);
 }
 
 void CUiManager::splitParagraphs(const QString &text, QStringList &out)
 {
-    QString copy = text;
-    copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    copy.remove(QLatin1Char('\r'));
-    copy.remove(QLatin1Char('\t'));
-    copy.remove(kIdeographicSpace);
-    out = copy.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    TextRules::splitParagraphs(text, out);
 }
 
 void CUiManager::layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim)
 {
-    QStringList paragraphs;
-    splitParagraphs(text, paragraphs);
-    out.clear();
-    const int last = paragraphs.size() - 1;
-    for (int i = 0; i < paragraphs.size(); ++i) {
-        const QString paragraph = trim ? paragraphs.at(i).trimmed() : paragraphs.at(i);
-        if (paragraph.isEmpty())
-            continue;
-        if (indent)
-            out += kIndent;
-        out += paragraph;
-        if (spaces && i < last)
-            out += QLatin1Char('\n');
-        if (i < last)
-            out += QLatin1Char('\n');
-    }
+    TextRules::layoutParagraphs(text, out, indent, spaces, trim);
 }
 
 void CUiManager::formatChapterText(const QString &text, QString &out)
 {
     const T_CreationConf &conf = CPublicManager::getInstance()->creationConf();
-    layoutParagraphs(text, out, conf.isIndent != 0, conf.isSpaces != 0, true);
+    TextRules::layoutParagraphs(text, out, conf.isIndent != 0, conf.isSpaces != 0, true);
 }
 
 void CUiManager::formatText(const QString &text, QString &out, bool indent, bool spaces)
 {
-    layoutParagraphs(text, out, indent, spaces, false);
+    TextRules::formatText(text, out, indent, spaces);
 }
 
 void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
                             bool textIsMarkup)
 {
-    QStringList paragraphs;
-    splitParagraphs(text, paragraphs);
-    html = QStringLiteral("<html><body style=''>");
-    const QString opening = QStringLiteral("<p style='line-height:%1px;text-indent:%2px;font-size:%3px;'>")
-                                .arg(lineHeight)
-                                .arg(indent)
-                                .arg(fontSize);
-    for (const QString &paragraph : qAsConst(paragraphs)) {
-        if (paragraph.isEmpty())
-            continue;
-        const QString trimmed = paragraph.trimmed();
-        html += opening + (textIsMarkup ? trimmed : trimmed.toHtmlEscaped()) + QStringLiteral("</p>");
-    }
-    html += QStringLiteral("</body></html>");
+    TextRules::textToHtml(text, html, fontSize, lineHeight, indent, textIsMarkup);
 }
 
 void CUiManager::setLineHeight(int height, QTextEdit *edit)
@@ -1292,4 +1252,37 @@ void CUiManager::saveChapter()
 void CUiManager::showDbError(const QString &text)
 {
     qDebug() << text;
+}
+
+// ==== what the jobs ask through their bridge ===================================
+
+void CUiManager::writeAutostart(bool on)
+{
+    writeExeAuto(on);
+}
+
+QString CUiManager::chooseSaveFileName(const QString &title, const QString &path,
+                                       const QString &filter)
+{
+    return CModalRunner::getSaveFileName(currentWindow(), title, path, filter);
+}
+
+void CUiManager::notifyUserLevelChange(int levelId, int score)
+{
+    emit sig_UserLevelChange(levelId, score);
+}
+
+void CUiManager::notifyLevelUpgrade(int ownLevelId, int levelId)
+{
+    emit sig_LevelUpgrade(ownLevelId, levelId);
+}
+
+void CUiManager::notifyUserNotice(int status, int num)
+{
+    emit sig_UserNotice(status, num);
+}
+
+void CUiManager::notifyUserSign(int sign, const QString &message)
+{
+    emit sig_UserSign(sign, message);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QSystemTrayIcon>
 
+#include "manager/CUiBridge.h"
+
 struct T_Book;
 struct T_Chapter;
 struct T_ItemData;
@@ -36,13 +38,12 @@ class Widget_SpellingBee_RoomMemberList;
 // writing window) and the sign-in dialog, switches between them, takes the
 // launch parameter of a second start, offers the text rules that must be the
 // same everywhere, and is the signal hub between the managers and windows.
-class CUiManager : public QObject
+class CUiManager : public QObject, public CUiBridge
 {
     Q_OBJECT
 public:
     enum WindowMode { BookshelfMode = 0, CreationMode = 1 };
     enum Page { BookListPage = 1, SpellingBeePage = 6, CreationPage = 7 };
-    enum SignInState { NotSignedIn = 0, SignedIn = 1, SignedOut = 2 };
     enum TipKind { TipError = 0, TipSuccess = 1, TipStateOn = 2, TipStateOff = 3 };
     // The password-lock triggers of T_SystemConf::pwdLockType.
     enum PwdLockType { PwdLockEnabled = 1, PwdLockOnRestore = 2, PwdLockOnIdle = 4 };
@@ -85,16 +86,8 @@ public:
     QWidget *settingWidget() const;
 
     // ---- state --------------------------------------------------------------
-    int signInState() const { return m_signInState; }
-    void setSignInState(int state) { m_signInState = state; }
     int page() const { return m_page; }
     int windowMode() const { return m_windowMode; }
-    bool isSynRunning() const { return m_synRunning; }
-    void setSynRunning(bool running) { m_synRunning = running; }
-    bool isImportRunning() const { return m_importRunning; }
-    void setImportRunning(bool running) { m_importRunning = running; }
-    bool isShowSyncProgress() const { return m_showSyncProgress; }
-    void setShowSyncProgress(bool show) { m_showSyncProgress = show; }
     bool hasLaunchParam() const { return m_paramFlag; }
     QString launchParam() const { return m_paramValue; }
 
@@ -179,6 +172,15 @@ public:
     void saveChapter();
     void showDbError(const QString &text);
 
+    // ---- what the jobs ask through their bridge ------------------------------
+    void writeAutostart(bool on) override;
+    QString chooseSaveFileName(const QString &title, const QString &path,
+                               const QString &filter) override;
+    void notifyUserLevelChange(int levelId, int score) override;
+    void notifyLevelUpgrade(int ownLevelId, int levelId) override;
+    void notifyUserNotice(int status, int num) override;
+    void notifyUserSign(int sign, const QString &message) override;
+
 signals:
     void sig_Creation_Btn_Press(T_ItemData *pItem);
     void sig_Creation_HotKey_Press(QKeyEvent *evt);
@@ -217,12 +219,8 @@ private:
     void rememberOwnExeAuto();
     void restoreOwnExeAuto();
 
-    int m_signInState = NotSignedIn;
     int m_page = 0;
     int m_windowMode = BookshelfMode;
-    bool m_synRunning = false;
-    bool m_importRunning = false;
-    bool m_showSyncProgress = true;
     bool m_paramFlag = false;
     QString m_paramValue;
     CPublicManager *m_publicManager = nullptr;

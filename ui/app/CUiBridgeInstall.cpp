@@ -1,0 +1,13 @@
+// Compiled into every program that links the user interface: the jobs reach
+// the coordinator through their bridge, created at the first call as before.
+#include "manager/CUiBridge.h"
+#include "ui/app/CUiManager.h"
+
+namespace {
+CUiBridge *coordinatorBridge()
+{
+    return CUiManager::getInstance();
+}
+
+const bool g_installed = (CUiBridge::setProvider(&coordinatorBridge), true);
+} // namespace
