@@ -37,3 +37,10 @@ int CDeploySettings::syncTimeoutMs()
     const int ms = value("syncTimeoutMs", QString()).toInt(&ok);
     return ok && ms > 0 ? ms : 30000;
 }
+
+int CDeploySettings::retryFirstDelayMs()
+{
+    bool ok = false;
+    const int ms = value("retryFirstDelayMs", QString()).toInt(&ok);
+    return ok && ms > 0 ? ms : 2000;
+}

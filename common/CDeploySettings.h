@@ -23,6 +23,9 @@ public:
     static QString passwordSalt();    // key passwordSalt (14 characters)
     static QString sessionWord();     // key sessionWord
     static int syncTimeoutMs();       // key syncTimeoutMs (blocking service calls)
+    // key retryFirstDelayMs: the first wait before queued work goes out
+    // again after the service could not be reached; it doubles per failure.
+    static int retryFirstDelayMs();
 
     static constexpr int kDefaultServicePort = 17878;
 

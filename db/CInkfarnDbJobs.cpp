@@ -1,6 +1,7 @@
 // The pending-job queue of CInkfarnDb: queuing, folding and write-back of
 // the service's ids into waiting rows.
 #include "db/CInkfarnDb.h"
+#include "db/CFaultPoint.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -46,6 +47,7 @@ void CInkfarnDb::copyJsonValue(const QJsonObject &source, QJsonObject &target, c
 bool CInkfarnDb::addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
     custom.jobId = 0;
+    CFaultPoint::reach(CFaultPoint::JobInsert);
     switch (custom.jobType) {
     case JobType::UserEdit:
     case JobType::UserPoints:
@@ -306,7 +308,9 @@ void CInkfarnDb::getUserJobData(T_JobData &job, int uid)
 
 bool CInkfarnDb::deleteJob(int jobId)
 {
-    return deleteRow("tb_job", "jobId", jobId);
+    const bool deleted = deleteRow("tb_job", "jobId", jobId);
+    CFaultPoint::reach(CFaultPoint::JobDelete);
+    return deleted;
 }
 
 bool CInkfarnDb::deleteOutlineJobs(int localOutlineId)
@@ -337,6 +341,7 @@ bool CInkfarnDb::updateBookId(int localBookId, int bookId)
 {
     beginWrite();
     bool ok = updateIntColumn("tb_book", "localId", localBookId, "bookId", bookId);
+    CFaultPoint::reach(CFaultPoint::IdWriteBack);
     for (const char *table : {"tb_volume", "tb_chapter", "tb_contentblade", "tb_job", "tb_memo",
                               "tb_outline"}) {
         if (!ok)
@@ -349,8 +354,9 @@ bool CInkfarnDb::updateBookId(int localBookId, int bookId)
 bool CInkfarnDb::updateVolumeId(int localVolumeId, int volumeId)
 {
     beginWrite();
-    bool ok = updateIntColumn("tb_volume", "localId", localVolumeId, "volumeId", volumeId)
-              && updateIntColumn("tb_chapter", "localVolumeId", localVolumeId, "volumeId", volumeId)
+    bool ok = updateIntColumn("tb_volume", "localId", localVolumeId, "volumeId", volumeId);
+    CFaultPoint::reach(CFaultPoint::IdWriteBack);
+    ok = ok && updateIntColumn("tb_chapter", "localVolumeId", localVolumeId, "volumeId", volumeId)
               && updateIntColumn("tb_job", "localVolumeId", localVolumeId, "volumeId", volumeId);
     return endWrite(ok);
 }
@@ -358,8 +364,9 @@ bool CInkfarnDb::updateVolumeId(int localVolumeId, int volumeId)
 bool CInkfarnDb::updateChapterId(int localChapterId, int chapterId)
 {
     beginWrite();
-    bool ok = updateIntColumn("tb_chapter", "localId", localChapterId, "chapterId", chapterId)
-              && updateIntColumn("tb_contentblade", "localChapterId", localChapterId, "chapterId",
+    bool ok = updateIntColumn("tb_chapter", "localId", localChapterId, "chapterId", chapterId);
+    CFaultPoint::reach(CFaultPoint::IdWriteBack);
+    ok = ok && updateIntColumn("tb_contentblade", "localChapterId", localChapterId, "chapterId",
                                  chapterId)
               && updateIntColumn("tb_job", "localChapterId", localChapterId, "chapterId", chapterId)
               && updateIntColumn("tb_memo", "localChapterId", localChapterId, "chapterId", chapterId)

@@ -6,4 +6,5 @@ list(APPEND INKFARN_SOURCES
   db/CLockPassword.h db/CLockPassword.cpp
   db/CInkfarnDb.h db/CInkfarnDb.cpp db/CInkfarnDbJobs.cpp db/CInkfarnDbBooks.cpp
   db/CInkfarnDbDictionaries.cpp db/CInkfarnDbUser.cpp db/CInkfarnDbModel.cpp
+  db/CStoreTransaction.h db/CStoreTransaction.cpp db/CFaultPoint.h db/CFaultPoint.cpp
 )

@@ -46,7 +46,7 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
         m_store.begin();
     } catch (const CStoreFailure &failure) {
         CServiceLog::write(QStringLiteral("store error on %1: %2").arg(request.path, failure.message()));
-        reply.code = kCodeRefused;
+        reply.code = kCodeRetryLater;
         reply.msg = QStringLiteral("the service could not complete the request");
         return reply;
     }
@@ -69,13 +69,13 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
     } catch (const CStoreFailure &failure) {
         m_store.rollback();
         CServiceLog::write(QStringLiteral("store error on %1: %2").arg(request.path, failure.message()));
-        reply.code = kCodeRefused;
+        reply.code = kCodeRetryLater;
         reply.msg = QStringLiteral("the service could not complete the request");
         reply.content = QJsonValue();
     } catch (const std::exception &failure) {
         m_store.rollback();
         CServiceLog::write(QStringLiteral("failure on %1: %2").arg(request.path, QString::fromLocal8Bit(failure.what())));
-        reply.code = kCodeRefused;
+        reply.code = kCodeRetryLater;
         reply.msg = QStringLiteral("the service could not complete the request");
         reply.content = QJsonValue();
     }

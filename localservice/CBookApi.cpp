@@ -1,6 +1,7 @@
 #include "CBookApi.h"
 
 #include "CApiRouter.h"
+#include "CCreateLedger.h"
 #include "CAuthorData.h"
 #include "CDictionaryApi.h"
 #include "CServiceStore.h"
@@ -18,13 +19,18 @@ QJsonValue addBook(TS_CallContext &call)
 {
     const QString name = call.in.requiredNonEmptyText("book_name");
     const int localId = call.in.integer("local_id");
+    const qint64 stamp = call.in.integer("update_time");
     const qint64 time = call.in.timeOrNow("update_time");
-    const int bookId = call.store.insert(
-        QStringLiteral("INSERT INTO books (author_id, local_id, book_name, create_time, update_time)"
-                       " VALUES (?, ?, ?, ?, ?)"),
-        {call.session.authorId, localId, name, time, time});
-    call.recordChange(kChangeBookAdd, bookId, 0,
-                      QJsonObject{{QStringLiteral("book_name"), name}, {QStringLiteral("create_time"), time}});
+    int bookId = CCreateLedger::find(call, QStringLiteral("book"), localId, stamp);
+    if (bookId < 1) {
+        bookId = call.store.insert(
+            QStringLiteral("INSERT INTO books (author_id, local_id, book_name, create_time, update_time)"
+                           " VALUES (?, ?, ?, ?, ?)"),
+            {call.session.authorId, localId, name, time, time});
+        CCreateLedger::remember(call, QStringLiteral("book"), localId, stamp, bookId);
+        call.recordChange(kChangeBookAdd, bookId, 0,
+                          QJsonObject{{QStringLiteral("book_name"), name}, {QStringLiteral("create_time"), time}});
+    }
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("uid"), call.session.authorId}};
 }
@@ -163,6 +169,11 @@ QJsonValue addVolume(TS_CallContext &call)
     CAuthorData::requireBook(call, bookId);
     const QString name = call.in.requiredText("volume_name");
     const qint64 time = call.in.timeOrNow("update_time");
+    const int localId = call.in.integer("local_id");
+    const qint64 stamp = call.in.integer("update_time");
+    const int known = CCreateLedger::find(call, QStringLiteral("volume"), localId, stamp);
+    if (known > 0)
+        return QJsonObject{{QStringLiteral("volume_id"), known}};
     // Volumes count from 0, like the client's own numbering.
     const int order = call.store.scalar(QStringLiteral("SELECT COALESCE(MAX(order_num) + 1, 0) FROM volumes WHERE book_id = ?"),
                                         {bookId}).toInt();
@@ -170,6 +181,7 @@ QJsonValue addVolume(TS_CallContext &call)
         QStringLiteral("INSERT INTO volumes (book_id, volume_name, order_num, create_time, update_time)"
                        " VALUES (?, ?, ?, ?, ?)"),
         {bookId, name, order, time, time});
+    CCreateLedger::remember(call, QStringLiteral("volume"), localId, stamp, volumeId);
     call.recordChange(kChangeVolumeAdd, bookId, volumeId, QJsonObject{{QStringLiteral("volume_name"), name}});
     return QJsonObject{{QStringLiteral("volume_id"), volumeId}};
 }

@@ -1,6 +1,7 @@
 #include "CChapterApi.h"
 
 #include "CApiRouter.h"
+#include "CCreateLedger.h"
 #include "CAuthorData.h"
 #include "CServiceStore.h"
 
@@ -68,8 +69,13 @@ QJsonValue createChapter(TS_CallContext &call)
     CAuthorData::requireVolume(call, bookId, volumeId);
     const int localId = call.in.integer("local_id");
     const QString name = call.in.text("chapter_name");
-    const int chapterId = appendChapter(call, bookId, volumeId, localId, name, QString(),
-                                        call.in.timeOrNow("update_time"));
+    const qint64 stamp = call.in.integer("update_time");
+    int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp);
+    if (chapterId < 1) {
+        chapterId = appendChapter(call, bookId, volumeId, localId, name, QString(),
+                                  call.in.timeOrNow("update_time"));
+        CCreateLedger::remember(call, QStringLiteral("chapter"), localId, stamp, chapterId);
+    }
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("chapter_id"), chapterId}, {QStringLiteral("chapter_name"), name}};
 }
@@ -82,6 +88,7 @@ QJsonValue batchCreate(TS_CallContext &call)
     if (list.size() > kMaxBatchChapters)
         throw CRequestRefused(QStringLiteral("list holds more than %1 chapters").arg(kMaxBatchChapters));
     const qint64 time = call.in.timeOrNow("update_time");
+    const qint64 stamp = call.in.integer("update_time");
     QJsonArray created;
     QStringList ids;
     for (const QJsonValue &value : list) {
@@ -93,9 +100,17 @@ QJsonValue batchCreate(TS_CallContext &call)
             throw CRequestRefused(QStringLiteral("a chapter of the list has no volume_id"));
         CAuthorData::requireVolume(call, bookId, volumeId);
         const int localId = chapter.value(QStringLiteral("local_id")).toInt();
-        const int chapterId = appendChapter(call, bookId, volumeId, localId,
-                                            chapter.value(QStringLiteral("chapter_name")).toString(),
-                                            chapter.value(QStringLiteral("content")).toString(), time);
+        int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp);
+        if (chapterId > 0) {
+            QJsonObject answer = chapterInfo(CAuthorData::chapterObject(call.store, chapterId));
+            answer.insert(QStringLiteral("local_id"), localId);
+            created.append(answer);
+            continue;
+        }
+        chapterId = appendChapter(call, bookId, volumeId, localId,
+                                  chapter.value(QStringLiteral("chapter_name")).toString(),
+                                  chapter.value(QStringLiteral("content")).toString(), time);
+        CCreateLedger::remember(call, QStringLiteral("chapter"), localId, stamp, chapterId);
         QJsonObject answer = chapterInfo(CAuthorData::chapterObject(call.store, chapterId));
         answer.insert(QStringLiteral("local_id"), localId);
         created.append(answer);

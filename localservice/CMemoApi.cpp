@@ -1,6 +1,7 @@
 #include "CMemoApi.h"
 
 #include "CApiRouter.h"
+#include "CCreateLedger.h"
 #include "CAuthorData.h"
 #include "CServiceStore.h"
 
@@ -24,10 +25,16 @@ QJsonValue addMemo(TS_CallContext &call)
     const QString content = call.in.text("content");
     const QString color = colorOf(call);
     const qint64 time = call.in.timeOrNow("update_time");
+    const int localId = call.in.integer("local_id");
+    const qint64 stamp = call.in.integer("update_time");
+    const int known = CCreateLedger::find(call, QStringLiteral("memo"), localId, stamp);
+    if (known > 0)
+        return QJsonObject{{QStringLiteral("memo_id"), known}};
     const int memoId = call.store.insert(
         QStringLiteral("INSERT INTO memos (author_id, content, color, create_time, update_time, color_update_time)"
                        " VALUES (?, ?, ?, ?, ?, ?)"),
         {call.session.authorId, content, color, time, time, time});
+    CCreateLedger::remember(call, QStringLiteral("memo"), localId, stamp, memoId);
     call.recordChange(kChangeMemoAdd, memoId);
     return QJsonObject{{QStringLiteral("memo_id"), memoId}};
 }

@@ -1,6 +1,7 @@
 #include "COutlineApi.h"
 
 #include "CApiRouter.h"
+#include "CCreateLedger.h"
 #include "CAuthorData.h"
 #include "CServiceStore.h"
 
@@ -37,6 +38,11 @@ QJsonValue createOutline(TS_CallContext &call)
     const QString title = call.in.text("title");
     const QString content = call.in.text("content");
     const qint64 time = call.in.timeOrNow("update_time");
+    const qint64 stamp = call.in.integer("update_time");
+    const int known = CCreateLedger::find(call, QStringLiteral("outline"), localId, stamp);
+    if (known > 0)
+        return QJsonObject{{QStringLiteral("local_id"), localId}, {QStringLiteral("book_id"), bookId},
+                           {QStringLiteral("outline_id"), known}, {QStringLiteral("type"), type}};
     // Items count from 1: order 0 marks an item without a place.
     const int order = call.store.scalar(
         QStringLiteral("SELECT COALESCE(MAX(order_num), 0) + 1 FROM outlines WHERE book_id = ?"), {bookId}).toInt();
@@ -44,6 +50,7 @@ QJsonValue createOutline(TS_CallContext &call)
         QStringLiteral("INSERT INTO outlines (book_id, local_id, type, title, content, order_num, create_time,"
                        " update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {bookId, localId, type, title, content, order, time, time});
+    CCreateLedger::remember(call, QStringLiteral("outline"), localId, stamp, outlineId);
     call.recordChange(kChangeOutlineAdd, bookId, outlineId,
                       QJsonObject{{QStringLiteral("outline_id"), outlineId}, {QStringLiteral("type"), type},
                                   {QStringLiteral("title"), title}, {QStringLiteral("order_num"), order},

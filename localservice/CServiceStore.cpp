@@ -77,6 +77,10 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS own_words ("
     " author_id INTEGER PRIMARY KEY REFERENCES authors(id) ON DELETE CASCADE,"
     " words TEXT NOT NULL, update_time INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS create_ledger ("
+    " author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE, device TEXT NOT NULL,"
+    " kind TEXT NOT NULL, local_id INTEGER NOT NULL, stamp INTEGER NOT NULL, object_id INTEGER NOT NULL,"
+    " PRIMARY KEY (author_id, device, kind, local_id, stamp))",
     "CREATE TABLE IF NOT EXISTS page_usage ("
     " day TEXT NOT NULL, type INTEGER NOT NULL, page_id INTEGER NOT NULL, count INTEGER NOT NULL,"
     " PRIMARY KEY (day, type, page_id))",

@@ -33,6 +33,9 @@ enum ServiceCode {
     kCodeOk = 200,
     kCodeSessionInvalid = 300,
     kCodeRefused = 400,
+    // The service's own storage failed: nothing of the call was kept and
+    // the client sends it again later (a 400 would make it drop the call).
+    kCodeRetryLater = 500,
 };
 
 // Thrown by a handler to refuse a request (code 400); the router rolls the
@@ -60,7 +63,7 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// Thrown when the store fails; answered with 400 after a rollback.
+// Thrown when the store fails; answered with 500 after a rollback.
 class CStoreFailure : public std::runtime_error
 {
 public:

@@ -4,6 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -156,9 +157,17 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
     if (authorId() < 1)
         return nullptr;
     tag.uid = authorId();
+    // The book, its create job and its first volume and chapter with their
+    // jobs are one change.
+    CStoreTransaction change(m_db);
     if (!m_db->insertBook(request))
         return nullptr;
     tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
+    if (!fromSync) {
+        tag.jobType = 1002;
+        if (!queueJob(nullptr, tag, request.book_name, now(), 0))
+            return nullptr;
+    }
 
     CBookViewHooks::hooks().addBookRow(request);
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
@@ -166,8 +175,6 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
         book = m_public->addBook(request);
 
     if (!fromSync) {
-        tag.jobType = 1002;
-        queueJob(book, tag, request.book_name, now(), 0);
         if (book && book->chapterList.isEmpty() && !request.isImport) {
             if (T_Volume *volume = CBookViewHooks::hooks().createVolume(book, false)) {
                 TC_Chapter_Create first(book->localId, book->bookId, volume->localId, 0, now(), 1,
@@ -182,12 +189,17 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
                     books_edit(cover);
                 }
             }
-            m_http->books_addBook_asyn(request);
-            noteSent(tag);
-        } else if (!request.isImport) {
+        }
+        if (!change.commit()) {
+            qWarning() << "the new book could not be stored:" << m_db->lastError();
+            return nullptr;
+        }
+        if (!request.isImport) {
             m_http->books_addBook_asyn(request);
             noteSent(tag);
         }
+    } else if (!change.commit()) {
+        return nullptr;
     }
     if (!book)
         return nullptr;

@@ -180,6 +180,9 @@ private:
     // the service id, and the delete goes out with it.
     QSet<int> m_chaptersDeletedBeforeId;
     QSet<int> m_outlinesDeletedBeforeId;
+    // Books (local ids) whose import is still queueing its chapters: none of
+    // their jobs is sent before the import has queued them all.
+    QSet<int> m_importsQueuing;
 };
 
 #endif // CBOOKJOBMANAGER_H

@@ -4,6 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -57,24 +58,31 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
             return true;
         }
     }
-    if (CBookModelOps::hasChapterAtOrder(book, request.order_num)) {
-        // Chapters the service does not know yet have no service ids: the
-        // shift selects them by the book's and the volume's local ids.
-        m_db->updateChapterOrderLocal(book->localId, tag.localVolumeId, request.order_num, 1);
-        book->shiftChapterOrder(tag.localVolumeId, request.order_num, 1);
-    }
+    // The order shift, the new chapter and its job are one change.
+    CStoreTransaction change(m_db);
+    const bool shift = CBookModelOps::hasChapterAtOrder(book, request.order_num);
+    // Chapters the service does not know yet have no service ids: the
+    // shift selects them by the book's and the volume's local ids.
+    if (shift
+        && !m_db->updateChapterOrderLocal(book->localId, tag.localVolumeId, request.order_num, 1))
+        return false;
     if (!m_db->insertChapter(request, request.order_num))
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
+    bool queued = true;
+    if (!tag.syn) {
+        tag.jobType = 1008;
+        queued = queueJob(book, tag, request.chapter_name, request.update_time, request.order_num);
+    }
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
+    if (shift)
+        book->shiftChapterOrder(tag.localVolumeId, request.order_num, 1);
     m_public->addChapter(book, request);
     m_db->updateBook(book);
     book->updateWordNum();
     if (tag.syn)
         return true;
-
-    tag.jobType = 1008;
-    const bool queued = queueJob(book, tag, request.chapter_name, request.update_time,
-                                 request.order_num);
     if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->chapter_createChapter_asyn(request);
         noteSent(tag);

@@ -98,6 +98,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         if (!book)
             return;
         localBookId = book->localId;
+        m_importsQueuing.insert(localBookId);
         book->isSyncing = true;
         book->isImporting = true;
         m_ui->setImportRunning(true);
@@ -116,6 +117,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     text.clear();
     if (volumes.isEmpty()) {
         qWarning() << "import book format error";
+        runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
         delete record;
         return InkfarnSplitFailed;
     }
@@ -128,6 +130,8 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         const int localVolumeId = importVolume(localBookId, part.name, byVolumes);
         if (localVolumeId < 1) {
             if (!byVolumes) {
+                runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+                qDeleteAll(chapters);
                 delete record;
                 return InkfarnSplitFailed;
             }
@@ -151,7 +155,10 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         }
     }
 
-    if (!queueImportedChapters(localBookId, importTime, chapters)) {
+    const bool queued = queueImportedChapters(localBookId, importTime, chapters);
+    // Everything of the book is queued (or the import gave up): its jobs may go.
+    runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+    if (!queued) {
         delete record;
         return InkfarnSplitFailed;
     }

@@ -2,6 +2,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -33,9 +34,25 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
         return false;
     if (request.book_id == 0)
         request.book_id = book->bookId;
+    // The entry and its create job are one change.
+    CStoreTransaction change(m_db);
     if (!m_db->outline_create(request))
         return false;
     qDebug() << "write outline db succeed" << request.local_id;
+    bool queued = true;
+    if (!tag.syn) {
+        tag.localBookId = book->localId;
+        tag.bookId = book->bookId;
+        tag.uid = authorId();
+        tag.jobType = 1022;
+        const QJsonObject content{{QStringLiteral("title"), request.title},
+                                  {QStringLiteral("content"), request.content},
+                                  {QStringLiteral("type"), request.type},
+                                  {QStringLiteral("orderNum"), request.order_num}};
+        queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
+    }
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
 
     auto *entry = new T_Outline;
     entry->type = request.type;
@@ -52,16 +69,6 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
         book->outlineList.items.append(entry);  // the book owns its entries
     if (tag.syn)
         return true;
-
-    tag.localBookId = book->localId;
-    tag.bookId = book->bookId;
-    tag.uid = authorId();
-    tag.jobType = 1022;
-    const QJsonObject content{{QStringLiteral("title"), request.title},
-                              {QStringLiteral("content"), request.content},
-                              {QStringLiteral("type"), request.type},
-                              {QStringLiteral("orderNum"), request.order_num}};
-    const bool queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
     if (queued && request.book_id >= 1 && request.local_id >= 1) {
         m_http->outlineCreate_asyn(request);
         noteSent(tag);

@@ -61,6 +61,8 @@ CJobManager::Replay CBookJobManager::execUserJob(T_JobData &job)
     printJobData(job);
     if (job.bookId == kNotebookBookId)
         return Replay::Never;  // the tutorial notebook never reaches the service
+    if (m_importsQueuing.contains(job.localBookId))
+        return Replay::NotYet;  // an import is still queueing the book's chapters
     switch (job.jobType) {
     case 1002: case 1005: case 1006: case 1028: case 1029:
         return replayBooks(job);

@@ -4,6 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -24,15 +25,20 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     if (!chapter)
         return false;
     chapter->updateTime = request.update_time;
+    // The text and its job are one change: the store never holds a saved
+    // text that is not on its way to the service.
+    CStoreTransaction change(m_db);
     if (!m_db->updateChapterContent(chapter))
         return false;
     if (!m_db->updateBookLastEdit(tag.localBookId, chapter->localId))
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
-    if (book)
-        book->lastEditChapterId = chapter->localId;
     tag.jobType = 1016;
     const bool queued = queueJob(book, tag, request.content, request.update_time, 0);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
+    if (book)
+        book->lastEditChapterId = chapter->localId;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
         m_http->chapter_edit_content_asyn(request);
@@ -60,11 +66,14 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         errorTextValue = QStringLiteral("Blade getChapter error");
         return false;
     }
+    CStoreTransaction change(m_db);
     if (!m_db->insertContentBlade(request))
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = 1019;
     const bool queued = queueJob(book, tag, request.content, now(), 0);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_contentBlade_asyn(request);
         noteSent(tag);

@@ -2,6 +2,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -24,7 +25,15 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
             return true;
         }
     }
+    CStoreTransaction change(m_db);
     if (!m_db->insertVolume(request))
+        return false;
+    bool queued = true;
+    if (!tag.syn) {
+        tag.jobType = 1031;
+        queued = queueJob(book, tag, request.volume_name, request.update_time, request.order_num);
+    }
+    if (!change.commit(queued || isNotebook(book)))
         return false;
     auto *volume = new T_Volume;
     volume->localId = tag.localVolumeId;
@@ -38,9 +47,6 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     book->volumeList.append(volume);
     if (tag.syn)
         return true;
-    tag.jobType = 1031;
-    const bool queued = queueJob(book, tag, request.volume_name, request.update_time,
-                                 request.order_num);
     if (queued && tag.bookId >= 1) {
         m_http->volume_addVolume_asyn(request);
         noteSent(tag);

@@ -27,6 +27,10 @@ CJobManager *CJobManager::getInstance()
         instance = new CJobManager;
         connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, instance,
                 &CJobManager::onGetAsynData);
+        connect(CInkfarnHttp::getInstance(), &CHttpBase::sigRequestStarted, instance,
+                &CJobManager::onRequestStarted);
+        CInkfarnHttp::getInstance()->setRequestGate(
+            [instance](const QByteArray &userData) { return instance->admitRequest(userData); });
         // The book manager registers its job types with the new instance.
         CBookJobManager::getInstance();
         // So do the synchronisation, the notes and the tutorial notebook.
@@ -49,6 +53,9 @@ CJobManager::CJobManager()
     m_syncTimer = new QTimer(this);
     m_syncTimer->setSingleShot(false);
     connect(m_syncTimer, &QTimer::timeout, this, &CJobManager::onSynTimer);
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &CJobManager::onRetryTimer);
 
     // The account and system managers own their job types from the start;
     // the book and note managers register theirs when they are created.
@@ -133,8 +140,7 @@ bool CJobManager::loadUserData()
 
     // A new sign-in starts with a clean runner: nothing of an earlier author
     // is in flight or waiting for a retry.
-    releaseInFlight(m_inFlightJobId, false);
-    m_parkedJobs.clear();
+    resetRunner();
 
     TC_Author_Info request;
     request.custom.jobType = 2;
@@ -243,8 +249,7 @@ void CJobManager::logoutReset()
     m_publicManager->clientStatistics() = T_ClientStatistics();
     m_publicManager->currentJob().clear();
 
-    releaseInFlight(m_inFlightJobId, false);
-    m_parkedJobs.clear();
+    resetRunner();
     m_http->setToken(QString());
     m_http->setUniqueCode(QString());
     m_http->setSessionCode(0, QString());

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -143,6 +144,10 @@ public:
     // request run from the event loop) reports the outcome here.
     void replayFinished(const T_Http_Custom &tag, int code, bool transportFailed);
 
+    // Whether a request of that queued job is still open (sent, unanswered,
+    // not yet aborted): a job never has two requests under way.
+    bool requestOpen(int jobId) const { return m_openRequests.contains(jobId); }
+
     // Owners of job types register here (inclusive ranges).
     void setReplayHandler(int firstType, int lastType, ReplayHandler handler);
     void setReplyHandler(int firstType, int lastType, ReplyHandler handler);
@@ -221,6 +226,7 @@ public:
 
 public slots:
     void onGetAsynData(QNetworkReply *reply);
+    void onRequestStarted(QNetworkReply *reply);
     void onSynTimer();
 
 private:
@@ -261,6 +267,38 @@ private:
     void dropExpiredRecords(int jobId);
     static bool isAdditiveType(int jobType);
     static bool deletesRow(int code);
+
+    // One open request per queued job: a request of a job that still has one
+    // open is held back (its later change waits folded in the job), unless
+    // the open one is past the answer time-out, which is aborted first.
+    struct OpenRequest
+    {
+        QPointer<QNetworkReply> reply;
+        QElapsedTimer since;
+        bool recorded = false;
+    };
+    bool admitRequest(const QByteArray &userData);
+    void abortRequest(int jobId);
+    void closeRequest(int jobId, QNetworkReply *reply);
+    void abortOverdueRequests();
+    // What follows a stored answer of a queued job: the runner goes on when
+    // it waited for it or a later change is still queued.
+    void afterAnswer(const T_Http_Custom &tag, int code, bool settled);
+    // After a transport error or a retryable answer the queue runs again
+    // soon, waiting longer after each failure in a row.
+    void scheduleRetry(int jobId);
+    void onRetryTimer();
+
+    bool claimRecord(int jobId);
+    // Nothing in flight, held back or waiting for a retry (sign-in, sign-out).
+    void resetRunner();
+
+    QMap<int, OpenRequest> m_openRequests;
+    QSet<int> m_heldBack;
+    QSet<int> m_retryJobs;
+    QSet<int> m_recordedAhead;
+    QTimer *m_retryTimer = nullptr;
+    int m_retryDelayMs = 0;
 
     CUserJobManager *m_userJobManager = nullptr;
     CUiBridge *m_uiManager = nullptr;

@@ -3,6 +3,7 @@
 
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
@@ -147,6 +148,7 @@ void CJobManager::execUserJob()
 
 void CJobManager::runQueueOnce()
 {
+    abortOverdueRequests();
     if (m_inFlightJobId > 0) {
         if (m_inFlightSince.elapsed() < answerTimeoutMs())
             return;
@@ -163,7 +165,14 @@ void CJobManager::runQueueOnce()
         for (const T_JobData &job : jobs) {
             lastSeen = job.jobId;
             if (m_parkedJobs.contains(job.jobId))
-                return;  // the oldest sendable job waits for the next tick
+                return;  // the oldest sendable job waits for the next retry
+            if (m_openRequests.contains(job.jobId)) {
+                // Sent at once by its operation and not answered yet: the
+                // runner waits for that answer instead of sending it twice.
+                m_inFlightJobId = job.jobId;
+                m_inFlightSince = m_openRequests.value(job.jobId).since;
+                return;
+            }
             {
                 QMutexLocker locker(&m_mutex);
                 dispatchedJobs.insert(job.jobId, job.jobId);
@@ -208,8 +217,17 @@ void CJobManager::dispatch(const T_JobData &job, bool recordedByReplay)
 {
     m_inFlightJobId = job.jobId;
     m_inFlightSince.start();
+    // A request that never left or whose answer never comes is given up at
+    // the time-out and the queue goes on.
+    const int jobId = job.jobId;
+    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId]() {
+        if (m_inFlightJobId == jobId)
+            execUserJob();
+    });
     if (recordedByReplay)
         return;  // the replay said exactly what its request carried
+    if (!claimRecord(job.jobId))
+        return;
     SentRecord record;
     record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
     record.content = job.content;
@@ -240,6 +258,8 @@ void CJobManager::noteRequestSent(const T_Http_Custom &custom)
     T_JobData row;
     if (custom.jobId <= 0 || !readJob(custom.jobId, row))
         return;
+    if (!claimRecord(custom.jobId))
+        return;
     SentRecord record;
     record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
     record.content = row.content;
@@ -251,6 +271,8 @@ void CJobManager::noteRequestSent(const T_Http_Custom &custom)
 void CJobManager::noteAdditiveSent(const T_Http_Custom &custom, const QJsonObject &amounts)
 {
     if (custom.jobId <= 0)
+        return;
+    if (!claimRecord(custom.jobId))
         return;
     SentRecord record;
     record.sentAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -372,6 +394,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
     QNetworkAccessManager *manager = reply->manager();
+    closeRequest(tag.jobId, reply);
 
     if (reply->error() != QNetworkReply::NoError) {
         if (tag.jobType == kChangeListJob || tag.runNext)
@@ -383,6 +406,8 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (manager)
             manager->deleteLater();
         answerLost(tag);
+        if (tag.jobId > 0)
+            scheduleRetry(tag.jobId);
         return;
     }
 
@@ -398,6 +423,8 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (tag.jobType == kChangeListJob || tag.runNext)
             endSynchronisation();
         answerLost(tag);
+        if (tag.jobId > 0)
+            scheduleRetry(tag.jobId);
         return;
     }
     T_Http_S head;
@@ -417,13 +444,38 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     }
 
     if (tag.jobId > 0) {
+        // Settling the job and applying its answer (the service ids a create
+        // brings, written back to the object and to the later jobs that
+        // carry them) are one change: a crash between them would strand the
+        // object without its id and without the job that could fetch it.
+        CStoreTransaction answer(m_db);
         QMutexLocker locker(&m_mutex);
         if (answeredJobs.contains(tag.jobId))
             return;  // a second answer to a job already answered
-        if (settleAnswered(tag, head.code))
-            answeredJobs.insert(tag.jobId, tag.jobId);
+        const bool settled = settleAnswered(tag, head.code);
         locker.unlock();
+        const bool runnerWaited = m_inFlightJobId == tag.jobId;
         keepForRetry(tag.jobId, head.code);
+        routeReply(tag.jobType, tag.localBookId, body);
+        if (!answer.commit()) {
+            qWarning() << "the answer of job" << tag.jobId << "could not be stored; it goes again";
+            m_parkedJobs.insert(tag.jobId);
+            scheduleRetry(tag.jobId);
+            return;
+        }
+        if (settled)
+            answeredJobs.insert(tag.jobId, tag.jobId);
+        if (!tag.runNext && (runnerWaited || (!settled && deletesRow(head.code))))
+            QTimer::singleShot(0, this, [this]() { execUserJob(); });
+        if (deletesRow(head.code))
+            m_retryDelayMs = 0;
+        else
+            scheduleRetry(tag.jobId);
+        if (tag.runNext)
+            execUserJob();
+        if (tag.syn && m_hooks.nextSynData)
+            m_hooks.nextSynData();
+        return;
     }
 
     routeReply(tag.jobType, tag.localBookId, body);
@@ -440,6 +492,7 @@ void CJobManager::answerLost(const T_Http_Custom &tag)
     bool found = false;
     int outstanding = 0;
     takeSentRecord(tag.jobId, &found, &outstanding);
+    m_recordedAhead.remove(tag.jobId);
     releaseInFlight(tag.jobId, false);
 }
 
@@ -477,4 +530,145 @@ void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transp
     }
     // Outside the caller's stack: the next replay starts from the event loop.
     QTimer::singleShot(0, this, [this]() { execUserJob(); });
+}
+
+// ---- open requests and retries ------------------------------------------------
+
+bool CJobManager::admitRequest(const QByteArray &userData)
+{
+    T_Http_Custom tag;
+    tag.setUserData(QString::fromLatin1(userData));
+    if (tag.jobId <= 0)
+        return true;
+    auto open = m_openRequests.find(tag.jobId);
+    if (open == m_openRequests.end())
+        return true;
+    if (open->reply && open->since.elapsed() < answerTimeoutMs()) {
+        m_heldBack.insert(tag.jobId);
+        return false;  // the later change waits in the job for that answer
+    }
+    abortRequest(tag.jobId);
+    return true;
+}
+
+void CJobManager::onRequestStarted(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    T_Http_Custom tag;
+    tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
+    if (tag.jobId <= 0)
+        return;
+    OpenRequest open;
+    open.reply = reply;
+    open.since.start();
+    open.recorded = m_recordedAhead.remove(tag.jobId);
+    m_openRequests.insert(tag.jobId, open);
+    const int jobId = tag.jobId;
+    const QPointer<QNetworkReply> watched = reply;
+    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId, watched]() {
+        const auto still = m_openRequests.constFind(jobId);
+        if (still == m_openRequests.constEnd() || still->reply != watched)
+            return;  // answered meanwhile
+        abortRequest(jobId);
+        T_JobData row;
+        if (readJob(jobId, row))
+            execUserJob();
+    });
+}
+
+void CJobManager::closeRequest(int jobId, QNetworkReply *reply)
+{
+    auto open = m_openRequests.find(jobId);
+    if (open != m_openRequests.end() && (open->reply == reply || !open->reply))
+        m_openRequests.erase(open);
+}
+
+void CJobManager::abortRequest(int jobId)
+{
+    const OpenRequest open = m_openRequests.take(jobId);
+    if (QNetworkReply *reply = open.reply.data()) {
+        qWarning() << "no answer for job" << jobId << "in time: its request is aborted";
+        // Aborted quietly: no late answer of it reaches the router.
+        QNetworkAccessManager *manager = reply->manager();
+        if (manager)
+            manager->disconnect(m_http);
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+        if (manager)
+            manager->deleteLater();
+    }
+    T_Http_Custom tag;
+    tag.jobId = jobId;
+    answerLost(tag);
+}
+
+void CJobManager::abortOverdueRequests()
+{
+    QList<int> overdue;
+    for (auto it = m_openRequests.cbegin(); it != m_openRequests.cend(); ++it) {
+        if (!it->reply || it->since.elapsed() >= answerTimeoutMs())
+            overdue.append(it.key());
+    }
+    for (int jobId : qAsConst(overdue))
+        abortRequest(jobId);
+}
+
+void CJobManager::scheduleRetry(int jobId)
+{
+    m_retryJobs.insert(jobId);
+    if (m_retryTimer->isActive())
+        return;
+    const int first = CDeploySettings::retryFirstDelayMs();
+    m_retryDelayMs = m_retryDelayMs <= 0 ? first : qMin(2 * m_retryDelayMs, kSyncIntervalMs / 10);
+    m_retryTimer->start(m_retryDelayMs);
+}
+
+void CJobManager::onRetryTimer()
+{
+    // Only when a job that failed is still queued.
+    const QSet<int> failed = m_retryJobs;
+    m_retryJobs.clear();
+    bool anyQueued = false;
+    for (int jobId : failed) {
+        T_JobData row;
+        anyQueued = anyQueued || readJob(jobId, row);
+    }
+    if (!signedIn() || !anyQueued)
+        return;
+    m_parkedJobs.clear();
+    execUserJob();
+}
+
+bool CJobManager::claimRecord(int jobId)
+{
+    // A request held back because an earlier one is still open carried
+    // nothing; a request that left records what it carried once.
+    if (m_heldBack.remove(jobId))
+        return false;
+    auto open = m_openRequests.find(jobId);
+    if (open == m_openRequests.end()) {
+        // Noted before its request left (or it could not leave).
+        m_recordedAhead.insert(jobId);
+        return true;
+    }
+    if (open->recorded)
+        return false;
+    open->recorded = true;
+    return true;
+}
+
+void CJobManager::resetRunner()
+{
+    const QList<int> open = m_openRequests.keys();
+    for (int jobId : open)
+        abortRequest(jobId);
+    releaseInFlight(m_inFlightJobId, false);
+    m_parkedJobs.clear();
+    m_heldBack.clear();
+    m_recordedAhead.clear();
+    m_retryTimer->stop();
+    m_retryJobs.clear();
+    m_retryDelayMs = 0;
 }

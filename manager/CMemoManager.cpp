@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
@@ -106,25 +107,35 @@ bool CMemoManager::loadMemos()
 bool CMemoManager::memoAdd(TC_Memo_Add &request)
 {
     const int uid = authorId();
-    if (uid < 1 || !m_db->memo_add(uid, request))
+    if (uid < 1)
+        return false;
+    // The note and its create job are one change.
+    CStoreTransaction change(m_db);
+    if (!m_db->memo_add(uid, request))
+        return false;
+    const bool synced = fromSync(request.custom);
+    if (!synced) {
+        request.custom.jobType = kMemoAdd;
+        request.custom.uid = uid;
+        const int jobType = request.custom.jobType;
+        if (!m_db->addJob(request.custom,
+                          compact(QJsonObject{{QStringLiteral("color"), request.color},
+                                              {QStringLiteral("content"), request.content}}),
+                          request.update_time, 0))
+            return false;
+        request.custom.jobType = jobType;
+    }
+    if (!change.commit())
         return false;
     if (m_publicManager->userConf().uid == uid || m_publicManager->authorInfo().uid == uid)
         m_publicManager->systemConf().memoCount += 1;
     T_Memo *memo = m_publicManager->addMemo(request);
     if (!memo)
         return false;
-    if (fromSync(request.custom)) {
+    if (synced) {
         refreshMemoView(request.custom.localMemoId, request.custom.jobType);
         return true;
     }
-    request.custom.jobType = kMemoAdd;
-    request.custom.uid = uid;
-    request.custom.localMemoId = memo->localId;
-    request.custom.memoId = memo->memoId;
-    m_db->addJob(request.custom,
-                 compact(QJsonObject{{QStringLiteral("color"), request.color},
-                                     {QStringLiteral("content"), request.content}}),
-                 request.update_time, 0);
     m_http->memoAdd_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);
     return true;

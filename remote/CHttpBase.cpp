@@ -134,9 +134,13 @@ void CHttpBase::asynRequest(Method method, const QString &url, const QString &pa
     if (!CCommonHelper::isNetworkAvailable())
         return;
 
+    if (m_requestGate && !m_requestGate(userData))
+        return;
+
     QByteArray postBody;
     const QNetworkRequest request = buildRequest(method, url, params, userData, postBody);
     auto *manager = new QNetworkAccessManager(this);
     connect(manager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
-    send(manager, method, request, postBody);
+    QNetworkReply *reply = send(manager, method, request, postBody);
+    emit sigRequestStarted(reply);
 }

@@ -8,6 +8,8 @@
 #include <QNetworkReply>
 #include <QObject>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -37,12 +39,20 @@ public:
     void httpPost_asyn(const QString &url, const QString &params,
                        const QByteArray &userData);
 
+    // Decides whether an asynchronous request with that tag may leave now
+    // (the job manager keeps one request per queued job open). Unset: all.
+    using RequestGate = std::function<bool(const QByteArray &userData)>;
+    void setRequestGate(RequestGate gate) { m_requestGate = std::move(gate); }
+
     // Sets every entry of the header map the request's address may carry as
     // a raw header of the request.
     void setRawHeaders(QNetworkRequest &request) const;
 
 signals:
     void sigGetAsynData(QNetworkReply *reply);
+    // An asynchronous request left; its reply arrives later through
+    // sigGetAsynData unless it is aborted.
+    void sigRequestStarted(QNetworkReply *reply);
 
 public slots:
     void onFinished(QNetworkReply *reply);
@@ -53,6 +63,7 @@ protected:
 
     QMap<QByteArray, QByteArray> m_rawHeaders;  // sent on every request
     CHttpParams m_params;                       // the request being built
+    RequestGate m_requestGate;
 
 private:
     enum class Method { Get, Post };

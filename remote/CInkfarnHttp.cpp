@@ -528,6 +528,8 @@ void CInkfarnHttp::volume_addVolume_asyn(TC_Volume_Add &request)
     m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
     m_params.appendQueryItem(QStringLiteral("volume_name"), request.volume_name);
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
+    // A create sent again (its answer was lost) is recognised by it.
+    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localVolumeId);
     postAsyn(VolumeAdd, request.custom);
 }
 
@@ -934,6 +936,7 @@ void CInkfarnHttp::memoAdd_asyn(TC_Memo_Add &request)
     m_params.appendQueryItem(QStringLiteral("content"), request.content);
     m_params.appendQueryItem(QStringLiteral("color"), request.color);
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
+    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localMemoId);
     qDebug() << "memoAdd_asyn ==" << paramsForLog();
     postAsyn(MemoAdd, request.custom);
 }

@@ -437,9 +437,12 @@ void TestBookJobs::lateAnswerKeepsALaterSave_data()
     QTest::addColumn<bool>("secondSent");
     QTest::addColumn<bool>("secondAnswerFirst");
     QTest::addColumn<int>("rowsLeft");
-    QTest::newRow("later save not sent: kept") << false << false << 1;
-    QTest::newRow("both sent, answers in order") << true << false << 0;
-    QTest::newRow("both sent, answers out of order") << true << true << 0;
+    // One request per chapter is open at a time: the later save waits in the
+    // folded job whether or not it asked to go at once, and goes after the
+    // first answer, so the service applies the texts in the order written.
+    QTest::newRow("later save not sent at once") << false << false << 0;
+    QTest::newRow("later save asked to go at once") << true << false << 0;
+    QTest::newRow("later save, slow first answer") << true << true << 0;
 }
 
 void TestBookJobs::lateAnswerKeepsALaterSave()
@@ -466,15 +469,13 @@ void TestBookJobs::lateAnswerKeepsALaterSave()
     QVERIFY(save(QStringLiteral("早先的字"), true));
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
     QVERIFY(save(QStringLiteral("后来又写的字"), secondSent));
-    QVERIFY(QTest::qWaitFor([&] { return m_replies >= (secondSent ? 2 : 1); }, kWaitMs));
-    QTest::qWait(50);
-    QCOMPARE(pendingRows(), rowsLeft);
-    if (rowsLeft) {
-        const QJsonObject pending = QJsonDocument::fromJson(
-            scalar(QStringLiteral("select content from tb_job")).toString().toUtf8()).object();
-        QCOMPARE(pending.value(QStringLiteral("content")).toString(), QStringLiteral("后来又写的字"));
-    }
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestCount(), 1);  // the first is still open
+    QVERIFY(QTest::qWaitFor([&] { return m_replies >= 2; }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(pendingRows(), rowsLeft, kWaitMs);
+    QCOMPARE(m_server.requestCount(), 2);
     QCOMPARE(parameter(m_server.requests().first(), QStringLiteral("content")), QStringLiteral("早先的字"));
+    QCOMPARE(parameter(m_server.requests().last(), QStringLiteral("content")), QStringLiteral("后来又写的字"));
 }
 
 void TestBookJobs::conflictCopies_data()

@@ -409,13 +409,15 @@ void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
     QTest::qWait(100);
     QCOMPARE(requestCount(), 1);
 
+    // Past the time-out the first request is aborted before the job goes
+    // again: two requests of one job are never open together.
     QTest::qWait(timeout);
     m_jobs->onSynTimer();
     QVERIFY(waitForRequests(2));
     QVERIFY(waitForReplies(1));
     QVERIFY(!JobRows::exists(job));
-    // The late first answer finds the job answered and changes nothing.
-    QVERIFY(waitForReplies(2));
+    QTest::qWait(1000);
+    QCOMPARE(m_replies, 1);
     QCOMPARE(m_owners.count(QStringLiteral("book")), 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <signal.h>
 
 CLocalServiceProcess::~CLocalServiceProcess()
 {
@@ -70,4 +73,38 @@ QString CLocalServiceProcess::smsCodeFor(const QString &phone)
             return code;
     } while (m_process.waitForReadyRead(100) || !deadline.hasExpired());
     return QString();
+}
+
+void CLocalServiceProcess::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+void CLocalServiceProcess::freeze()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void CLocalServiceProcess::thaw()
+{
+    if (m_process.processId() > 0)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+}
+
+bool CLocalServiceProcess::restart(const QString &dataDir)
+{
+    const int port = m_port;
+    stop();
+    // The port may still be held for a moment after a crash.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (start(dataDir, {QStringLiteral("--port"), QString::number(port)}) && m_port == port)
+            return true;
+        stop();
+        QThread::msleep(100);
+    }
+    return false;
 }

@@ -15,6 +15,13 @@ public:
 
     bool start(const QString &dataDir, const QStringList &extraArguments = {});
     void stop();
+    // Fault runs: ended at once as a crash would, frozen and thawed (the
+    // process stops answering but keeps its connections), started again on
+    // the same port.
+    void kill();
+    void freeze();
+    void thaw();
+    bool restart(const QString &dataDir);
 
     int port() const { return m_port; }
     QString baseUrl() const;

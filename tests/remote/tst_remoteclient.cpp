@@ -426,7 +426,7 @@ void TestRemoteClient::operations_data()
         << asyn(&CInkfarnHttp::volume_addVolume_asyn, [=](TC_Volume_Add &r) {
                r = TC_Volume_Add(3, 77, 2, 4, 100, QStringLiteral("V 1"), 1); tag(r.custom, 1031);
            }, &CInkfarnUrl::setHttpVolumeAdd, [](const TS_Volume_Add &r) { return n(r.volume_id); })
-        << true << post << QByteArray("/volume/addVolume") << uc + "&book_id=77&volume_name=V%201&update_time=100"
+        << true << post << QByteArray("/volume/addVolume") << uc + "&book_id=77&volume_name=V%201&update_time=100&local_id=2"
         << ud(1031) << QByteArray(R"({"volume_id":31})") << "async 0 | " + okHead(1031) + " | 31";
     QTest::newRow("volume_editVolume_asyn")
         << asyn(&CInkfarnHttp::volume_editVolume_asyn, [=](TC_Volume_Edit &r) { tag(r.custom, 1032); r.volume_name = "V"; r.update_time = 100; },
@@ -691,7 +691,7 @@ void TestRemoteClient::operations_data()
     QTest::newRow("memoAdd_asyn")
         << asyn(&CInkfarnHttp::memoAdd_asyn, [=](TC_Memo_Add &r) { tag(r.custom, 3002); r.content = "c"; r.color = "#ffcc00"; r.update_time = 100; },
                 &CInkfarnUrl::setHttpMemoAdd, [](const TS_Memo_Add &r) { return n(r.memo_id); })
-        << true << post << QByteArray("/memo/addMemo") << ucu + "&content=c&color=%23ffcc00&update_time=100"
+        << true << post << QByteArray("/memo/addMemo") << ucu + "&content=c&color=%23ffcc00&update_time=100&local_id=6"
         << ud(3002) << QByteArray(R"({"memo_id":10})") << "async 0 | " + okHead(3002) + " | 10";
     QTest::newRow("memoDel_asyn")
         << asyn(&CInkfarnHttp::memoDel_asyn, [=](TC_Memo_Del &r) { tag(r.custom, 3003); r.update_time = 100; }, &CInkfarnUrl::setHttpBase, none)

@@ -1,0 +1,23 @@
+#ifndef CFAULTPOINT_H
+#define CFAULTPOINT_H
+
+// Named moments inside the store's writes where the fault-injection driver
+// can end the process as a crash would (INKFARN_FAULT_POINT=<name>[:<n>],
+// the n-th time the point is reached, the first by default). Without the
+// variable reach() costs one comparison.
+#include <QByteArray>
+
+namespace CFaultPoint {
+
+constexpr const char *JobInsert = "job-insert";      // before a new job row is written
+constexpr const char *JobDelete = "job-delete";      // after an answered job's row is deleted
+constexpr const char *IdWriteBack = "id-write-back"; // after a service id is written back
+
+void reach(const char *name);
+// Arms a point from inside the process ("<name>[:<n>]"; empty disarms), for
+// a driver that must first reach the moment it wants to test.
+void arm(const QByteArray &spec);
+
+} // namespace CFaultPoint
+
+#endif // CFAULTPOINT_H

@@ -1,0 +1,87 @@
+#include "FaultRun.h"
+
+#include "../localservice/CServiceClient.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QProcess>
+
+bool FaultRun::setUp(const QString &phone)
+{
+    if (!m_serviceData.isValid() || !m_client.isValid() || !m_service.start(m_serviceData.path()))
+        return false;
+    m_phone = phone;
+    m_password = CServiceClient::passwordDigest(QStringLiteral("fault runs"));
+    CServiceClient client(m_service.baseUrl());
+    if (client.post(QStringLiteral("/author/sendCode"), {{"phone", phone}}).value("code").toInt() != 200)
+        return false;
+    const QString code = m_service.smsCodeFor(phone);
+    const QJsonObject registered = client.post(
+        QStringLiteral("/author/register"),
+        {{"phone", phone}, {"code", code}, {"password", m_password}, {"source", "web_windows"}});
+    return registered.value(QStringLiteral("code")).toInt() == 200;
+}
+
+QStringList FaultRun::driverArguments(const QStringList &modeArguments) const
+{
+    return QStringList{m_client.path(), m_service.baseUrl(), m_phone, m_password} + modeArguments;
+}
+
+int FaultRun::runDriver(const QStringList &modeArguments, int timeoutMs, const QByteArray &faultPoint)
+{
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!faultPoint.isEmpty())
+        environment.insert(QStringLiteral("INKFARN_FAULT_POINT"), QString::fromLatin1(faultPoint));
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    if (!driver.waitForFinished(timeoutMs)) {
+        driver.kill();
+        driver.waitForFinished(5000);
+        m_lastOutput = QString::fromUtf8(driver.readAllStandardError().right(3000));
+        return -1;
+    }
+    m_lastOutput = QString::fromUtf8(driver.readAllStandardOutput()) + QString::fromUtf8(
+                       driver.readAllStandardError().right(3000));
+    return driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+}
+
+bool FaultRun::runDriverAndKill(const QStringList &modeArguments, int delayMs)
+{
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    if (driver.waitForFinished(delayMs))
+        return false;
+    driver.kill();
+    driver.waitForFinished(5000);
+    return true;
+}
+
+QString FaultRun::storePath() const
+{
+    QDirIterator it(m_client.path(), {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+QJsonObject FaultRun::figures()
+{
+    const QString serviceDb = QDir(m_serviceData.path()).filePath(QStringLiteral("service.db"));
+    if (runDriver({QStringLiteral("check"), serviceDb, journal()}, 60000) != 0)
+        return QJsonObject();
+    const QStringList lines = m_lastOutput.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+        if (document.isObject())
+            return document.object();
+    }
+    return QJsonObject();
+}
+
+void FaultRun::startDriver(QProcess &driver, const QStringList &modeArguments) const
+{
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    driver.waitForStarted(5000);
+}

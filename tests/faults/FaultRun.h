@@ -1,0 +1,49 @@
+#ifndef FAULTRUN_H
+#define FAULTRUN_H
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "../localservice/CLocalServiceProcess.h"
+
+// One fault run's world: the local service with its own data folder, an
+// author registered on it, and the client's data folder and save journal.
+// The driver program is the client; it is started, ended and started again.
+class FaultRun
+{
+public:
+    bool setUp(const QString &phone);
+
+    // Runs the driver to its end (or for at most timeoutMs); its exit code,
+    // -1 when it had to be ended.
+    int runDriver(const QStringList &modeArguments, int timeoutMs = 120000,
+                  const QByteArray &faultPoint = QByteArray());
+    // Starts the driver and ends it hard after delayMs; true when it was
+    // ended (it had not finished by itself).
+    bool runDriverAndKill(const QStringList &modeArguments, int delayMs);
+    QJsonObject figures();
+    // Starts the driver in the given process, its errors forwarded.
+    void startDriver(QProcess &driver, const QStringList &modeArguments) const;
+
+    CLocalServiceProcess &service() { return m_service; }
+    QString journal() const { return m_client.filePath(QStringLiteral("journal.txt")); }
+    QString clientData() const { return m_client.path(); }
+    QString serviceData() const { return m_serviceData.path(); }
+    QString storePath() const;
+    QString lastOutput() const { return m_lastOutput; }
+
+private:
+    QStringList driverArguments(const QStringList &modeArguments) const;
+
+    QTemporaryDir m_serviceData;
+    QTemporaryDir m_client;
+    CLocalServiceProcess m_service;
+    QString m_phone;
+    QString m_password;
+    QString m_lastOutput;
+};
+
+#endif // FAULTRUN_H

@@ -1,0 +1,447 @@
+// The client side of the fault-injection runs: the program's own job code
+// (sign-in, book, chapter, note and outline operations, the queue, the
+// router, the synchronisation) over its own store, against the local
+// service. The campaign and the kill-point tests start it, end it at
+// random moments or at a named point of the store, and start it again.
+//
+// fault_driver <data> <service> <phone> <password-digest> <mode> [options]
+//   work  <seed> <operations> <journal>   random operations, each save journalled
+//   save  <journal> <fault point>         one book, drained; then a save with the point armed
+//   create <fault point>                  a new book with the point armed
+//   drain                                 sends every queued job and synchronises
+//   check <service.db> <journal>          prints the figures as one JSON line
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "support/ScriptedHttpServer.h"
+
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+#include "db/CFaultPoint.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSynDataManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CModalRunner.h"
+
+#include "FaultTexts.h"
+
+namespace {
+
+int fail(const char *step)
+{
+    std::fprintf(stderr, "fault driver: %s\n", step);
+    return 1;
+}
+
+int scalarInt(const QString &sql, const QString &connection = QString())
+{
+    QSqlQuery query(connection.isEmpty() ? QSqlDatabase::database()
+                                         : QSqlDatabase::database(connection));
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+int pendingJobs()
+{
+    return scalarInt(QStringLiteral("select count(*) from tb_job"));
+}
+
+// One line per event, written through at once: the driver may end any
+// moment after it.
+void journal(const QString &path, const QString &line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    file.write(line.toUtf8() + '\n');
+    file.flush();
+    ::fsync(file.handle());
+}
+
+// Save numbers grow over every run of one journal: the runs follow each
+// other, so the lines written so far are a number no earlier save reached.
+int journalLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    return file.readAll().count('\n');
+}
+
+class Driver
+{
+public:
+    Driver(const QStringList &args) : m_args(args) {}
+
+    bool signIn()
+    {
+        CJobManager *jobs = CJobManager::getInstance();
+        // The service may be restarting: try for a while.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            TC_Author_Login login;
+            login.phone = m_args.at(3);
+            login.password = m_args.at(4);
+            TS_Author_Login signedIn;
+            jobs->author_login(login, signedIn, false);
+            if (signedIn.head.code == 200)
+                break;
+            if (waited.elapsed() > 20000)
+                return false;
+            QTest::qWait(200);
+        }
+        CPublicManager::getInstance()->systemConf().isNotebook = 1;
+        CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
+        CBookJobManager::getInstance()->loadBookList();
+        for (T_Book *book : CPublicManager::getInstance()->bookList()) {
+            jobs->getChapterList(book);
+            CInkfarnDb::getInstance()->getVolumeList(book);
+        }
+        return true;
+    }
+
+    QList<T_Chapter *> chapters() const
+    {
+        QList<T_Chapter *> all;
+        for (T_Book *book : CPublicManager::getInstance()->bookList()) {
+            for (T_Chapter *chapter : book->chapterList) {
+                if (chapter->status == 1)
+                    all.append(chapter);
+            }
+        }
+        return all;
+    }
+
+    T_Book *newBook(int serial)
+    {
+        const int now = int(CCommonHelper::currentServerTime());
+        TC_Books_AddBook add(QStringLiteral("故障书%1-%2").arg(serial).arg(QRandomGenerator::global()->generate() % 100000),
+                             now, now, QString());
+        if (!CJobManager::getInstance()->books_add(add))
+            return nullptr;
+        T_Book *book = CPublicManager::getInstance()->getBookByLocalId(add.custom.localBookId);
+        if (book)
+            book->isChapterLoaded = true;
+        return book;
+    }
+
+    bool newChapter(T_Book *book, int serial)
+    {
+        if (!book || book->volumeList.isEmpty())
+            return false;
+        T_Volume *volume = book->volumeList.first();
+        const int now = int(CCommonHelper::currentServerTime());
+        int order = 1;
+        for (T_Chapter *chapter : book->chapterList) {
+            if (chapter->localVolumeId == volume->localId)
+                order = qMax(order, chapter->orderNum + 1);
+        }
+        TC_Chapter_Create create(book->localId, book->bookId, volume->localId, volume->volumeId, now,
+                                 order, QStringLiteral("第%1章").arg(serial));
+        return CBookJobManager::getInstance()->chapter_create(create);
+    }
+
+    // Saves a text the way the writing window does, journalled before
+    // (intent) and after (done).
+    bool save(T_Chapter *chapter, int length, const QString &journalPath)
+    {
+        const int seq = ++m_saveSerial;
+        const QString text = FaultTexts::text(chapter->localId, seq, length);
+        journal(journalPath, QStringLiteral("intent %1 %2 %3")
+                                 .arg(chapter->localId).arg(seq).arg(FaultTexts::digest(text)));
+        chapter->content = text;
+        chapter->isContentLoaded = true;
+        chapter->calcWordCount();
+        TC_Chapter_Edit_Content request;
+        request.custom.localBookId = chapter->localBookId;
+        request.custom.localChapterId = chapter->localId;
+        request.content = text;
+        request.update_time = int(CCommonHelper::currentServerTime());
+        request.isSendToSrv = true;
+        if (!CJobManager::getInstance()->chapter_edit_content(request))
+            return false;
+        journal(journalPath, QStringLiteral("done %1 %2").arg(chapter->localId).arg(seq));
+        return true;
+    }
+
+    bool newNote(int serial)
+    {
+        TC_Memo_Add memo;
+        memo.content = QStringLiteral("便签%1").arg(serial);
+        memo.color = QStringLiteral("#FDF1DB");
+        memo.update_time = int(CCommonHelper::currentServerTime());
+        return CJobManager::getInstance()->memoAdd(memo);
+    }
+
+    bool newOutline(T_Book *book, int serial)
+    {
+        if (!book)
+            return false;
+        TC_BookOutline_Create outline;
+        outline.localBookId = book->localId;
+        outline.book_id = book->bookId;
+        outline.type = 3;
+        outline.order_num = serial;
+        outline.title = QStringLiteral("人物%1").arg(serial);
+        outline.content = QStringLiteral("设定");
+        outline.update_time = int(CCommonHelper::currentServerTime());
+        outline.custom.localBookId = book->localId;
+        outline.custom.bookId = book->bookId;
+        return CBookJobManager::getInstance()->outline_create(outline);
+    }
+
+    int work(quint32 seed, int operations, const QString &journalPath)
+    {
+        QRandomGenerator random(seed);
+        m_saveSerial = journalLines(journalPath);
+        QList<T_Book *> &books = CPublicManager::getInstance()->bookList();
+        if (books.isEmpty() && !newBook(0))
+            return fail("first book");
+        for (int i = 0; i < operations; ++i) {
+            const int pick = random.bounded(100);
+            T_Book *book = books.at(random.bounded(books.size()));
+            QList<T_Chapter *> all = chapters();
+            bool ok = true;
+            if (pick < 4) {
+                ok = newBook(int(seed) + i) != nullptr;
+            } else if (pick < 14) {
+                ok = newChapter(book, i);
+            } else if (pick < 20) {
+                ok = newNote(i);
+            } else if (pick < 24) {
+                ok = newOutline(book, i);
+            } else if (!all.isEmpty() && pick < 34) {
+                // Two saves of one chapter 5 ms apart: a long text, then a short one.
+                T_Chapter *chapter = all.at(random.bounded(all.size()));
+                ok = save(chapter, 20000, journalPath);
+                QTest::qWait(5);
+                ok = ok && save(chapter, 100, journalPath);
+            } else if (!all.isEmpty()) {
+                T_Chapter *chapter = all.at(random.bounded(all.size()));
+                ok = save(chapter, 50 + random.bounded(3000), journalPath);
+            }
+            if (!ok)
+                std::fprintf(stderr, "fault driver: operation %d (%d) was refused\n", i, pick);
+            if (random.bounded(4) == 0)
+                CJobManager::getInstance()->onSynTimer();  // a timer tick meanwhile
+            QTest::qWait(random.bounded(40));
+        }
+        // Let the queue drain a little before the campaign looks.
+        QTest::qWaitFor([] { return pendingJobs() == 0; }, 3000);
+        return 0;
+    }
+
+    int drain()
+    {
+        CJobManager *jobs = CJobManager::getInstance();
+        CUiManager *ui = CUiManager::getInstance();
+        CSynDataManager *sync = CSynDataManager::getInstance();
+        // Twice: the answers of the first pass may queue jobs (conflict copies).
+        for (int pass = 0; pass < 2; ++pass) {
+            ui->setSynRunning(false);
+            jobs->beginManualSyn(false);
+            if (!QTest::qWaitFor([&] { return pendingJobs() == 0; }, 60000))
+                return fail("the queue did not drain");
+            QTest::qWaitFor([&] { return ui->isSynRunning(); }, 3000);
+            if (!QTest::qWaitFor([&] { return sync->pass() == CSynDataManager::Ended && !ui->isSynRunning(); },
+                                 30000))
+                return fail("the synchronisation did not end");
+        }
+        return pendingJobs() == 0 ? 0 : fail("jobs left after the drain");
+    }
+
+    void startSavesAt(int serial) { m_saveSerial = serial; }
+
+private:
+    QStringList m_args;
+    int m_saveSerial = 0;
+};
+
+// ---- the figures --------------------------------------------------------------
+
+struct Intent
+{
+    int seq = 0;
+    QString digest;
+};
+
+int check(const QString &serviceDb, const QString &journalPath)
+{
+    QJsonObject figures;
+    const QString service = QStringLiteral("service");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), service);
+        db.setDatabaseName(serviceDb);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return fail("service store");
+    }
+    {
+        QSqlQuery integrity(QSqlDatabase::database());
+        integrity.exec(QStringLiteral("PRAGMA integrity_check"));
+        figures.insert(QStringLiteral("clientIntegrity"),
+                       integrity.next() ? integrity.value(0).toString() : QStringLiteral("none"));
+    }
+    {
+        QSqlQuery integrity(QSqlDatabase::database(service));
+        integrity.exec(QStringLiteral("PRAGMA integrity_check"));
+        figures.insert(QStringLiteral("serviceIntegrity"),
+                       integrity.next() ? integrity.value(0).toString() : QStringLiteral("none"));
+    }
+    figures.insert(QStringLiteral("jobs"), pendingJobs());
+
+    // Stranded: objects of this computer that never got their service id.
+    int stranded = scalarInt(QStringLiteral("select count(*) from tb_book where bookId < 1"))
+                   + scalarInt(QStringLiteral("select count(*) from tb_volume where volumeId < 1"))
+                   + scalarInt(QStringLiteral("select count(*) from tb_chapter where chapterId < 1"))
+                   + scalarInt(QStringLiteral("select count(*) from tb_memo where memoId < 1"))
+                   + scalarInt(QStringLiteral("select count(*) from tb_outline where outlineId < 1"));
+    figures.insert(QStringLiteral("stranded"), stranded);
+
+    // Duplicates: service objects made twice for one local object, or more
+    // service objects than this computer holds.
+    int duplicates =
+        scalarInt(QStringLiteral("select count(*) from (select local_id from books where local_id > 0"
+                                 " group by author_id, local_id having count(*) > 1)"), service)
+        + scalarInt(QStringLiteral("select count(*) from (select local_id from outlines where local_id > 0"
+                                   " group by book_id, local_id having count(*) > 1)"), service);
+    const int serviceBooks = scalarInt(QStringLiteral("select count(*) from books"), service);
+    const int serviceVolumes = scalarInt(QStringLiteral("select count(*) from volumes"), service);
+    const int serviceMemos = scalarInt(QStringLiteral("select count(*) from memos"), service);
+    const int serviceChapters = scalarInt(QStringLiteral("select count(*) from chapters"), service);
+    duplicates += qMax(0, serviceBooks - scalarInt(QStringLiteral("select count(*) from tb_book")));
+    duplicates += qMax(0, serviceVolumes - scalarInt(QStringLiteral("select count(*) from tb_volume")));
+    duplicates += qMax(0, serviceMemos - scalarInt(QStringLiteral("select count(*) from tb_memo")));
+    duplicates += qMax(0, serviceChapters - scalarInt(QStringLiteral("select count(*) from tb_chapter")));
+    figures.insert(QStringLiteral("duplicates"), duplicates);
+    figures.insert(QStringLiteral("chapters"), serviceChapters);
+
+    // Losses: a chapter whose last saved text is neither in this store nor
+    // on the service (as the chapter or as a copy).
+    QMap<int, int> lastDone;
+    QMap<int, QList<Intent>> intents;
+    QFile file(journalPath);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!file.atEnd()) {
+            const QStringList parts = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '));
+            if (parts.size() >= 4 && parts.at(0) == QLatin1String("intent"))
+                intents[parts.at(1).toInt()].append({parts.at(2).toInt(), parts.at(3)});
+            else if (parts.size() >= 3 && parts.at(0) == QLatin1String("done"))
+                lastDone[parts.at(1).toInt()] = qMax(lastDone.value(parts.at(1).toInt()), parts.at(2).toInt());
+        }
+    }
+    QSet<QString> serviceTexts;
+    {
+        QSqlQuery texts(QSqlDatabase::database(service));
+        texts.exec(QStringLiteral("select content from chapters"));
+        while (texts.next())
+            serviceTexts.insert(FaultTexts::digest(texts.value(0).toString()));
+    }
+    int losses = 0;
+    int checked = 0;
+    for (auto it = intents.cbegin(); it != intents.cend(); ++it) {
+        const int localId = it.key();
+        const int done = lastDone.value(localId);
+        QSqlQuery row(QSqlDatabase::database());
+        row.prepare(QStringLiteral("select content, chapterId from tb_chapter where localId = ?"));
+        row.addBindValue(localId);
+        if (!row.exec() || !row.next())
+            continue;  // not a chapter of this store any more
+        const QString stored = FaultTexts::digest(row.value(0).toString());
+        const int chapterId = row.value(1).toInt();
+        // The store holds the last save that returned, or a later one that
+        // was stored when the driver was ended before it could say so.
+        bool storeOk = false;
+        for (const Intent &intent : it.value()) {
+            if (intent.digest == stored && intent.seq >= done)
+                storeOk = true;
+        }
+        QString serviceText;
+        {
+            QSqlQuery on(QSqlDatabase::database(service));
+            on.prepare(QStringLiteral("select content from chapters where id = ?"));
+            on.addBindValue(chapterId);
+            if (on.exec() && on.next())
+                serviceText = FaultTexts::digest(on.value(0).toString());
+        }
+        const bool serviceOk = serviceText == stored || serviceTexts.contains(stored);
+        ++checked;
+        if (!storeOk || !serviceOk) {
+            ++losses;
+            std::fprintf(stderr, "fault driver: chapter %d lost its text (store %d, service %d)\n", localId,
+                         int(storeOk), int(serviceOk));
+        }
+    }
+    figures.insert(QStringLiteral("losses"), losses);
+    figures.insert(QStringLiteral("checkedChapters"), checked);
+    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 6)
+        return fail("usage: data service phone password-digest mode [options]");
+    CCommonHelper::setDataRoot(args.at(1));
+    const int timeoutMs = qEnvironmentVariableIntValue("INKFARN_FAULT_TIMEOUT_MS");
+    writeServiceSettings(args.at(2), timeoutMs > 0 ? timeoutMs : 1000);
+    if (!CInkfarnDb::getInstance()->init())
+        return fail("store");
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    const QString mode = args.at(5);
+    if (mode == QLatin1String("check"))
+        return args.size() < 8 ? fail("check needs service.db and journal") : check(args.at(6), args.at(7));
+
+    Driver driver(args);
+    if (!driver.signIn())
+        return fail("sign-in");
+    if (mode == QLatin1String("work")) {
+        if (args.size() < 9)
+            return fail("work needs seed, operations and journal");
+        return driver.work(args.at(6).toUInt(), args.at(7).toInt(), args.at(8));
+    }
+    if (mode == QLatin1String("drain"))
+        return driver.drain();
+    if (mode == QLatin1String("save") || mode == QLatin1String("create")) {
+        if (mode == QLatin1String("create")) {
+            CFaultPoint::arm(args.value(6).toUtf8());
+            driver.newBook(1);
+            QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000);
+            return pendingJobs() == 0 ? 0 : fail("the new book did not drain");
+        }
+        T_Book *book = driver.newBook(1);
+        if (!book || !QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000))
+            return fail("the first book did not drain");
+        const QList<T_Chapter *> all = driver.chapters();
+        driver.startSavesAt(journalLines(args.value(6)));
+        if (all.isEmpty() || !driver.save(all.first(), 300, args.value(6)))
+            return fail("first save");
+        if (!QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000))
+            return fail("the first save did not drain");
+        CFaultPoint::arm(args.value(7).toUtf8());
+        driver.save(all.first(), 500, args.value(6));
+        return 0;
+    }
+    return fail("unknown mode");
+}

@@ -1,0 +1,104 @@
+// Deterministic kill points: the client ended inside the store's writes at
+// the moment a crash does the most harm (the job insert of a save, the job
+// delete of an answered create, the service id write-back), started again
+// and drained. Nothing may be lost, made twice or left without its id.
+#include <QtTest>
+
+#include "FaultRun.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+// Chapter texts of the client's store that differ from the service's copy
+// and have no queued job to take them there: kept here, never sent.
+int textsNotOnTheirWay(const FaultRun &world)
+{
+    int stuck = 0;
+    {
+        QSqlDatabase client = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("client"));
+        client.setDatabaseName(world.storePath());
+        QSqlDatabase service = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("service"));
+        service.setDatabaseName(QDir(world.serviceData()).filePath(QStringLiteral("service.db")));
+        if (!client.open() || !service.open())
+            return -1;
+        QSqlQuery chapters(client);
+        chapters.exec(QStringLiteral("select localId, chapterId, content from tb_chapter"));
+        while (chapters.next()) {
+            const QString text = chapters.value(2).toString();
+            QSqlQuery onService(service);
+            onService.prepare(QStringLiteral("select content from chapters where id = ?"));
+            onService.addBindValue(chapters.value(1).toInt());
+            if (onService.exec() && onService.next() && onService.value(0).toString() == text)
+                continue;
+            bool queued = false;
+            QSqlQuery jobs(client);
+            jobs.prepare(QStringLiteral("select content from tb_job where jobType = 1017 and localChapterId = ?"));
+            jobs.addBindValue(chapters.value(0).toInt());
+            jobs.exec();
+            while (jobs.next()) {
+                const QJsonObject edit = QJsonDocument::fromJson(jobs.value(0).toString().toUtf8()).object();
+                queued = queued || edit.value(QStringLiteral("content")).toString() == text;
+            }
+            if (!queued && !text.isEmpty())
+                ++stuck;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("client"));
+    QSqlDatabase::removeDatabase(QStringLiteral("service"));
+    return stuck;
+}
+
+} // namespace
+
+class TestKillPoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endedInsideAStoreWrite_data();
+    void endedInsideAStoreWrite();
+};
+
+void TestKillPoints::endedInsideAStoreWrite_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("job insert of a save") << "save" << "job-insert";
+    QTest::newRow("job delete of an answered create") << "create" << "job-delete";
+    QTest::newRow("service id write-back") << "create" << "id-write-back";
+}
+
+void TestKillPoints::endedInsideAStoreWrite()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, point);
+    static int serial = 0;
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("1370000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
+
+    const QStringList arguments = mode == QLatin1String("save")
+                                      ? QStringList{mode, world.journal(), point}
+                                      : QStringList{mode, point};
+    const int ended = world.runDriver(arguments, 60000);
+    QVERIFY2(ended == 86, qPrintable(world.lastOutput()));  // ended at the point
+    QCOMPARE(textsNotOnTheirWay(world), 0);
+
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject figures = world.figures();
+    QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
+    qInfo().noquote() << QTest::currentDataTag() << QJsonDocument(figures).toJson(QJsonDocument::Compact);
+    QCOMPARE(figures.value("clientIntegrity").toString(), QStringLiteral("ok"));
+    QCOMPARE(figures.value("serviceIntegrity").toString(), QStringLiteral("ok"));
+    QCOMPARE(figures.value("losses").toInt(), 0);
+    QCOMPARE(figures.value("duplicates").toInt(), 0);
+    QCOMPARE(figures.value("stranded").toInt(), 0);
+    QCOMPARE(figures.value("jobs").toInt(), 0);
+    QVERIFY(figures.value("chapters").toInt() >= 1);
+}
+
+QTEST_GUILESS_MAIN(TestKillPoints)
+#include "tst_killpoints.moc"
