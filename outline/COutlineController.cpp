@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QOpenGLContext>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 COutlineController *COutlineController::getInstance()
@@ -50,6 +53,13 @@ QWidget *COutlineController::getView()
 {
     if (m_view)
         return m_view;
+    // Without OpenGL (virtual displays, some remote desktops) the scene is
+    // drawn in software rather than failing.
+    if (QQuickWindow::sceneGraphBackend().isEmpty()) {
+        QOpenGLContext probe;
+        if (!probe.create())
+            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    }
     m_view = new QQuickWidget;
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setClearColor(Qt::transparent);

@@ -17,6 +17,8 @@
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -75,6 +77,7 @@ private slots:
     void moveRenumbersTheStoreAndQueues();
     void exportWritesTheCheckedEntries();
     void callbacksFromTheBookJobs();
+    void f3OpensTheOutlineOfTheOpenBook();
 
 private:
     T_Book *makeBook(const QString &name);
@@ -509,9 +512,31 @@ void TestOutline::callbacksFromTheBookJobs()
     QVERIFY(m_controller->bookName().isEmpty());
 }
 
+void TestOutline::f3OpensTheOutlineOfTheOpenBook()
+{
+    T_Book *book = makeBook(QStringLiteral("写作中"));
+    known(book, 2, 1, QStringLiteral("情节一"));
+    Widget_Creation window;
+    window.resize(1000, 700);
+    window.setBook(book);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F3);
+    QWidget *view = m_controller->getView();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->parentWidget(), static_cast<QWidget *>(window.getContentWidget()));
+    QCOMPARE(m_controller->shownBook(), book);
+    QCOMPARE(m_controller->sortModel()->rowCount(), 1);
+    QSignalSpy ball(m_controller, &COutlineController::hideBall);
+    QMetaObject::invokeMethod(m_controller, "hide");
+    QCOMPARE(ball.count(), 1);
+    QVERIFY(!view->isVisible());
+    m_controller->detachView();
+}
+
 int main(int argc, char **argv)
 {
-    qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
     TestOutline test;
     return QTest::qExec(&test, argc, argv);

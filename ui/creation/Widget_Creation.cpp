@@ -2,6 +2,7 @@
 
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
+#include "outline/COutlineController.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -10,6 +11,7 @@
 #include "ui/creation/Widget_Creation_Top.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -38,6 +40,26 @@ Widget_Creation::Widget_Creation(QWidget *parent)
 
     m_frameless = new NcFramelessHelper(this);
     m_frameless->attachTo(this);
+
+    auto *outlineKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    outlineKey->setObjectName(QStringLiteral("outlineShortcut"));
+    connect(outlineKey, &QShortcut::activated, this, &Widget_Creation::openOutline);
+}
+
+void Widget_Creation::openOutline()
+{
+    if (!m_book)
+        return;
+    COutlineController *outline = COutlineController::getInstance();
+    QWidget *view = outline->getView();
+    view->setParent(m_content);
+    const int width = qMin(362, m_content->width());
+    view->setGeometry(m_content->width() - width, 0, width, m_content->height());
+    outline->addAllItem(m_book);
+    outline->setHeight(m_content->height());
+    view->show();
+    view->raise();
+    view->setFocus(Qt::ShortcutFocusReason);
 }
 
 void Widget_Creation::setBook(T_Book *book)

@@ -28,6 +28,8 @@ public:
     QString getPlainText() const;
     void showTip(const QString &text, int kind, int msec);
     Widget_ClientTips *clientTips() const { return m_tips; }
+    // Shows the outline of the open book over the editor area (F3).
+    void openOutline();
 
 private:
     CPixmapContainer *m_background = nullptr;
