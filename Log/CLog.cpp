@@ -62,6 +62,14 @@ void CLog::init(const QString &logFilePath)
     m_logFile->open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
+QString CLog::recordTime(const QDateTime &time)
+{
+    // Qt's "z" drops trailing zeros (490 ms as "49"); the record writes the
+    // milliseconds as a plain number.
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss-"))
+           + QString::number(time.time().msec());
+}
+
 void CLog::messageHandler(QtMsgType type, const QMessageLogContext &context,
                           const QString &message)
 {
@@ -72,8 +80,7 @@ void CLog::messageHandler(QtMsgType type, const QMessageLogContext &context,
                                     .arg(context.file ? context.line : 0);
     const QString function = QStringLiteral("[%1]").arg(
         QString::fromLocal8Bit(context.function ? context.function : ""));
-    const QString time = QStringLiteral("[%1]").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss-z")));
+    const QString time = QStringLiteral("[%1]").arg(recordTime(QDateTime::currentDateTime()));
     if (message.contains(QLatin1String("QPainter::setRenderHint")))
         return;
     QMetaObject::invokeMethod(getInstance(), "outputLog", Qt::QueuedConnection,

@@ -1,6 +1,7 @@
 #ifndef CLOG_H
 #define CLOG_H
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -22,6 +23,9 @@ public:
     // handler, then opens the log file for appending.
     void init(const QString &logFilePath);
 
+    // The time of a record: "yyyy-MM-dd hh:mm:ss-" and the milliseconds
+    // without leading zeros (5 ms is "-5", 490 ms "-490").
+    static QString recordTime(const QDateTime &time);
     static void messageHandler(QtMsgType type, const QMessageLogContext &context,
                                const QString &message);
 

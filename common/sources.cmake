@@ -5,3 +5,7 @@ list(APPEND INKFARN_SOURCES
   common/CSensitiveWordEngine.h common/CSensitiveWordEngine.cpp
   common/TextRules.h common/TextRules.cpp
 )
+# Safe file names proposed for exports
+list(APPEND INKFARN_SOURCES
+  common/CExportFileName.h common/CExportFileName.cpp
+)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -113,14 +114,18 @@ bool CInkfarnDb::init()
     m_inTransaction = false;
 
     if (QFile::exists(marker)) {
-        QFile::remove(marker);
         // The author's unsent work may live in the old file: keep it aside.
-        if (QFile::exists(dbPath) && !QFile::rename(dbPath, backupPathFor(dbPath)))
-            QFile::remove(dbPath);
+        // When it cannot be moved the start fails and the file stays.
+        if (QFile::exists(dbPath) && !QFile::rename(dbPath, backupPathFor(dbPath))) {
+            qWarning() << "the store could not be set aside for a rebuild";
+            return false;
+        }
+        QFile::remove(marker);
     }
 
     bool opened = false;
     if (QFile::exists(dbPath)) {
+        keepPrivate(dbPath);
         opened = openFile(dbPath);
         qDebug() << "open database" << dbPath << opened << m_db.lastError().text();
         if (opened)
@@ -156,21 +161,37 @@ bool CInkfarnDb::createDb(const QString &folder, const QString &fileName)
     const QString path = folder + fileName;
     if (!CCommonHelper::createFile(path, false))
         return false;
+    keepPrivate(path);
     if (m_db.isOpen())
         m_db.close();
     m_db.setDatabaseName(path);
-    if (!m_db.open())
-        return false;
-    bool ok = false;
-    const QString schema = readTextFile(kSchemaResource, &ok);
-    if (!ok)
-        return false;
-    // One transaction: quick, and a new file never holds half a schema.
-    const bool inTransaction = m_db.transaction();
-    runScript(schema);
-    if (inTransaction && !m_db.commit())
-        m_db.rollback();
-    return true;
+    bool ok = m_db.open();
+    const QString schema = ok ? readTextFile(kSchemaResource, &ok) : QString();
+    if (ok) {
+        // One transaction: quick, and a new file never holds half a schema.
+        ok = m_db.transaction();
+        ok = ok && runScript(schema);
+        if (ok)
+            ok = m_db.commit();
+        else
+            m_db.rollback();
+    }
+    if (!ok) {
+        // Any failed statement fails the start; the next start builds anew.
+        qWarning() << "the store's schema could not be built" << m_lastError;
+        m_db.close();
+        QFile::remove(path);
+    }
+    return ok;
+}
+
+void CInkfarnDb::keepPrivate(const QString &path)
+{
+    // The store holds the author's texts and the sign-in token: only the
+    // author may read it or list its folder.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(QFileInfo(path).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 bool CInkfarnDb::updateDb(const QString &scriptPath)
@@ -189,8 +210,9 @@ bool CInkfarnDb::updateDb(const QString &scriptPath)
     return true;
 }
 
-void CInkfarnDb::runScript(const QString &text)
+bool CInkfarnDb::runScript(const QString &text)
 {
+    bool allOk = true;
     QString joined = text;
     joined.remove(QStringLiteral("\r\n"));
     const QStringList pieces = joined.split(QLatin1Char(';'));
@@ -198,8 +220,9 @@ void CInkfarnDb::runScript(const QString &text)
         if (piece.trimmed().isEmpty())
             continue;
         QSqlQuery query(m_db);
-        sqlExec(query, piece + QLatin1Char(';'));
+        allOk = sqlExec(query, piece + QLatin1Char(';')) && allOk;
     }
+    return allOk;
 }
 
 // Brings a database made by an older schema up to the current one: missing

@@ -207,7 +207,10 @@ private:
     bool isKnownTable(const QString &table) const;
     bool isKnownColumn(const QString &column) const;
     bool rejectName(const QString &name);
-    void runScript(const QString &text);
+    // Runs every statement; false when any failed.
+    bool runScript(const QString &text);
+    // Makes the file readable by the author only (0600), its folder 0700.
+    static void keepPrivate(const QString &path);
     bool openFile(const QString &path);
     bool ensureSchema();
     void addQueueIndexes();

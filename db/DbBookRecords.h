@@ -125,6 +125,23 @@ struct T_Book
     T_Volume *getVolume(int localVolumeId) const;
     void updateWordNum();
     void removeOutline(int localOutlineId);
+
+    // Look-ups by the service's ids (0 finds nothing); chapters in both lists.
+    T_Chapter *getChapterById(int chapterId) const;
+    T_Volume *getVolumeById(int volumeId) const;
+    // The local id of the volume with that service id, or -1.
+    int getVolumeLocalId(int volumeId) const;
+    // The service id of the volume with that local id, or -1.
+    int getVolumeServerId(int localVolumeId) const;
+    T_Outline *getOutline(int localOutlineId) const;
+    T_Outline *getOutlineById(int outlineId) const;
+    // Takes the chapter out of whichever list holds it and frees it.
+    void removeChapter(int localChapterId);
+    // Status 0 moves the chapter into the recycled list, anything else back.
+    void setChapterStatus(T_Chapter *chapter, int status);
+    // Adds delta to the order of every chapter (both lists) of that volume
+    // whose order is at least fromOrder.
+    void shiftChapterOrder(int localVolumeId, int fromOrder, int delta);
 };
 
 #endif // DBBOOKRECORDS_H

@@ -243,5 +243,5 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     const TS_ServiceReply reply = m_router.dispatch(call);
     connection->respond(200, kJson, envelope(reply, userData));
     // The request log: what was asked and how it was answered.
-    CServiceLog::write(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+    CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
 }

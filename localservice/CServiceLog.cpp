@@ -37,3 +37,16 @@ void CServiceLog::write(const QString &line)
         g_file.flush();
     }
 }
+
+void CServiceLog::writeToFile(const QString &line)
+{
+    const QByteArray text = QDateTime::currentDateTime()
+                                .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss "))
+                                .toUtf8()
+                            + line.toUtf8() + '\n';
+    QMutexLocker lock(&g_mutex);
+    if (g_file.isOpen()) {
+        g_file.write(text);
+        g_file.flush();
+    }
+}

@@ -12,6 +12,9 @@ public:
 
     static bool open(const QString &dataDir);
     static void write(const QString &line);
+    // The log file only: lines too many for the console (the request log),
+    // which would stall the service once a parent stops reading its output.
+    static void writeToFile(const QString &line);
 };
 
 #endif // CSERVICELOG_H

@@ -101,6 +101,7 @@ bool startsLikeByteOrderMark(const QString &text)
 CServiceStore::~CServiceStore()
 {
     m_checkpointer.reset();
+    m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -146,18 +147,30 @@ bool CServiceStore::createSchema(QString *error)
 
 QSqlQuery CServiceStore::exec(const QString &sql, const QVariantList &values)
 {
+    // Writes are prepared once and kept: nobody reads rows from them, so a
+    // kept statement is never run again while its rows are still read.
+    const bool keep = !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+                      && !sql.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive);
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw CStoreFailure(query.lastError().text());
-    for (const QVariant &value : values) {
+    auto kept = keep ? m_prepared.constFind(sql) : m_prepared.constEnd();
+    if (kept != m_prepared.constEnd()) {
+        query = kept.value();
+    } else {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw CStoreFailure(query.lastError().text());
+        if (keep)
+            m_prepared.insert(sql, query);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
         // A null text is an empty text here, never SQL NULL.
         if (value.type() == QVariant::String && value.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
+            query.bindValue(i, QStringLiteral(""));
         else if (value.type() == QVariant::String && startsLikeByteOrderMark(value.toString()))
-            query.addBindValue(QString(QChar(0xFEFF)) + value.toString());
+            query.bindValue(i, QString(QChar(0xFEFF)) + value.toString());
         else
-            query.addBindValue(value);
+            query.bindValue(i, value);
     }
     if (!query.exec())
         throw CStoreFailure(query.lastError().text());

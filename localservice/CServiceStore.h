@@ -3,6 +3,7 @@
 
 #include "CWalCheckpointer.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -44,6 +45,7 @@ private:
     QSqlDatabase m_db;
     QString m_connectionName;
     bool m_keepsNoncharacters = true;
+    QHash<QString, QSqlQuery> m_prepared;   // kept write statements
     std::unique_ptr<CWalCheckpointer> m_checkpointer;
 };
 

@@ -51,7 +51,7 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
     if (!book)
         return false;
     if (tag.chapterId >= 1) {
-        if (T_Chapter *known = CBookModelOps::getChapterById(book, tag.chapterId)) {
+        if (T_Chapter *known = book->getChapterById(tag.chapterId)) {
             tag.localChapterId = known->localId;
             tag.localVolumeId = known->localVolumeId;
             return true;
@@ -61,7 +61,7 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
         // Chapters the service does not know yet have no service ids: the
         // shift selects them by the book's and the volume's local ids.
         m_db->updateChapterOrderLocal(book->localId, tag.localVolumeId, request.order_num, 1);
-        CBookModelOps::shiftChapterOrder(book, tag.localVolumeId, request.order_num, 1);
+        book->shiftChapterOrder(tag.localVolumeId, request.order_num, 1);
     }
     if (!m_db->insertChapter(request, request.order_num))
         return false;
@@ -91,9 +91,9 @@ bool CBookJobManager::chapter_createLocal(TC_Chapter_Create &request)
     if (!m_db->insertChapter(request, request.order_num))
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
-    const bool made = m_public->addChapter(book, request) != nullptr;
+    m_public->addChapter(book, request);
     m_db->updateBook(book);
-    return made;
+    return true;
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_Chapter *> &chapters)
@@ -234,7 +234,7 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     }
     if (!book || !chapter)
         return false;
-    CBookModelOps::setChapterStatus(book, chapter, request.status);
+    book->setChapterStatus(chapter, request.status);
     if (!m_db->updateChapterState(chapter))
         return false;
     book->updateWordNum();
@@ -261,7 +261,7 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
     CBookViewHooks::hooks().unbindChapterNotes(tag.localBookId, tag.localChapterId);
     // The editor lets go of the chapter before its record is freed.
     CBookViewHooks::hooks().releaseChapter(book, chapter);
-    CBookModelOps::removeChapter(book, tag.localChapterId);
+    book->removeChapter(tag.localChapterId);
     m_db->deleteChapter(tag.localChapterId);
     if (tag.syn)
         return true;
@@ -365,11 +365,11 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
     if (reply.head.code != 200)
         return;
     T_Book *book = m_public->getBookByBookId(reply.book_id);
-    T_Chapter *chapter = CBookModelOps::getChapterById(book, reply.chapter_id);
+    T_Chapter *chapter = book ? book->getChapterById(reply.chapter_id) : nullptr;
     if (!book || !chapter)
         return;
     chapter->volumeId = reply.volume_id;
-    chapter->localVolumeId = CBookModelOps::getVolumeLocalId(book, reply.volume_id);
+    chapter->localVolumeId = book->getVolumeLocalId(reply.volume_id);
     chapter->recycleTime = reply.del_time;
     m_db->updateChapterState(chapter);
     if (chapter->localVolumeId == -1)
@@ -388,15 +388,15 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
     bool volumeListAsked = false;
     for (int i = 0; i < reply.count && reply.items; ++i) {
         const T_Chapter_MenuItem &item = reply.items.data()[i];
-        if (T_Chapter *chapter = CBookModelOps::getChapterById(book, item.chapter_id)) {
+        if (T_Chapter *chapter = book->getChapterById(item.chapter_id)) {
             chapter->orderNum = item.order_num;
             chapter->volumeId = item.volume_id;
             chapter->recycleTime = item.del_time;
-            chapter->localVolumeId = CBookModelOps::getVolumeLocalId(book, item.volume_id);
+            chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
             m_db->updateChapterState(chapter);
             continue;
         }
-        const int localVolumeId = CBookModelOps::getVolumeLocalId(book, item.volume_id);
+        const int localVolumeId = book->getVolumeLocalId(item.volume_id);
         if (localVolumeId == -1 && !volumeListAsked) {
             requestVolumeList(book);
             volumeListAsked = true;

@@ -4,6 +4,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFileName.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
@@ -251,7 +252,7 @@ void CBookJobManager::books_export(T_Book *book)
 {
     if (!book)
         return;
-    const QString suggested = book->bookName.isEmpty() ? QStringLiteral("book") : book->bookName;
+    const QString suggested = CExportFileName::propose(book->bookName, QStringLiteral("book"));
     const QString path = m_ui->chooseSaveFileName(tr("save local"), suggested,
                                                   QStringLiteral("(*.txt);;(*.doc)"));
     if (path.isEmpty())

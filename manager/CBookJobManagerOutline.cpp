@@ -75,7 +75,7 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
         return false;
     qDebug() << "update outline db finish";
     T_Book *book = m_public->getBookByLocalId(request.localBookId);
-    T_Outline *entry = CBookModelOps::getOutline(book, request.local_id);
+    T_Outline *entry = book ? book->getOutline(request.local_id) : nullptr;
     if (!book || !entry)
         return false;
     entry->title = request.title;
@@ -109,7 +109,7 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     if (request.local_id < 1 || request.localBookId < 1)
         return false;
     T_Book *book = m_public->getBookByLocalId(request.localBookId);
-    T_Outline *entry = CBookModelOps::getOutline(book, request.local_id);
+    T_Outline *entry = book ? book->getOutline(request.local_id) : nullptr;
     if (!book || !entry || !m_db->outline_delete(request))
         return false;
     T_Http_Custom &tag = request.custom;
@@ -230,7 +230,7 @@ bool CBookJobManager::hasUnorderedOutline(int bookId)
 
 void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
 {
-    qDebug().noquote() << "outline created:" << body.left(300);
+    qDebug() << "outline created:" << body.size() << "bytes";
     TS_BookOutline_Create reply;
     CInkfarnUrl::setHttpOutlineCreate(body, &reply);
     if (reply.head.code != 200 || reply.outline_id < 1)
@@ -239,7 +239,7 @@ void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
     T_Book *book = m_public->getBookByBookId(reply.book_id);
     if (!book)
         book = m_public->getBookByLocalId(reply.head.custom.localBookId);
-    T_Outline *entry = CBookModelOps::getOutline(book, reply.local_id);
+    T_Outline *entry = book ? book->getOutline(reply.local_id) : nullptr;
     // The pending edits, deletes and moves of the entry get its id either way.
     m_db->updateAllOfOutline(reply.local_id, reply.outline_id);
     if (entry)
@@ -264,7 +264,7 @@ void CBookJobManager::asynBackOutlineDetail(const QByteArray &body)
     if (reply.head.code != 200)
         return;
     T_Book *book = m_public->getBookByBookId(reply.book_id);
-    T_Outline *entry = CBookModelOps::getOutlineById(book, reply.outline_id);
+    T_Outline *entry = book ? book->getOutlineById(reply.outline_id) : nullptr;
     if (!book || !entry)
         return;
     entry->type = reply.type;
@@ -287,7 +287,7 @@ void CBookJobManager::asynBackOutlineList(const QByteArray &body)
         T_Book *book = m_public->getBookByBookId(item.book_id);
         if (!book)
             continue;
-        T_Outline *entry = CBookModelOps::getOutlineById(book, item.outline_id);
+        T_Outline *entry = book->getOutlineById(item.outline_id);
         qDebug() << QStringLiteral("bookId:%4===localBoolId:%5===type:%1==outlineId:%2==orderNum:%3")
                         .arg(item.type).arg(item.outline_id).arg(item.order_num)
                         .arg(book->bookId).arg(reply.head.custom.localBookId);

@@ -154,7 +154,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         for (int i = 0; i < chapters.size(); ++i) {
             QJsonObject chapter = chapters.at(i).toObject();
             const int localVolumeId = chapter.value(QStringLiteral("local_volume_id")).toInt();
-            const int volumeId = CBookModelOps::getVolumeServerId(book, localVolumeId);
+            const int volumeId = book ? book->getVolumeServerId(localVolumeId) : -1;
             if (volumeId == 0)
                 return Replay::NotYet;
             chapter.insert(QStringLiteral("volume_id"), volumeId);
@@ -217,7 +217,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
                                 move.value(QStringLiteral("localToVolumeId")).toInt(), job.createTime);
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         request.direction = move.value(QStringLiteral("direction")).toInt();
-        request.toVolumeId = CBookModelOps::getVolumeServerId(book, request.localToVolumeId);
+        request.toVolumeId = book ? book->getVolumeServerId(request.localToVolumeId) : -1;
         request.fromChapterId = moved->chapterId;
         const T_Chapter *reference = book->getChapter(request.localToChapterId);
         request.toChapterId = reference ? reference->chapterId : 0;
@@ -295,7 +295,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
         request.outline_type = values.value(QStringLiteral("type")).toInt();
         request.title = values.value(QStringLiteral("title")).toString();
         request.content = values.value(QStringLiteral("content")).toString();
-        qDebug().noquote() << "update outline to server=======" << job.content.left(200);
+        qDebug() << "update outline to server:" << job.content.size() << "characters";
         m_http->outlineUpdate_asyn(request);
         return Replay::Sent;
     }
@@ -375,8 +375,8 @@ CJobManager::Replay CBookJobManager::replayVolumes(T_JobData &job)
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         request.localFromVolumeId = move.value(QStringLiteral("localFromVolumeId")).toInt();
         request.localToVolumeId = move.value(QStringLiteral("localToVolumeId")).toInt();
-        request.fromVolumeId = CBookModelOps::getVolumeServerId(book, request.localFromVolumeId);
-        request.toVolumeId = CBookModelOps::getVolumeServerId(book, request.localToVolumeId);
+        request.fromVolumeId = book ? book->getVolumeServerId(request.localFromVolumeId) : -1;
+        request.toVolumeId = book ? book->getVolumeServerId(request.localToVolumeId) : -1;
         request.update_time = job.createTime;
         const Replay ready = needIds({job.bookId, request.fromVolumeId, request.toVolumeId});
         if (ready != Replay::Sent)

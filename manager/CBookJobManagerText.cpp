@@ -141,7 +141,7 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         qDebug() << "not find book:" << tag.bookId;
         return;
     }
-    T_Chapter *chapter = CBookModelOps::getChapterById(book, tag.chapterId);
+    T_Chapter *chapter = book->getChapterById(tag.chapterId);
     if (!chapter) {
         qDebug() << "not find chapter:" << tag.chapterId;
         return;
@@ -169,7 +169,7 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
     if (!book)
         return;
     T_Chapter *chapter =
-        CBookModelOps::getChapterById(book, object.value(QStringLiteral("chapter_id")).toInt());
+        book->getChapterById(object.value(QStringLiteral("chapter_id")).toInt());
     if (!chapter) {
         qDebug() << "chapter null!";
         return;
@@ -214,7 +214,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
     if (!book)
         return;
     qDebug() << "chapter copies for" << reply.book_id << reply.volume_id << reply.chapter_id;
-    const int localVolumeId = CBookModelOps::getVolumeLocalId(book, reply.volume_id);
+    const int localVolumeId = book->getVolumeLocalId(reply.volume_id);
     int inserted = 0;
     for (const QJsonValue &value : qAsConst(reply.chapter_copy)) {
         const QJsonObject copy = value.toObject();
@@ -222,7 +222,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
             || !copy.contains(QStringLiteral("content")) || !copy.contains(QStringLiteral("order_num")))
             continue;
         const int chapterId = copy.value(QStringLiteral("chapter_id")).toInt();
-        if (chapterId < 1 || CBookModelOps::getChapterById(book, chapterId))
+        if (chapterId < 1 || book->getChapterById(chapterId))
             continue;
         const int orderNum = copy.value(QStringLiteral("order_num")).toInt();
         // Chapters the service does not know yet carry no service volume id
@@ -233,7 +233,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
                 : m_db->updateChapterOrder(book->bookId, reply.volume_id, orderNum, 1);
         if (!shifted)
             continue;
-        CBookModelOps::shiftChapterOrder(book, localVolumeId, orderNum, 1);
+        book->shiftChapterOrder(localVolumeId, orderNum, 1);
         const QString name = copy.value(QStringLiteral("chapter_name")).toString();
         const QString content = copy.value(QStringLiteral("content")).toString();
         const int localId = m_db->insertChapterFromServer(book->localId, book->bookId, localVolumeId,
@@ -273,7 +273,7 @@ void CBookJobManager::asynBackTimeMachine(const QByteArray &body)
     if (reply.head.code != 200)
         return;
     T_Book *book = m_public->getBookByBookId(reply.book_id);
-    T_Chapter *chapter = CBookModelOps::getChapterById(book, reply.chapter_id);
+    T_Chapter *chapter = book ? book->getChapterById(reply.chapter_id) : nullptr;
     if (!book || !chapter)
         return;
     m_db->updateBladeList(authorId(), book->localId, chapter->localId, book->bookId,

@@ -18,7 +18,7 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     if (!book)
         return false;
     if (tag.volumeId >= 1) {
-        if (T_Volume *known = CBookModelOps::getVolumeById(book, tag.volumeId)) {
+        if (T_Volume *known = book->getVolumeById(tag.volumeId)) {
             known->volumeName = request.volume_name;
             tag.localVolumeId = known->localId;
             return true;
@@ -90,7 +90,7 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         for (T_Chapter *chapter : live) {
             if (chapter->localVolumeId != tag.localVolumeId)
                 continue;
-            CBookModelOps::setChapterStatus(book, chapter, 0);
+            book->setChapterStatus(chapter, 0);
             if (chapter->bookId >= 1 && chapter->chapterId >= 1 && !isNotebook(book)) {
                 TC_Chapter_Info info;
                 info.custom.bookId = chapter->bookId;
@@ -197,7 +197,7 @@ void CBookJobManager::asynBackVolumeList(const QByteArray &body)
     if (!book)
         return;
     for (const TS_Volume_ListItem &item : qAsConst(reply.list)) {
-        if (T_Volume *volume = CBookModelOps::getVolumeById(book, item.id)) {
+        if (T_Volume *volume = book->getVolumeById(item.id)) {
             volume->orderNum = item.order_num;
             volume->volumeName = item.volume_name;
             m_db->updateVolumeOrder(volume);

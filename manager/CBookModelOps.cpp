@@ -32,98 +32,12 @@ QList<T_Chapter *> liveChaptersOfVolume(const T_Book *book, int localVolumeId)
 
 } // namespace
 
-T_Chapter *CBookModelOps::getChapterById(const T_Book *book, int chapterId)
-{
-    if (!book || chapterId == 0)
-        return nullptr;
-    auto byId = [chapterId](const T_Chapter *c) { return c->chapterId == chapterId; };
-    if (T_Chapter *live = findIn(book->chapterList, byId))
-        return live;
-    return findIn(book->recycleChapterList, byId);
-}
-
-T_Volume *CBookModelOps::getVolumeById(const T_Book *book, int volumeId)
-{
-    if (!book || volumeId == 0)
-        return nullptr;
-    return findIn(book->volumeList, [volumeId](const T_Volume *v) { return v->volumeId == volumeId; });
-}
-
-int CBookModelOps::getVolumeLocalId(const T_Book *book, int volumeId)
-{
-    const T_Volume *volume = getVolumeById(book, volumeId);
-    return volume ? volume->localId : -1;
-}
-
-int CBookModelOps::getVolumeServerId(const T_Book *book, int localVolumeId)
-{
-    const T_Volume *volume = book ? book->getVolume(localVolumeId) : nullptr;
-    return volume ? volume->volumeId : -1;
-}
-
-T_Outline *CBookModelOps::getOutline(const T_Book *book, int localId)
-{
-    if (!book)
-        return nullptr;
-    return findIn(book->outlineList.items, [localId](const T_Outline *o) { return o->localId == localId; });
-}
-
-T_Outline *CBookModelOps::getOutlineById(const T_Book *book, int outlineId)
-{
-    if (!book || outlineId == 0)
-        return nullptr;
-    return findIn(book->outlineList.items,
-                  [outlineId](const T_Outline *o) { return o->outlineId == outlineId; });
-}
-
-void CBookModelOps::shiftChapterOrder(T_Book *book, int localVolumeId, int fromOrder, int delta)
-{
-    if (!book)
-        return;
-    for (QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
-        for (T_Chapter *chapter : *list) {
-            if (chapter->localVolumeId == localVolumeId && chapter->orderNum >= fromOrder)
-                chapter->orderNum += delta;
-        }
-    }
-}
-
 bool CBookModelOps::hasChapterAtOrder(const T_Book *book, int orderNum)
 {
     if (!book)
         return false;
     auto atOrder = [orderNum](const T_Chapter *c) { return c->orderNum == orderNum; };
     return findIn(book->chapterList, atOrder) || findIn(book->recycleChapterList, atOrder);
-}
-
-void CBookModelOps::setChapterStatus(T_Book *book, T_Chapter *chapter, int status)
-{
-    if (!book || !chapter)
-        return;
-    chapter->status = status;
-    if (status != 0) {
-        book->recycleChapterList.removeAll(chapter);
-        chapter->recycleTime = 0;
-        if (!book->chapterList.contains(chapter))
-            book->chapterList.append(chapter);
-    } else {
-        book->chapterList.removeAll(chapter);
-        chapter->recycleTime = int(CCommonHelper::currentServerTime());
-        if (!book->recycleChapterList.contains(chapter))
-            book->recycleChapterList.append(chapter);
-    }
-}
-
-void CBookModelOps::removeChapter(T_Book *book, int localChapterId)
-{
-    if (!book)
-        return;
-    T_Chapter *chapter = book->getChapter(localChapterId);
-    if (!chapter)
-        return;
-    book->chapterList.removeAll(chapter);
-    book->recycleChapterList.removeAll(chapter);
-    delete chapter;
 }
 
 int CBookModelOps::nextVolumeOrder(const T_Book *book)

@@ -9,29 +9,13 @@ struct T_Chapter;
 struct T_Outline;
 struct T_Volume;
 
-// Look-ups and small changes on a book's in-memory lists that the book jobs
-// share: chapters, volumes and outline entries found by their service ids,
-// order shifts, moves between the live and the recycled chapter list.
+// Book-wide rules the book jobs share beyond the book's own look-ups: free
+// order numbers, a new volume's order and name, and the order numbers of a
+// chapter move made without the tree.
 class CBookModelOps
 {
 public:
-    static T_Chapter *getChapterById(const T_Book *book, int chapterId);
-    static T_Volume *getVolumeById(const T_Book *book, int volumeId);
-    // The local id of the volume with that service id, or -1.
-    static int getVolumeLocalId(const T_Book *book, int volumeId);
-    // The service id of the volume with that local id, or -1.
-    static int getVolumeServerId(const T_Book *book, int localVolumeId);
-    static T_Outline *getOutline(const T_Book *book, int localId);
-    static T_Outline *getOutlineById(const T_Book *book, int outlineId);
-
-    // Adds delta to the order of every chapter (both lists) of that volume
-    // whose order is at least fromOrder.
-    static void shiftChapterOrder(T_Book *book, int localVolumeId, int fromOrder, int delta);
     static bool hasChapterAtOrder(const T_Book *book, int orderNum);
-    // Status 0 moves the chapter into the recycled list, anything else back.
-    static void setChapterStatus(T_Book *book, T_Chapter *chapter, int status);
-    // Takes the chapter out of whichever list holds it and frees it.
-    static void removeChapter(T_Book *book, int localChapterId);
 
     // The order and name a new volume at the end of the book gets.
     static int nextVolumeOrder(const T_Book *book);

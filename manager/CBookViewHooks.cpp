@@ -62,6 +62,8 @@ CBookViewHooks::Hooks defaults()
             ui->saveChapter();
             ui->showChapter(book, nullptr);
         }
+        if (chapter)
+            ui->closeChapterTabs(chapter->localId);
     };
     hooks.chapterContent = [](T_Book *book, T_Chapter *chapter) {
         CUiBridge::instance()->chapterContent(book, chapter);

@@ -158,6 +158,12 @@ T_Chapter *CPublicManager::addChapter(T_Book *book, const TC_Chapter_Create &req
 {
     if (!book)
         return nullptr;
+    ++book->chapterCount;
+    book->updateTime = serverNow();
+    // An unloaded list is read whole from the store when the book is opened:
+    // no record is made that nobody would own.
+    if (!book->isChapterLoaded)
+        return nullptr;
     auto *chapter = new T_Chapter;
     chapter->localId = request.custom.localChapterId;
     chapter->chapterId = request.custom.chapterId;
@@ -169,10 +175,7 @@ T_Chapter *CPublicManager::addChapter(T_Book *book, const TC_Chapter_Create &req
     chapter->name = request.chapter_name;
     chapter->createTime = request.update_time;
     chapter->status = 1;
-    if (book->isChapterLoaded)
-        book->chapterList.append(chapter);
-    ++book->chapterCount;
-    book->updateTime = serverNow();
+    book->chapterList.append(chapter);
     return chapter;
 }
 

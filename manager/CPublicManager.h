@@ -24,6 +24,36 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSoundEffect;
+
+// The writing counters of the open chapter, shared by the editor area, the
+// editor's key handler and the status bar; kept by the one-second tick.
+struct T_WritingState
+{
+    int freeSeconds = 0;     // free time after writing began, at most 301 per pause
+    int idleRun = 0;         // seconds since typing stopped, up to 301
+    int typingSeconds = 0;   // seconds of active typing
+    int speedTick = 0;       // ticks since the last speed computation, 0..9
+    int lastWordCount = 0;   // word count of the open chapter at the last tick
+    int speed = 0;           // words per hour, 0 until first computed
+    double bookMoney = 0.0;  // remuneration per thousand words of the open book
+    bool isStarted = false;  // writing has begun in the open chapter
+    bool isTyping = false;   // the author is typing
+    int lastKeyTime = 0;     // server time of the last counted key press
+    int windowWords = 0;     // words typed in the current ten-tick window
+    int changedWords = 0;    // absolute word-count changes since the last version
+    int scoreWords = 0;      // typed words not yet turned into points
+    int selectedWords = 0;   // word count of the editor's selection
+};
+
+// The typing sounds, created on first need and kept for the program's life.
+struct T_TypingSounds
+{
+    QSoundEffect *typing = nullptr;
+    QSoundEffect *deletion = nullptr;
+    QSoundEffect *lineBreak = nullptr;
+    bool created = false;
+};
 
 // One image download of the shared model.
 struct T_Download_Img
@@ -69,6 +99,8 @@ public:
     CSensitiveWordEngine *sensitiveWordEngine() { return &m_sensitiveEngine; }
     QMap<int, NameList *> &nameListCache() { return m_nameListCache; }
     QList<T_Memo *> &memoList() { return m_memoList; }
+    T_WritingState &writingState() { return m_writingState; }
+    T_TypingSounds &typingSounds() { return m_typingSounds; }
 
     // The identity reported when asking for an update.
     QString updateType = QStringLiteral("pc");
@@ -88,6 +120,8 @@ public:
     void restoreBook(T_Book *book);
     void deleteBook(T_Book *book);
     void deleteRecycledBook(T_Book *book);
+    // The new chapter record in the book's list; null when the list is not
+    // loaded (only the count is raised then) or there is no book.
     T_Chapter *addChapter(T_Book *book, const TC_Chapter_Create &request);
 
     // ---- synchronisation state of books -------------------------------------
@@ -145,6 +179,8 @@ private:
     QList<T_Memo *> m_memoList;
     QNetworkAccessManager *m_imageLoader = nullptr;
     QMap<QString, T_Download_Img *> m_images;
+    T_WritingState m_writingState;
+    T_TypingSounds m_typingSounds;
 };
 
 Q_DECLARE_METATYPE(T_Download_Img *)

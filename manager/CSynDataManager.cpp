@@ -38,17 +38,17 @@ QJsonObject extraObject(const QString &extra)
 // Service ids in a change list below 1 name nothing.
 T_Chapter *chapterById(const T_Book *book, int chapterId)
 {
-    return chapterId < 1 ? nullptr : CBookModelOps::getChapterById(book, chapterId);
+    return chapterId < 1 || !book ? nullptr : book->getChapterById(chapterId);
 }
 
 T_Volume *volumeById(const T_Book *book, int volumeId)
 {
-    return volumeId < 1 ? nullptr : CBookModelOps::getVolumeById(book, volumeId);
+    return volumeId < 1 || !book ? nullptr : book->getVolumeById(volumeId);
 }
 
 T_Outline *outlineById(const T_Book *book, int outlineId)
 {
-    return outlineId < 1 ? nullptr : CBookModelOps::getOutlineById(book, outlineId);
+    return outlineId < 1 || !book ? nullptr : book->getOutlineById(outlineId);
 }
 
 } // namespace

@@ -79,6 +79,8 @@ public:
     virtual void saveChapter() {}
     virtual void showChapter(T_Book *book, T_Chapter *chapter);
     virtual void chapterContent(T_Book *book, T_Chapter *chapter);
+    // A chapter is about to be freed: whatever holds it lets go.
+    virtual void closeChapterTabs(int localChapterId) { Q_UNUSED(localChapterId) }
 
 protected:
     int m_signInState = NotSignedIn;

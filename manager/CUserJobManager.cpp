@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,18 @@ constexpr int kWxBoundToPhone = 4;
 QString imageFolder()
 {
     return CCommonHelper::appDirPath() + QStringLiteral("/data/img/");
+}
+
+// The file at path holds exactly data afterwards, or false. A file already
+// there is taken only when it is whole (a short earlier write is replaced).
+bool storeWhole(const QString &path, const QByteArray &data)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == data)
+        return true;
+    existing.close();
+    QSaveFile copy(path);
+    return copy.open(QIODevice::WriteOnly) && copy.write(data) == data.size() && copy.commit();
 }
 
 QString bannerFolder()
@@ -249,11 +262,10 @@ int CUserJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uol
         if (CCommonHelper::makePath(imageFolder())) {
             const QString path = imageFolder() + CCommonHelper::byteArrayMd5(data)
                                  + QLatin1Char('.') + safeSuffix(request.imgPath);
-            QFile copy(path);
-            if (!copy.exists() && copy.open(QIODevice::WriteOnly))
-                copy.write(data);
-            author.localHeadImg = path;
-            m_uiManager->loadUserHeadImg(path);
+            if (storeWhole(path, data)) {
+                author.localHeadImg = path;
+                m_uiManager->loadUserHeadImg(path);
+            }
         }
     }
     const QNetworkReply::NetworkError error = m_http->author_uploadimg(request, reply);

@@ -1,6 +1,7 @@
 #include "outline/COutlineModel.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFileName.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "remote/VolumeRecords.h"
@@ -29,19 +30,6 @@ QString typeTitle(int type)
     case 4: return QStringLiteral("自定义大纲");
     default: return QString();
     }
-}
-
-// A book name made safe as a file name: no separators, reserved or control
-// characters, no trailing dots or blanks.
-QString safeFileName(const QString &name)
-{
-    static const QString reserved = QStringLiteral("\\/:*?\"<>|");
-    QString safe;
-    for (const QChar c : name)
-        safe.append(reserved.contains(c) || c.unicode() < 0x20 ? QChar('_') : c);
-    while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' ')))
-        safe.chop(1);
-    return safe;
 }
 
 } // namespace
@@ -399,7 +387,7 @@ QString COutlineModel::proposedExportName() const
 {
     if (!m_book)
         return QString();
-    return safeFileName(m_book->bookName) + tr("Outline")
+    return CExportFileName::propose(m_book->bookName, QString()) + tr("Outline")
            + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmss"));
 }
 

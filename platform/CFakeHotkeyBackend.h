@@ -19,6 +19,7 @@ public:
     bool registerHotkey(quint32 nativeKey, quint32 nativeMods) override;
     bool unregisterHotkey(quint32 nativeKey, quint32 nativeMods) override;
     T_NativeKeyEvent translate(const QByteArray &type, void *message) override;
+    bool deliversKeyDowns() const override { return true; }
 
     void holdByOtherProgram(quint32 nativeKey, quint32 nativeMods);
     QSet<Combo> registered() const;

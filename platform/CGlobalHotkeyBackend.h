@@ -27,6 +27,8 @@ public:
     virtual bool registerHotkey(quint32 nativeKey, quint32 nativeMods) = 0;
     virtual bool unregisterHotkey(quint32 nativeKey, quint32 nativeMods) = 0;
     virtual T_NativeKeyEvent translate(const QByteArray &eventType, void *message) = 0;
+    // Whether translate reports the desktop's key-down events.
+    virtual bool deliversKeyDowns() const { return false; }
 
     // The backend in use: set by setInstance, otherwise chosen on first use
     // (X11 on an X11 display, none elsewhere).

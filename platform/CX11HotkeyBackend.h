@@ -22,6 +22,7 @@ public:
     bool registerHotkey(quint32 nativeKey, quint32 nativeMods) override;
     bool unregisterHotkey(quint32 nativeKey, quint32 nativeMods) override;
     T_NativeKeyEvent translate(const QByteArray &eventType, void *message) override;
+    bool deliversKeyDowns() const override { return true; }
 
     // The X key symbol of a virtual-key code on a US keyboard; 0 for none.
     static quint32 keysymForVirtualKey(quint32 virtualKey);

@@ -26,6 +26,9 @@ public:
     bool setShortcut(const QKeySequence &shortcut, int keyCode = -1);
     QKeySequence shortcut() const;
     int keyCode() const;
+    // Whether the desktop delivers key-down reports to a registered
+    // key-down shortcut (key code 0).
+    static bool hasNativeKeyDownReports();
 
     bool isEnabled() const;
     bool isValid() const;

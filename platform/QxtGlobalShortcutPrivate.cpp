@@ -210,6 +210,22 @@ void QxtGlobalShortcutPrivate::activateShortcut(quint32 nativeKey, quint32 nativ
         emit shortcut->activated(shortcut);
 }
 
+bool QxtGlobalShortcut::hasNativeKeyDownReports()
+{
+    if (!CGlobalHotkeyBackend::instance()->deliversKeyDowns())
+        return false;
+    return QxtGlobalShortcutPrivate::hasKeyDownShortcut();
+}
+
+bool QxtGlobalShortcutPrivate::hasKeyDownShortcut()
+{
+    for (QxtGlobalShortcut *shortcut : qAsConst(shortcuts())) {
+        if (shortcut->keyCode() == 0)
+            return true;
+    }
+    return false;
+}
+
 void QxtGlobalShortcutPrivate::activateKeyDown(quint16 report)
 {
     for (QxtGlobalShortcut *shortcut : qAsConst(shortcuts())) {

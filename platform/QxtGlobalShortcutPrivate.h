@@ -46,6 +46,9 @@ public:
     bool registered = false;
     QxtGlobalShortcut *owner;
 
+    // A registered shortcut carries the key-down reports (key code 0).
+    static bool hasKeyDownShortcut();
+
 private:
     static void installFilter();
 

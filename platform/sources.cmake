@@ -9,7 +9,16 @@ list(APPEND INKFARN_SOURCES
   platform/CUsKeyboardLayout.h platform/CUsKeyboardLayout.cpp
   platform/CSessionAutostart.h platform/CSessionAutostart.cpp
 )
+list(APPEND INKFARN_SOURCES
+  platform/CKeyDownReporter.h platform/CKeyDownReporter.cpp
+)
 
 # The X11 hotkey layer talks to the display through XCB.
 pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)
 cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC PkgConfig::INKFARN_XCB)
+
+# Power choices of the writing lock and the full-screen border option.
+list(APPEND INKFARN_SOURCES
+  platform/CPowerActions.h platform/CPowerActions.cpp
+  platform/CFullScreenBorder.h platform/CFullScreenBorder.cpp
+)

@@ -39,8 +39,16 @@ void CHttpBase::httpPost_asyn(const QString &url, const QString &params,
 
 void CHttpBase::setRawHeaders(QNetworkRequest &request) const
 {
-    for (auto it = m_rawHeaders.constBegin(); it != m_rawHeaders.constEnd(); ++it)
-        request.setRawHeader(it.key(), it.value());
+    const QUrl url = request.url();
+    for (auto it = m_rawHeaders.constBegin(); it != m_rawHeaders.constEnd(); ++it) {
+        if (mayCarryHeader(it.key(), url))
+            request.setRawHeader(it.key(), it.value());
+    }
+}
+
+bool CHttpBase::mayCarryHeader(const QByteArray &, const QUrl &) const
+{
+    return true;
 }
 
 void CHttpBase::onFinished(QNetworkReply *reply)

@@ -37,7 +37,8 @@ public:
     void httpPost_asyn(const QString &url, const QString &params,
                        const QByteArray &userData);
 
-    // Sets every entry of the header map as a raw header of the request.
+    // Sets every entry of the header map the request's address may carry as
+    // a raw header of the request.
     void setRawHeaders(QNetworkRequest &request) const;
 
 signals:
@@ -47,6 +48,9 @@ public slots:
     void onFinished(QNetworkReply *reply);
 
 protected:
+    // Whether a header of the map may go to the address (every one by default).
+    virtual bool mayCarryHeader(const QByteArray &name, const QUrl &url) const;
+
     QMap<QByteArray, QByteArray> m_rawHeaders;  // sent on every request
     CHttpParams m_params;                       // the request being built
 

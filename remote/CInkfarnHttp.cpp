@@ -1,6 +1,7 @@
 #include "remote/CInkfarnHttp.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
 #include "remote/CInkfarnUrl.h"
 
 #include <QDebug>
@@ -130,10 +131,17 @@ void CInkfarnHttp::beginParamsWithUid()
 
 QString CInkfarnHttp::paramsForLog() const
 {
+    // The author's texts (notes, outline entries, chapters) are logged by
+    // their size only.
+    static const QStringList kTextKeys{QStringLiteral("content"), QStringLiteral("title")};
     QStringList pairs = m_params.text.split(QLatin1Char('&'));
     for (int i = pairs.size() - 1; i >= 0; --i) {
-        if (pairs.at(i).startsWith(QLatin1String("unique_code=")))
+        const QString &pair = pairs.at(i);
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        if (key == QLatin1String("unique_code"))
             pairs.removeAt(i);
+        else if (kTextKeys.contains(key))
+            pairs[i] = key + QStringLiteral("=<%1 bytes>").arg(pair.size() - key.size() - 1);
     }
     return pairs.join(QLatin1Char('&'));
 }
@@ -186,9 +194,32 @@ QNetworkReply::NetworkError CInkfarnHttp::postAndParse(int pathId, const T_Http_
 
 // ---- downloads --------------------------------------------------------------
 
+bool CInkfarnHttp::isServiceAddress(const QUrl &url)
+{
+    const QUrl base(CDeploySettings::apiBaseUrl());
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return base.isValid() && url.isValid() && scheme == base.scheme().toLower()
+           && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
+           && url.port(defaultPort) == base.port(defaultPort);
+}
+
+bool CInkfarnHttp::isDownloadAddress(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool CInkfarnHttp::mayCarryHeader(const QByteArray &name, const QUrl &url) const
+{
+    if (name == "token" || name == "uniquecode")
+        return isServiceAddress(url);
+    return true;
+}
+
 QByteArray CInkfarnHttp::getUrlData(const QString &url)
 {
-    if (url.isEmpty())
+    if (url.isEmpty() || !isDownloadAddress(url))
         return QByteArray();
     QByteArray body;
     httpGet(url, QString(), body, QByteArray());
@@ -197,7 +228,7 @@ QByteArray CInkfarnHttp::getUrlData(const QString &url)
 
 QString CInkfarnHttp::downloadImg(const QString &url, const QString &folder)
 {
-    if (url.isEmpty())
+    if (url.isEmpty() || !isDownloadAddress(url))
         return QString();
     const QString extension = pictureExtension(url);
     QByteArray bytes;

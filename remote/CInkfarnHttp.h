@@ -152,6 +152,15 @@ public:
     void syn_synAuthor_memo_asyn(TC_SynchronizaTion_SynAuthor &request);
     void updateOnline_asyn(TC_UpdateOnline &request);
 
+    // Whether the address is the service's API: same scheme, host and port
+    // as the API base. Only there do the session headers go.
+    static bool isServiceAddress(const QUrl &url);
+    // Downloads take http and https addresses only.
+    static bool isDownloadAddress(const QString &url);
+
+protected:
+    bool mayCarryHeader(const QByteArray &name, const QUrl &url) const override;
+
 private:
     CInkfarnHttp();
 

@@ -13,7 +13,7 @@ list(APPEND INKFARN_SOURCES
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CIconButton.h ui/common/CIconButton.cpp
-  ui/common/Widget_ClientTips.h ui/common/Widget_ClientTips.cpp
+  ui/common/Widget_ClientTips.h ui/common/Widget_ClientTips.cpp ui/common/Widget_ClientTips.ui
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CTabButton.h ui/common/CTabButton.cpp
@@ -21,7 +21,7 @@ list(APPEND INKFARN_SOURCES
 # First forms of the windows and dialogs the coordinator owns or opens
 list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.h ui/creation/Widget_Creation.cpp
-  ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp
+  ui/creation/Widget_Creation_Content.h ui/creation/Widget_Creation_Content.cpp ui/creation/Widget_Creation_Content.ui
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
@@ -52,6 +52,18 @@ list(APPEND INKFARN_SOURCES
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
+# Writing window: forms of the shell and its bars, the self-hiding pop-up
+# base, and the first forms of the windows they open
+list(APPEND INKFARN_SOURCES
+  ui/creation/Widget_Creation.ui ui/creation/Widget_Creation_Left.ui ui/creation/Widget_Creation_Top.ui
+  ui/creation/Widget_StatisticsBar.h ui/creation/Widget_StatisticsBar.cpp ui/creation/Widget_StatisticsBar.ui
+  ui/creation/Widget_AutoClose.h ui/creation/Widget_AutoClose.cpp
+  ui/creation/CCreationTree.h ui/creation/CCreationTree.cpp
+  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
+  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
+  ui/creation/Widget_NoviceGuide.h ui/creation/Widget_NoviceGuide.cpp
+  ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
+)
 # Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
 list(APPEND INKFARN_SOURCES
   ui/bookshelf/BookShelf_Book.h
@@ -73,4 +85,11 @@ list(APPEND INKFARN_SOURCES
 # The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
 list(APPEND INKFARN_SOURCES
   ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
+)
+# Editor: text area, scroll bar, status bar
+list(APPEND INKFARN_SOURCES
+  ui/creation/T_ItemData.h
+  ui/creation/Creation_TextEdit.h ui/creation/Creation_TextEdit.cpp
+  ui/creation/Createtion_TextEdit_VScroll.h ui/creation/Createtion_TextEdit_VScroll.cpp
+  ui/creation/Widget_Creation_Bottom.h ui/creation/Widget_Creation_Bottom.cpp ui/creation/Widget_Creation_Bottom.ui
 )

@@ -588,11 +588,8 @@ def build():
     out = []
     emit = out.append
     emit("PRAGMA foreign_keys = OFF;")
-    emit('DROP TABLE IF EXISTS "sqlite_sequence";')
-    emit('CREATE TABLE sqlite_sequence(name,seq);')
-    emit("INSERT INTO \"sqlite_sequence\" VALUES ('tb_sensitive_words', 1);")
-    emit("INSERT INTO \"sqlite_sequence\" VALUES ('tb_people', 84);")
-    emit("INSERT INTO \"sqlite_sequence\" VALUES ('tb_memo', 0);")
+    # SQLite keeps sqlite_sequence itself: the explicit ids of the seed rows
+    # set the counters, and the script has no statement that fails.
     seeds = {
         "tb_cate": ["INSERT INTO \"tb_cate\" VALUES (%d, %d, %s, %d, %d);"
                     % (c, f, quote(n), ch, cc) for c, f, n, ch, cc in category_rows()],

@@ -1,9 +1,4 @@
 PRAGMA foreign_keys = OFF;
-DROP TABLE IF EXISTS "sqlite_sequence";
-CREATE TABLE sqlite_sequence(name,seq);
-INSERT INTO "sqlite_sequence" VALUES ('tb_sensitive_words', 1);
-INSERT INTO "sqlite_sequence" VALUES ('tb_people', 84);
-INSERT INTO "sqlite_sequence" VALUES ('tb_memo', 0);
 DROP TABLE IF EXISTS "tb_book";
 CREATE TABLE "tb_book" (
   localId INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL DEFAULT 0,

@@ -191,7 +191,7 @@ int TestBookJobs::queueRow(int jobType, const T_Book *book, int localVolumeId, i
     tag.localBookId = book->localId;
     tag.bookId = book->bookId;
     tag.localVolumeId = localVolumeId;
-    tag.volumeId = localVolumeId > 0 ? CBookModelOps::getVolumeServerId(book, localVolumeId) : 0;
+    tag.volumeId = localVolumeId > 0 ? book->getVolumeServerId(localVolumeId) : 0;
     tag.localChapterId = localChapterId;
     const T_Chapter *chapter = book->getChapter(localChapterId);
     tag.chapterId = chapter ? chapter->chapterId : 0;
@@ -524,7 +524,7 @@ void TestBookJobs::conflictCopies()
         QCOMPARE(m_tips.first(), CBookJobManager::tr("chapter copy"));
     QCOMPARE(edited->content, QStringLiteral("作者自己的字"));  // the author's text stays
     if (inserted >= 1) {
-        T_Chapter *copy = CBookModelOps::getChapterById(book, 901);
+        T_Chapter *copy = book->getChapterById(901);
         QVERIFY(copy);
         QCOMPARE(copy->orderNum, 3);
         QCOMPARE(copy->content, QStringLiteral("服务上的字"));
@@ -750,7 +750,7 @@ void TestBookJobs::outlineEditsBeforeTheCreateAnswerGetTheId()
         {"content", QJsonObject{{"local_id", create.local_id}, {"book_id", 11}, {"outline_id", 77}, {"type", 3}}}})
                                   .toJson(QJsonDocument::Compact);
     m_books->asynBack(1022, book->localId, answer);
-    QCOMPARE(CBookModelOps::getOutline(book, create.local_id)->outlineId, 77);
+    QCOMPARE(book->getOutline(create.local_id)->outlineId, 77);
     const QJsonObject pending = QJsonDocument::fromJson(
         scalar(QStringLiteral("select content from tb_job where jobType = 1023")).toString().toUtf8()).object();
     QCOMPARE(pending.value(QStringLiteral("outlineId")).toInt(), 77);
@@ -1005,9 +1005,9 @@ void TestBookJobs::chapterListAndVolumeListAnswers()
                               {"status", 1}, {"volume_id", 23}, {"del_time", 0}}}}}));
     QVERIFY(m_books->chapter_menu(request));
     QVERIFY(QTest::qWaitFor([this] { return m_replies >= 2; }, kWaitMs));
-    T_Chapter *arrived = CBookModelOps::getChapterById(book, 1150);
+    T_Chapter *arrived = book->getChapterById(1150);
     QVERIFY(arrived);
-    T_Volume *volume = CBookModelOps::getVolumeById(book, 23);
+    T_Volume *volume = book->getVolumeById(23);
     QVERIFY(volume);
     QCOMPARE(arrived->localVolumeId, volume->localId);
     QCOMPARE(scalar(QStringLiteral("select localVolumeId from tb_chapter where chapterId = 1150")).toInt(),

@@ -76,6 +76,24 @@ private slots:
         CLog::getInstance()->init(m_logPath);
     }
 
+    void millisecondsWithoutLeadingZeros_data()
+    {
+        QTest::addColumn<int>("msec");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("5 ms") << 5 << "-5";
+        QTest::newRow("49 ms") << 49 << "-49";
+        QTest::newRow("490 ms") << 490 << "-490";
+        QTest::newRow("0 ms") << 0 << "-0";
+    }
+
+    void millisecondsWithoutLeadingZeros()
+    {
+        QFETCH(int, msec);
+        QFETCH(QString, tail);
+        const QDateTime time(QDate(2026, 3, 4), QTime(5, 6, 7, msec));
+        QCOMPARE(CLog::recordTime(time), QString("2026-03-04 05:06:07") + tail);
+    }
+
     void appendsToExistingFileAndInstallsDumpFolder()
     {
         QCOMPARE(newBytes(), QByteArray("earlier start\n"));

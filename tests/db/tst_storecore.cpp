@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <atomic>
@@ -295,6 +296,76 @@ private slots:
         old.close();
         old = QSqlDatabase();
         QSqlDatabase::removeDatabase("backup_check");
+    }
+
+    void failedBackupRenameFailsStartAndKeepsStore()
+    {
+        QVERIFY(store.run("insert into tb_book(authorId,bookName) values(1,'kept book')"));
+        const QString folder = store.root() + "/data/db";
+        // A dangling link at every backup name of the next seconds: the move
+        // aside cannot take that name, even for the super-user.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 30; ++s) {
+            const QString name = folder + "/wrt.db.bak-" + now.addSecs(s).toString("yyyyMMdd-hhmmss");
+            QVERIFY(QFile::link("/nonexistent-folder/none/backup", name));
+        }
+        QFile marker(folder + "/isCoverDb.txt");
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QVERIFY(!store.db()->init());
+        QVERIFY(marker.exists());
+        QVERIFY(QFile::exists(store.dbPath()));
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "kept_check");
+        old.setDatabaseName(store.dbPath());
+        QVERIFY(old.open());
+        {
+            QSqlQuery q(old);
+            QVERIFY(q.exec("select bookName from tb_book") && q.next());
+            QCOMPARE(q.value(0).toString(), QString("kept book"));
+        }
+        old.close();
+        old = QSqlDatabase();
+        QSqlDatabase::removeDatabase("kept_check");
+    }
+
+    void schemaScriptHasNoFailingStatement()
+    {
+        QFile script(":/res/db/new.sql");
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(script.readAll());
+        text.remove("\r\n");
+        QSqlDatabase fresh = QSqlDatabase::addDatabase("QSQLITE", "fresh_schema");
+        fresh.setDatabaseName(":memory:");
+        QVERIFY(fresh.open());
+        QStringList failed;
+        {
+            for (const QString &piece : text.split(';')) {
+                if (piece.trimmed().isEmpty())
+                    continue;
+                QSqlQuery q(fresh);
+                if (!q.exec(piece + ';'))
+                    failed << piece.trimmed().left(80) + ": " + q.lastError().text();
+            }
+        }
+        fresh.close();
+        fresh = QSqlDatabase();
+        QSqlDatabase::removeDatabase("fresh_schema");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
+        // The first start records no error either.
+        QVERIFY2(store.db()->lastError().isEmpty(), qPrintable(store.db()->lastError()));
+    }
+
+    void storeIsReadableByTheAuthorOnly()
+    {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(store.dbPath()) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(store.root() + "/data/db") & others, QFileDevice::Permissions());
+        // A store made readable by others earlier is tightened at the next start.
+        QVERIFY(QFile::setPermissions(store.dbPath(), QFile::permissions(store.dbPath()) | others));
+        QVERIFY(store.db()->init());
+        QCOMPARE(QFile::permissions(store.dbPath()) & others, QFileDevice::Permissions());
     }
 
     void upgradeScriptRunsOnce()

@@ -18,6 +18,7 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -341,17 +342,27 @@ void TestJobSignIn::headImageIsKeptUnderItsDigest()
     copy.close();
     QVERIFY(!m_model->authorInfo().headImgUrl.isEmpty());
 
-    // A file already stored under that name is not written again; its path
-    // is still taken.
+    // A file left short under that name by an earlier write is not trusted:
+    // it is written again whole.
     QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    copy.write("kept");
+    copy.write(bytes.left(5));
     copy.close();
     m_model->authorInfo().localHeadImg.clear();
     T_Author_uoloadImg again;
     m_jobs->author_uploadimg(upload, again);
     QCOMPARE(m_model->authorInfo().localHeadImg, expected);
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), QByteArray("kept"));
+    QCOMPARE(copy.readAll(), bytes);
+    copy.close();
+
+    // A copy that cannot be written is not taken as the head picture.
+    QVERIFY(QFile::remove(expected));
+    QVERIFY(QDir().mkpath(expected));
+    m_model->authorInfo().localHeadImg.clear();
+    T_Author_uoloadImg blocked;
+    m_jobs->author_uploadimg(upload, blocked);
+    QVERIFY(m_model->authorInfo().localHeadImg.isEmpty());
+    QVERIFY(QDir(expected).removeRecursively());
 }
 
 void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()

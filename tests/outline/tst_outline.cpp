@@ -452,8 +452,9 @@ void TestOutline::exportWritesTheCheckedEntries()
     QVERIFY(empty.open(QIODevice::ReadOnly));
     QCOMPARE(empty.readAll(), QByteArray());
     empty.close();
-    QVERIFY(proposed.startsWith(QStringLiteral("a_b_c_书")));
-    QVERIFY(!proposed.contains(QLatin1Char('/')));
+    QVERIFY2(proposed.contains(QStringLiteral("书")), qPrintable(proposed));
+    for (const QChar reserved : QStringLiteral("\\/:*?\"<>|"))
+        QVERIFY2(!proposed.contains(reserved), qPrintable(proposed));
 
     m_controller->check(plot, true);
     m_controller->check(whole, true);

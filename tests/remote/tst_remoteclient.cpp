@@ -1001,6 +1001,8 @@ void TestRemoteClient::emptyUserDataSendsNoHeader()
     QVERIFY(!request.hasHeader("source"));  // a bare transport has no header map entries
 }
 
+static QByteArray pictureBytes(const char *format);
+
 void TestRemoteClient::getUrlData()
 {
     CInkfarnHttp *client = CInkfarnHttp::getInstance();
@@ -1012,7 +1014,37 @@ void TestRemoteClient::getUrlData()
     const RecordedRequest request = m_server.lastRequest();
     QVERIFY(!request.hasQuery);
     QVERIFY(!request.hasHeader("userdata"));
+    // The API base itself: the session goes along.
     QCOMPARE(request.header("token"), QByteArray("tok-1"));
+    QCOMPARE(request.header("uniquecode"), QByteArray("hdr-code"));
+
+    // Another port of the same host is another address: no session secrets.
+    ScriptedHttpServer foreign;
+    QVERIFY(foreign.start());
+    foreign.setDefaultReply(ScriptedReply::raw("foreign bytes"));
+    QCOMPARE(client->getUrlData(foreign.baseUrl() + "/file.bin"), QByteArray("foreign bytes"));
+    const RecordedRequest elsewhere = foreign.lastRequest();
+    QVERIFY(!elsewhere.hasHeader("token"));
+    QVERIFY(!elsewhere.hasHeader("uniquecode"));
+    QCOMPARE(elsewhere.header("source"), QByteArray("windows"));
+    foreign.setDefaultReply(ScriptedReply::raw(pictureBytes("PNG")));
+    QTemporaryDir folder;
+    QVERIFY(!client->downloadImg(foreign.baseUrl() + "/a.png", folder.path() + "/").isEmpty());
+    QVERIFY(!foreign.lastRequest().hasHeader("token"));
+    QVERIFY(!foreign.lastRequest().hasHeader("uniquecode"));
+    foreign.stop();
+
+    // Only http and https are downloaded; nothing is requested otherwise.
+    const int before = m_server.requestCount();
+    QTemporaryFile local;
+    QVERIFY(local.open());
+    local.write("local secret");
+    local.flush();
+    QCOMPARE(client->getUrlData(QUrl::fromLocalFile(local.fileName()).toString()), QByteArray());
+    QCOMPARE(client->downloadImg(QUrl::fromLocalFile(local.fileName()).toString(), folder.path() + "/"),
+             QString());
+    QCOMPARE(client->getUrlData("ftp://127.0.0.1/file.bin"), QByteArray());
+    QCOMPARE(m_server.requestCount(), before);
 
     m_server.setDefaultReply(ScriptedReply::raw("error page").withStatus(500));
     QCOMPARE(client->getUrlData(m_server.baseUrl() + "/file.bin"), QByteArray());
@@ -1146,12 +1178,14 @@ void TestRemoteClient::secretsNeverLogged()
     change.new_pwd = digest;
     TS_Author_EditPwd changed;
     client->author_setNewPwd(change, changed);
+    const QString noteText = QStringLiteral("private note words");
     TC_Memo_Add memo;
-    memo.content = "c";
+    memo.content = noteText;
     client->memoAdd_asyn(memo);
     TC_Memo_Edit edit(6, 9, 100, "t", "#fff000", 1, 2, 3, 4, 1, 5, 6);
     client->memoEdit_asyn(edit);
-    TC_BookOutline_Create outline(66, 3, 5, 0, 2, 1, 100, "T", "C");
+    TC_BookOutline_Create outline(66, 3, 5, 0, 2, 1, 100, "private outline title",
+                                  "private outline text");
     client->outlineCreate_asyn(outline);
     TC_BookOutline_Update update;
     client->outlineUpdate_asyn(update);
@@ -1181,6 +1215,7 @@ void TestRemoteClient::secretsNeverLogged()
         QVERIFY2(!line.contains("tok-1"), qPrintable(line));
         QVERIFY2(!line.contains("hdr-code"), qPrintable(line));
         QVERIFY2(!line.contains(digest), qPrintable(line));
+        QVERIFY2(!line.contains("private"), qPrintable(line));
     }
 }
 

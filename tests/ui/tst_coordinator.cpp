@@ -102,6 +102,10 @@ T_Chapter *makeChapter(T_Book *book, int localId, int chapterId, const QString &
     chapter->localBookId = book->localId;
     chapter->name = QString("chapter %1").arg(localId);
     chapter->content = content;
+    chapter->isContentLoaded = true;
+    // Written after the legacy layout: opening it re-flows nothing.
+    chapter->createTime = 1700000000;
+    chapter->updateTime = 1700000000;
     book->chapterList.append(chapter);
     return chapter;
 }
@@ -655,6 +659,7 @@ private slots:
         T_Chapter replacement;
         replacement.localId = otherLocalId;
         replacement.content = "new text";
+        replacement.createTime = replacement.updateTime = 1700000000;
         ui->chapterContent(book, &replacement);
         QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
         QCOMPARE(edit->toPlainText(), reloaded ? QString("new text") : QString("old text"));
@@ -675,6 +680,8 @@ private slots:
         QList<T_Chapter *> chapters;
         for (int i = 0; i < 6; ++i)
             chapters << makeChapter(book, 20 + i, 0, QString("text %1").arg(i));
+        // A last-edited chapter the book does not hold: the book opens with no tab.
+        book->lastEditChapterId = 999;
         ui->showCreation(book);
         for (int i = 0; i < 5; ++i)
             ui->refreshChapter(book, chapters.at(i));
@@ -699,6 +706,7 @@ private slots:
         signIn();
         T_Book *book = makeBook(1, "b");
         T_Chapter *chapter = makeChapter(book, 5, 0, QString::fromUtf8("坏词和坏词，还有禁语"));
+        model->creationConf().isFocusing = 0;  // no current-line mark among the selections
         ui->showCreation(book);
         ui->showChapter(book, chapter);
         CSensitiveWordEngine *engine = model->sensitiveWordEngine();

@@ -278,10 +278,13 @@ private slots:
         request.custom.chapterId = 4400;
         g_now = 1700001234;
         T_Chapter *c = model->addChapter(book, request);
-        QVERIFY(c);
-        QCOMPARE(book->chapterList.contains(c), loaded);
         QCOMPARE(book->chapterCount, 3);
         QCOMPARE(book->updateTime, 1700001234);
+        // Without a loaded list no record is made: nobody would own it.
+        QCOMPARE(c != nullptr, loaded);
+        if (!loaded)
+            return;
+        QVERIFY(book->chapterList.contains(c));
         QCOMPARE(c->localId, 44);
         QCOMPARE(c->chapterId, 4400);
         QCOMPARE(c->localBookId, 6);

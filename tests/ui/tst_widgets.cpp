@@ -444,45 +444,46 @@ private slots:
     void kinds_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("objectName");
-        QTest::newRow("error") << 0 << "ClientTipsError";
-        QTest::newRow("success") << 1 << "ClientTipsSuccess";
-        QTest::newRow("state on") << 2 << "ClientTipsStateOn";
-        QTest::newRow("state off") << 3 << "ClientTipsStateOff";
-        QTest::newRow("info") << 4 << "ClientTipsInfo";
-        QTest::newRow("info light") << 5 << "ClientTipsInfoLight";
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("error") << 0 << "#FDEAE8";
+        QTest::newRow("success") << 1 << "#CFF4DE";
+        QTest::newRow("any other") << 9 << "#CFF4DE";
     }
     void kinds()
     {
         QFETCH(int, kind);
-        QFETCH(QString, objectName);
+        QFETCH(QString, colour);
         QWidget window;
         window.resize(800, 600);
         window.show();
         Widget_ClientTips tips(&window);
         tips.showTip("Saved", kind, 1000);
         QVERIFY(tips.isVisible());
-        QCOMPARE(tips.objectName(), objectName);
+        QCOMPARE(tips.kind(), kind);
         QCOMPARE(tips.text(), QString("Saved"));
+        QVERIFY(tips.background()->styleSheet().contains(colour));
         QFont font(QStringLiteral("微软雅黑"));
         font.setPixelSize(16);
-        QCOMPARE(tips.width(), QFontMetrics(font).horizontalAdvance("Saved") + 86);
-        QCOMPARE(tips.hideTimer()->interval(), 1000);
-        QVERIFY(tips.hideTimer()->isActive());
+        QCOMPARE(tips.width(), QFontMetrics(font).boundingRect("Saved").width() + 86);
+        QCOMPARE(tips.pos(), QPoint((800 - tips.width()) / 2, 66));
+        QCOMPARE(tips.holdTimer()->interval(), 1200);
+        QCOMPARE(tips.fadeDuration(), 1000);
+        QVERIFY(tips.holdTimer()->isActive());
     }
 
-    void hidesAfterDurationWithFade()
+    void hidesAfterHoldAndFade()
     {
         QWidget window;
         window.resize(800, 600);
         window.show();
         Widget_ClientTips tips(&window);
         tips.showTip("x", 1, 100);
-        QTRY_VERIFY_WITH_TIMEOUT(!tips.isVisible(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!tips.isVisible(), 2500);
         // Shown again: full opacity, visible.
         tips.showTip("y", 0, 3000);
         QVERIFY(tips.isVisible());
-        QCOMPARE(tips.hideTimer()->interval(), 3000);
+        QCOMPARE(tips.fadeDuration(), 3000);
+        QCOMPARE(tips.holdTimer()->interval(), 1200);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
 #include "common/CDeploySettings.h"
+#include "platform/CKeyDownReporter.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "outline/COutlineController.h"
@@ -102,6 +103,11 @@ CUiManager::CUiManager()
             connect(screen, &QScreen::availableGeometryChanged, this, &CUiManager::onScreenGeometryChanged);
     }
     setUpBossKey();
+    // Key-down reports from the program's own key presses where the desktop
+    // backend gives none.
+    auto *keyReports = new CKeyDownReporter(this);
+    connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
+    connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { m_idleCounter = 0; });
 }
 
 // The windows belong to the application; the coordinator only lets go.
@@ -1194,20 +1200,14 @@ void CUiManager::replaceSensitiveWords(int mode)
 
 void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)
 {
-    Widget_Creation_Content *content = creationContent();
-    if (!content)
-        return;
-    content->showChapter(book, chapter, false);
-    if (chapter)
-        m_creation->getTopWidget()->setCurrentChapter(chapter);
+    if (m_creation)
+        m_creation->openChapter(book, chapter);
 }
 
 void CUiManager::refreshChapter(T_Book *book, T_Chapter *chapter)
 {
-    if (!m_creation || !chapter)
-        return;
-    if (m_creation->getTopWidget()->openChapterTab(chapter))
-        creationContent()->showChapter(book, chapter, false);
+    if (m_creation)
+        m_creation->openChapterInTab(book, chapter);
 }
 
 void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
@@ -1218,16 +1218,8 @@ void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
 
 void CUiManager::renameChapterTab(int localChapterId, const QString &name)
 {
-    if (!m_creation)
-        return;
-    for (CTabButton *tab : m_creation->getTopWidget()->tabs()) {
-        T_Chapter *chapter = tab->chapter();
-        if (chapter && chapter->localId == localChapterId) {
-            chapter->name = name;
-            tab->setChapter(chapter);
-            return;
-        }
-    }
+    if (m_creation)
+        m_creation->renameChapterTab(localChapterId, name);
 }
 
 void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
@@ -1256,6 +1248,12 @@ void CUiManager::saveChapter()
 void CUiManager::showDbError(const QString &text)
 {
     qDebug() << text;
+}
+
+void CUiManager::closeChapterTabs(int localChapterId)
+{
+    if (m_creation)
+        m_creation->getTopWidget()->releaseChapter(localChapterId);
 }
 
 // ==== what the jobs ask through their bridge ===================================

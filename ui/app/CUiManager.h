@@ -135,6 +135,10 @@ public:
     void moveToCursor(QWidget *w, bool free);
     void attachMemoWindow(QWidget *memo);
     int idleCounter() const { return m_idleCounter; }
+    void resetIdleCounter() { m_idleCounter = 0; }
+    // Set while a chapter name is edited in a chapter list: the editor then
+    // leaves the keyboard focus where it is.
+    bool chapterNameEditing = false;
     QTimer *idleTimer() const { return m_idleTimer; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -170,6 +174,8 @@ public:
     void renameChapterTab(int localChapterId, const QString &name);
     void chapterContent(T_Book *book, T_Chapter *chapter);
     void saveChapter();
+    // A chapter is about to be freed: the tabs that hold it close.
+    void closeChapterTabs(int localChapterId) override;
     void showDbError(const QString &text);
 
     // ---- what the jobs ask through their bridge ------------------------------

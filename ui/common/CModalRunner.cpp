@@ -1,7 +1,9 @@
 #include "ui/common/CModalRunner.h"
 
 #include <QDialog>
+#include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 
 namespace {
 CModalRunner::Handler &handler()
@@ -60,4 +62,31 @@ QString CModalRunner::getSaveFileName(QWidget *parent, const QString &caption, c
     if (fileChooser())
         return fileChooser()(parent, caption, dir, filter);
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+namespace {
+CModalRunner::MenuHandler &menuHandler()
+{
+    static CModalRunner::MenuHandler instance;
+    return instance;
+}
+}
+
+QAction *CModalRunner::execMenu(QMenu *menu, const QPoint &pos)
+{
+    if (!menu)
+        return nullptr;
+    if (!menuHandler())
+        return menu->exec(pos);
+    QAction *chosen = menuHandler()(menu, pos);
+    if (chosen && chosen->isEnabled())
+        chosen->trigger();
+    else
+        chosen = nullptr;
+    return chosen;
+}
+
+void CModalRunner::setMenuHandler(MenuHandler handler)
+{
+    menuHandler() = std::move(handler);
 }

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // Runs a dialog modally. Every modal run of the program goes through here so
@@ -36,6 +39,13 @@ public:
     // answers it too.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter);
+
+    // Runs a context menu at a global position (QMenu::exec) unless a menu
+    // handler is installed; the handler gets the menu and returns the action
+    // chosen (null: none), which is then triggered as a real choice would be.
+    using MenuHandler = std::function<QAction *(QMenu *menu, const QPoint &pos)>;
+    static QAction *execMenu(QMenu *menu, const QPoint &pos);
+    static void setMenuHandler(MenuHandler handler);
 };
 
 #endif // CMODALRUNNER_H

@@ -1,101 +1,884 @@
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui_Widget_Creation_Content.h"
 
+#include "common/CCommonHelper.h"
+#include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "common/CSensitiveWordEngine.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CUserJobManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/creation/Creation_TextEdit.h"
+#include "ui/creation/Widget_Creation_Bottom.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QPushButton>
-#include <QTextCursor>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <QTextFrame>
+#include <QtMath>
+
+namespace {
+constexpr int kTickMs = 1000;
+constexpr int kTutorialBookId = -1024;
+// 2020-06-15 04:00:00 UTC: chapters written before it are re-flowed once.
+constexpr int kReflowBefore = 1592193600;
+constexpr qint64 kTypingWindowSecs = 3;
+constexpr int kSaveEveryActiveTicks = 60;
+constexpr int kMaxIdleRun = 300;
+constexpr int kVersionWords = 300;
+constexpr int kPasteWords = 12;
+constexpr int kWordsPerPoint = 200;
+constexpr int kSpeedWindowTicks = 10;
+constexpr int kMaxCountedSpeed = 18000;
+constexpr int kTimeLockMaxSpeed = 15600;
+constexpr int kPlayingRoom = 3;
+constexpr int kFullRanking = 3;
+
+// Process-wide: they survive chapter changes.
+struct TickCounters
+{
+    int activeTicks = 0;
+    bool savedAfterStop = false;
+};
+
+TickCounters &tickCounters()
+{
+    static TickCounters counters;
+    return counters;
+}
+}
+
+int Widget_Creation_Content::s_textWidth = Widget_Creation_Content::kTextWidth;
 
 Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::Widget_Creation_Content)
+    , m_jobs(CJobManager::getInstance())
+    , m_public(CPublicManager::getInstance())
+    , m_qss(CQssManager::getInstance())
+    , m_ui(CUiManager::getInstance())
+    , m_game(CSpellingBeeManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
 {
-    setObjectName(QStringLiteral("Widget_Creation_Content"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_edit = new QTextEdit(this);
-    m_edit->setAcceptRichText(false);
-    layout->addWidget(m_edit);
-    for (int i = 0; i < 2; ++i) {
-        m_floating[i] = new QPushButton(this);
-        m_floating[i]->setObjectName(i == 0 ? QStringLiteral("btnFloatTop") : QStringLiteral("btnFloatMemo"));
+    ui->setupUi(this);
+    m_conf = &m_public->creationConf();
+    m_state = &m_public->writingState();
+    ui->widget_creation_spellingbee->hide();
+    ui->widget_line->setObjectName(QStringLiteral("CommonLine"));
+    ui->tedit_creation->setAcceptRichText(false);
+    m_tickTimer.setInterval(kTickMs);
+    initFloatButtons();
+    initConnect();
+    setWindowModified(ui->tedit_creation->document()->isModified());
+}
+
+Widget_Creation_Content::~Widget_Creation_Content()
+{
+    delete ui;
+}
+
+void Widget_Creation_Content::initFloatButtons()
+{
+    btnPlaneTool = new QPushButton(this);
+    btnPlaneTool->setObjectName(QStringLiteral("btnPlaneTool"));
+    btnPlaneFocus = new QPushButton(this);
+    btnPlaneFocus->setObjectName(QStringLiteral("btnPlaneFocus"));
+    for (QPushButton *button : {btnPlaneTool, btnPlaneFocus}) {
+        button->setFixedSize(24, 24);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
     }
+}
+
+void Widget_Creation_Content::initConnect()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    connect(edit, &Creation_TextEdit::sig_mousePress, this, [this]() {
+        m_mouseDown = true;
+        m_wheelScrolled = false;
+    });
+    connect(edit, &Creation_TextEdit::sig_mouseRelease, this, [this]() {
+        m_mouseDown = false;
+        if (m_recentrePending) {
+            QTimer::singleShot(100, this, [this]() {
+                autoCenter();
+                applyPalette();
+                onCurrentLine();
+            });
+        }
+    });
+    connect(edit, &Creation_TextEdit::sig_wheel, this, [this]() {
+        m_wheelScrolled = true;
+        applyPalette();
+    });
+    connect(edit, &QTextEdit::cursorPositionChanged, this, [this]() {
+        m_wheelScrolled = false;
+        if (m_conf->isFocusing) {
+            if (m_mouseDown) {
+                m_recentrePending = true;
+                onCurrentLine();
+                return;
+            }
+            autoCenter();
+            applyPalette();
+            m_recentrePending = false;
+        }
+        onCurrentLine();
+    });
+    connect(edit, &QTextEdit::textChanged, this, &Widget_Creation_Content::onTextChanged);
+    connect(edit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &Widget_Creation_Content::onTextScrollBarRangeChanged);
+    connect(
+        edit->verticalScrollBar(), &QScrollBar::sliderMoved, this,
+        [this]() {
+            m_wheelScrolled = true;
+            applyPalette();
+        },
+        Qt::DirectConnection);
+    connect(&m_tickTimer, &QTimer::timeout, this, &Widget_Creation_Content::onCreationTimer);
+    connect(statusBar(), &Widget_Creation_Bottom::sig_openSetMoneyDlg, this,
+            &Widget_Creation_Content::on_OpenSetMoneyDlg);
+    connect(edit, &QTextEdit::selectionChanged, this, [this]() {
+        m_state->selectedWords =
+            CUiManager::countWords(ui->tedit_creation->textCursor().selection().toPlainText());
+        statusBar()->refresh(m_state->isTyping, kSpeedWindowTicks);
+    });
+}
+
+// ---- accessors -----------------------------------------------------------------
+
+Creation_TextEdit *Widget_Creation_Content::getTextEdit() const
+{
+    return ui->tedit_creation;
+}
+
+Widget_Creation_Bottom *Widget_Creation_Content::statusBar() const
+{
+    return ui->widget_creation_bottom_origin;
+}
+
+QWidget *Widget_Creation_Content::gameHost() const
+{
+    return ui->widget_creation_spellingbee;
+}
+
+QString Widget_Creation_Content::getPlainText() const
+{
+    return ui->tedit_creation->toPlainText();
 }
 
 QPushButton *Widget_Creation_Content::floatingButton(int index) const
 {
-    return index >= 0 && index < 2 ? m_floating[index] : nullptr;
+    return index == 0 ? btnPlaneTool : index == 1 ? btnPlaneFocus : nullptr;
 }
 
-void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool reload)
+void Widget_Creation_Content::focusEditor()
 {
-    if (!reload && chapter == m_chapter && book == m_book)
-        return;
-    if (m_chapter && m_chapter != chapter)
-        saveChapter(false);
-    m_book = book;
-    m_chapter = chapter;
-    m_edit->setPlainText(chapter ? chapter->content : QString());
-    CPublicManager::getInstance()->userConf().curLocalChapterId = chapter ? chapter->localId : 0;
+    ui->tedit_creation->setFocus(Qt::OtherFocusReason);
 }
 
-void Widget_Creation_Content::saveChapter(bool force)
+void Widget_Creation_Content::showEvent(QShowEvent *event)
 {
-    Q_UNUSED(force)
-    // Storing and queueing the text belongs to the chapter-edit job road;
-    // the editor only knows whether there is something to save.
-}
-
-void Widget_Creation_Content::copyCursorText(QTextCursor &cursor)
-{
-    QApplication::clipboard()->setText(cursor.selection().toPlainText());
-}
-
-void Widget_Creation_Content::pasteText(QTextCursor &cursor)
-{
-    cursor.insertText(QApplication::clipboard()->text());
-    m_edit->setTextCursor(cursor);
+    focusEditor();
+    QWidget::showEvent(event);
 }
 
 void Widget_Creation_Content::moveCursorTo(int where)
 {
-    m_edit->moveCursor(where == 0 ? QTextCursor::Start : QTextCursor::End);
+    if (where == 0)
+        ui->tedit_creation->moveCursor(QTextCursor::Start);
+    else if (where == 1)
+        ui->tedit_creation->moveCursor(QTextCursor::End);
+}
+
+void Widget_Creation_Content::setStatisticsBar(QWidget *bar)
+{
+    m_statisticsBar = bar;
+    if (bar)
+        bar->hide();
+}
+
+void Widget_Creation_Content::updateLockLabel()
+{
+    if (m_statisticsBar)
+        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, m_ui->isLocked()));
+}
+
+// ---- showing and saving a chapter ------------------------------------------------
+
+void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool reshow)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    if (!book || !chapter) {
+        // The open chapter keeps what was typed before the editor empties.
+        saveChapter(true);
+        m_chapter = nullptr;
+        edit->setPlainText(QString());
+        edit->setEnabled(false);
+        return;
+    }
+    qInfo() << "showChapter" << chapter->name;
+    edit->setEnabled(true);
+    edit->setReadOnly(book->bookId == kTutorialBookId);
+    if (!reshow) {
+        // Saved before the next one loads, so a failed load loses nothing.
+        if (m_chapter && m_chapter != chapter)
+            saveChapter(true);
+        if (!chapter->isContentLoaded && !m_jobs->getChapterContent(chapter)) {
+            qWarning() << "getChapterContent db error!";
+            m_chapter = nullptr;
+            edit->setPlainText(QString());
+            edit->setEnabled(false);
+            return;
+        }
+    }
+    ui->widget_creation_spellingbee->setVisible(m_game->roomStatus == kPlayingRoom
+                                                && m_game->panelMode == kFullRanking);
+    m_state->isTyping = false;
+    m_state->isStarted = false;
+    m_state->idleRun = 0;
+    m_state->windowWords = 0;
+    m_state->changedWords = 0;
+    m_state->selectedWords = 0;
+    m_state->lastWordCount = chapter->wordCount;
+    m_state->bookMoney = book->money;
+    m_book = book;
+    m_chapter = chapter;
+    m_public->userConf().curLocalChapterId = chapter->localId;
+
+    if (chapter->updateTime < kReflowBefore && chapter->createTime < kReflowBefore) {
+        qInfo() << "reflow" << book->bookName << book->bookId << chapter->chapterId;
+        QString flowed;
+        CUiManager::formatText(chapter->content, flowed, true, false);
+        edit->setPlainText(flowed);
+        saveChapter(true);
+    }
+    setEditorText(chapter->content, true);
+    onCreationTimer();
+    if (!m_tickTimer.isActive())
+        m_tickTimer.start(kTickMs);
+}
+
+void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapter)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->setPlainText(text);
+    if (m_chapter) {
+        if (fromChapter)
+            m_chapter->content = edit->toPlainText();
+        // A lone "|" is the placeholder of an empty chapter: it opens empty.
+        if (m_chapter->content == QStringLiteral("|")) {
+            m_chapter->content.clear();
+            edit->clear();
+        }
+    }
+    if (m_highlighted)
+        clearHighlights();
+    applyEditorFormat();
+    if (!m_ui->chapterNameEditing)
+        edit->setFocus(Qt::OtherFocusReason);
+    edit->moveCursor(QTextCursor::End);
+    if (m_conf->isFocusing == 0)
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void Widget_Creation_Content::saveChapter(bool full)
+{
+    if (!m_chapter)
+        return;
+    const QString text = ui->tedit_creation->toPlainText();
+    if (text == m_chapter->content)
+        return;
+    qInfo() << "saveChapter" << m_chapter->content.size() << text.size();
+    m_chapter->content = text;
+    const int uid = m_public->authorInfo().uid;
+    T_LockConf &lock = m_public->lockConf();
+    if (lock.lockType != 0)
+        m_jobs->updateWriteLock(lock, uid);
+    if (full)
+        m_jobs->updateStatictics(uid, m_public->todayStatistics(), 0);
+    if (m_book)
+        m_book->lastEditChapterId = m_chapter->localId;
+    m_chapter->calcWordCount();
+
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.jobType = 1016;
+    request.content = m_chapter->content;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    request.isSendToSrv = full;
+    m_jobs->chapter_edit_content(request);
+    if (m_book) {
+        m_book->updateWordNum();
+        m_jobs->setBookToTop(m_book, true);
+    }
+}
+
+void Widget_Creation_Content::closeBook()
+{
+    m_tickTimer.stop();
+    if (m_book) {
+        m_book->updateWordNum();
+        m_jobs->setBookToTop(m_book, true);
+    }
+    m_book = nullptr;
+    m_chapter = nullptr;
+    ui->tedit_creation->setPlainText(QString());
+}
+
+void Widget_Creation_Content::on_OpenSetMoneyDlg()
+{
+    // The remuneration dialog belongs to the tool actions.
+}
+
+void Widget_Creation_Content::onTextChanged()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    if (m_chapter && m_conf->isFocusing == 0 && edit->textCursor().atEnd())
+        edit->verticalScrollBar()->setValue(m_scrollMax);
+}
+
+void Widget_Creation_Content::onTextScrollBarRangeChanged(int min, int max)
+{
+    Q_UNUSED(min)
+    m_scrollMax = max;
+}
+
+// ---- copy and paste --------------------------------------------------------------
+
+void Widget_Creation_Content::copyCursorText(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return;
+    const QString text = ui->tedit_creation->toPlainText();
+    const int from = qMax(qMin(cursor.anchor(), cursor.position()), 0);
+    const int to = qMin(qMax(cursor.anchor(), cursor.position()), text.size());
+    QApplication::clipboard()->setText(text.mid(from, to - from));
+}
+
+void Widget_Creation_Content::pasteText(QTextCursor &cursor)
+{
+    if (!m_book || m_book->bookId == kTutorialBookId)
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    m_public->todayStatistics().wordCountAll += CUiManager::countWords(text);
+    cursor.insertText(text);
+    ui->tedit_creation->setTextCursor(cursor);
+    saveChapter(true);
+}
+
+void Widget_Creation_Content::copySelection()
+{
+    QTextCursor cursor = ui->tedit_creation->textCursor();
+    copyCursorText(cursor);
+}
+
+void Widget_Creation_Content::pastePlainText()
+{
+    QTextCursor cursor = ui->tedit_creation->textCursor();
+    pasteText(cursor);
+}
+
+// ---- writing tick -----------------------------------------------------------------
+
+void Widget_Creation_Content::resetTickCounters()
+{
+    tickCounters() = TickCounters();
+}
+
+int Widget_Creation_Content::activeTicks()
+{
+    return tickCounters().activeTicks;
+}
+
+void Widget_Creation_Content::endLock()
+{
+    T_LockConf &lock = m_public->lockConf();
+    lock = T_LockConf();
+    m_jobs->updateWriteLock(lock, m_public->authorInfo().uid);
+    m_ui->setLock(false, true);
+}
+
+void Widget_Creation_Content::makeVersion(const QString &text, int words, int count, qint64 now)
+{
+    qInfo() << "creat Blade==" << words << count;
+    if (text.isEmpty())
+        return;
+    TC_Chapter_ContentBlade request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.bookId = m_chapter->bookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.chapterId = m_chapter->chapterId;
+    request.custom.jobType = 1019;
+    request.content = text;
+    request.chapter_name = m_chapter->name;
+    request.create_time = int(now);
+    if (!m_jobs->chapter_contentBlade(request))
+        qWarning() << m_jobs->lastError();
+    m_state->changedWords = 0;
+}
+
+void Widget_Creation_Content::countGrowth(int delta)
+{
+    T_Statistics &today = m_public->todayStatistics();
+    m_state->isStarted = true;
+    m_state->isTyping = true;
+    if (delta < kPasteWords) {
+        m_state->windowWords += delta;
+        today.wordCount += delta;
+        today.netIncrease += delta;
+        if (m_game->roomStatus != kPlayingRoom) {
+            m_state->scoreWords += delta;
+            if (m_state->scoreWords >= kWordsPerPoint) {
+                qInfo() << "addScore";
+                TC_Im_Score score;
+                score.custom.jobType = 6;
+                score.score = 1;
+                CUserJobManager::getInstance()->author_addScore(score);
+                m_state->scoreWords -= kWordsPerPoint;
+            }
+        } else {
+            const qint64 t = CCommonHelper::currentServerTime();
+            const qint64 gap = qAbs(t - m_game->lastGrowthTime);
+            const bool accepted = m_state->speed > 0 ? m_state->speed <= kMaxCountedSpeed : delta < gap * 10;
+            if (accepted) {
+                m_game->gameWordNum += delta;
+                m_game->refreshRankWordNum();
+            }
+            m_game->lastGrowthTime = t;
+        }
+    }
+    today.wordCountAll += delta;
+    T_LockConf &lock = m_public->lockConf();
+    if (lock.lockType == 1) {
+        if (m_state->speed > 0 && m_state->speed < kMaxCountedSpeed)
+            lock.writeWords += delta;
+        if (lock.writeWords >= lock.lockWords)
+            endLock();
+    }
+}
+
+void Widget_Creation_Content::onCreationTimer()
+{
+    if (!m_chapter)
+        return;
+    const qint64 now = CCommonHelper::currentServerTime();
+    const int count = m_chapter->wordCount;
+    T_Statistics &today = m_public->todayStatistics();
+    T_LockConf &lock = m_public->lockConf();
+    TickCounters &counters = tickCounters();
+
+    if (m_state->isTyping) {
+        m_state->idleRun = 0;
+        if (now - m_state->lastKeyTime < kTypingWindowSecs) {
+            if (counters.activeTicks >= kSaveEveryActiveTicks) {
+                saveChapter(true);
+                counters.activeTicks = 0;
+            }
+            ++m_state->typingSeconds;
+            ++counters.activeTicks;
+            counters.savedAfterStop = false;
+            ++today.writeTime;
+            if (lock.lockType == 2) {
+                if (m_state->speed < kTimeLockMaxSpeed)
+                    ++lock.writeTime;
+                if (lock.writeTime >= lock.lockTime * 60)
+                    endLock();
+            }
+        } else {
+            m_state->isTyping = false;
+        }
+    } else if (m_state->isStarted && m_state->idleRun <= kMaxIdleRun) {
+        ++m_state->freeSeconds;
+        ++m_state->idleRun;
+        if (!counters.savedAfterStop) {
+            counters.savedAfterStop = true;
+            saveChapter(true);
+        }
+    }
+    // A save above may have closed nothing but may have recounted the
+    // chapter; the tick compares against the count it started with.
+    const QString text = ui->tedit_creation->toPlainText();
+    const int words = CUiManager::countWords(text);
+    m_state->changedWords += qAbs(words - count);
+    if (m_state->changedWords >= kVersionWords)
+        makeVersion(text, words, count, now);
+
+    if (words > count)
+        countGrowth(words - count);
+    else
+        today.netIncrease += words - count;
+
+    if (m_state->lastWordCount != words) {
+        m_chapter->wordCount = words;
+        m_state->lastWordCount = words;
+    }
+
+    if (m_state->isStarted) {
+        if (++m_state->speedTick >= kSpeedWindowTicks) {
+            m_state->speedTick = 0;
+            int s = m_state->windowWords * 360;
+            if (m_state->speed > 0)
+                s = (s + m_state->speed) / 2;
+            m_state->speed = s;
+            if (s <= kMaxCountedSpeed && s > today.writeSpeed)
+                today.writeSpeed = s;
+            m_state->windowWords = 0;
+        }
+    }
+
+    statusBar()->refresh(m_state->isTyping, kSpeedWindowTicks);
+    updateStatusTexts();
+
+    ++m_tickCount;
+    if (m_tickCount % 2 == 0 && m_game->roomStatus == kPlayingRoom
+        && m_game->gameWordNum > m_game->reportedWordNum) {
+        T_Http_Custom tag;
+        tag.jobType = 5003;
+        m_game->spellingBee_updateWordNum(tag, m_game->gameWordNum);
+        m_game->reportedWordNum = m_game->gameWordNum;
+    }
+    emit m_ui->sig_CreationScrollTimer();
+}
+
+QStringList Widget_Creation_Content::statusTexts() const
+{
+    const T_LockConf &lock = m_public->lockConf();
+    const QString time = CCommonHelper::currentDateTime();
+    const QString speed = m_state->speed < 1 ? tr("speed:%1sec").arg(kSpeedWindowTicks - m_state->speedTick)
+                                             : tr("speed:%1hour").arg(m_state->speed);
+    const QString words = tr("Chapter Number: %1").arg(m_state->lastWordCount);
+    QString lockText;
+    if (lock.lockType == 1)
+        lockText = tr("lock:%1/%2word").arg(lock.writeWords).arg(lock.lockWords);
+    else if (lock.lockType == 2)
+        lockText = tr("lock:%1/%2sec").arg(lock.writeTime).arg(lock.lockTime * 60);
+    return {time, speed, words, lockText};
+}
+
+void Widget_Creation_Content::updateStatusTexts()
+{
+    if (!m_statisticsBar)
+        return;
+    const QStringList texts = statusTexts();
+    QMetaObject::invokeMethod(m_statisticsBar, "setTexts", Q_ARG(QString, texts.at(0)),
+                              Q_ARG(QString, texts.at(1)), Q_ARG(QString, texts.at(2)),
+                              Q_ARG(QString, texts.at(3)));
+}
+
+// ---- formatting and layout ---------------------------------------------------------
+
+int Widget_Creation_Content::currentStyle() const
+{
+    return m_qss->currentStyle();
+}
+
+QColor Widget_Creation_Content::textColor(int style, const QString &ownColor, bool dimmed)
+{
+    if (!ownColor.isEmpty()) {
+        QColor color(ownColor);
+        if (dimmed)
+            color.setAlphaF(0.6);
+        return color;
+    }
+    if (style & Style_Dark)
+        return QColor(dimmed ? "#5A5A5A" : "#BCBBBB");
+    if (style == Style_Light || style == Style_Custom)
+        return QColor(dimmed ? "#C3C4C7" : "#424242");
+    if (style == Style_Green)
+        return QColor(dimmed ? "#6E9A80" : "#255D3C");
+    if (style == Style_Geek)
+        return QColor(dimmed ? "#0F5E21" : "#21CC47");
+    return QColor();
+}
+
+void Widget_Creation_Content::applyPalette()
+{
+    const bool dimmed = m_conf->isFocusing && !m_wheelScrolled;
+    const QColor color = textColor(currentStyle(), m_conf->fontColor, dimmed);
+    Creation_TextEdit *edit = ui->tedit_creation;
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, QPalette::Text, color);
+        palette.setBrush(group, QPalette::HighlightedText, color);
+    }
+    edit->setPalette(palette);
+}
+
+void Widget_Creation_Content::onCurrentLine()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    QList<QTextEdit::ExtraSelection> selections;
+    if (m_conf->isFocusing) {
+        QTextEdit::ExtraSelection selection;
+        const QColor normal = textColor(currentStyle(), m_conf->fontColor, false);
+        if (normal.isValid())
+            selection.format.setForeground(normal);
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selection.cursor = edit->textCursor();
+        selection.cursor.clearSelection();
+        if (m_conf->isFocusLine == 1) {
+            selection.cursor.movePosition(QTextCursor::StartOfLine);
+            selection.cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        } else {
+            selection.cursor.movePosition(QTextCursor::StartOfBlock);
+            selection.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        }
+        selections.append(selection);
+    }
+    edit->setExtraSelections(selections);
+}
+
+void Widget_Creation_Content::applyBold()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    const int scroll = edit->verticalScrollBar()->value();
+    const int weight = m_conf->isBlod ? 75 : 50;
+    m_font.setWeight(weight);
+    edit->setFontWeight(weight);
+    edit->setFont(m_font);
+    edit->verticalScrollBar()->setValue(scroll);
+}
+
+void Widget_Creation_Content::applyItalic()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    const int scroll = edit->verticalScrollBar()->value();
+    const bool on = m_conf->isItalics != 0;
+    edit->setFontItalic(on);
+    m_font.setStyle(on ? QFont::StyleItalic : QFont::StyleNormal);
+    edit->setFont(m_font);
+    edit->verticalScrollBar()->setValue(scroll);
+}
+
+void Widget_Creation_Content::applyUnderline()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    const bool on = m_conf->isUnderLine != 0;
+    edit->setFontUnderline(on);
+    m_font.setUnderline(on);
+    edit->setFont(m_font);
+}
+
+void Widget_Creation_Content::applySize()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->setFontPointSize(m_conf->fontSize);
+    m_font.setPointSize(m_conf->fontSize);
+    CUiManager::setLineHeight(m_conf->fontSize, edit);
+    edit->setFont(m_font);
+}
+
+void Widget_Creation_Content::applyFamily()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->setFontFamily(m_conf->fontFamily);
+    m_font.setFamily(m_conf->fontFamily);
+    edit->setFont(m_font);
+}
+
+void Widget_Creation_Content::setBold(bool apply)
+{
+    if (!apply)
+        CCommonHelper::toggle(m_conf->isBlod);
+    applyBold();
+}
+
+void Widget_Creation_Content::setItalic(bool apply)
+{
+    if (!apply)
+        CCommonHelper::toggle(m_conf->isItalics);
+    applyItalic();
+}
+
+void Widget_Creation_Content::setUnderline(bool apply)
+{
+    if (!apply)
+        CCommonHelper::toggle(m_conf->isUnderLine);
+    applyUnderline();
+}
+
+void Widget_Creation_Content::setFontSize(int size)
+{
+    m_conf->fontSize = qMax(size, 10);
+    applySize();
+}
+
+void Widget_Creation_Content::setFontFamily(const QString &family)
+{
+    m_conf->fontFamily = family;
+    applyFamily();
+}
+
+void Widget_Creation_Content::applyEditorFormat()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->setUndoRedoEnabled(false);
+    const QTextCursor kept = edit->textCursor();
+    edit->selectAll();
+    applyBold();
+    applyUnderline();
+    applyItalic();
+    m_conf->fontSize = qMax(m_conf->fontSize, 10);
+    applySize();
+    applyFamily();
+    applyPalette();
+    onCurrentLine();
+    edit->setTextCursor(kept);
+    edit->setUndoRedoEnabled(true);
+    relayoutText();
+}
+
+void Widget_Creation_Content::autoCenter()
+{
+    if (!m_conf->isFocusing)
+        return;
+    Creation_TextEdit *edit = ui->tedit_creation;
+    QScrollBar *bar = edit->verticalScrollBar();
+    const QRect rect = edit->cursorRect();
+    const int half = edit->height() / 2;
+    const double doc = edit->document()->size().height();
+    const int max = bar->maximum();
+    if (max == 0)
+        return;
+    int step = int(doc / max);
+    if (step == 0)
+        return;
+    if (int(doc) < 2 * edit->height())
+        step = (int(doc) - edit->height()) / max;
+    if (step == 0) {
+        qInfo() << "autoCenter err:" << doc << edit->height() << max;
+        return;
+    }
+    int value;
+    if (rect.top() <= half)
+        value = qMax(bar->value() - (half - rect.top()) / step, 0);
+    else
+        value = qMin(bar->value() + (rect.top() - half) / step, max);
+    bar->setValue(value);
+}
+
+int Widget_Creation_Content::sideMargin() const
+{
+    const int width = ui->tedit_creation->width();
+    return qMax(int((width - s_textWidth * m_scale) * 0.5), 108);
+}
+
+void Widget_Creation_Content::layoutRootFrame(bool centred)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    QTextFrame *root = edit->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (!centred) {
+        format.setMargin(36);
+        root->setFrameFormat(format);
+        return;
+    }
+    const int vertical = m_conf->isFocusing ? edit->height() / 2 : 12;
+    const int side = sideMargin();
+    const bool empty = edit->document()->isEmpty();
+    QTextCursor kept = edit->textCursor();
+    QTextCursor marker = kept;
+    if (empty)
+        marker.insertText(QStringLiteral("|"));
+    format.setTopMargin(vertical);
+    format.setBottomMargin(vertical);
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    root->setFrameFormat(format);
+    if (empty) {
+        marker.movePosition(QTextCursor::Start);
+        marker.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        marker.removeSelectedText();
+        edit->setTextCursor(kept);
+    }
+}
+
+void Widget_Creation_Content::relayoutText()
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->setUndoRedoEnabled(false);
+    layoutRootFrame(m_conf->isFocusing || m_conf->isCenter);
+    edit->setUndoRedoEnabled(true);
+}
+
+void Widget_Creation_Content::toggleSkin()
+{
+    const int value = m_public->authorInfo().style;
+    if (currentStyle() & Style_Dark)
+        m_ui->applySkin(value ^ Style_Dark);
+    else
+        m_ui->applySkin(value | Style_Dark);
+    applyPalette();
+    applyFamily();
+    onCurrentLine();
 }
 
 void Widget_Creation_Content::showGamePanel(bool show)
 {
-    m_gamePanelVisible = show;
+    ui->widget_creation_spellingbee->setVisible(show);
+    s_textWidth = show ? kTextWidthWithGame : kTextWidth;
+    relayoutText();
 }
+
+bool Widget_Creation_Content::isGamePanelVisible() const
+{
+    return !ui->widget_creation_spellingbee->isHidden();
+}
+
+void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
+{
+    relayoutText();
+    QTimer::singleShot(100, this, [this]() {
+        m_ui->placeFloatingButtons();
+        Creation_TextEdit *edit = ui->tedit_creation;
+        if (!m_conf->isFocusing && edit->textCursor().atEnd())
+            edit->verticalScrollBar()->setValue(m_scrollMax);
+        autoCenter();
+        onCurrentLine();
+        focusEditor();
+    });
+    QWidget::resizeEvent(event);
+}
+
+// ---- search and sensitive words ----------------------------------------------------
 
 void Widget_Creation_Content::clearHighlights()
 {
-    m_edit->setExtraSelections({});
+    m_highlighted = false;
+    onCurrentLine();
 }
 
 void Widget_Creation_Content::highlightSensitiveWords(const QList<T_SensitiveHit *> &hits)
 {
+    Creation_TextEdit *edit = ui->tedit_creation;
     QList<QTextEdit::ExtraSelection> selections;
     for (const T_SensitiveHit *hit : hits) {
         QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(m_edit->document());
+        selection.cursor = QTextCursor(edit->document());
         selection.cursor.setPosition(hit->position);
         selection.cursor.setPosition(hit->position + hit->length, QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(QStringLiteral("#FFD8D8")));
+        selection.format.setBackground(QColor(255, 0, 0, 128));
         selections.append(selection);
     }
-    m_edit->setExtraSelections(selections);
+    m_highlighted = !selections.isEmpty();
+    edit->setExtraSelections(selections);
 }
 
 void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode)
 {
-    QString text = m_edit->toPlainText();
+    QString text = ui->tedit_creation->toPlainText();
     for (const T_SensitiveHit *hit : hits) {
         if (hit->word.isEmpty())
             continue;
@@ -108,9 +891,14 @@ void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *>
                 characters << QString(ch);
             replacement = characters.join(QLatin1Char('-'));
         } else {
-            continue; // the pinyin form needs the pinyin table
+            continue;
         }
         text.replace(hit->word, replacement, Qt::CaseSensitive);
     }
-    m_edit->setPlainText(text);
+    ui->tedit_creation->setPlainText(text);
+}
+
+void Widget_Creation_Content::replaceSensitiveWords(int mode)
+{
+    CUiManager::getInstance()->replaceSensitiveWords(mode);
 }

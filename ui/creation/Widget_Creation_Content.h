@@ -1,48 +1,168 @@
 #ifndef WIDGET_CREATION_CONTENT_H
 #define WIDGET_CREATION_CONTENT_H
 
+#include <QColor>
+#include <QFont>
 #include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 struct T_Book;
 struct T_Chapter;
+struct T_CreationConf;
 struct T_SensitiveHit;
+struct T_WritingState;
+class CJobManager;
+class CPublicManager;
+class CQssManager;
+class CSpellingBeeManager;
+class CUiManager;
+#include "ui/creation/Creation_TextEdit.h"
+class Widget_Creation_Bottom;
 class QPushButton;
 class QTextCursor;
-class QTextEdit;
+namespace Ui {
+class Widget_Creation_Content;
+}
 
-// The editor area of the writing window.
+// The editor area of the writing window: the chapter editor with its status
+// bar and the competition host. It shows a chapter, saves the editor text
+// down the chapter-save road, runs the one-second writing tick and dresses
+// the text by the author's editor settings.
 class Widget_Creation_Content : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Widget_Creation_Content(QWidget *parent = nullptr);
+    // Unscaled width limits of the text column.
+    static constexpr int kTextWidth = 820;
+    static constexpr int kTextWidthWithGame = 620;
 
+    explicit Widget_Creation_Content(QWidget *parent = nullptr);
+    ~Widget_Creation_Content() override;
+
+    // ---- chapter --------------------------------------------------------------
+    void showChapter(T_Book *book, T_Chapter *chapter, bool reshow);
+    void saveChapter(bool full);
+    void closeBook();
+    void setEditorText(const QString &text, bool fromChapter);
     T_Chapter *getCurrentChapter() const { return m_chapter; }
     T_Book *currentBook() const { return m_book; }
-    void showChapter(T_Book *book, T_Chapter *chapter, bool reload);
-    void saveChapter(bool force);
-    QTextEdit *getTextEdit() const { return m_edit; }
+    Creation_TextEdit *getTextEdit() const;
+    Widget_Creation_Bottom *statusBar() const;
+    QWidget *gameHost() const;
+    QString getPlainText() const;
+    void focusEditor();
+    void moveCursorTo(int where);
+    void updateLockLabel();
+
+    // ---- copy and paste ---------------------------------------------------------
     void copyCursorText(QTextCursor &cursor);
     void pasteText(QTextCursor &cursor);
-    void moveCursorTo(int where);
+    void copySelection();
+    void pastePlainText();
+
+    // ---- formatting and layout ----------------------------------------------------
+    void applyEditorFormat();
+    void setBold(bool apply);
+    void setItalic(bool apply);
+    void setUnderline(bool apply);
+    void setFontSize(int size);
+    void setFontFamily(const QString &family);
+    void applyPalette();
+    void autoCenter();
+    void relayoutText();
+    void toggleSkin();
     void showGamePanel(bool show);
-    bool isGamePanelVisible() const { return m_gamePanelVisible; }
+    bool isGamePanelVisible() const;
+    // The colour rule: the normal or the dimmed text colour of a theme, or
+    // the author's own colour (dimmed at 60 % opacity).
+    static QColor textColor(int style, const QString &ownColor, bool dimmed);
+    static int textWidthLimit() { return s_textWidth; }
+    int sideMargin() const;
+
+    // ---- search and sensitive words ----------------------------------------------
     void clearHighlights();
     void highlightSensitiveWords(const QList<T_SensitiveHit *> &hits);
     void replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode);
 
+    // ---- tick ----------------------------------------------------------------------
+    // The statistics-bar texts: time, speed, chapter words, lock.
+    QStringList statusTexts() const;
+    // The full-screen statistics bar (created by the window shell's bar class);
+    // it receives the texts through its setTexts slot.
+    void setStatisticsBar(QWidget *bar);
+    QTimer *tickTimer() { return &m_tickTimer; }
+    quint64 tickCount() const { return m_tickCount; }
+    // Tests: forget the process-wide tick counters.
+    static void resetTickCounters();
+    static int activeTicks();
+
     // The two floating buttons at the editor's bottom right.
     QPushButton *floatingButton(int index) const;
     double scale() const { return m_scale; }
+    void setScale(double scale) { m_scale = scale; }
+    QFont editorFont() const { return m_font; }
+    bool isWheelScrolled() const { return m_wheelScrolled; }
+
+signals:
+    void sig_full_editing();
+
+public slots:
+    void onCurrentLine();
+    void onTextChanged();
+    void onTextScrollBarRangeChanged(int min, int max);
+    void onCreationTimer();
+    void on_OpenSetMoneyDlg();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+public:
+    // Runs the sensitive-word replacement of the given mode on the open text.
+    void replaceSensitiveWords(int mode);
 
 private:
-    QTextEdit *m_edit = nullptr;
-    QPushButton *m_floating[2] = {nullptr, nullptr};
-    T_Book *m_book = nullptr;
+    void initConnect();
+    void initFloatButtons();
+    void updateStatusTexts();
+    void endLock();
+    void makeVersion(const QString &text, int words, int count, qint64 now);
+    void countGrowth(int delta);
+    void applyBold();
+    void applyItalic();
+    void applyUnderline();
+    void applySize();
+    void applyFamily();
+    void layoutRootFrame(bool centred);
+    int currentStyle() const;
+
+    QFont m_font;
+    Ui::Widget_Creation_Content *ui = nullptr;
     T_Chapter *m_chapter = nullptr;
-    bool m_gamePanelVisible = false;
+    T_Book *m_book = nullptr;
+    CJobManager *m_jobs = nullptr;
+    CPublicManager *m_public = nullptr;
+    CQssManager *m_qss = nullptr;
+    CUiManager *m_ui = nullptr;
+    CSpellingBeeManager *m_game = nullptr;
+    T_CreationConf *m_conf = nullptr;
+    T_WritingState *m_state = nullptr;
+    bool m_highlighted = false;
+    QPushButton *btnPlaneTool = nullptr;
+    QPushButton *btnPlaneFocus = nullptr;
+    QTimer m_tickTimer;
+    int m_scrollMax = 0;
+    quint64 m_tickCount = 0;
+    QPointer<QWidget> m_statisticsBar;
+    bool m_recentrePending = false;
+    bool m_mouseDown = false;
+    bool m_wheelScrolled = false;
     double m_scale = 1.0;
+
+    static int s_textWidth;
 };
 
 #endif // WIDGET_CREATION_CONTENT_H

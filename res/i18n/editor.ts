@@ -1,0 +1,153 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Creation_TextEdit</name>
+    <message>
+        <source>&lt;</source>
+        <translation>《</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>》</translation>
+    </message>
+    <message>
+        <source>(</source>
+        <translation>（</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>）</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>【</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>】</translation>
+    </message>
+    <message>
+        <source>doubleLeft</source>
+        <translation>“</translation>
+    </message>
+    <message>
+        <source>doubleRight</source>
+        <translation>”</translation>
+    </message>
+    <message>
+        <source>singleLeft</source>
+        <translation>‘</translation>
+    </message>
+    <message>
+        <source>singleRight</source>
+        <translation>’</translation>
+    </message>
+    <message>
+        <source>%1px</source>
+        <translation>%1号</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Italics</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>分割线</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>文字居中</translation>
+    </message>
+    <message>
+        <source>Bespread</source>
+        <translation>文字铺满</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Content</name>
+    <message>
+        <source>speed:%1hour</source>
+        <translation>速度:%1字/小时</translation>
+    </message>
+    <message>
+        <source>speed:%1sec</source>
+        <translation>计算速度中:%1秒</translation>
+    </message>
+    <message>
+        <source>Chapter Number: %1</source>
+        <translation>本章字数：%1</translation>
+    </message>
+    <message>
+        <source>lock:%1/%2word</source>
+        <translation>锁定:%1/%2字</translation>
+    </message>
+    <message>
+        <source>lock:%1/%2sec</source>
+        <translation>锁定:%1/%2秒</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Bottom</name>
+    <message>
+        <source>Calculating:%1s</source>
+        <translation>计算速度中：%1秒</translation>
+    </message>
+    <message>
+        <source>Input Speed: %1w/h</source>
+        <translation>输入速度：%1字/时</translation>
+    </message>
+    <message>
+        <source>Writing: %1</source>
+        <translation>输入：%1</translation>
+    </message>
+    <message>
+        <source>Free: %1</source>
+        <translation>偷闲：%1</translation>
+    </message>
+    <message>
+        <source>%1y</source>
+        <translation>%1元</translation>
+    </message>
+    <message>
+        <source>At the end of the game</source>
+        <translation>比赛结束后结算</translation>
+    </message>
+</context>
+</TS>

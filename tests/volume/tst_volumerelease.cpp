@@ -1,0 +1,116 @@
+// A chapter open in the editor and shown in the tree is freed for good (a
+// recycle-bin delete, then the synchronisation's delete): neither the tree
+// nor the editor keeps the freed record. Also run under valgrind.
+#include <QtTest>
+
+#include <QDialog>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+
+#include "../bookjobs/BookJobsServiceSession.h"
+#include "support/ScriptedHttpServer.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CJobManager.h"
+#include "remote/ChapterRecords.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/creation/Widget_Creation.h"
+#include "volume/CBookVolumeController.h"
+
+class TestVolumeRelease : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("QT_QUICK_BACKEND", "software");
+        QVERIFY(m_root.isValid());
+        CCommonHelper::setDataRoot(m_root.path());
+        QVERIFY(m_serviceData.isValid());
+        QVERIFY(m_service.start(m_serviceData.path()));
+        writeServiceSettings(m_service.baseUrl(), 3000);
+        CModalRunner::setHandler([](QDialog *) { return 0; });
+        QVERIFY(CInkfarnDb::getInstance()->init());
+        CBookJobManager::getInstance();
+        CJobManager::getInstance()->hooks().startSynData = []() {};
+        QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000221")) > 0);
+        m_service.stop();  // the deletes stay in the queue
+        CUiManager::getInstance()->setSynRunning(false);
+    }
+
+    void freedChaptersAreLetGo()
+    {
+        CBookVolumeController *tree = CBookVolumeController::getInstance();
+        TC_Books_AddBook record(QStringLiteral("释放之书"), now(), now(), QString());
+        T_Book *book = CBookJobManager::getInstance()->books_add(record, false);
+        QVERIFY(book);
+        CUiManager::getInstance()->showCreation(book);
+        Widget_Creation *window = CUiManager::getInstance()->creation();
+        QVERIFY(window);
+        window->resize(800, 500);
+        window->show();
+        QCOMPARE(tree->book(), book);
+        const int volume = book->volumeList.first()->localId;
+        tree->createChapter(book, volume, true);
+        tree->createChapter(book, volume, true);
+        QCOMPARE(book->chapterList.size(), 3);
+        QTest::qWait(200);
+
+        // The recycle bin deletes the open chapter for good.
+        T_Chapter *open = book->chapterList.at(1);
+        tree->selectChapter(open);
+        QCOMPARE(CUiManager::getInstance()->currentChapter(), open);
+        const int openId = open->localId;
+        TC_Chapter_Recycle recycle(book->localId, volume, openId, 0, now());
+        QVERIFY(CJobManager::getInstance()->chapter_recycle(recycle));
+        TC_Chapter_Del fromBin = deletion(book, openId, false);
+        QVERIFY(CJobManager::getInstance()->chapter_del(fromBin));
+        QVERIFY(!book->getChapter(openId));
+        QVERIFY(!tree->currentChapter());
+        QVERIFY(!CUiManager::getInstance()->currentChapter());
+
+        // The author clicks the tree; the editor ticks.
+        T_Chapter *next = book->chapterList.last();
+        tree->selectedChapter(volume, 0, book->chapterList.first()->localId);
+        tree->selectedChapter(volume, 1, next->localId);
+        QCOMPARE(tree->currentChapter(), next);
+        QTest::qWait(1200);
+
+        // The synchronisation deletes the open chapter (its change 7).
+        const int nextId = next->localId;
+        TC_Chapter_Del fromSync = deletion(book, nextId, true);
+        QVERIFY(CJobManager::getInstance()->chapter_del(fromSync));
+        QVERIFY(!book->getChapter(nextId));
+        QVERIFY(!tree->currentChapter());
+        QVERIFY(!CUiManager::getInstance()->currentChapter());
+        tree->refreshBook(book);
+        tree->selectedChapter(volume, 0, book->chapterList.first()->localId);
+        QCOMPARE(tree->currentChapter(), book->chapterList.first());
+        QTest::qWait(1200);
+        window->hide();
+        QTest::qWait(50);
+    }
+
+private:
+    static int now() { return int(CCommonHelper::currentServerTime()); }
+
+    static TC_Chapter_Del deletion(T_Book *book, int localChapterId, bool fromSync)
+    {
+        TC_Chapter_Del request;
+        request.custom.localBookId = book->localId;
+        request.custom.localChapterId = localChapterId;
+        request.custom.syn = fromSync ? 1 : 0;
+        request.update_time = now();
+        return request;
+    }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+};
+
+QTEST_MAIN(TestVolumeRelease)
+#include "tst_volumerelease.moc"

@@ -1,0 +1,327 @@
+// The tree in the writing window on a real display: the author creates a
+// volume and a chapter with the tree's buttons, renames in place, drags a
+// chapter into another volume and right-clicks for both menus; screenshots
+// in the light and dark themes, with a glyph check of the names and menus.
+#include <QtTest>
+
+#include <QDialog>
+#include <QDir>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRawFont>
+#include <QTemporaryDir>
+
+#include "../bookjobs/BookJobsServiceSession.h"
+#include "../ui/uitestutil.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/StoreQueries.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Left.h"
+#include "volume/CBookVolumeController.h"
+
+namespace {
+
+QStringList g_problems;
+QtMessageHandler g_previous = nullptr;
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_previous)
+        g_previous(type, context, message);
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    const QString category = QString::fromLatin1(context.category);
+    if (message.contains(QLatin1String("qrc:")) || category.startsWith(QLatin1String("qt.qml"))
+        || category.startsWith(QLatin1String("qt.quick")))
+        g_problems << message;
+}
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+// Every character drawable by the font (or its substitutes) that shows it.
+void checkGlyphs(const QFont &font, const QString &text, const QString &where)
+{
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+    const QFontMetrics metrics(font);
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        QVERIFY2(raw.supportsCharacter(c) || metrics.inFont(c),
+                 qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(where, c, text)));
+    }
+}
+
+} // namespace
+
+class TestVolumeScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void authorWorksTheTreeByClicks();
+    void screenshots_data();
+    void screenshots();
+    void cleanupTestCase();
+
+private:
+    QQuickItem *item(const QString &objectName, const QString &text = QString());
+    QPoint centreOf(QQuickItem *target);
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+    CBookVolumeController *m_tree = nullptr;
+    QQuickWidget *m_view = nullptr;
+    T_Book *m_book = nullptr;
+    QString m_outDir;
+    uitest::Catalogue *m_catalogue = nullptr;
+};
+
+void TestVolumeScreens::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    CCommonHelper::setDataRoot(m_root.path());
+    m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-volume-screens"));
+    QDir().mkpath(m_outDir);
+    m_catalogue = new uitest::Catalogue;
+    QVERIFY(m_catalogue->loaded());
+    CUiManager::getInstance()->initFont();
+    CQssManager *qss = CQssManager::getInstance();
+    qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
+    qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+    qss->setStyle(Style_Light);
+    QVERIFY(m_service.start(m_serviceData.path()));
+    writeServiceSettings(m_service.baseUrl(), 3000);
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    QVERIFY(CInkfarnDb::getInstance()->init());
+    CBookJobManager *books = CBookJobManager::getInstance();
+    CJobManager::getInstance()->hooks().startSynData = []() {};
+    m_tree = CBookVolumeController::getInstance();
+    QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000121")) > 0);
+
+    TC_Books_AddBook record(QStringLiteral("雨夜长歌"), now(), now(), QString());
+    m_book = books->books_add(record, false);
+    QVERIFY(m_book);
+    m_book->volumeList.first()->volumeName = QStringLiteral("第一卷 风起青萍");
+    m_book->chapterList.first()->name = QStringLiteral("第一章 夜雨敲窗");
+}
+
+void TestVolumeScreens::cleanupTestCase()
+{
+    CModalRunner::clearHandler();
+    CModalRunner::setMenuHandler(nullptr);
+    if (Widget_Creation *window = CUiManager::getInstance()->creation())
+        window->hide();
+    m_service.stop();
+    delete m_catalogue;
+}
+
+// The visual tree: list delegates have a parent item but no parent object.
+void collectItems(QQuickItem *from, const QString &objectName, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : from->childItems()) {
+        if (child->objectName() == objectName)
+            out << child;
+        collectItems(child, objectName, out);
+    }
+}
+
+QQuickItem *TestVolumeScreens::item(const QString &objectName, const QString &text)
+{
+    QList<QQuickItem *> found;
+    collectItems(m_view->rootObject(), objectName, found);
+    for (QQuickItem *candidate : found) {
+        if (!candidate->isVisible())
+            continue;
+        if (text.isEmpty() || candidate->property("text").toString() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QPoint TestVolumeScreens::centreOf(QQuickItem *target)
+{
+    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+}
+
+void TestVolumeScreens::click(QQuickItem *target, Qt::MouseButton button)
+{
+    QVERIFY(target);
+    const QPoint global = m_view->mapToGlobal(centreOf(target));
+    uitest::sendMouse(m_view, QEvent::MouseButtonPress, global, button);
+    uitest::sendMouse(m_view, QEvent::MouseButtonRelease, global, button);
+    QTest::qWait(20);
+}
+
+void TestVolumeScreens::authorWorksTheTreeByClicks()
+{
+    g_problems.clear();
+    g_previous = qInstallMessageHandler(collect);
+
+    // The bookshelf opens a book through the coordinator: the writing
+    // window's left bar hosts the tree and shows the book.
+    CUiManager::getInstance()->showCreation(m_book);
+    Widget_Creation *window = CUiManager::getInstance()->creation();
+    QVERIFY(window);
+    window->resize(1000, 640);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_view = m_tree->getView();
+    m_view->setFocus();
+    QVERIFY(window->getLeftWidget()->isAncestorOf(m_view));
+    m_view->setMinimumWidth(200);
+    QCOMPARE(m_tree->book(), m_book);
+    QTRY_VERIFY(item(QStringLiteral("volumeName"), QStringLiteral("第一卷 风起青萍")));
+    QTRY_VERIFY(item(QStringLiteral("chapterName"), QStringLiteral("第一章 夜雨敲窗")));
+
+    // The tree's buttons create a volume, then a chapter in the selected one.
+    click(item(QStringLiteral("btnCreateVolume")));
+    QTRY_COMPARE(m_book->volumeList.size(), 2);
+    T_Volume *second = m_book->volumeList.last();
+    QTRY_VERIFY(item(QStringLiteral("volumeEdit")));
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QTRY_VERIFY(!item(QStringLiteral("volumeEdit")));
+    click(item(QStringLiteral("volumeName"), second->volumeName));
+    QCOMPARE(m_tree->volumeModel()->getSelectedVolume().localId, second->localId);
+    click(item(QStringLiteral("btnCreateChapter")));
+    QTRY_COMPARE(m_book->chapterList.size(), 2);
+    T_Chapter *created = m_book->chapterList.last();
+    QCOMPARE(created->localVolumeId, second->localId);
+
+    // The new chapter's name opens in place; the author types a new one.
+    QTRY_VERIFY(item(QStringLiteral("chapterEdit")));
+    QTest::keyClick(m_view, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent typed;  // Chinese arrives through the input method
+    typed.setCommitString(QStringLiteral("第二章 灯下"));
+    QApplication::sendEvent(m_view, &typed);
+    QTest::keyClick(m_view, Qt::Key_Return);
+    QTRY_COMPARE(created->name, QStringLiteral("第二章 灯下"));
+    QTRY_VERIFY(item(QStringLiteral("chapterName"), QStringLiteral("第二章 灯下")));
+    QCOMPARE(StoreQueries::scalar(QStringLiteral("select name from tb_chapter where localId = ?"),
+                                  {created->localId}).toString(), QStringLiteral("第二章 灯下"));
+
+    // A click opens a chapter in the editor.
+    T_Chapter *first = nullptr;
+    for (T_Chapter *chapter : m_book->chapterList) {
+        if (chapter->name == QStringLiteral("第一章 夜雨敲窗"))
+            first = chapter;
+    }
+    QVERIFY(first);
+    click(item(QStringLiteral("chapterName"), first->name));
+    QCOMPARE(m_tree->currentChapter(), first);
+    QCOMPARE(CUiManager::getInstance()->currentChapter(), first);
+
+    // Double-click renames in place too.
+    QQuickItem *firstName = item(QStringLiteral("chapterName"), QStringLiteral("第一章 夜雨敲窗"));
+    QTest::mouseDClick(m_view, Qt::LeftButton, {}, centreOf(firstName));
+    QTRY_VERIFY(item(QStringLiteral("chapterEdit")));
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QTRY_VERIFY(!item(QStringLiteral("chapterEdit")));
+
+    // Drag the first chapter below the chapter of the second volume.
+    const QPoint from = centreOf(item(QStringLiteral("chapterName"), first->name));
+    const QPoint to = centreOf(item(QStringLiteral("chapterName"), QStringLiteral("第二章 灯下"))) + QPoint(0, 8);
+    const QPoint fromGlobal = m_view->mapToGlobal(from);
+    uitest::sendMouse(m_view, QEvent::MouseButtonPress, fromGlobal);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        uitest::sendMouse(m_view, QEvent::MouseMove, m_view->mapToGlobal(at));
+        QTest::qWait(10);
+    }
+    QTRY_VERIFY(item(QStringLiteral("dragImage")));
+    uitest::sendMouse(m_view, QEvent::MouseButtonRelease, m_view->mapToGlobal(to));
+    QTRY_COMPARE(first->localVolumeId, second->localId);
+    QCOMPARE(m_tree->volumeModel()->findChapterModel(second->localId)->count(), 2);
+    QVERIFY(first->orderNum > created->orderNum);
+    QCOMPARE(StoreQueries::scalar(QStringLiteral("select localVolumeId from tb_chapter where localId = ?"),
+                                  {first->localId}).toInt(), second->localId);
+
+    // Right clicks open both menus at the pointer.
+    QList<QMenu *> menus;
+    QList<QPoint> where;
+    CModalRunner::setMenuHandler([&](QMenu *menu, const QPoint &pos) {
+        menus << menu;
+        where << pos;
+        return nullptr;
+    });
+    QQuickItem *chapterName = item(QStringLiteral("chapterName"), first->name);
+    const QPoint chapterPoint = m_view->mapToGlobal(centreOf(chapterName));
+    click(chapterName, Qt::RightButton);
+    QQuickItem *volumeName = item(QStringLiteral("volumeName"), second->volumeName);
+    click(volumeName, Qt::RightButton);
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.at(0), m_tree->chapterMenu());
+    QCOMPARE(menus.at(1), m_tree->volumeMenu());
+    QCOMPARE(where.at(0), chapterPoint);
+    CModalRunner::setMenuHandler(nullptr);
+
+    qInstallMessageHandler(g_previous);
+    QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join('\n')));
+}
+
+void TestVolumeScreens::screenshots_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("light") << int(Style_Light) << "light";
+    QTest::newRow("dark") << int(Style_Dark) << "dark";
+}
+
+void TestVolumeScreens::screenshots()
+{
+    QFETCH(int, style);
+    QFETCH(QString, name);
+    QVERIFY(m_view);
+    CQssManager::getInstance()->setStyle(style);
+    emit m_tree->sigTheme();
+    // One chapter selected, one volume collapsed, a drop line shown.
+    m_tree->selectChapter(m_book->chapterList.first());
+    QTest::qWait(100);
+    const QImage tree = m_view->grabFramebuffer();
+    QVERIFY(tree.save(QDir(m_outDir).filePath(QStringLiteral("tree-%1.png").arg(name))));
+    const QImage window = CUiManager::getInstance()->creation()->grab().toImage();
+    QVERIFY(window.save(QDir(m_outDir).filePath(QStringLiteral("window-%1.png").arg(name))));
+    // The scene's background follows the theme.
+    const QColor background = tree.pixelColor(tree.width() - 3, tree.height() - 3);
+    QCOMPARE(background, style == Style_Light ? QColor("#F5F6F7") : QColor("#2B2D31"));
+
+    // Names and menu entries have glyphs in the fonts that draw them.
+    for (const T_Volume *volume : m_book->volumeList)
+        checkGlyphs(m_view->font(), volume->volumeName, name);
+    for (const T_Chapter *chapter : m_book->chapterList)
+        checkGlyphs(m_view->font(), chapter->name, name);
+    for (QMenu *menu : {m_tree->chapterMenu(), m_tree->volumeMenu()}) {
+        menu->popup(m_view->mapToGlobal(QPoint(40, 120)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY2(action->text().contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))),
+                     qPrintable(name + ": untranslated " + action->text()));
+            checkGlyphs(menu->font(), action->text(), name);
+        }
+        const QImage shot = menu->grab().toImage();
+        QVERIFY(shot.save(QDir(m_outDir).filePath(QStringLiteral("%1-%2.png").arg(menu->objectName(), name))));
+        menu->hide();
+    }
+}
+
+QTEST_MAIN(TestVolumeScreens)
+#include "tst_volumescreens.moc"

@@ -1,0 +1,128 @@
+#include "ui/creation/Widget_Creation_Bottom.h"
+#include "ui_Widget_Creation_Bottom.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CSystemManager.h"
+#include "ui/app/CUiManager.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kTopLevel = 34;
+// 0.005 as a single-precision value: an exact number of cents stays as it is.
+constexpr double kHalfCent = double(0.005f);
+}
+
+Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::Widget_Creation_Bottom)
+    , m_public(CPublicManager::getInstance())
+    , m_system(CSystemManager::getInstance())
+    , m_ui(CUiManager::getInstance())
+{
+    ui->setupUi(this);
+    applyLook(DPIAdapter::getInstance()->getScale());
+    ui->progressBar->setRange(0, 100);
+    ui->btn_write->setCheckable(true);
+    ui->btn_free->setCheckable(true);
+    ui->btn_write->setChecked(true);
+    ui->btn_free->setChecked(true);
+    connect(ui->btn_setMoney, &QPushButton::clicked, this, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
+    connect(m_ui, &CUiManager::sig_UserLevelChange, this, [this](int levelId, int score) {
+        updateLevle(levelId, score - m_system->getLevelScore(levelId));
+    });
+    CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
+    connect(game, &CSpellingBeeManager::sig_im_startGame, this, &Widget_Creation_Bottom::updateLevelFromAuthor);
+    connect(game, &CSpellingBeeManager::sig_im_endGame, this, &Widget_Creation_Bottom::updateLevelFromAuthor);
+    updateLevelFromAuthor();
+}
+
+Widget_Creation_Bottom::~Widget_Creation_Bottom()
+{
+    delete ui;
+}
+
+void Widget_Creation_Bottom::applyLook(double scale)
+{
+    // Small captions that fit the fixed groups; the colours stay the theme's.
+    const int font = int(13 * scale);
+    setStyleSheet(QStringLiteral(
+                      "#widget_creation_bottom QLabel{font-size:%1px;background:transparent;}"
+                      "#btn_setMoney{font-size:%1px;border:none;background:transparent;padding:0px;}"
+                      "#labelMedal_1,#labelMedal_2{border:none;background:transparent;}"
+                      "#labelGod{color:#F5A623;}"
+                      "#btn_write,#btn_free{border:none;border-radius:3px;background:#C8C8C8;}"
+                      "#btn_write:!checked,#btn_free:!checked{background:#3470FF;}"
+                      "#progressBar{border:none;border-radius:2px;background:rgba(128,128,128,60);}"
+                      "#progressBar::chunk{border-radius:2px;background:#3470FF;}")
+                      .arg(font));
+}
+
+void Widget_Creation_Bottom::updateLevelFromAuthor()
+{
+    const TS_Author_Info &author = m_public->authorInfo();
+    updateLevle(author.userLevel, author.userScore - m_system->getLevelScore(author.userLevel));
+}
+
+QString Widget_Creation_Bottom::moneyText(int words, double rate)
+{
+    double amount = double(words) * rate / 1000.0;
+    if (amount >= kHalfCent)
+        amount -= kHalfCent;
+    return tr("%1y").arg(QString::asprintf("%.2f", amount));
+}
+
+void Widget_Creation_Bottom::refresh(bool typing, int speedWindow)
+{
+    const T_WritingState &state = m_public->writingState();
+    if (state.selectedWords > 0) {
+        ui->label_selectWord->setText(QString::number(state.selectedWords));
+        ui->label_selectWord->show();
+        ui->lb_wordCount->setText(QStringLiteral("/%1").arg(state.lastWordCount));
+    } else {
+        ui->label_selectWord->hide();
+        ui->lb_wordCount->setText(QString::number(state.lastWordCount));
+    }
+    if (state.speed <= 0)
+        ui->lb_speed->setText(tr("Calculating:%1s").arg(speedWindow - state.speedTick));
+    else
+        ui->lb_speed->setText(tr("Input Speed: %1w/h").arg(state.speed));
+    ui->lb_writeTime->setText(tr("Writing: %1").arg(CCommonHelper::secsToTime(state.typingSeconds)));
+    ui->lb_freeTime->setText(tr("Free: %1").arg(CCommonHelper::secsToTime(state.freeSeconds)));
+    ui->btn_write->setChecked(!typing);
+    ui->btn_free->setChecked(typing);
+    ui->lb_money->setText(moneyText(state.lastWordCount, state.bookMoney));
+}
+
+void Widget_Creation_Bottom::updateLevle(int levelId, int score)
+{
+    ui->labelMedal_1->setStyleSheet(QStringLiteral("#labelMedal_1{border-image:url(%1);}")
+                                        .arg(m_system->getLevelImg(levelId, 3)));
+    ui->labelMedal_1->setToolTip(m_system->getLevelName(levelId));
+    if (levelId >= kTopLevel) {
+        ui->labelGod->show();
+        ui->labelMedal_2->hide();
+        ui->progressBar->hide();
+        return;
+    }
+    ui->labelGod->hide();
+    ui->labelMedal_2->show();
+    ui->progressBar->show();
+    ui->labelMedal_2->setStyleSheet(QStringLiteral("#labelMedal_2{border-image:url(%1);}")
+                                        .arg(m_system->getLevelImg(levelId + 1, 3)));
+    ui->labelMedal_2->setToolTip(m_system->getLevelName(levelId + 1));
+    // Clamped: a score below the threshold shows an empty bar, not the
+    // previous progress.
+    const int progress = qBound(0, score, 100);
+    ui->progressBar->setValue(progress);
+    ui->progressBar->repaint();
+    const int room = CSpellingBeeManager::getInstance()->roomStatus;
+    if (room == 3)
+        ui->widgetTip->setToolTip(tr("At the end of the game"));
+    else
+        ui->widgetTip->setToolTip(QStringLiteral("%1/100").arg(progress));
+    qDebug() << "levle:" << levelId << "score:" << progress << "game:" << room;
+}

@@ -1,0 +1,367 @@
+#include "volume/CBookVolumeController.h"
+
+#include "common/DPIAdapter.h"
+#include "db/DbBookRecords.h"
+#include "manager/CBookViewHooks.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "volume/CBookChapterModel.h"
+#include "volume/CBookChapterSortModel.h"
+#include "volume/CBookVolumeModel.h"
+#include "volume/CBookVolumeSortModel.h"
+
+#include <QDebug>
+#include <QOpenGLContext>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QTimer>
+
+CBookVolumeController *CBookVolumeController::getInstance()
+{
+    static CBookVolumeController *instance = new CBookVolumeController;
+    return instance;
+}
+
+CBookVolumeController::CBookVolumeController()
+    : m_jobs(CJobManager::getInstance()), m_ui(CUiManager::getInstance()),
+      m_public(CPublicManager::getInstance())
+{
+    buildMenus();
+    connect(m_ui, &CUiManager::sig_changeSkin, this, &CBookVolumeController::sigTheme);
+    installHooks();
+}
+
+void CBookVolumeController::installHooks()
+{
+    CBookViewHooks::Hooks &hooks = CBookViewHooks::hooks();
+    hooks.createVolume = [this](T_Book *book, bool syn) { return createVolume(book, syn); };
+    const auto fromBook = hooks.chapterOrderMap;
+    hooks.chapterOrderMap = [this, fromBook](T_Book *book, int chapter, int toVolume, int reference,
+                                             int direction) {
+        // A move made elsewhere (a replayed job, the synchronisation) is not
+        // in the tree: its numbers come from the book itself.
+        if (m_treeMove && book == m_book && m_volumeModel
+            && m_volumeModel->findChapterModel(toVolume))
+            return getChapterOrderMap(toVolume);
+        return fromBook(book, chapter, toVolume, reference, direction);
+    };
+    hooks.refreshTree = [this](T_Book *book) { refreshBook(book); };
+    hooks.addTreeChapter = [this](T_Book *book, T_Chapter *chapter) { addChapter(book, chapter); };
+    const auto releaseInEditor = hooks.releaseChapter;
+    hooks.releaseChapter = [this, releaseInEditor](T_Book *book, T_Chapter *chapter) {
+        if (releaseInEditor)
+            releaseInEditor(book, chapter);
+        releaseChapter(chapter);
+    };
+}
+
+namespace {
+
+// Without OpenGL (no driver, a remote or offscreen display) the scene is
+// drawn in software instead of failing to start.
+void chooseSceneBackend()
+{
+    static bool chosen = false;
+    if (chosen || !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        return;
+    chosen = true;
+    QOpenGLContext probe;
+    if (!probe.create())
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+}
+
+} // namespace
+
+QQuickWidget *CBookVolumeController::getView()
+{
+    if (m_view)
+        return m_view;
+    chooseSceneBackend();
+    m_view = new QQuickWidget;
+    m_view->setObjectName(QStringLiteral("volumeView"));
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    if (!m_volumeModel)
+        m_volumeModel = new CBookVolumeModel(this);
+    if (!m_volumeSortModel)
+        m_volumeSortModel = new CBookVolumeSortModel(this);
+    m_volumeSortModel->setSourceModel(m_volumeModel);
+    qmlRegisterUncreatableType<CBookChapterModel>("Inkfarn.Volume", 1, 0, "CBookChapterModel",
+                                                  QStringLiteral("made by the tree"));
+    qmlRegisterUncreatableType<CBookChapterSortModel>("Inkfarn.Volume", 1, 0,
+                                                      "CBookChapterSortModel",
+                                                      QStringLiteral("made by the tree"));
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_volumeSortModel, QQmlEngine::CppOwnership);
+    m_view->rootContext()->setContextProperty(QStringLiteral("volumeCtr"), this);
+    m_view->rootContext()->setContextProperty(QStringLiteral("volumeModel"), m_volumeSortModel.data());
+    m_view->setSource(QUrl(QStringLiteral("qrc:/volume.qml")));
+    return m_view;
+}
+
+// ---- rows of the proxies ---------------------------------------------------
+
+int CBookVolumeController::volumeSourceRow(int proxyRow) const
+{
+    if (!m_volumeSortModel || proxyRow < 0 || proxyRow >= m_volumeSortModel->rowCount())
+        return -1;
+    return m_volumeSortModel->mapToSource(m_volumeSortModel->index(proxyRow, 0)).row();
+}
+
+int CBookVolumeController::chapterSourceRow(int localVolumeId, int proxyRow) const
+{
+    CBookChapterSortModel *proxy =
+        m_volumeModel ? m_volumeModel->findChapterSortModel(localVolumeId) : nullptr;
+    if (!proxy || proxyRow < 0 || proxyRow >= proxy->rowCount())
+        return -1;
+    return proxy->mapToSource(proxy->index(proxyRow, 0)).row();
+}
+
+bool CBookVolumeController::isTutorial() const
+{
+    return m_book && m_book->bookId == kTutorialBookId;
+}
+
+// ---- showing and selecting -------------------------------------------------
+
+void CBookVolumeController::loadBook(T_Book *book, T_Chapter *chapter)
+{
+    if (!book || !m_volumeModel || !m_volumeSortModel)
+        return;
+    m_book = book;
+    m_chapter = chapter;
+    m_volumeModel->setBook(book);
+    m_volumeSortModel->setVolumeSort(book->orderType);
+    m_volumeModel->setChapterSort(book->orderType);
+    emit sigTheme();
+    emit sigSort(book->orderType);
+    if (!chapter)
+        return;
+    qDebug() << "load book at chapter" << chapter->localVolumeId << chapter->localId << chapter->name;
+    book->lastEditChapterId = chapter->localId;
+    m_jobs->setBookToTop(book, true);
+    m_volumeModel->selectChapter(chapter->localVolumeId, chapter->localId);
+    m_ui->showChapter(book, chapter);
+}
+
+void CBookVolumeController::refreshBook(T_Book *book)
+{
+    if (!m_volumeModel || !m_book || !book || book->localId != m_book->localId)
+        return;
+    m_volumeModel->setBook(book);
+}
+
+void CBookVolumeController::openChapter(T_Chapter *chapter)
+{
+    m_chapter = chapter;
+    m_book->lastEditChapterId = chapter->localId;
+    m_jobs->setBookToTop(m_book, true);
+    m_ui->showChapter(m_book, chapter);
+}
+
+void CBookVolumeController::selectChapter(T_Chapter *chapter)
+{
+    if (!m_book || !chapter || !m_volumeModel)
+        return;
+    m_volumeModel->selectChapter(chapter->localVolumeId, chapter->localId);
+    if (m_chapter && m_chapter->localId == chapter->localId)
+        return;
+    openChapter(chapter);
+}
+
+void CBookVolumeController::selectedChapter(int localVolumeId, int index, int localChapterId)
+{
+    if (!m_volumeModel)
+        return;
+    m_volumeModel->selectChapterRow(localVolumeId, chapterSourceRow(localVolumeId, index));
+    T_Chapter *chapter = m_book ? m_book->getChapter(localChapterId) : nullptr;
+    if (!chapter || (m_chapter && m_chapter->localId == chapter->localId))
+        return;
+    openChapter(chapter);
+}
+
+void CBookVolumeController::selectedVolume(int index)
+{
+    if (m_volumeModel)
+        m_volumeModel->selectVolumeRow(volumeSourceRow(index));
+}
+
+void CBookVolumeController::releaseChapter(T_Chapter *chapter)
+{
+    if (chapter && m_chapter == chapter)
+        m_chapter = nullptr;
+}
+
+QMap<int, int> CBookVolumeController::getChapterOrderMap(int localVolumeId) const
+{
+    CBookChapterModel *model = m_volumeModel ? m_volumeModel->findChapterModel(localVolumeId) : nullptr;
+    return model ? model->getOrderMap() : QMap<int, int>();
+}
+
+void CBookVolumeController::addChapter(T_Book *book, T_Chapter *chapter)
+{
+    if (!book || !chapter || !m_volumeModel || book != m_book)
+        return;
+    if (CBookChapterModel *model = m_volumeModel->findChapterModel(chapter->localVolumeId))
+        model->addItem(CBookChapterItem(*chapter, chapter->localVolumeId));
+}
+
+// ---- view state ------------------------------------------------------------
+
+CBookChapterModel *CBookVolumeController::getChapterModel(int index)
+{
+    CBookChapterModel *model = m_volumeModel ? m_volumeModel->getChapterModel(volumeSourceRow(index)) : nullptr;
+    if (model)
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
+}
+
+CBookChapterSortModel *CBookVolumeController::getChapterSortModel(int index)
+{
+    CBookChapterSortModel *proxy =
+        m_volumeModel ? m_volumeModel->getChapterSortModel(volumeSourceRow(index)) : nullptr;
+    if (proxy)
+        QQmlEngine::setObjectOwnership(proxy, QQmlEngine::CppOwnership);
+    return proxy;
+}
+
+void CBookVolumeController::createNewVolume()
+{
+    if (m_book && !isTutorial())
+        createVolume(m_book, false);
+}
+
+void CBookVolumeController::createNewChapter()
+{
+    if (m_book && !isTutorial())
+        createChapter(m_book, -1, true);
+}
+
+void CBookVolumeController::openRecycleBin()
+{
+    emit sigRecycle();
+}
+
+void CBookVolumeController::sortChapters()
+{
+    if (!m_book)
+        return;
+    if (m_book->orderType == 0)
+        m_book->orderType = 1;
+    else if (m_book->orderType == 1)
+        m_book->orderType = 0;
+    if (!m_volumeModel || !m_volumeSortModel)
+        return;
+    m_volumeSortModel->setVolumeSort(m_book->orderType);
+    m_volumeModel->setChapterSort(m_book->orderType);
+    emit sigSort(m_book->orderType);
+}
+
+void CBookVolumeController::expand(int localId, bool open)
+{
+    if (m_volumeModel)
+        m_volumeModel->setExpand(localId, open);
+}
+
+void CBookVolumeController::expandAll(bool open)
+{
+    if (m_volumeModel)
+        m_volumeModel->setExpandAll(open);
+}
+
+void CBookVolumeController::moveVolumePos(int index, bool bottom)
+{
+    if (m_volumeModel && m_volumeSortModel)
+        m_volumeModel->setMoveLine(volumeSourceRow(index), bottom);
+}
+
+void CBookVolumeController::moveVolumePos(int index)
+{
+    moveVolumePos(index, true);
+}
+
+void CBookVolumeController::moveChapterPos(int index, int /*fromVolumeId*/, int toVolumeId, bool bottom)
+{
+    if (!m_volumeModel)
+        return;
+    if (CBookChapterModel *model = m_volumeModel->findChapterModel(toVolumeId))
+        model->setMoveLine(chapterSourceRow(toVolumeId, index), bottom);
+}
+
+void CBookVolumeController::moveChapterPos(int index, int fromVolumeId, int toVolumeId)
+{
+    moveChapterPos(index, fromVolumeId, toVolumeId, true);
+}
+
+void CBookVolumeController::clearVolumeLines()
+{
+    if (m_volumeModel)
+        m_volumeModel->clearVolumeLines();
+}
+
+void CBookVolumeController::clearChapterLines()
+{
+    if (m_volumeModel)
+        m_volumeModel->clearChapterLines();
+}
+
+void CBookVolumeController::editVolume(int index, bool edit)
+{
+    if (m_volumeModel && m_volumeSortModel)
+        m_volumeModel->setEditing(volumeSourceRow(index), edit);
+}
+
+void CBookVolumeController::editChapter(int localVolumeId, int index, bool edit)
+{
+    if (!m_volumeModel)
+        return;
+    if (CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId))
+        model->setEditing(chapterSourceRow(localVolumeId, index), edit);
+}
+
+void CBookVolumeController::changeVolumeName(int index, QString name)
+{
+    if (m_volumeModel && m_volumeSortModel)
+        m_volumeModel->renameVolume(volumeSourceRow(index), name);
+}
+
+double CBookVolumeController::scale()
+{
+    return DPIAdapter::getInstance()->getScale();
+}
+
+void CBookVolumeController::clearFocus()
+{
+    if (!m_view)
+        return;
+    m_view->clearFocus();
+    QPointer<QQuickWidget> view = m_view;
+    QTimer::singleShot(kFocusReturnMs, this, [view]() {
+        if (view)
+            view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+int CBookVolumeController::getTheme()
+{
+    const int style = CQssManager::getInstance()->currentStyle();
+    if (style == Style_Light || style == Style_Custom)
+        return 1;
+    if (style & 1)
+        return 2;
+    if (style == Style_Green)
+        return 3;
+    if (style == Style_Geek)
+        return 4;
+    return -1;
+}
+
+int CBookVolumeController::getSort()
+{
+    return m_book ? m_book->orderType : 0;
+}

@@ -1,0 +1,333 @@
+// Creating, renaming, deleting, restoring and moving volumes and chapters
+// from the tree.
+#include "volume/CBookVolumeController.h"
+
+#include "common/CCommonHelper.h"
+#include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "remote/ChapterRecords.h"
+#include "remote/VolumeRecords.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/ZuMessageBox.h"
+#include "volume/CBookChapterModel.h"
+#include "volume/CBookChapterSortModel.h"
+#include "volume/CBookVolumeModel.h"
+#include "volume/CBookVolumeSortModel.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+
+} // namespace
+
+T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
+{
+    if (!book)
+        return nullptr;
+    int maxOrder = -1;
+    const T_Volume *lastLive = nullptr;
+    for (const T_Volume *volume : book->volumeList) {
+        maxOrder = std::max(maxOrder, volume->orderNum);
+        if (volume->status != 0 && (!lastLive || volume->orderNum > lastLive->orderNum))
+            lastLive = volume;
+    }
+    const int orderNum = book->volumeList.isEmpty() ? 1 : maxOrder + 1;
+    const QString lastName = lastLive ? lastLive->volumeName : QString();
+    qDebug() << "new volume order" << orderNum << "after" << lastName;
+    TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
+                          CCommonHelper::nextVolumeName(lastName), 1);
+    request.custom.syn = syn ? 1 : 0;
+    m_jobs->volume_add(request);
+    T_Volume *volume = book->getVolume(request.custom.localVolumeId);
+    if (volume && m_volumeModel && book == m_book) {
+        m_volumeModel->addVolume(*volume);
+        QPointer<CBookVolumeModel> model = m_volumeModel;
+        QTimer::singleShot(kVolumeEditDelayMs, this, [model]() {
+            if (model)
+                model->setEditing(model->count() - 1, true);
+        });
+        emit sigVolumeAdd(m_book->orderType);
+    }
+    return volume;
+}
+
+void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool open)
+{
+    if (!m_volumeModel || !book)
+        return;
+    int volumeId = -1;
+    if (localVolumeId != -1) {
+        const T_Volume *volume = book->getVolume(localVolumeId);
+        volumeId = volume ? volume->volumeId : -1;
+    } else {
+        localVolumeId = m_volumeModel->getSelectedVolume().localId;
+        const T_Volume *volume = book->getVolume(localVolumeId);
+        volumeId = volume ? volume->volumeId : -1;
+    }
+    int maxOrder = 0;
+    for (const QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+        for (const T_Chapter *chapter : *list)
+            maxOrder = std::max(maxOrder, chapter->orderNum);
+    }
+    const int orderNum = maxOrder + 1;
+    const T_Chapter *last = nullptr;
+    for (const T_Chapter *chapter : book->chapterList) {
+        if (chapter->localVolumeId == localVolumeId && (!last || chapter->orderNum > last->orderNum))
+            last = chapter;
+    }
+    const QString name = CCommonHelper::nextChapterName(last ? last->name : QString());
+    // The constructor stamps the time plus the order number.
+    TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, now(),
+                              orderNum, name);
+    m_jobs->chapter_create(request);
+
+    CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
+    T_Chapter *chapter = book->getChapter(request.custom.localChapterId);
+    if (!model || !chapter || request.custom.localChapterId < 1)
+        return;
+    model->addItem(CBookChapterItem(*chapter, localVolumeId));
+    const int row = model->count() - 1;
+    m_volumeModel->selectChapterRow(localVolumeId, row);
+    if (m_chapter && m_chapter->localId == chapter->localId)
+        return;
+    m_chapter = chapter;
+    if (open) {
+        m_ui->showChapter(book, chapter);
+        m_jobs->books_setLastEditChapter(book->localId, chapter->localId);
+    }
+    QPointer<CBookChapterModel> guarded = model;
+    QPointer<CBookVolumeModel> volumes = m_volumeModel;
+    QTimer::singleShot(kChapterEditDelayMs, this, [guarded, volumes, row, localVolumeId]() {
+        if (guarded)
+            guarded->setEditing(row, true);
+        if (volumes)
+            volumes->setExpand(localVolumeId, true);
+    });
+}
+
+void CBookVolumeController::changeChapterName(int localVolumeId, int localChapterId, int index,
+                                              QString name)
+{
+    if (!m_volumeModel)
+        return;
+    CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
+    const int row = chapterSourceRow(localVolumeId, index);
+    if (!model || !m_book)
+        return;
+    model->setChapterName(row, name);
+    TC_Chapter_Edit_Name request;
+    request.custom.localBookId = m_book->localId;
+    request.custom.localChapterId = localChapterId;
+    request.custom.jobType = 1015;
+    request.chapter_name = name;
+    request.update_time = now();
+    m_jobs->chapter_edit_name(request);
+}
+
+void CBookVolumeController::saveEditorText()
+{
+    // What is typed so far is stored before the editor switches or empties.
+    if (m_ui->currentChapter())
+        m_ui->saveChapter();
+}
+
+void CBookVolumeController::deleteVolume()
+{
+    if (ZuMessageBox::showQuestion(nullptr, tr("Delete Volume"), tr("delete volume?"), tr("OK"),
+                                   tr("Cancel"), 0)
+        != 0)
+        return;
+    T_Volume *volume = m_book ? m_book->getVolume(m_menuVolumeId) : nullptr;
+    if (!volume)
+        return;
+    if (m_chapter && m_chapter->localVolumeId == volume->localId)
+        saveEditorText();
+    TC_Volume_Delete request(m_book->localId, m_book->bookId, volume->localId, volume->volumeId, 0,
+                             now());
+    m_jobs->volume_del_restore(request);
+    if (!m_volumeModel)
+        return;
+    m_volumeModel->removeVolume(*volume);
+    if (!m_volumeModel->hasSelectedChapter()) {
+        m_chapter = nullptr;
+        m_ui->showChapter(m_book, nullptr);
+    }
+}
+
+T_Chapter *CBookVolumeController::successorOf(const T_Chapter &deleted) const
+{
+    T_Chapter *next = nullptr;
+    T_Chapter *highest = nullptr;
+    for (T_Chapter *chapter : m_book->chapterList) {
+        if (chapter->localVolumeId != deleted.localVolumeId)
+            continue;
+        if (chapter->orderNum > deleted.orderNum && (!next || chapter->orderNum < next->orderNum))
+            next = chapter;
+        if (!highest || chapter->orderNum > highest->orderNum)
+            highest = chapter;
+    }
+    return next ? next : highest;
+}
+
+void CBookVolumeController::deleteChapter()
+{
+    if (ZuMessageBox::showQuestion(nullptr, tr("Delete Chapter"), tr("delete chapter?"), tr("OK"),
+                                   tr("Cancel"), 0)
+        != 0)
+        return;
+    T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
+    if (!chapter)
+        return;
+    const bool wasCurrent = m_chapter && m_chapter->localId == chapter->localId;
+    if (wasCurrent)
+        saveEditorText();
+    const T_Chapter deleted = *chapter;
+    TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 0,
+                               now());
+    m_jobs->chapter_recycle(request);
+    if (wasCurrent) {
+        T_Chapter *successor = successorOf(deleted);
+        if (successor) {
+            if (m_volumeModel)
+                m_volumeModel->selectChapter(successor->localVolumeId, successor->localId);
+            m_book->lastEditChapterId = successor->localId;
+        } else {
+            m_book->lastEditChapterId = 0;
+        }
+        m_jobs->setBookToTop(m_book, true);
+        m_ui->showChapter(m_book, successor);
+        m_chapter = successor;
+    }
+    if (CBookChapterModel *model =
+            m_volumeModel ? m_volumeModel->findChapterModel(m_menuVolumeId) : nullptr)
+        model->removeItem(deleted.localId);
+}
+
+void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
+{
+    if (!book || !chapter || !m_volumeModel || !m_book || book->localId != m_book->localId)
+        return;
+    TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 1,
+                               now());
+    m_jobs->chapter_recycle(request);
+    T_Volume *volume = book->getVolume(chapter->localVolumeId);
+    if (!volume)
+        return;
+    if (volume->status == 0) {
+        TC_Volume_Delete restore(m_book->localId, m_book->bookId, volume->localId, volume->volumeId,
+                                 1, now());
+        m_jobs->volume_del_restore(restore);
+        m_volumeModel->addVolume(*volume);
+    }
+    if (CBookChapterModel *model = m_volumeModel->findChapterModel(volume->localId))
+        model->addItem(CBookChapterItem(*chapter, volume->localId));
+}
+
+void CBookVolumeController::moveVolume(int from, int to, int count)
+{
+    if (!m_volumeModel || !m_volumeSortModel)
+        return;
+    m_volumeModel->moveItem(volumeSourceRow(from), volumeSourceRow(to), count);
+}
+
+void CBookVolumeController::moveChapter(int from, int localFromVolumeId, int to, int localToVolumeId,
+                                        bool bottom)
+{
+    if (!m_volumeModel)
+        return;
+    if (localFromVolumeId == localToVolumeId)
+        moveChapterInVolume(from, localFromVolumeId, to, bottom);
+    else
+        moveChapterBetweenVolumes(from, localFromVolumeId, to, localToVolumeId, bottom);
+}
+
+void CBookVolumeController::moveChapter(int from, int localFromVolumeId, int to, int localToVolumeId)
+{
+    moveChapter(from, localFromVolumeId, to, localToVolumeId, true);
+}
+
+void CBookVolumeController::moveChapterInVolume(int from, int localVolumeId, int to, bool bottom)
+{
+    CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
+    if (!model || !m_volumeModel->findChapterSortModel(localVolumeId))
+        return;
+    const int sourceFrom = chapterSourceRow(localVolumeId, from);
+    int target = to;
+    if (to < from && bottom)
+        target = to + 1;
+    else if (from < to && !bottom)
+        target = to - 1;
+    const int sourceTarget = chapterSourceRow(localVolumeId, target);
+    const int movedId = model->getItem(sourceFrom).chapter.localId;
+    const int referenceId = model->getItem(sourceTarget).chapter.localId;
+    model->moveItem(sourceFrom, sourceTarget, 1);
+    // Only a real move reaches the job: an invalid row or a drop on itself
+    // changed no number.
+    if (!m_book || from == to || sourceFrom < 0 || sourceTarget < 0 || sourceFrom == sourceTarget)
+        return;
+    TC_Chapter_Move request(m_book->localId, movedId, referenceId, localVolumeId, localVolumeId, now());
+    request.direction = 0;
+    m_treeMove = true;
+    m_jobs->chapter_move(request);
+    m_treeMove = false;
+}
+
+void CBookVolumeController::moveChapterBetweenVolumes(int from, int localFromVolumeId, int to,
+                                                      int localToVolumeId, bool bottom)
+{
+    if (!m_book)
+        return;
+    const T_Volume *fromVolume = m_book->getVolume(localFromVolumeId);
+    const T_Volume *toVolume = m_book->getVolume(localToVolumeId);
+    CBookChapterModel *fromModel = m_volumeModel->findChapterModel(localFromVolumeId);
+    CBookChapterModel *toModel = m_volumeModel->findChapterModel(localToVolumeId);
+    CBookChapterSortModel *toProxy = m_volumeModel->findChapterSortModel(localToVolumeId);
+    if (!fromVolume || !toVolume || !fromModel || !toModel || !toProxy
+        || !m_volumeModel->findChapterSortModel(localFromVolumeId))
+        return;
+    const int sourceFrom = chapterSourceRow(localFromVolumeId, from);
+    if (sourceFrom < 0)
+        return;
+    const int insertRow = toProxy->rowCount() == 0 ? 0 : chapterSourceRow(localToVolumeId, to);
+    CBookChapterItem moved = fromModel->getItem(sourceFrom);
+    const int direction = toVolume->orderNum < fromVolume->orderNum ? 1 : 2;
+
+    int referenceId = 0;
+    if (toModel->count() > 0) {
+        int r = chapterSourceRow(localToVolumeId, to);
+        qDebug() << "chapter move reference row" << r << "of" << toModel->count();
+        if (direction == 1) {
+            if (r == toModel->count() - 1) {
+                referenceId = bottom ? 0 : toModel->getItem(r).chapter.localId;
+            } else {
+                if (bottom)
+                    r = chapterSourceRow(localToVolumeId, to + 1);
+                referenceId = toModel->getItem(r).chapter.localId;
+            }
+        } else {
+            if (r == 0) {
+                referenceId = bottom ? toModel->getItem(r).chapter.localId : 0;
+            } else {
+                if (!bottom)
+                    r = chapterSourceRow(localToVolumeId, to - 1);
+                referenceId = toModel->getItem(r).chapter.localId;
+            }
+        }
+    }
+    fromModel->removeItem(moved.chapter.localId);
+    moved.localVolumeId = localToVolumeId;
+    toModel->insertItem(moved, insertRow, bottom);
+
+    TC_Chapter_Move request(m_book->localId, moved.chapter.localId, referenceId, localFromVolumeId,
+                            localToVolumeId, now());
+    request.direction = direction;
+    m_treeMove = true;
+    m_jobs->chapter_move(request);
+    m_treeMove = false;
+}
