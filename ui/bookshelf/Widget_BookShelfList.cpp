@@ -1,5 +1,7 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 
+#include "outline/COutlineController.h"
+
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
@@ -172,11 +174,18 @@ void Widget_BookShelfList::closePopups()
 
 void Widget_BookShelfList::openOutline(T_Book *book)
 {
-    // The bookshelf's outline view comes with the outline controller; until
-    // it offers one there is nothing to show here.
-    if (!book || !m_outlineView)
+    if (!book)
         return;
+    COutlineController *outline = COutlineController::getInstance();
+    if (!m_outlineView) {
+        m_outlineView = outline->getView();
+        connect(outline, &COutlineController::hideBall, this, &Widget_BookShelfList::showOutlineBall,
+                Qt::UniqueConnection);
+    }
     m_outlineView->setParent(this);
+    m_outlineView->resize(int(kOutlineViewWidth * m_scale), height());
+    outline->addAllItem(book);
+    outline->setHeight(height());
     m_outlineView->move(width() - int(kOutlineViewWidth * m_scale), 0);
     m_outlineView->show();
     m_outlineView->activateWindow();

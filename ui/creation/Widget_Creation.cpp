@@ -6,6 +6,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "outline/COutlineController.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CFullScreenBorder.h"
@@ -27,6 +28,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -93,6 +95,10 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     winId();
     CFullScreenBorder::setHasBorderInFullScreen(this, true);
     m_scale = DPIAdapter::getInstance()->getScale();
+
+    auto *outlineKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    outlineKey->setObjectName(QStringLiteral("outlineShortcut"));
+    connect(outlineKey, &QShortcut::activated, this, &Widget_Creation::openOutline);
 }
 
 Widget_Creation::~Widget_Creation()
@@ -480,4 +486,21 @@ void Widget_Creation::showEvent(QShowEvent *event)
 Widget_NoviceGuide *Widget_Creation::guide() const
 {
     return m_guide;
+}
+
+void Widget_Creation::openOutline()
+{
+    if (!m_book)
+        return;
+    COutlineController *outline = COutlineController::getInstance();
+    QWidget *content = getContentWidget();
+    QWidget *view = outline->getView();
+    view->setParent(content);
+    const int width = qMin(int(362 * m_scale), content->width());
+    view->setGeometry(content->width() - width, 0, width, content->height());
+    outline->addAllItem(m_book);
+    outline->setHeight(content->height());
+    view->show();
+    view->raise();
+    view->setFocus(Qt::ShortcutFocusReason);
 }

@@ -63,6 +63,8 @@ public:
     Widget_Creation_Left *getLeftWidget() const;
     Widget_Creation_Top *getTopWidget() const;
     Widget_ClientTips *clientTips() const { return m_tips; }
+    // Shows the outline of the open book over the editor area (F3).
+    void openOutline();
 
     // Window state, for the coordinator and the tests.
     QPushButton *lockButton() const { return m_lockButton; }
