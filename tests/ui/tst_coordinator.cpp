@@ -627,6 +627,11 @@ private slots:
         ui->moveCursorTo(1);
         QCOMPARE(edit->textCursor().position(), 5);
         ui->showCreation(book);
+        // The window reopens the book's chapter through its tree.
+        QTRY_COMPARE(edit->toPlainText(), QString("hello world"));
+        cursor = edit->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
         edit->setTextCursor(cursor);
         ui->copyText();
         QCOMPARE(QApplication::clipboard()->text(), QString("hello"));
