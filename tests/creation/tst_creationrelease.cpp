@@ -55,7 +55,7 @@ private slots:
 
         T_Chapter *chapter = book->getChapter(freed);
         CBookViewHooks::hooks().releaseChapter(book, chapter);
-        CBookModelOps::removeChapter(book, freed);
+        book->removeChapter(freed);
         QVERIFY(!book->getChapter(freed));
         for (CTabButton *tab : top->tabs())
             QVERIFY(Widget_Creation_Top::chapterIdOf(tab) != freed);

@@ -11,6 +11,7 @@
 #include "ui/creation/Widget_RecycleBin.h"
 
 #include <QPropertyAnimation>
+#include <QQuickWidget>
 
 Widget_Creation_Left::Widget_Creation_Left(QWidget *parent)
     : QWidget(parent)
