@@ -55,7 +55,6 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.ui ui/creation/Widget_Creation_Left.ui ui/creation/Widget_Creation_Top.ui
   ui/creation/Widget_StatisticsBar.h ui/creation/Widget_StatisticsBar.cpp ui/creation/Widget_StatisticsBar.ui
   ui/creation/Widget_AutoClose.h ui/creation/Widget_AutoClose.cpp
-  ui/creation/CCreationTree.h ui/creation/CCreationTree.cpp
   ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
   ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
   ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp

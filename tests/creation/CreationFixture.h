@@ -15,6 +15,7 @@
 #include "remote/BookRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Widget_Creation.h"
+#include "volume/CBookVolumeController.h"
 
 namespace creationtest {
 
@@ -34,12 +35,23 @@ inline void useScale(const QString &dataRoot, double scale)
     DPIAdapter::getInstance()->loadDpiScale("tests");
 }
 
+constexpr int kFixtureVolumeId = 1;
+
 inline T_Book *makeBook(int localId, const QString &name)
 {
     TC_Books_AddBook request(name, 1, 1, QString());
     request.custom.localBookId = localId;
     T_Book *book = CPublicManager::getInstance()->addBook(request);
     book->isChapterLoaded = true;
+    // One live volume holds the chapters, as the tree shows them.
+    if (book->volumeList.isEmpty()) {
+        auto *volume = new T_Volume;
+        volume->localId = kFixtureVolumeId;
+        volume->localBookId = book->localId;
+        volume->orderNum = 1;
+        volume->volumeName = QStringLiteral("正文卷");
+        book->volumeList.append(volume);
+    }
     return book;
 }
 
@@ -48,10 +60,37 @@ inline T_Chapter *makeChapter(T_Book *book, int localId, const QString &name, bo
     auto *chapter = new T_Chapter;
     chapter->localId = localId;
     chapter->localBookId = book->localId;
+    chapter->localVolumeId = kFixtureVolumeId;
+    chapter->orderNum = localId;
     chapter->name = name;
     chapter->content = QStringLiteral("text of ") + name;
     (recycled ? book->recycleChapterList : book->chapterList).append(chapter);
     return chapter;
+}
+
+// The volume tree of the writing window: the chapter the tree holds as
+// current (0 for none), and the shown chapters of the fixture's volume.
+inline int treeChapterId()
+{
+    T_Chapter *chapter = CBookVolumeController::getInstance()->currentChapter();
+    return chapter ? chapter->localId : 0;
+}
+
+inline CBookChapterSortModel *treeChapters()
+{
+    CBookVolumeModel *volumes = CBookVolumeController::getInstance()->volumeModel();
+    return volumes ? volumes->findChapterSortModel(kFixtureVolumeId) : nullptr;
+}
+
+// The row, as shown, of the tree's selected chapter; -1 for none.
+inline int treeSelectedRow()
+{
+    CBookChapterSortModel *chapters = treeChapters();
+    for (int row = 0; chapters && row < chapters->rowCount(); ++row) {
+        if (chapters->index(row, 0).data(CBookChapterModel::SelectedRole).toBool())
+            return row;
+    }
+    return -1;
 }
 
 inline void dropBooks()

@@ -20,7 +20,7 @@
 #include "ui/common/CTabButton.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
-#include "ui/creation/CCreationTree.h"
+#include <QQuickWidget>
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(window->book(), book);
         QCOMPARE(model->userConf().curLocalBookId, 1);
         QCOMPARE(editorId(window), expected);
-        QCOMPARE(CCreationTree::getInstance()->currentChapterId(), expected);
+        QCOMPARE(treeChapterId(), expected);
         QCOMPARE(visibleIds(window->getTopWidget()), expected ? QList<int>{expected} : QList<int>{});
         window->setBook(nullptr);
         QCOMPARE(window->book(), book);
@@ -651,11 +651,18 @@ private slots:
         auto *name = child<QLabel>(left, "lb_bookName");
         QCOMPARE(name->text(), QStringLiteral("长篇"));
         QCOMPARE(child<QPushButton>(left, "btn_creation_chapter_asc")->isChecked(), order == 1);
-        auto *tree = qobject_cast<QListWidget *>(CCreationTree::getInstance()->getView());
+        QQuickWidget *tree = CBookVolumeController::getInstance()->getView();
         QCOMPARE(tree->parentWidget(), child<QStackedWidget>(left, "stackedWidget"));
-        QCOMPARE(tree->count(), 3);
-        QCOMPARE(tree->currentRow(), 1);
-        QCOMPARE(CCreationTree::getInstance()->currentChapterId(), 2);
+        QVERIFY(treeChapters());
+        QCOMPARE(treeChapters()->rowCount(), 3);
+        QCOMPARE(treeSelectedRow(), 1);
+        QCOMPARE(treeChapterId(), 2);
+        // A click on another chapter of the tree opens it in the editor.
+        const int row = order == 1 ? 0 : 2;
+        CBookVolumeController::getInstance()->selectedChapter(kFixtureVolumeId, row, 3);
+        QCOMPARE(treeSelectedRow(), row);
+        QCOMPARE(treeChapterId(), 3);
+        QCOMPARE(editorId(ui->creation()), 3);
     }
 
     void bookNameIsPlainText()
@@ -702,12 +709,12 @@ private slots:
         Widget_Creation_Left *left = window->getLeftWidget();
         QVERIFY(!left->recycleBin());
         left->closeRecycleBin();
-        CCreationTree::getInstance()->openRecycleBin();
+        CBookVolumeController::getInstance()->openRecycleBin();
         Widget_RecycleBin *bin = left->recycleBin();
         QVERIFY(bin);
         QCOMPARE(bin->list()->count(), 1);
         makeChapter(book, 41, QStringLiteral("又一章"), true);
-        CCreationTree::getInstance()->openRecycleBin();
+        CBookVolumeController::getInstance()->openRecycleBin();
         QCOMPARE(left->recycleBin(), bin);
         QCOMPARE(bin->list()->count(), 2);
         window->on_creation_close();
@@ -771,7 +778,8 @@ private slots:
         QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
         QCOMPARE(editorId(window), 1);
         QCOMPARE(visibleIds(window->getTopWidget()), QList<int>{1});
-        QCOMPARE(qobject_cast<QListWidget *>(CCreationTree::getInstance()->getView())->count(), 1);
+        QVERIFY(CBookVolumeController::getInstance()->getView()->isVisible());
+        QCOMPARE(treeChapters()->rowCount(), 1);
 
         Widget_Creation_Top *top = window->getTopWidget();
         child<QPushButton>(top, "btn_fullscreen")->click();

@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QLabel>
-#include <QListWidget>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -12,7 +11,7 @@
 #include "db/CInkfarnDb.h"
 #include "ui/app/CQssManager.h"
 #include "ui/common/CTabButton.h"
-#include "ui/creation/CCreationTree.h"
+#include <QQuickWidget>
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
@@ -132,10 +131,11 @@ private slots:
             if (tab->isVisible())
                 texts << tab->text();
         }
-        auto *tree = qobject_cast<QListWidget *>(CCreationTree::getInstance()->getView());
-        for (int i = 0; i < tree->count(); ++i)
-            texts << tree->item(i)->text();
-        QCOMPARE(texts.size(), 1 + 3 + 4);
+        QVERIFY(CBookVolumeController::getInstance()->getView()->isVisible());
+        texts << book->volumeList.first()->volumeName;
+        for (int i = 0; i < treeChapters()->rowCount(); ++i)
+            texts << treeChapters()->index(i, 0).data(CBookChapterModel::ChapterNameRole).toString();
+        QCOMPARE(texts.size(), 1 + 3 + 1 + 4);
         for (const QString &text : texts) {
             const QString missing = missingGlyph(window, text);
             QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no glyph for ") + missing));
