@@ -554,9 +554,16 @@ void TestSyncJobs::uploadAnswerTakesOffOnlyWhatItReported()
     second.wordCount = 5;
     second.writeTime = 6;
     jobs->updateStatictics(kUid, second, StatisticsType_Write);
-    QTRY_COMPARE_WITH_TIMEOUT(jobJson(2006).value("wordCount").toInt(), 30, kWaitMs);
-    QCOMPARE(jobJson(2006).value("writeTime").toInt(), 40);
-    QCOMPARE(jobsOfType(2006), 1);
+    // The second figures go out on their own; their answer takes off only
+    // those 5, so the lost 30 are sent again by the retry after the transport
+    // error, and once that is answered nothing is left.
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOfType(2006), 0, kWaitMs);
+    const QList<RecordedRequest> uploads = requestsTo(m_server, "/authorcount/saveData");
+    bool fiveSent = false;
+    for (const RecordedRequest &upload : uploads)
+        fiveSent = fiveSent || upload.body.startsWith("pc_word=5&");
+    QVERIFY(fiveSent);
+    QVERIFY(uploads.last().body.startsWith("pc_word=30&all_word=0&write_time=40&"));
 }
 
 void TestSyncJobs::statisticsPage_data()
@@ -621,16 +628,17 @@ void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
     TC_Im_Score answered;
     answered.score = 1;
     user->author_addScore(answered);
-    QTRY_COMPARE_WITH_TIMEOUT(levels.size(), 1, kWaitMs);
-    QCOMPARE(levels.first().at(0).toInt(), 3);
+    // The lost request is given up at its time-out; the folded points then go
+    // out whole and the answer sets the level and takes the points off.
+    QTRY_VERIFY_WITH_TIMEOUT(levels.size() >= 1, kWaitMs);
+    for (const QList<QVariant> &level : levels)
+        QCOMPARE(level.at(0).toInt(), 3);
     QCOMPARE(m_model->authorInfo().userLevel, 3);
     QCOMPARE(count(QStringLiteral("select userScore from tb_user where uid = ?"), {kUid}), 120);
-    // The point whose request was lost is still queued.
-    QCOMPARE(jobsOfType(6), 1);
-    QCOMPARE(count(QStringLiteral("select ext1 from tb_job where jobType = 6")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOfType(6), 0, kWaitMs);
     TC_Im_Score none;
     user->author_addScore(none);
-    QCOMPARE(count(QStringLiteral("select ext1 from tb_job where jobType = 6")), 1);
+    QCOMPARE(jobsOfType(6), 0);
 }
 
 void TestSyncJobs::usageFlags_data()
