@@ -21,7 +21,7 @@ PACKAGES=(
   libssl3 openssl
   # fonts, display and test tools
   # pictures (res/pictures/draw.py)
-  python3-pil
+  python3 python3-pil
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind curl
   # a notification-area host, to see the tray icon on a virtual display
   trayer
