@@ -5,6 +5,33 @@
 
 namespace {
 
+// Reads the multi-byte sequence starting at in[i]: false for a bad lead or
+// continuation byte, a cut-off, overlong or surrogate sequence, or one past
+// U+10FFFF.
+bool readSequence(const unsigned char *in, int size, int i, int *lengthOut, char32_t *codeOut)
+{
+    const unsigned char lead = in[i];
+    int length;
+    char32_t code;
+    char32_t least;
+    if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; least = 0x80; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; least = 0x800; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; least = 0x10000; }
+    else return false;
+    if (i + length > size)
+        return false;
+    for (int k = 1; k < length; ++k) {
+        if ((in[i + k] & 0xC0) != 0x80)
+            return false;
+        code = (code << 6) | (in[i + k] & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    *lengthOut = length;
+    *codeOut = code;
+    return true;
+}
+
 // Strict UTF-8 to UTF-16, every character kept as sent: a NUL, a byte-order
 // mark at the start and the noncharacters U+FFFE and U+FFFF are text like
 // any other (the library's decoder cuts at a NUL, drops a leading mark and
@@ -34,19 +61,7 @@ bool decodeUtf8(const QByteArray &bytes, QString *out)
         }
         int length;
         char32_t code;
-        char32_t least;
-        if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; least = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; least = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; least = 0x10000; }
-        else return false;
-        if (i + length > size)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((in[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (in[i + k] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (!readSequence(in, size, i, &length, &code))
             return false;
         if (code >= 0x10000) {
             *write++ = QChar::highSurrogate(code);
@@ -82,19 +97,7 @@ bool isUtf8(const QByteArray &bytes)
         }
         int length;
         char32_t code;
-        char32_t least;
-        if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; least = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; least = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; least = 0x10000; }
-        else return false;
-        if (i + length > size)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((in[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (in[i + k] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (!readSequence(in, size, i, &length, &code))
             return false;
         i += length;
     }
