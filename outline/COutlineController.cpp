@@ -15,12 +15,12 @@
 
 #include <QDebug>
 #include <QLabel>
+#include "ui/common/CQuickSceneBackend.h"
+
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QOpenGLContext>
 #include <QQuickWidget>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTimer>
 
 COutlineController *COutlineController::getInstance()
@@ -53,13 +53,7 @@ QWidget *COutlineController::getView()
 {
     if (m_view)
         return m_view;
-    // Without OpenGL (virtual displays, some remote desktops) the scene is
-    // drawn in software rather than failing.
-    if (QQuickWindow::sceneGraphBackend().isEmpty()) {
-        QOpenGLContext probe;
-        if (!probe.create())
-            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    }
+    CQuickSceneBackend::chooseOnce();
     m_view = new QQuickWidget;
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setClearColor(Qt::transparent);

@@ -108,3 +108,6 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CWindowRetirement.h ui/common/CWindowRetirement.cpp
 )
+list(APPEND INKFARN_SOURCES
+  ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
+)

@@ -12,11 +12,11 @@
 #include "volume/CBookVolumeModel.h"
 #include "volume/CBookVolumeSortModel.h"
 
+#include "ui/common/CQuickSceneBackend.h"
+
 #include <QDebug>
-#include <QOpenGLContext>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QTimer>
@@ -60,28 +60,12 @@ void CBookVolumeController::installHooks()
     };
 }
 
-namespace {
-
-// Without OpenGL (no driver, a remote or offscreen display) the scene is
-// drawn in software instead of failing to start.
-void chooseSceneBackend()
-{
-    static bool chosen = false;
-    if (chosen || !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        return;
-    chosen = true;
-    QOpenGLContext probe;
-    if (!probe.create())
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-}
-
-} // namespace
 
 QQuickWidget *CBookVolumeController::getView()
 {
     if (m_view)
         return m_view;
-    chooseSceneBackend();
+    CQuickSceneBackend::chooseOnce();
     m_view = new QQuickWidget;
     m_view->setObjectName(QStringLiteral("volumeView"));
     m_view->setFocusPolicy(Qt::StrongFocus);
