@@ -26,7 +26,7 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
   ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
-  ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp
+  ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp ui/bookshelf/Dialog_ThemeOption.ui
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
   ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp
   ui/login/Dialog_Unlock.h ui/login/Dialog_Unlock.cpp
@@ -110,4 +110,12 @@ list(APPEND INKFARN_SOURCES
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
+)
+# The settings page, the theme page and their password-dialog opener.
+list(APPEND INKFARN_SOURCES
+  ui/bookshelf/Widget_Setting.h ui/bookshelf/Widget_Setting.cpp ui/bookshelf/Widget_Setting.ui
+  ui/bookshelf/Widget_ThemeSettings.h ui/bookshelf/Widget_ThemeSettings.cpp ui/bookshelf/Widget_ThemeSettings.ui
+  ui/bookshelf/CSettingsSkin.h ui/bookshelf/CSettingsSkin.cpp
+  ui/bookshelf/CSettingDialogs.h ui/bookshelf/CSettingDialogs.cpp
+  ui/bookshelf/CPasswordPrompt.h ui/bookshelf/CPasswordPrompt.cpp
 )

@@ -24,6 +24,7 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
 #include "common/CSensitiveWordEngine.h"
@@ -526,9 +527,11 @@ void CUiManager::pollingWx(TS_Author_PollingWx &reply)
 
 void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
 {
-    if (!m_settingWidget)
+    // The bind window has no parent: the settings page hands it over.
+    auto *page = qobject_cast<Widget_Setting *>(m_settingWidget.data());
+    if (!page)
         return;
-    if (auto *view = m_settingWidget->findChild<Widget_WeChatLogin *>())
+    if (Widget_WeChatLogin *view = page->bindWindow())
         view->pollingBindWx(reply);
 }
 
@@ -649,10 +652,15 @@ bool CUiManager::setBoosKey(const QString &key)
 {
     if (!m_bossKey)
         return false;
+    const QKeySequence previous = m_bossKey->isValid() ? m_bossKey->shortcut() : QKeySequence();
     // Key code 0: the boss key also carries the program's key-down reports.
     const bool registered =
         m_bossKey->setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText), 0);
     qInfo() << "setShortcut:" << key << registered;
+    // A refused key must not leave the author without any boss key (and the
+    // key-down reports that ride on it): the previous one comes back.
+    if (!registered && !previous.isEmpty())
+        m_bossKey->setShortcut(previous, 0);
     return registered;
 }
 

@@ -29,6 +29,8 @@ signals:
     void sig_toggle(int index);
     // Sign-in mode: the author is signed in.
     void sig_quit();
+    // Bind mode: whether the account is now bound.
+    void sig_bind(bool bound);
 
 private:
     void finish(const TS_Author_PollingWx &reply);
