@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QImage>
+#include <QLayout>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
+#include "../bookshelf/BookshelfTestSupport.h"
 
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
@@ -743,6 +745,44 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialog.checkedTheme(), 0);
+    }
+
+    void themeOptionMarginsFollowTheScale()
+    {
+        BookshelfTest::setScale(1.5);
+        {
+            Dialog_ThemeOption dialog;
+            const QMargins margins = dialog.findChild<QWidget *>("widgetContent")->layout()->contentsMargins();
+            QCOMPARE(margins, QMargins(39, 42, 39, 45));
+        }
+        BookshelfTest::setScale(1.0);
+        writeServiceSettings(m_service.baseUrl(), 5000); // the scale was written into a fresh file
+        Dialog_ThemeOption dialog;
+        QCOMPARE(dialog.findChild<QWidget *>("widgetContent")->layout()->contentsMargins(), QMargins(26, 28, 26, 30));
+    }
+
+    void everyPictureLoads_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *name : {"white", "black", "green", "geek"}) {
+            QTest::newRow(name) << QStringLiteral(":/res/common/theme_%1.png").arg(name);
+            QTest::newRow(qPrintable(QString(name) + " checked"))
+                << QStringLiteral(":/res/common/theme_%1_checked.png").arg(name);
+        }
+        for (const char *skin : {"light", "dark", "green", "geek"}) {
+            QTest::newRow(qPrintable(QString("add ") + skin))
+                << QStringLiteral(":/res/skin/%1/bookshelf/theme_add.png").arg(skin);
+            QTest::newRow(qPrintable(QString("arrow ") + skin))
+                << QStringLiteral(":/res/skin/%1/bookshelf/setting_arrow.png").arg(skin);
+        }
+        QTest::newRow("wechat") << ":/res/common/setting_wechat.png";
+        QTest::newRow("wechat bound") << ":/res/common/setting_wechat_bound.png";
+        QTest::newRow("check") << ":/res/common/setting_check.png";
+    }
+    void everyPictureLoads()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
     }
 
     void themePage()

@@ -18,7 +18,16 @@
 #include "../bookshelf/BookshelfTestSupport.h"
 #include "../ui/uitestutil.h"
 
+#include <QLineEdit>
+#include <QProcess>
+#include <QX11Info>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "common/CDeploySettings.h"
+#include "platform/CX11HotkeyBackend.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
@@ -182,6 +191,44 @@ private slots:
         QTest::mouseClick(shelf()->getContent()->page(8)->findChild<QPushButton *>("btnCustom"), Qt::LeftButton);
         QCOMPARE(CPublicManager::getInstance()->authorInfo().style, int(Style_Custom));
         shootBoth("custom");
+    }
+
+    // Another X client holds the combination: the field refuses it and the
+    // old boss key still hides the window.
+    void bossKeyTakenByAnotherClient()
+    {
+        QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
+        uitest::Catalogue catalogue;
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(other && !xcb_connection_has_error(other));
+        const quint8 keycode = CX11HotkeyBackend::keycodeForKeysym(other, XK_q);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+        xcb_generic_error_t *error = xcb_request_check(
+            other, xcb_grab_key_checked(other, 1, root, mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        QVERIFY(!error);
+
+        CPublicManager::getInstance()->systemConf().hideKey = QStringLiteral("Ctrl+Shift+N");
+        QVERIFY(ui->setBoosKey(QStringLiteral("Ctrl+Shift+N")));
+        shelf()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shelf()));
+        click("btn_setup");
+        QWidget *settings = shelf()->getContent()->page(2);
+        auto *field = settings->findChild<QLineEdit *>("lineEditBoss");
+        QTRY_COMPARE(field->text(), QString("Ctrl+Shift+N"));
+        QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(settings->findChild<QLabel *>("labelError")->text(), QString("快捷键冲突"));
+        QCOMPARE(CPublicManager::getInstance()->systemConf().hideKey, QString("Ctrl+Shift+N"));
+
+        shelf()->activateWindow();
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+n"}), 0);
+        QTRY_VERIFY(!shelf()->isVisible());
+        xcb_ungrab_key(other, keycode, root, mods);
+        xcb_flush(other);
+        xcb_disconnect(other);
+        shelf()->show();
     }
 };
 
