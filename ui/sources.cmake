@@ -28,7 +28,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
   ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp ui/bookshelf/Dialog_ThemeOption.ui
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
-  ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp
+  ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp ui/login/Widget_WeChatLogin.ui
   ui/login/Dialog_Unlock.h ui/login/Dialog_Unlock.cpp
   ui/login/Dialog_BindPhone.h ui/login/Dialog_BindPhone.cpp
   ui/spellingbee/Dialog_PromotionMedal.h ui/spellingbee/Dialog_PromotionMedal.cpp
