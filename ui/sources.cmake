@@ -124,3 +124,6 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/CSettingDialogs.h ui/bookshelf/CSettingDialogs.cpp
   ui/bookshelf/CPasswordPrompt.h ui/bookshelf/CPasswordPrompt.cpp
 )
+list(APPEND INKFARN_SOURCES
+  ui/login/Widget_BindWechat.h ui/login/Widget_BindWechat.cpp ui/login/Widget_BindWechat.ui
+)

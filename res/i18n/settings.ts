@@ -169,4 +169,38 @@
         <translation>两次密码不一致</translation>
     </message>
 </context>
+<context>
+    <name>Widget_WeChatLogin</name>
+    <message>
+        <source>QR code expired, click to refresh</source>
+        <translation>二维码已过期，点击刷新</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_BindWechat</name>
+    <message>
+        <source>Bind PhoneNumber</source>
+        <translation>绑定手机号</translation>
+    </message>
+    <message>
+        <source>Get Code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>Bind</source>
+        <translation>绑定</translation>
+    </message>
+    <message>
+        <source>Please enter account</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>Please Enter Verify Code</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>Network error, please try again later</source>
+        <translation>网络异常，请稍后重试</translation>
+    </message>
+</context>
 </TS>
