@@ -6,6 +6,8 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -26,7 +28,9 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
+#include "ui/common/CTimerButton.h"
 
 namespace {
 QStringList g_log;
@@ -153,6 +157,85 @@ private slots:
         QCOMPARE(model->authorInfo().uid, m_uid);
         QVERIFY(!window); // the sign-in dialog let it go
         QTRY_VERIFY(!ui->loginDialog());
+    }
+
+    // A new WeChat user without a phone binds one before the sign-in ends.
+    void newUserBindsAPhone()
+    {
+        Dialog_LoginMain *dialog = signedOut();
+        QVERIFY(dialog);
+        dialog->onDealToggle(Dialog_LoginMain::WeChatPage);
+        QPointer<Widget_WeChatLogin> window = dialog->existingWeChatLogin();
+        QVERIFY(window);
+        QSignalSpy toggle(window.data(), &Widget_WeChatLogin::sig_toggle);
+        QSignalSpy quit(window.data(), &Widget_WeChatLogin::sig_quit);
+        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        QTRY_COMPARE_WITH_TIMEOUT(toggle.count(), 1, 5000);
+        QCOMPARE(toggle.first().first().toInt(), 4);
+        QVERIFY(quit.isEmpty());
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(dialog->bindPage() && dialog->bindPage()->isVisible());
+        QVERIFY(dialog->closeButton()->isHidden());
+        Widget_BindWechat *page = dialog->bindPage();
+        auto *phone = page->findChild<QLineEdit *>("lineEditAccount");
+        auto *code = page->findChild<QLineEdit *>("lineEditCode");
+        auto *getCode = page->findChild<CTimerButton *>("btnGetCode");
+        auto *bind = page->findChild<QPushButton *>("btnConfirm");
+        auto *error = page->findChild<QLabel *>("labelError");
+
+        // Digits only; the code button needs eleven of them.
+        QTest::keyClicks(phone, "1390000a003");
+        QCOMPARE(phone->text(), QString("1390000003"));
+        QVERIFY(!getCode->isEnabled());
+        QTest::keyClicks(phone, "5");
+        QCOMPARE(phone->text(), QString("13900000035"));
+        QVERIFY(getCode->isEnabled());
+        QVERIFY(!bind->isEnabled());
+        QTest::keyClick(phone, Qt::Key_Backspace);
+        QVERIFY(!getCode->isEnabled());
+        QTest::keyClicks(phone, "5");
+
+        // A wrong code: the service's message.
+        QTest::mouseClick(getCode, Qt::LeftButton);
+        QVERIFY(getCode->timer()->isActive());
+        QVERIFY(!getCode->isEnabled());
+        QTest::keyClick(phone, Qt::Key_Backspace);
+        QTest::keyClicks(phone, "5");
+        QVERIFY(!getCode->isEnabled()); // never during the countdown
+        const QString sms = m_service.smsCodeFor("13900000035");
+        QVERIFY(!sms.isEmpty());
+        QTest::keyClicks(code, sms == "000000" ? "111111" : "000000");
+        QVERIFY(bind->isEnabled());
+        QTest::mouseClick(bind, Qt::LeftButton);
+        QVERIFY(!error->text().isEmpty());
+        QVERIFY(!ui->bookshelf());
+
+        code->clear();
+        QVERIFY(error->text().isEmpty());
+        QTest::keyClicks(code, sms);
+        QTest::mouseClick(bind, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->bookshelf(), 8000);
+        const int uid = model->authorInfo().uid;
+        QVERIFY(uid > 0 && uid != m_uid);
+        QVERIFY(model->authorInfo().isBindWx);
+        QCOMPARE(StoreQueries::scalar("select isBindWx from tb_user where uid = ?", {uid}).toInt(), 1);
+        QCOMPARE(StoreQueries::scalar("select token from tb_user where uid = ?", {uid}).toString(),
+                 model->authorInfo().token);
+        QTRY_VERIFY(!ui->loginDialog());
+    }
+
+    void bindingPageWithoutAnswer()
+    {
+        Widget_BindWechat page;
+        ScriptedHttpServer silent;
+        QVERIFY(silent.start());
+        silent.setDefaultReply(ScriptedReply::envelope(200).dropped());
+        writeServiceSettings(silent.baseUrl(), 1500);
+        page.findChild<QLineEdit *>("lineEditAccount")->setText("13900000036");
+        page.findChild<QLineEdit *>("lineEditCode")->setText("123456");
+        QTest::mouseClick(page.findChild<QPushButton *>("btnConfirm"), Qt::LeftButton);
+        writeServiceSettings(m_service.baseUrl(), 5000);
+        QCOMPARE(page.findChild<QLabel *>("labelError")->text(), QString("Network error, please try again later"));
     }
 
     void expiredCodeOffersARefresh()
