@@ -38,6 +38,10 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_ThemeSettings.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/bookshelf/Widget_Setting.h"
+#include "ui/login/Widget_BindWechat.h"
+#include "ui/login/Widget_WeChatLogin.h"
 
 namespace {
 bool hasHan(const QString &text)
@@ -191,6 +195,37 @@ private slots:
         QTest::mouseClick(shelf()->getContent()->page(8)->findChild<QPushButton *>("btnCustom"), Qt::LeftButton);
         QCOMPARE(CPublicManager::getInstance()->authorInfo().style, int(Style_Custom));
         shootBoth("custom");
+    }
+
+    // The WeChat windows with the service's own pages: the QR window opened
+    // from the settings page, the confirmation page and the binding page.
+    void weChatWindows()
+    {
+        uitest::Catalogue catalogue;
+        shelf()->show();
+        click("btn_setup");
+        auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
+        QVERIFY(settings);
+        QTest::mouseClick(settings->findChild<QPushButton *>("btnBind"), Qt::LeftButton);
+        Widget_WeChatLogin *window = settings->bindWindow();
+        QVERIFY(window && window->isVisible());
+        QSignalSpy loaded(window->pageHost(), &CWebPageHost::loadFinished);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTest::qWait(300);
+        QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + m_scaleName + ".png")));
+        window->pageHost()->load(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + window->nonce()));
+        QVERIFY(loaded.wait(20000));
+        QTest::qWait(300);
+        QVERIFY(window->grab().toImage().save(QDir(m_outDir).filePath("wechat-confirm-" + m_scaleName + ".png")));
+        window->close();
+
+        Widget_BindWechat bindPage;
+        bindPage.resize(377, 485);
+        bindPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bindPage));
+        QVERIFY(bindPage.grab().toImage().save(QDir(m_outDir).filePath("wechat-bindphone-" + m_scaleName + ".png")));
     }
 
     // Another X client holds the combination: the field refuses it and the

@@ -36,7 +36,7 @@ Widget_BindWechat::Widget_BindWechat(QWidget *parent)
     ui->widgetContent->setStyleSheet(QStringLiteral(
         "#widgetContent { background: #FFFFFF; border-radius: 6px; }"
         " #labelBind { font-size: 15px; font-weight: 600; }"
-        " QLineEdit { min-width: 216px; max-width: 216px; min-height: 40px; max-height: 40px;"
+        " QLineEdit { min-width: 216px; max-width: 216px; min-height: 34px; max-height: 34px;"
         " border: none; border-bottom: 1px solid #E1E3E8; border-radius: 0; }"
         " #lineEditCode { min-width: 140px; max-width: 140px; }"
         " #btnConfirm { border: none; border-radius: 4px; }"
