@@ -79,6 +79,11 @@ XWindow awaitWindow(const std::function<bool(const XWindow &)> &wanted, int time
             return false;
         },
         timeoutMs);
+    if (found.id.isEmpty() && timeoutMs > 0) {
+        // What the display shows instead, for the failure's message.
+        for (const XWindow &window : visibleWindows())
+            qInfo() << "visible:" << window.id << window.name << window.geometry;
+    }
     return found;
 }
 
@@ -210,7 +215,23 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
         }(),
         5000);
 
-    QVERIFY(click(login, 682, 328));  // signs in
+    // Signs in; the registration's notice may still lie over the page for
+    // a moment and take a click, so the button is pressed until the dialog
+    // goes (a press while the request runs is ignored by the page).
+    bool signedIn = false;
+    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
+        QVERIFY(click(login, 682, 328));
+        signedIn = QTest::qWaitFor(
+            [&]() {
+                for (const XWindow &window : visibleWindows()) {
+                    if (window.id == login.id)
+                        return false;
+                }
+                return true;
+            },
+            3000);
+    }
+    QVERIFY2(signedIn, "the sign-in dialog stays");
 
     // First run: the theme choice, accepted as offered.
     const XWindow theme = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(96, 68); });
