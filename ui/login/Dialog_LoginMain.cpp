@@ -102,6 +102,8 @@ void Dialog_LoginMain::showEvent(QShowEvent *event)
     if (m_bannerRequested)
         return;
     m_bannerRequested = true;
+    // The start-up benchmark measures up to this line.
+    qInfo() << "sign-in dialog shown";
     QTimer::singleShot(0, this, &Dialog_LoginMain::fetchBanners);
 }
 
