@@ -198,6 +198,17 @@ public:
     bool getClientStatistics(int uid, T_ClientStatistics &today);
     bool updateClientStatistics(int uid, const T_ClientStatistics &today);
 
+    // ---- the service's version of a chapter's text -------------------------
+    // The version of the service's text this computer's text was based on
+    // (-1: not known, a save then names none).
+    int chapterServiceVersion(int localChapterId);
+    bool setChapterServiceVersion(int localChapterId, int version);
+
+    // ---- imports that ended half-way ---------------------------------------
+    enum ImportState { ImportDone = 0, ImportQueuing = 1, ImportInterrupted = 2 };
+    bool setBookImportState(int localBookId, int state);
+    QList<int> booksOfImportState(int state);
+
 private:
     CInkfarnDb();
 

@@ -365,6 +365,13 @@ bool CInkfarnDb::updateChapterId(int localChapterId, int chapterId)
 {
     beginWrite();
     bool ok = updateIntColumn("tb_chapter", "localId", localChapterId, "chapterId", chapterId);
+    // A chapter the service has just made holds the text it was created
+    // with: the service's first version.
+    {
+        QSqlQuery first(m_db);
+        ok = ok && exec(first, "update tb_chapter set serviceVersion = 0 where localId = ? and serviceVersion < 0",
+                        {localChapterId});
+    }
     CFaultPoint::reach(CFaultPoint::IdWriteBack);
     ok = ok && updateIntColumn("tb_contentblade", "localChapterId", localChapterId, "chapterId",
                                  chapterId)

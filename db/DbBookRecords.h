@@ -102,6 +102,7 @@ struct T_Book
     int recyleTime = 0;
     bool isChapterLoaded = false;
     bool isImporting = false;
+    bool importIncomplete = false;  // an import of it ended before all its chapters were stored
     QList<T_Chapter *> chapterList;
     QList<T_Chapter *> recycleChapterList;
     bool isSyncing = false;

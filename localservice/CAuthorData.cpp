@@ -76,7 +76,7 @@ QJsonObject CAuthorData::chapterObject(CServiceStore &store, int chapterId)
 {
     QSqlQuery query = store.exec(
         QStringLiteral("SELECT book_id, volume_id, chapter_name, content, word_count, order_num, status,"
-                       " create_time, update_time, del_time FROM chapters WHERE id = ?"),
+                       " create_time, update_time, del_time, version FROM chapters WHERE id = ?"),
         {chapterId});
     if (!query.next())
         return QJsonObject();
@@ -92,6 +92,7 @@ QJsonObject CAuthorData::chapterObject(CServiceStore &store, int chapterId)
         {QStringLiteral("create_time"), query.value(7).toLongLong()},
         {QStringLiteral("update_time"), query.value(8).toLongLong()},
         {QStringLiteral("del_time"), query.value(9).toLongLong()},
+        {QStringLiteral("version"), query.value(10).toInt()},
     };
 }
 

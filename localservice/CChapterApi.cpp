@@ -229,25 +229,32 @@ QJsonValue chapters(TS_CallContext &call)
     return list;
 }
 
-// When a text edit is older than a text that another session stored, the
-// stored text is kept as a copy placed right after the chapter.
+// When a text edit was made on a text the service no longer holds, the
+// stored text is kept as a copy placed right after the chapter. A save
+// that names the version it was based on conflicts when that version is
+// not the stored one any more; one that names none (an older client)
+// conflicts when it is older than a text another session stored. A stored
+// text the same session wrote is its own earlier save, never a conflict.
 QJsonArray keepConflictCopy(TS_CallContext &call, int bookId, int chapterId, const QString &newContent,
                             qint64 editTime)
 {
     QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT volume_id, chapter_name, content, order_num, update_time, last_session"
+        QStringLiteral("SELECT volume_id, chapter_name, content, order_num, update_time, last_session, version"
                        " FROM chapters WHERE id = ?"),
         {chapterId});
     query.next();
     const int volumeId = query.value(0).toInt();
     const QString storedContent = query.value(2).toString();
-    const bool newerElsewhere = editTime > 0 && editTime < query.value(4).toLongLong()
-                                && query.value(5).toInt() != call.session.sessionId;
-    if (!newerElsewhere || storedContent == newContent || storedContent.isEmpty())
+    const bool otherSession = query.value(5).toInt() != call.session.sessionId;
+    const bool changedSince = call.in.has("base_version")
+                                  ? call.in.integer("base_version", -1) != query.value(6).toInt()
+                                  : editTime > 0 && editTime < query.value(4).toLongLong();
+    if (!changedSince || !otherSession || storedContent == newContent || storedContent.isEmpty())
         return QJsonArray();
 
     const QString name = query.value(1).toString();
     const int order = query.value(3).toInt() + 1;
+    query.finish();
     call.store.exec(QStringLiteral("UPDATE chapters SET order_num = order_num + 1 WHERE volume_id = ? AND order_num >= ?"),
                     {volumeId, order});
     const qint64 time = now();
@@ -263,7 +270,8 @@ QJsonArray keepConflictCopy(TS_CallContext &call, int bookId, int chapterId, con
     return QJsonArray{QJsonObject{{QStringLiteral("chapter_id"), copyId},
                                   {QStringLiteral("chapter_name"), name},
                                   {QStringLiteral("content"), storedContent},
-                                  {QStringLiteral("order_num"), order}}};
+                                  {QStringLiteral("order_num"), order},
+                                  {QStringLiteral("version"), 0}}};
 }
 
 QJsonValue editChapter(TS_CallContext &call)
@@ -281,8 +289,10 @@ QJsonValue editChapter(TS_CallContext &call)
     if (hasContent) {
         const QString content = call.in.text("content");
         copies = keepConflictCopy(call, bookId, chapterId, content, editTime);
-        call.store.exec(QStringLiteral("UPDATE chapters SET content = ?, word_count = ? WHERE id = ?"),
-                        {content, CAuthorData::wordCount(content), chapterId});
+        // Every new text is a new version; the same text again is not.
+        call.store.exec(QStringLiteral("UPDATE chapters SET version = version + (content <> ?), content = ?,"
+                                       " word_count = ? WHERE id = ?"),
+                        {content, content, CAuthorData::wordCount(content), chapterId});
     }
     if (hasName)
         call.store.exec(QStringLiteral("UPDATE chapters SET chapter_name = ? WHERE id = ?"),
@@ -291,10 +301,13 @@ QJsonValue editChapter(TS_CallContext &call)
                     {editTime > 0 ? qint64(editTime) : now(), call.session.sessionId, chapterId});
     call.store.exec(QStringLiteral("UPDATE books SET update_time = ? WHERE id = ?"), {now(), bookId});
     call.recordChange(kChangeChapterContent, bookId, chapterId);
-    const int volumeId = call.store.scalar(QStringLiteral("SELECT volume_id FROM chapters WHERE id = ?"),
-                                           {chapterId}).toInt();
+    QSqlQuery stored = call.store.exec(QStringLiteral("SELECT volume_id, version FROM chapters WHERE id = ?"),
+                                       {chapterId});
+    stored.next();
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("chapter_id"), chapterId},
-                       {QStringLiteral("volume_id"), volumeId}, {QStringLiteral("chapter_copy"), copies}};
+                       {QStringLiteral("volume_id"), stored.value(0).toInt()},
+                       {QStringLiteral("version"), stored.value(1).toInt()},
+                       {QStringLiteral("chapter_copy"), copies}};
 }
 
 // Places a chapter relative to a reference chapter of the target volume:

@@ -45,7 +45,7 @@ const char *const kSchema[] = {
     " chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '',"
     " word_count INTEGER NOT NULL DEFAULT 0, order_num INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
     " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL, del_time INTEGER NOT NULL DEFAULT 0,"
-    " last_session INTEGER NOT NULL DEFAULT 0)",
+    " last_session INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS chapters_by_book ON chapters(book_id, volume_id, order_num)",
     "CREATE TABLE IF NOT EXISTS blades ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, chapter_id INTEGER NOT NULL REFERENCES chapters(id) ON DELETE CASCADE,"
@@ -143,6 +143,20 @@ bool CServiceStore::createSchema(QString *error)
         QSqlQuery query(m_db);
         if (!query.exec(QString::fromLatin1(statement))) {
             *error = query.lastError().text();
+            return false;
+        }
+    }
+    // A store made before chapters carried their text's version gains it.
+    QSqlQuery columns(m_db);
+    bool hasVersion = false;
+    columns.exec(QStringLiteral("PRAGMA table_info(chapters)"));
+    while (columns.next())
+        hasVersion = hasVersion || columns.value(1).toString() == QLatin1String("version");
+    columns.finish();
+    if (!hasVersion) {
+        QSqlQuery alter(m_db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE chapters ADD COLUMN version INTEGER NOT NULL DEFAULT 0"))) {
+            *error = alter.lastError().text();
             return false;
         }
     }

@@ -270,9 +270,12 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     tag.uid = authorId();
     tag.jobType = 1006;
 
+    // The edit and its job are one change.
+    CStoreTransaction change(m_db);
     if (!applyBookEdit(book, request))
         return false;
 
+    bool queued = true;
     if (!tag.syn) {
         const QJsonObject values{{QStringLiteral("channelType"), book->channelType},
                                  {QStringLiteral("cateId"), book->cateId},
@@ -280,8 +283,10 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
                                  {QStringLiteral("intro"), book->intro},
                                  {QStringLiteral("localCover"), book->localCover},
                                  {QStringLiteral("cateFid"), book->cateFid}};
-        queueJob(book, tag, compactJson(values), request.update_time, 0);
+        queued = queueJob(book, tag, compactJson(values), request.update_time, 0);
     }
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (book->bookId >= 1) {
         m_http->books_editBook_asyn(request);
         if (!tag.syn)
@@ -308,15 +313,26 @@ bool CBookJobManager::books_delete(TC_Books_Delete &request, bool fromSync)
         return false;
     book->status = 0;
     book->recyleTime = now();
-    if (!m_db->updateBook(book))
+    // The recycled state and its job are one change.
+    CStoreTransaction change(m_db);
+    if (!m_db->updateBook(book)) {
+        book->status = 1;
         return false;
+    }
     if (!fromSync) {
         tag.jobType = 1005;
         const bool queued = queueJob(book, tag, QString(), now(), 0);
+        if (!change.commit(queued || isNotebook(book))) {
+            book->status = 1;
+            return false;
+        }
         if (queued && book->bookId >= 1) {
             m_http->books_deleteBook_asyn(request);
             noteSent(tag);
         }
+    } else if (!change.commit()) {
+        book->status = 1;
+        return false;
     }
     CBookViewHooks::hooks().outlineRemoveBook(book->localId);
     CBookViewHooks::hooks().removeBookRow(book);
@@ -335,15 +351,20 @@ bool CBookJobManager::books_restore(TC_Books_Delete &request, bool fromSync)
     tag.uid = authorId();
     book->status = 1;
     book->updateTime = now();
-    if (!m_db->updateBook(book))
-        return false;
+    // The restored state and its job are one change.
+    CStoreTransaction change(m_db);
+    bool queued = true;
     if (!fromSync) {
         tag.jobType = 1029;
-        const bool queued = queueJob(book, tag, QString(), now(), 0);
-        if (queued && book->bookId >= 1) {
-            m_http->books_restoreBook_asyn(request);
-            noteSent(tag);
-        }
+        queued = queueJob(book, tag, QString(), now(), 0) || isNotebook(book);
+    }
+    if (!change.commit(m_db->updateBook(book) && queued)) {
+        book->status = 0;
+        return false;
+    }
+    if (!fromSync && book->bookId >= 1 && !isNotebook(book)) {
+        m_http->books_restoreBook_asyn(request);
+        noteSent(tag);
     }
     m_public->restoreBook(book);
     CBookViewHooks::hooks().insertBookRow(book);
@@ -358,16 +379,23 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
         return false;  // only a recycled book can be deleted for good
     tag.bookId = book->bookId;
     tag.uid = authorId();
+    // The removal and its job are one change.
+    CStoreTransaction change(m_db);
     if (!m_db->deleteBook(tag))
         return false;
+    bool queued = false;
     if (!fromSync) {
         tag.jobType = 1028;
-        const bool queued = queueJob(book, tag, QString(), now(), 0);
-        if (queued && book->bookId >= 1) {
-            qDebug() << "delete book for good:" << book->bookId;
-            m_http->books_recycleBook_asyn(request);
-            noteSent(tag);
-        }
+        queued = queueJob(book, tag, QString(), now(), 0);
+        if (!change.commit(queued || isNotebook(book)))
+            return false;
+    } else if (!change.commit()) {
+        return false;
+    }
+    if (queued && book->bookId >= 1) {
+        qDebug() << "delete book for good:" << book->bookId;
+        m_http->books_recycleBook_asyn(request);
+        noteSent(tag);
     }
     m_public->deleteRecycledBook(book);
     return true;
@@ -391,6 +419,7 @@ void CBookJobManager::loadBookList()
     qDeleteAll(recycled);
     recycled.clear();
     m_db->loadBookList(authorId(), books, recycled);
+    reportInterruptedImports();
 }
 
 void CBookJobManager::refreshBookItem(T_Book *book)

@@ -123,6 +123,10 @@ private:
     void runOnGuiThread(const std::function<void()> &work);
     int importVolume(int localBookId, const QString &name, bool byVolumes);
     bool queueImportedChapters(int localBookId, int importTime, QList<T_Chapter *> &chapters);
+    // Books whose import ended before all their chapters were stored are
+    // marked incomplete, and the author is told.
+    void markImportInterrupted(int localBookId);
+    void reportInterruptedImports();
     void writeBookText(T_Book *book, QTextStream &stream);
 
     int authorId() const;
@@ -144,8 +148,8 @@ private:
 
     // Queues the delete of a chapter or outline entry and sends it when its
     // ids are known.
-    void queueChapterDelete(const T_Book *book, TC_Chapter_Del &request);
-    void queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request);
+    bool queueChapterDelete(const T_Book *book, TC_Chapter_Del &request);
+    bool queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request);
 
     void asynBackBookAdd(const QByteArray &body);
     void asynBackBookEdit(const QByteArray &body);
@@ -160,7 +164,9 @@ private:
     void requestVolumeList(const T_Book *book);
     // Applies a downloaded text; an open chapter with the author's own
     // differing text keeps it and the download becomes a copy.
-    bool applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content);
+    bool applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content,
+                             int version = -1);
+    void storeDownloadedChapter(T_Book *book, T_Chapter *chapter, bool taken, int version);
     bool keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const QString &name,
                             const QString &content);
     bool hasPendingText(const T_Chapter *chapter) const;

@@ -69,6 +69,10 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
     if (!m_db->insertChapter(request, request.order_num))
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
+    // A chapter the service reports holds its first version until a text
+    // change of it arrives.
+    if (tag.syn && tag.chapterId >= 1 && !m_db->setChapterServiceVersion(tag.localChapterId, 0))
+        return false;
     bool queued = true;
     if (!tag.syn) {
         tag.jobType = 1008;
@@ -158,12 +162,18 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
         return false;
     if (chapter->name == request.chapter_name)
         return true;
+    const QString formerName = chapter->name;
     chapter->name = request.chapter_name;
-    if (!m_db->updateChapterName(chapter))
-        return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
+    // The new name and its job are one change.
+    CStoreTransaction change(m_db);
     tag.jobType = 1015;
-    const bool queued = queueJob(book, tag, request.chapter_name, now(), 0);
+    const bool stored = m_db->updateChapterName(chapter);
+    const bool queued = stored && queueJob(book, tag, request.chapter_name, now(), 0);
+    if (!change.commit(stored && (queued || isNotebook(book)))) {
+        chapter->name = formerName;
+        return false;
+    }
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_edit_name_asyn(request);
         noteSent(tag);
@@ -192,6 +202,9 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
     const QMap<int, int> orders = CBookViewHooks::hooks().chapterOrderMap(
         book, request.localFromChapterId, request.localToVolumeId, request.localToChapterId,
         request.direction);
+    // The new order of every chapter and the move's job are one change.
+    CStoreTransaction change(m_db);
+    bool stored = true;
     for (T_Chapter *chapter : book->chapterList) {
         if (!orders.contains(chapter->localId))
             continue;
@@ -200,17 +213,19 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
             chapter->volumeId = to->volumeId;
         }
         chapter->orderNum = orders.value(chapter->localId);
-        m_db->updateChapterState(chapter);
+        stored = m_db->updateChapterState(chapter) && stored;
     }
     if (tag.syn)
-        return true;
+        return change.commit(stored);
     tag.jobType = 1018;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId},
                               {QStringLiteral("localFromChapterId"), request.localFromChapterId},
                               {QStringLiteral("localToChapterId"), request.localToChapterId},
                               {QStringLiteral("direction"), request.direction}};
-    const bool queued = queueJob(book, tag, compactJson(content), request.update_time, 0);
+    const bool queued = stored && queueJob(book, tag, compactJson(content), request.update_time, 0);
+    if (!change.commit(stored && (queued || isNotebook(book))))
+        return false;
     if (queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
         m_http->chapter_move_asyn(request);
         noteSent(tag);
@@ -242,14 +257,18 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     }
     if (!book || !chapter)
         return false;
+    // The chapter's state and its job are one change.
+    CStoreTransaction change(m_db);
     book->setChapterStatus(chapter, request.status);
     if (!m_db->updateChapterState(chapter))
         return false;
     book->updateWordNum();
     if (fromSync)
-        return true;
+        return change.commit();
     tag.jobType = 1010;
     const bool queued = queueJob(book, tag, QString::number(request.status), now(), 0);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
         m_http->chapter_recycle_asyn(request);
         noteSent(tag);
@@ -266,28 +285,37 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
     T_Chapter *chapter = fillChapterTag(tag);
     if (!chapter)
         return false;
+    // The removal and its job are one change; the chapter leaves the
+    // model only once both are stored.
+    {
+        CStoreTransaction change(m_db);
+        const bool removed = m_db->deleteChapter(tag.localChapterId);
+        const bool queued = removed && (tag.syn || queueChapterDelete(book, request));
+        if (!change.commit(removed && (queued || isNotebook(book))))
+            return false;
+    }
     CBookViewHooks::hooks().unbindChapterNotes(tag.localBookId, tag.localChapterId);
     // The editor lets go of the chapter before its record is freed.
     CBookViewHooks::hooks().releaseChapter(book, chapter);
     book->removeChapter(tag.localChapterId);
-    m_db->deleteChapter(tag.localChapterId);
     if (tag.syn)
         return true;
     if (tag.chapterId < 1)
         m_chaptersDeletedBeforeId.insert(tag.localChapterId);
-    queueChapterDelete(book, request);
     return true;
 }
 
-void CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
+bool CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
 {
     T_Http_Custom &tag = request.custom;
     tag.jobType = 1011;
     const bool queued = queueJob(book, tag, QString(), now(), 0);
+    // The request leaves from the event loop, after the caller's commit.
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_delChapter_asyn(request);
         noteSent(tag);
     }
+    return queued;
 }
 
 bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
@@ -423,8 +451,13 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         (chapter->status == 0 ? book->recycleChapterList : book->chapterList).append(chapter);
         // The insert stores the text columns; the state columns (volume,
         // status, recycle time) follow.
-        if (m_db->insertChapterContent(chapter))
+        // Its text comes later; until then any save of this computer is
+        // taken as based on the service's first version, so that the
+        // service keeps its own text rather than lose it.
+        if (m_db->insertChapterContent(chapter)) {
             m_db->updateChapterState(chapter);
+            m_db->setChapterServiceVersion(chapter->localId, 0);
+        }
         if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
             CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
     }

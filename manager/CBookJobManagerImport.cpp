@@ -6,6 +6,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kChaptersPerJob = 20;
 constexpr int kExportTipMs = 1000;
+constexpr int kInterruptedTipMs = 5000;
 // Chapters written before this time were stored without paragraph layout.
 constexpr int kReflowBefore = 1592193600;
 
@@ -94,8 +96,13 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     record->isImport = 1;
     int localBookId = 0;
     runOnGuiThread([&]() {
+        // The book is stored marked as importing: a crash before all its
+        // chapters are stored leaves it marked, never silently partial.
+        CStoreTransaction marked(m_db);
         T_Book *book = books_add(*record, false);
         if (!book)
+            return;
+        if (!marked.commit(m_db->setBookImportState(book->localId, CInkfarnDb::ImportQueuing)))
             return;
         localBookId = book->localId;
         m_importsQueuing.insert(localBookId);
@@ -117,7 +124,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     text.clear();
     if (volumes.isEmpty()) {
         qWarning() << "import book format error";
-        runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+        runOnGuiThread([&]() { markImportInterrupted(localBookId); });
         delete record;
         return InkfarnSplitFailed;
     }
@@ -130,7 +137,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         const int localVolumeId = importVolume(localBookId, part.name, byVolumes);
         if (localVolumeId < 1) {
             if (!byVolumes) {
-                runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+                runOnGuiThread([&]() { markImportInterrupted(localBookId); });
                 qDeleteAll(chapters);
                 delete record;
                 return InkfarnSplitFailed;
@@ -157,7 +164,12 @@ InkfarnError CBookJobManager::books_import(const QString &path)
 
     const bool queued = queueImportedChapters(localBookId, importTime, chapters);
     // Everything of the book is queued (or the import gave up): its jobs may go.
-    runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+    runOnGuiThread([&]() {
+        if (queued)
+            m_importsQueuing.remove(localBookId);
+        else
+            markImportInterrupted(localBookId);
+    });
     if (!queued) {
         delete record;
         return InkfarnSplitFailed;
@@ -197,6 +209,7 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
         bookThere = true;
         if (chapters.isEmpty()) {
             // Nothing will answer: the book is not left marked as importing.
+            m_db->setBookImportState(localBookId, CInkfarnDb::ImportDone);
             m_public->resetBookSynState(book);
             refreshBookItem(book);
             return;
@@ -210,7 +223,10 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             T_Book *book = m_public->getBookByLocalId(localBookId);
             // One transaction per job's chapters keeps each step short.
             m_db->beginWrite();
-            const bool queued = book && chapter_batchCreate(book, importTime, batch);
+            bool queued = book && chapter_batchCreate(book, importTime, batch);
+            // The last step stores the book as complete with its last chapters.
+            if (queued && first + kChaptersPerJob >= chapters.size())
+                queued = m_db->setBookImportState(localBookId, CInkfarnDb::ImportDone);
             if (!m_db->endWrite(queued) && queued)
                 qWarning() << "storing imported chapters failed:" << m_db->lastError();
             if (!queued) {
@@ -225,6 +241,32 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
     qDeleteAll(chapters);
     chapters.clear();
     return bookThere;
+}
+
+void CBookJobManager::markImportInterrupted(int localBookId)
+{
+    m_importsQueuing.remove(localBookId);
+    if (localBookId < 1 || !m_db->setBookImportState(localBookId, CInkfarnDb::ImportInterrupted))
+        return;
+    if (T_Book *book = m_public->getBookByLocalId(localBookId)) {
+        book->importIncomplete = true;
+        m_ui->showNoticeTip(tr("import interrupted").arg(book->bookName), kInterruptedTipMs);
+        refreshBookItem(book);
+    }
+}
+
+// At sign-in: a book still marked as importing that no import of this run
+// is queueing was left by an import that ended with the program.
+void CBookJobManager::reportInterruptedImports()
+{
+    for (int localBookId : m_db->booksOfImportState(CInkfarnDb::ImportQueuing)) {
+        if (!m_importsQueuing.contains(localBookId))
+            markImportInterrupted(localBookId);
+    }
+    for (int localBookId : m_db->booksOfImportState(CInkfarnDb::ImportInterrupted)) {
+        if (T_Book *book = m_public->getBookByLocalId(localBookId))
+            book->importIncomplete = true;
+    }
 }
 
 void CBookJobManager::cutChapter(QStringList &headings, QStringList &bodies, QString &text,

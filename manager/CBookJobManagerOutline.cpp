@@ -78,6 +78,8 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
 
 bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
 {
+    // The entry's new text and its job are one change.
+    CStoreTransaction change(m_db);
     if (request.local_id < 1 || !m_db->outline_update(request))
         return false;
     qDebug() << "update outline db finish";
@@ -104,6 +106,8 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
                               {QStringLiteral("type"), request.outline_type},
                               {QStringLiteral("outlineId"), request.outline_id}};
     const bool queued = queueJob(book, tag, compactJson(content), now(), entry->localId);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (queued && request.book_id >= 1 && request.outline_id >= 1) {
         m_http->outlineUpdate_asyn(request);
         noteSent(tag);
@@ -117,22 +121,30 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
         return false;
     T_Book *book = m_public->getBookByLocalId(request.localBookId);
     T_Outline *entry = book ? book->getOutline(request.local_id) : nullptr;
-    if (!book || !entry || !m_db->outline_delete(request))
+    if (!book || !entry)
+        return false;
+    // The removal and its job are one change.
+    CStoreTransaction change(m_db);
+    if (!m_db->outline_delete(request))
         return false;
     T_Http_Custom &tag = request.custom;
     if (tag.syn) {
+        if (!change.commit())
+            return false;
         CBookViewHooks::hooks().outlineRemoveItem(book, entry, true);
         return true;
     }
     if (request.outline_id < 1)
         request.outline_id = entry->outlineId;
+    const bool queued = queueOutlineDelete(book, request);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (request.outline_id < 1)
         m_outlinesDeletedBeforeId.insert(request.local_id);
-    queueOutlineDelete(book, request);
     return true;
 }
 
-void CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request)
+bool CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Delete &request)
 {
     if (request.book_id == 0)
         request.book_id = book->bookId;
@@ -144,11 +156,13 @@ void CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Dele
     const QJsonObject content{{QStringLiteral("outlineId"), request.outline_id},
                               {QStringLiteral("type"), request.type}};
     const bool queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
+    // The request leaves from the event loop, after the caller's commit.
     if (queued && request.book_id >= 1 && request.outline_id >= 1) {
         qDebug() << "outlineDelete_asyn" << request.book_id << request.outline_id;
         m_http->outlineDelete_asyn(request);
         noteSent(tag);
     }
+    return queued;
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -186,10 +200,13 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
             number = entry->orderNum == low ? numbers.last() : numbers.at(k - 1);
         changes.append({entry, number});
     }
+    // The new order and the move's job are one change.
+    CStoreTransaction store(m_db);
+    bool stored = true;
     for (const auto &change : qAsConst(changes)) {
         change.first->orderNum = change.second;
         change.first->bookId = book->bookId;
-        m_db->outline_move(change.first->localId, change.second);
+        stored = m_db->outline_move(change.first->localId, change.second) && stored;
     }
 
     if (request.book_id == 0)
@@ -203,7 +220,9 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
                               {QStringLiteral("outlineId_to"), request.to_outline_id},
                               {QStringLiteral("from_localId"), request.from_localId},
                               {QStringLiteral("to_localId"), request.to_localId}};
-    const bool queued = queueJob(book, tag, compactJson(content), now(), 0);
+    const bool queued = stored && queueJob(book, tag, compactJson(content), now(), 0);
+    if (!store.commit(stored && (queued || isNotebook(book))))
+        return false;
     qDebug() << "outlineMove_asyn" << request.book_id << request.from_outline_id << request.to_outline_id;
     if (queued && request.book_id >= 1 && request.from_outline_id >= 1 && request.to_outline_id >= 1) {
         m_http->outlineMove_asyn(request);

@@ -4,6 +4,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
@@ -203,6 +204,8 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         request.update_time = job.createTime;
         if (!request.nameChanged && !request.contentChanged)
             return Replay::Never;
+        if (request.contentChanged)
+            request.base_version = m_db->chapterServiceVersion(job.localChapterId);
         m_http->chapter_newEditChapter_asyn(request);
         return Replay::Sent;
     }

@@ -41,6 +41,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         book->lastEditChapterId = chapter->localId;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
     if (queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
+        request.base_version = m_db->chapterServiceVersion(chapter->localId);
         m_http->chapter_edit_content_asyn(request);
         noteSent(tag);
     }
@@ -121,8 +122,24 @@ bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const
     return true;
 }
 
-bool CBookJobManager::applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content)
+bool CBookJobManager::applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content,
+                                          int version)
 {
+    // A service that names its text's version settles a conflict itself:
+    // a text of this computer still on its way keeps its older base, so
+    // the service keeps its own text as a copy when the save arrives and
+    // hands the copy back. Until then this computer keeps its own text.
+    if (version >= 0) {
+        const bool same = chapter->isContentLoaded && chapter->content == content;
+        if (!same && hasPendingText(chapter)) {
+            qInfo() << "downloaded text of chapter" << chapter->localId
+                    << "waits for the service's copy: a text of this computer is on its way";
+            return false;
+        }
+        chapter->content = content;
+        chapter->isContentLoaded = true;
+        return true;
+    }
     // A chapter open in the editor whose own text is still on its way to
     // the service keeps that text; the downloaded one becomes a copy.
     if (chapter->isContentLoaded && chapter->content != content
@@ -155,7 +172,7 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         qDebug() << "not find chapter:" << tag.chapterId;
         return;
     }
-    const bool taken = applyDownloadedText(book, chapter, reply.content);
+    const bool taken = applyDownloadedText(book, chapter, reply.content, reply.version);
     chapter->name = reply.chapter_name;
     chapter->bookId = reply.book_id;
     chapter->status = reply.status;
@@ -165,9 +182,22 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         chapter->wordCount = reply.word_count;
     chapter->createTime = reply.create_time;
     chapter->updateTime = reply.update_time;
-    if (m_db->updateChapter(chapter)) {
+    storeDownloadedChapter(book, chapter, taken, reply.version);
+}
+
+// The downloaded chapter and the version of the text it took are one
+// change: a text is never marked as based on a version it does not hold.
+void CBookJobManager::storeDownloadedChapter(T_Book *book, T_Chapter *chapter, bool taken, int version)
+{
+    CStoreTransaction change(m_db);
+    bool stored = m_db->updateChapter(chapter);
+    if (stored && taken && version >= 0)
+        stored = m_db->setChapterServiceVersion(chapter->localId, version);
+    if (change.commit(stored)) {
         CBookViewHooks::hooks().chapterContent(book, chapter);
         qDebug() << "updateChapterContent success";
+    } else {
+        qWarning() << "updateChapterContent error!" << book->bookId;
     }
     book->updateWordNum();
 }
@@ -183,8 +213,9 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
         qDebug() << "chapter null!";
         return;
     }
+    const int version = object.value(QStringLiteral("version")).toInt(-1);
     const bool taken =
-        applyDownloadedText(book, chapter, object.value(QStringLiteral("content")).toString());
+        applyDownloadedText(book, chapter, object.value(QStringLiteral("content")).toString(), version);
     chapter->name = object.value(QStringLiteral("chapter_name")).toString();
     chapter->bookId = object.value(QStringLiteral("book_id")).toInt();
     chapter->status = object.value(QStringLiteral("status")).toInt();
@@ -194,11 +225,7 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
         chapter->wordCount = object.value(QStringLiteral("word_count")).toInt();
     chapter->createTime = object.value(QStringLiteral("create_time")).toInt();
     chapter->updateTime = object.value(QStringLiteral("update_time")).toInt();
-    if (!m_db->updateChapter(chapter))
-        qWarning() << "updateChapterContent error!" << bookId;
-    else
-        CBookViewHooks::hooks().chapterContent(book, chapter);
-    book->updateWordNum();
+    storeDownloadedChapter(book, chapter, taken, version);
 }
 
 void CBookJobManager::asynBackChapterContents(const QByteArray &body)
@@ -217,9 +244,15 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
 {
     TS_Chapter_Edit_Content reply;
     CInkfarnUrl::setHttpChapterEditContent(body, &reply);
+    T_Book *book = m_public->getBookByBookId(reply.book_id);
+    // The saved text is now the service's version: the next save is based
+    // on it.
+    if (reply.head.code == 200 && reply.version >= 0 && book) {
+        if (const T_Chapter *saved = book->getChapterById(reply.chapter_id))
+            m_db->setChapterServiceVersion(saved->localId, reply.version);
+    }
     if (reply.chapter_copy.isEmpty())
         return;
-    T_Book *book = m_public->getBookByBookId(reply.book_id);
     if (!book)
         return;
     qDebug() << "chapter copies for" << reply.book_id << reply.volume_id << reply.chapter_id;
@@ -250,6 +283,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
                                                           name, content);
         if (localId < 1)
             continue;
+        m_db->setChapterServiceVersion(localId, copy.value(QStringLiteral("version")).toInt(0));
         auto *chapter = new T_Chapter;
         chapter->name = name;
         chapter->content = content;

@@ -65,12 +65,16 @@ bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
         return false;
     tag.volumeId = volume->volumeId;
     volume->volumeName = request.volume_name;
+    // The new name and its job are one change.
+    CStoreTransaction change(m_db);
     if (!m_db->updateVolumeName(volume))
         return false;
     if (tag.syn)
-        return true;
+        return change.commit();
     tag.jobType = 1032;
     const bool queued = queueJob(book, tag, request.volume_name, request.update_time, 0);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->volume_editVolume_asyn(request);
         noteSent(tag);
@@ -89,6 +93,8 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         return false;
     tag.volumeId = volume->volumeId;
     volume->status = request.type;
+    // The volume's state, its chapters' states and the job are one change.
+    CStoreTransaction change(m_db);
     m_db->updateVolumeStatus(request);
 
     if (request.type == 0) {
@@ -112,11 +118,13 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         book->updateWordNum();
     }
     if (tag.syn)
-        return true;
+        return change.commit();
     // A restore reaches the service too, or the service would keep the
     // volume deleted and hand that back at the next synchronisation.
     tag.jobType = 1033;
     const bool queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
+    if (!change.commit(queued || isNotebook(book)))
+        return false;
     if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->volume_del_restore_asyn(request);
         noteSent(tag);
@@ -136,20 +144,25 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
         return false;
     request.fromVolumeId = from->volumeId;
     request.toVolumeId = to->volumeId;
+    // The new order and the move's job are one change.
+    CStoreTransaction change(m_db);
+    bool stored = true;
     for (T_Volume *volume : book->volumeList) {
         if (!orders.contains(volume->localId))
             continue;
         volume->orderNum = orders.value(volume->localId);
-        m_db->updateVolumeOrder(volume);
+        stored = m_db->updateVolumeOrder(volume) && stored;
     }
     if (tag.syn)
-        return true;
+        return change.commit(stored);
     tag.jobType = 1034;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId}};
-    const bool queued = queueJob(
+    const bool queued = stored && queueJob(
         book, tag, QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)),
         request.update_time, 0);
+    if (!change.commit(stored && (queued || isNotebook(book))))
+        return false;
     if (queued && tag.bookId >= 1 && request.fromVolumeId >= 1 && request.toVolumeId >= 1) {
         m_http->volume_move_asyn(request);
         noteSent(tag);

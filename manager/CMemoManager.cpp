@@ -144,16 +144,25 @@ bool CMemoManager::memoAdd(TC_Memo_Add &request)
 bool CMemoManager::memoDel(TC_Memo_Del &request)
 {
     const int uid = authorId();
-    if (uid < 1 || !m_db->memo_del(uid, request))
+    if (uid < 1)
         return false;
-    m_publicManager->removeMemo(request);
-    if (fromSync(request.custom))
+    // The removal and its job are one change.
+    CStoreTransaction change(m_db);
+    if (!m_db->memo_del(uid, request))
+        return false;
+    if (fromSync(request.custom)) {
+        if (!change.commit())
+            return false;
+        m_publicManager->removeMemo(request);
         return true;
+    }
     request.custom.jobType = kMemoDel;
     request.custom.uid = uid;
     // The store drops every queued job of the note, a create that has not
     // been answered included.
-    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    if (!change.commit(m_db->addJob(request.custom, QString(), request.update_time, 0)))
+        return false;
+    m_publicManager->removeMemo(request);
     if (request.custom.memoId >= 1) {
         m_http->memoDel_asyn(request);
         CJobManager::getInstance()->noteRequestSent(request.custom);
@@ -182,7 +191,8 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
     }
-    m_db->addJob(request.custom, content, request.update_time, 0);
+    if (!m_db->addJob(request.custom, content, request.update_time, 0))
+        return false;
     const int queuedId = request.custom.jobId;
     request.custom.jobType = jobType;
     if (jobType == kMemoHold)
@@ -232,28 +242,31 @@ void CMemoManager::sendEdit(TC_Memo_Edit &request, int jobType)
 
 bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
 {
+    // The note's new state and its job are one change.
+    CStoreTransaction change(m_db);
     T_Memo *memo = m_publicManager->updateMemoColor(request);
     if (memo)
         m_db->memo_edit(authorId(), memo);
     if (fromSync(request.custom))
-        return true;
+        return change.commit();
     // No colour chosen: the note keeps its colour, and so do the queued
     // edit and the request, or an earlier colour still waiting in the queue
     // would be replaced by nothing.
     if (request.color.isEmpty() && memo)
         request.color = memo->color;
-    return queueEdit(request, memo, kMemoColor, request.color);
+    return change.commit(queueEdit(request, memo, kMemoColor, request.color));
 }
 
 bool CMemoManager::memoEditContent(TC_Memo_Edit &request)
 {
+    CStoreTransaction change(m_db);
     T_Memo *memo = m_publicManager->updateMemoContent(request);
     if (memo)
         m_db->memo_edit(authorId(), memo);
     if (fromSync(request.custom))
-        return true;
+        return change.commit();
     request.contentChanged = true;
-    return queueEdit(request, memo, kMemoContent, request.content);
+    return change.commit(queueEdit(request, memo, kMemoContent, request.content));
 }
 
 bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
@@ -265,11 +278,12 @@ bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
         memo->width = request.width;
     if (request.height > 0)
         memo->height = request.height;
+    CStoreTransaction change(m_db);
     m_db->memo_edit(authorId(), memo);
     request.book_id = memo->bookId;
     request.chapter_id = memo->chapterId;
     if (fromSync(request.custom))
-        return true;
+        return change.commit();
     request.holdChanged = true;
     const QJsonObject pin{{QStringLiteral("bookId"), memo->bookId},
                           {QStringLiteral("localBookId"), memo->localBookId},
@@ -280,7 +294,7 @@ bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
                           {QStringLiteral("isHold"), request.isHold},
                           {QStringLiteral("width"), request.width},
                           {QStringLiteral("height"), request.height}};
-    return queueEdit(request, memo, kMemoHold, compact(pin));
+    return change.commit(queueEdit(request, memo, kMemoHold, compact(pin)));
 }
 
 // A pin change folded into an earlier full edit keeps the pin flag and the

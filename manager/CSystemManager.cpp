@@ -3,6 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
@@ -139,12 +140,15 @@ void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
     own.head.code = HttpCode::Success;
     own.type = kOwnWords;
     own.words = request.words;
+    // The words and their job are one change.
+    CStoreTransaction change(m_db);
     m_db->updateSensitiveWords(uid, own);
     request.custom.uid = uid;
     request.custom.jobType = kOwnWordsJob;
     if (request.update_time == 0)
         request.update_time = int(CCommonHelper::currentServerTime());
-    if (!m_db->addJob(request.custom, request.words, int(CCommonHelper::currentServerTime()), 0))
+    if (!change.commit(m_db->addJob(request.custom, request.words,
+                                    int(CCommonHelper::currentServerTime()), 0)))
         return;
     m_http->sensitive_editSensitive_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);

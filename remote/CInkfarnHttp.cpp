@@ -434,6 +434,8 @@ void CInkfarnHttp::chapter_newEditChapter_asyn(TC_Chapter_Edit &request)
         m_params.appendQueryItem(QStringLiteral("chapter_name"), request.chapter_name);
     if (request.contentChanged)
         m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
+    if (request.contentChanged && request.base_version >= 0)
+        m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
     postAsyn(ChapterEdit, request.custom);
 }
 
@@ -444,6 +446,8 @@ void CInkfarnHttp::chapter_edit_content_asyn(TC_Chapter_Edit_Content &request)
     m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
     m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
+    if (request.base_version >= 0)
+        m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
     qDebug() << "CInkfarnHttp::chapter_edit_content_asyn";
     postAsyn(ChapterEdit, request.custom);
 }

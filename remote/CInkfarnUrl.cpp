@@ -338,6 +338,7 @@ void CInkfarnUrl::setHttpChapterChapter(const QByteArray &body, TS_Chapter_Chapt
     readJsonInt(content, QStringLiteral("status"), reply->status);
     readJsonInt(content, QStringLiteral("create_time"), reply->create_time);
     readJsonInt(content, QStringLiteral("update_time"), reply->update_time);
+    readJsonInt(content, QStringLiteral("version"), reply->version);
 }
 
 void CInkfarnUrl::setHttpChapterEditContent(const QByteArray &body,
@@ -349,6 +350,7 @@ void CInkfarnUrl::setHttpChapterEditContent(const QByteArray &body,
     readJsonInt(content, QStringLiteral("book_id"), reply->book_id);
     readJsonInt(content, QStringLiteral("chapter_id"), reply->chapter_id);
     readJsonInt(content, QStringLiteral("volume_id"), reply->volume_id);
+    readJsonInt(content, QStringLiteral("version"), reply->version);
     if (content.contains(QStringLiteral("chapter_copy")))
         reply->chapter_copy = content.value(QStringLiteral("chapter_copy")).toArray();
 }

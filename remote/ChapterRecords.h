@@ -80,6 +80,7 @@ struct TC_Chapter_Edit
     int update_time = 0;
     bool nameChanged = false;
     bool contentChanged = false;
+    int base_version = -1;  // the service's version the text was based on; -1: unknown, not sent
 };
 
 // Job 1016.
@@ -89,6 +90,7 @@ struct TC_Chapter_Edit_Content
     QString content;
     int update_time = 0;
     bool isSendToSrv = false;  // not sent: send at once when the ids are known
+    int base_version = -1;     // the service's version the text was based on; -1: unknown, not sent
 };
 
 // Job 1015.
@@ -196,6 +198,7 @@ struct TS_Chapter_Chapter
     int status = 0;
     int create_time = 0;
     int update_time = 0;
+    int version = -1;  // the text's version on the service; -1: not told
 };
 
 struct TS_Chapter_Create
@@ -214,6 +217,7 @@ struct TS_Chapter_Edit_Content
     int chapter_id = 0;
     int volume_id = 0;
     QJsonArray chapter_copy;  // chapters the client must add as copies
+    int version = -1;         // the saved text's version on the service; -1: not told
 };
 
 struct TS_Chapter_Info

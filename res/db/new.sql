@@ -19,7 +19,8 @@ CREATE TABLE "tb_book" (
   orderType INTEGER NOT NULL DEFAULT 0,
   money REAL NOT NULL DEFAULT 0.00,
   status INTEGER NOT NULL DEFAULT 1,
-  recyleTime INTEGER NOT NULL DEFAULT 0
+  recyleTime INTEGER NOT NULL DEFAULT 0,
+  importState INTEGER NOT NULL DEFAULT 0
 );
 DROP TABLE IF EXISTS "tb_volume";
 CREATE TABLE "tb_volume" (
@@ -47,7 +48,8 @@ CREATE TABLE "tb_chapter" (
   updateTime INTEGER NOT NULL DEFAULT 0,
   recycleTime INTEGER NOT NULL DEFAULT 0,
   localVolumeId INTEGER NOT NULL DEFAULT 0,
-  volumeId INTEGER NOT NULL DEFAULT 0
+  volumeId INTEGER NOT NULL DEFAULT 0,
+  serviceVersion INTEGER NOT NULL DEFAULT -1
 );
 DROP TABLE IF EXISTS "tb_contentblade";
 CREATE TABLE "tb_contentblade" (

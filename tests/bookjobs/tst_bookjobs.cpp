@@ -74,6 +74,8 @@ private slots:
     void conflictCopies();
     void downloadIntoOpenChapterKeepsTheAuthorsText_data();
     void downloadIntoOpenChapterKeepsTheAuthorsText();
+    void savesNameTheVersionTheyWereBasedOn_data();
+    void savesNameTheVersionTheyWereBasedOn();
     void versionsAreQueuedAndUploaded();
 
     void newBookQueuesItsPartsAndSendsOnlyTheCreation();
@@ -1181,6 +1183,84 @@ void TestBookJobs::everyAnswerAdvancesTheBooksSyncProgress()
     QVERIFY(!book->isSyncing);
     QCOMPARE(book->synCount, 0);
     QCOMPARE(book->synBackCount, 0);
+}
+
+// A service that names its text's version: a download while a text of
+// this computer is on its way leaves that text in place and the base
+// version as it was, so that the save reaches the service as based on the
+// older version (the service then keeps both); a save names its base, and
+// its answer moves the base on.
+void TestBookJobs::savesNameTheVersionTheyWereBasedOn_data()
+{
+    QTest::addColumn<bool>("pendingText");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("unsent text in the open chapter") << true << true;
+    QTest::newRow("unsent text, chapter not open") << true << false;
+    QTest::newRow("nothing unsent") << false << false;
+}
+
+void TestBookJobs::savesNameTheVersionTheyWereBasedOn()
+{
+    QFETCH(bool, pendingText);
+    QFETCH(bool, open);
+    T_Book *book = makeBook(12, {22}, 2);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    CInkfarnDb *store = CInkfarnDb::getInstance();
+    QCOMPARE(store->chapterServiceVersion(chapter->localId), 0);  // reported by the service
+    QVERIFY(store->setChapterServiceVersion(chapter->localId, 3));
+    chapter->content = QStringLiteral("作者正在写");
+    chapter->isContentLoaded = true;
+    if (pendingText) {
+        TC_Chapter_Edit_Content save;
+        save.custom.localBookId = book->localId;
+        save.custom.localChapterId = chapter->localId;
+        save.content = chapter->content;
+        save.update_time = now();
+        save.isSendToSrv = false;
+        QVERIFY(m_books->chapter_edit_content(save));
+    }
+    if (open)
+        m_openChapter = chapter;
+
+    m_server.setPathReply("/chapter/chapter",
+                          echoed(200, QJsonObject{{"content", QStringLiteral("另一台电脑的字")},
+                                                  {"chapter_name", QStringLiteral("第1章")}, {"word_count", 7},
+                                                  {"book_id", 12}, {"chapter_id", 1201}, {"order_num", 1},
+                                                  {"status", 1}, {"version", 5}}));
+    TC_Chapter_Chapter request;
+    request.custom.jobType = 1013;
+    request.custom.bookId = 12;
+    request.custom.chapterId = 1201;
+    request.custom.uid = kUid;
+    request.book_id = 12;
+    request.chapter_id = 1201;
+    CInkfarnHttp::getInstance()->chapter_chapter_asyn(request);
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 1; }, kWaitMs));
+
+    QCOMPARE(book->chapterList.size(), 2);  // no copy of this computer's own
+    QVERIFY(m_tips.isEmpty());
+    QCOMPARE(chapter->content, pendingText ? QStringLiteral("作者正在写") : QStringLiteral("另一台电脑的字"));
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
+             chapter->content);
+    QCOMPARE(store->chapterServiceVersion(chapter->localId), pendingText ? 3 : 5);
+
+    // The next save names its base; the answer's version becomes the base.
+    m_server.clearRequests();
+    m_server.setPathReply("/chapter/newEditChapter",
+                          echoed(200, QJsonObject{{"book_id", 12}, {"chapter_id", 1201}, {"volume_id", 22},
+                                                  {"version", 9}, {"chapter_copy", QJsonArray()}}));
+    TC_Chapter_Edit_Content save;
+    save.custom.localBookId = book->localId;
+    save.custom.localChapterId = chapter->localId;
+    save.content = QStringLiteral("作者写完了");
+    save.update_time = now();
+    save.isSendToSrv = true;
+    QVERIFY(m_books->chapter_edit_content(save));
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QCOMPARE(parameter(m_server.requests().first(), QStringLiteral("base_version")),
+             QString::number(pendingText ? 3 : 5));
+    QTRY_COMPARE_WITH_TIMEOUT(store->chapterServiceVersion(chapter->localId), 9, kWaitMs);
 }
 
 QTEST_MAIN(TestBookJobs)

@@ -154,14 +154,15 @@ private slots:
         QTest::newRow("tb_book") << "tb_book" << QStringList{
             "localId", "bookId", "authorId", "bookName", "cateFid", "cateId", "channelType",
             "chapterCount", "coverUrl", "localCover", "createTime", "intro", "updateTime",
-            "wordNum", "lastEditChapterId", "orderType", "money", "status", "recyleTime"};
+            "wordNum", "lastEditChapterId", "orderType", "money", "status", "recyleTime",
+            "importState"};
         QTest::newRow("tb_volume") << "tb_volume" << QStringList{
             "localId", "volumeId", "localBookId", "bookId", "volumeName", "status", "createTime",
             "orderNum"};
         QTest::newRow("tb_chapter") << "tb_chapter" << QStringList{
             "localId", "chapterId", "localBookId", "bookId", "orderNum", "name", "content",
             "wordCount", "status", "createTime", "updateTime", "recycleTime", "localVolumeId",
-            "volumeId"};
+            "volumeId", "serviceVersion"};
         QTest::newRow("tb_contentblade") << "tb_contentblade" << QStringList{
             "localId", "uid", "localBookId", "localChapterId", "bookId", "chapterId", "bladeId",
             "content", "wordCount", "createTime"};

@@ -30,12 +30,24 @@ QStringList FaultRun::driverArguments(const QStringList &modeArguments) const
 
 int FaultRun::runDriver(const QStringList &modeArguments, int timeoutMs, const QByteArray &faultPoint)
 {
+    return runDriverIn(m_client.path(), modeArguments, timeoutMs, faultPoint);
+}
+
+int FaultRun::runSecondDriver(const QStringList &modeArguments, int timeoutMs)
+{
+    return runDriverIn(m_secondClient.path(), modeArguments, timeoutMs, QByteArray());
+}
+
+int FaultRun::runDriverIn(const QString &clientData, const QStringList &modeArguments, int timeoutMs,
+                          const QByteArray &faultPoint)
+{
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!faultPoint.isEmpty())
         environment.insert(QStringLiteral("INKFARN_FAULT_POINT"), QString::fromLatin1(faultPoint));
     driver.setProcessEnvironment(environment);
-    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN),
+                 QStringList{clientData, m_service.baseUrl(), m_phone, m_password} + modeArguments);
     if (!driver.waitForFinished(timeoutMs)) {
         driver.kill();
         driver.waitForFinished(5000);
@@ -63,6 +75,47 @@ QString FaultRun::storePath() const
 {
     QDirIterator it(m_client.path(), {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
+}
+
+int FaultRun::missingTexts(bool second, const QStringList &texts)
+{
+    const QString serviceDb = QDir(m_serviceData.path()).filePath(QStringLiteral("service.db"));
+    const QStringList arguments = QStringList{QStringLiteral("holds"), serviceDb} + texts;
+    const int ended = second ? runSecondDriver(arguments, 60000) : runDriver(arguments, 60000);
+    if (ended != 0)
+        return -1;
+    for (const QString &line : m_lastOutput.split(QLatin1Char('\n'))) {
+        const QJsonObject held = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (held.contains(QStringLiteral("missingHere")))
+            return held.value(QStringLiteral("missingHere")).toInt()
+                   + held.value(QStringLiteral("missingOnService")).toInt();
+    }
+    return -1;
+}
+
+int FaultRun::twoComputersSaveOneChapter(const QString &chapterName, bool thisFirst)
+{
+    const QStringList drain{QStringLiteral("drain")};
+    // Both computers hold the chapter at the same version.
+    if (runDriver({QStringLiteral("twin-chapter"), chapterName}) != 0 || runDriver(drain) != 0
+        || runSecondDriver(drain) != 0)
+        return -1;
+    ++m_twinSaves;
+    const QString mine = QStringLiteral("本机稿%1-%2").arg(chapterName).arg(m_twinSaves);
+    const QString theirs = QStringLiteral("另机稿%1-%2").arg(chapterName).arg(m_twinSaves);
+    const QStringList saveMine{QStringLiteral("twin-save"), chapterName, mine};
+    const QStringList saveTheirs{QStringLiteral("twin-save"), chapterName, theirs};
+    const bool saved = thisFirst ? runDriver(saveMine) == 0 && runSecondDriver(saveTheirs) == 0
+                                 : runSecondDriver(saveTheirs) == 0 && runDriver(saveMine) == 0;
+    // Each drains and synchronises, the first one again after the second.
+    if (!saved || runDriver(drain) != 0 || runSecondDriver(drain) != 0 || runDriver(drain) != 0)
+        return -1;
+    const int here = missingTexts(false, {mine, theirs});
+    const QString hereOutput = m_lastOutput;
+    const int there = missingTexts(true, {mine, theirs});
+    if (here != 0 || there != 0)
+        m_lastOutput = QStringLiteral("this computer: %1\nthe other computer: %2").arg(hereOutput, m_lastOutput);
+    return here < 0 || there < 0 ? -1 : here + there;
 }
 
 QJsonObject FaultRun::figures()

@@ -25,6 +25,15 @@ public:
     // ended (it had not finished by itself).
     bool runDriverAndKill(const QStringList &modeArguments, int delayMs);
     QJsonObject figures();
+
+    // The same author on a second computer: the driver over its own data
+    // folder. Its exit code as runDriver's.
+    int runSecondDriver(const QStringList &modeArguments, int timeoutMs = 120000);
+    // Two computers save one chapter on the same version, in the given
+    // order (true: this computer first), each drained and synchronised
+    // afterwards. Returns the number of the two texts that some store or
+    // the service no longer holds; -1 when a step failed.
+    int twoComputersSaveOneChapter(const QString &chapterName, bool thisFirst);
     // Starts the driver in the given process, its errors forwarded.
     void startDriver(QProcess &driver, const QStringList &modeArguments) const;
 
@@ -37,9 +46,14 @@ public:
 
 private:
     QStringList driverArguments(const QStringList &modeArguments) const;
+    int runDriverIn(const QString &clientData, const QStringList &modeArguments, int timeoutMs,
+                    const QByteArray &faultPoint);
+    int missingTexts(bool second, const QStringList &texts);
 
     QTemporaryDir m_serviceData;
     QTemporaryDir m_client;
+    QTemporaryDir m_secondClient;
+    int m_twinSaves = 0;
     CLocalServiceProcess m_service;
     QString m_phone;
     QString m_password;

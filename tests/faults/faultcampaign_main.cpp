@@ -34,6 +34,12 @@ struct Totals
     int damagedStores = 0;
     int drainFailures = 0;
     int chapters = 0;
+    int twinRounds = 0;
+    int twinLosses = 0;
+    int imports = 0;
+    int importKills = 0;
+    int silentlyPartial = 0;
+    int incompleteBooks = 0;
 };
 
 int argumentValue(const QStringList &args, const QString &name, int fallback)
@@ -108,6 +114,24 @@ int main(int argc, char *argv[])
             if (!driver.waitForFinished(120000))
                 driver.kill();
         }
+        // An import with the synchronisation timer ticking, ended at a
+        // random moment, then one left to finish.
+        if (world.runDriverAndKill({QStringLiteral("import"), QStringLiteral("120")}, 300 + random.bounded(1500)))
+            ++totals.importKills;
+        if (world.runDriver({QStringLiteral("import"), QStringLiteral("60")}) != 0)
+            std::fprintf(stderr, "run %d: import failed: %s\n", run, qPrintable(world.lastOutput()));
+        totals.imports += 2;
+        // Two computers save one chapter on the same version, in both orders.
+        for (const bool thisFirst : {true, false}) {
+            const int lacking = world.twoComputersSaveOneChapter(
+                QStringLiteral("双机%1%2").arg(run).arg(thisFirst ? 'a' : 'b'), thisFirst);
+            ++totals.twinRounds;
+            if (lacking != 0) {
+                totals.twinLosses += qMax(1, lacking);
+                std::fprintf(stderr, "run %d: two computers (%s first): %d texts lacking: %s\n", run,
+                             thisFirst ? "this" : "the other", lacking, qPrintable(world.lastOutput()));
+            }
+        }
         // Restart, drain with a synchronisation, then the figures.
         if (world.runDriver({QStringLiteral("drain")}) != 0) {
             ++totals.drainFailures;
@@ -132,6 +156,8 @@ int main(int argc, char *argv[])
         totals.stranded += figures.value(QStringLiteral("stranded")).toInt();
         totals.jobsLeft += figures.value(QStringLiteral("jobs")).toInt();
         totals.chapters += figures.value(QStringLiteral("checkedChapters")).toInt();
+        totals.silentlyPartial += figures.value(QStringLiteral("silentlyPartial")).toInt();
+        totals.incompleteBooks += figures.value(QStringLiteral("incompleteBooks")).toInt();
         if (figures.value(QStringLiteral("clientIntegrity")).toString() != QLatin1String("ok")
             || figures.value(QStringLiteral("serviceIntegrity")).toString() != QLatin1String("ok"))
             ++totals.damagedStores;
@@ -148,9 +174,16 @@ int main(int argc, char *argv[])
                               {"jobsLeft", totals.jobsLeft},
                               {"damagedStores", totals.damagedStores},
                               {"drainFailures", totals.drainFailures},
+                              {"twoComputerRounds", totals.twinRounds},
+                              {"imports", totals.imports},
+                              {"importKills", totals.importKills},
+                              {"incompleteBooksMarked", totals.incompleteBooks},
+                              {"silentlyPartialBooks", totals.silentlyPartial},
+                              {"twoComputerLosses", totals.twinLosses},
                               {"seconds", int(clock.elapsed() / 1000)}};
     std::printf("fault campaign: %s\n", QJsonDocument(summary).toJson(QJsonDocument::Compact).constData());
     const bool clean = totals.losses == 0 && totals.duplicates == 0 && totals.stranded == 0
-                       && totals.jobsLeft == 0 && totals.damagedStores == 0 && totals.drainFailures == 0;
+                       && totals.jobsLeft == 0 && totals.damagedStores == 0 && totals.drainFailures == 0
+                       && totals.twinLosses == 0 && totals.silentlyPartial == 0;
     return clean ? 0 : 1;
 }

@@ -8,11 +8,19 @@
 //   work  <seed> <operations> <journal>   random operations, each save journalled
 //   save  <journal> <fault point>         one book, drained; then a save with the point armed
 //   create <fault point>                  a new book with the point armed
+//   edit <change> <fault point>           one book, drained; then a chapter rename,
+//                                         a volume rename or a chapter recycle with the point armed
 //   drain                                 sends every queued job and synchronises
+//   twin-chapter <name>                   a chapter of that name in the first book, drained
+//   twin-save <name> <text>               saves the text into the live chapter of that name, drained
+//   holds <service.db> <text>...          how many of the texts this store and the service lack
+//   import <chapters>                     imports a book of that many chapters while the
+//                                         synchronisation timer ticks, drained
 //   check <service.db> <journal>          prints the figures as one JSON line
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +29,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -35,6 +44,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
+#include "manager/CThreadImportBook.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 
@@ -140,7 +150,9 @@ public:
         return book;
     }
 
-    bool newChapter(T_Book *book, int serial)
+    bool newChapter(T_Book *book, int serial) { return newChapter(book, QStringLiteral("第%1章").arg(serial)); }
+
+    bool newChapter(T_Book *book, const QString &name)
     {
         if (!book || book->volumeList.isEmpty())
             return false;
@@ -152,7 +164,7 @@ public:
                 order = qMax(order, chapter->orderNum + 1);
         }
         TC_Chapter_Create create(book->localId, book->bookId, volume->localId, volume->volumeId, now,
-                                 order, QStringLiteral("第%1章").arg(serial));
+                                 order, name);
         return CBookJobManager::getInstance()->chapter_create(create);
     }
 
@@ -203,6 +215,53 @@ public:
         outline.custom.localBookId = book->localId;
         outline.custom.bookId = book->bookId;
         return CBookJobManager::getInstance()->outline_create(outline);
+    }
+
+    T_Chapter *chapterNamed(const QString &name) const
+    {
+        for (T_Chapter *chapter : chapters()) {
+            if (chapter->name == name)
+                return chapter;
+        }
+        return nullptr;
+    }
+
+    // Saves a text the way the writing window does, not journalled.
+    bool saveText(T_Chapter *chapter, const QString &text)
+    {
+        chapter->content = text;
+        chapter->isContentLoaded = true;
+        chapter->calcWordCount();
+        TC_Chapter_Edit_Content request;
+        request.custom.localBookId = chapter->localBookId;
+        request.custom.localChapterId = chapter->localId;
+        request.content = text;
+        request.update_time = int(CCommonHelper::currentServerTime());
+        request.isSendToSrv = true;
+        return CJobManager::getInstance()->chapter_edit_content(request);
+    }
+
+    // A text book of the given number of chapters imported the way the
+    // bookshelf does (on the import thread), while the synchronisation
+    // timer ticks; its name tells how many chapters it holds.
+    int importBook(int chapterCount, const QString &folder)
+    {
+        const QString name = QStringLiteral("导入书-%1-%2").arg(chapterCount).arg(QRandomGenerator::global()->generate() % 100000);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail("import file");
+        for (int i = 1; i <= chapterCount; ++i)
+            file.write(QStringLiteral("第%1章 起风\n").arg(i).toUtf8()
+                       + FaultTexts::text(i, i, 400 + 37 * (i % 11)).toUtf8() + "\n");
+        file.close();
+        CThreadImportBook import(path);
+        import.start();
+        while (!import.isFinished()) {
+            CJobManager::getInstance()->onSynTimer();  // a timer tick meanwhile
+            QTest::qWait(15);
+        }
+        return QTest::qWaitFor([] { return pendingJobs() == 0; }, 30000) ? 0 : fail("the import did not drain");
     }
 
     int work(quint32 seed, int operations, const QString &journalPath)
@@ -387,8 +446,87 @@ int check(const QString &serviceDb, const QString &journalPath)
                          int(storeOk), int(serviceOk));
         }
     }
+    // Names and states of this store that the service never received.
+    int mismatches = 0;
+    {
+        QSqlQuery chapters(QSqlDatabase::database());
+        chapters.exec(QStringLiteral("select chapterId, name, status from tb_chapter where chapterId > 0"));
+        while (chapters.next()) {
+            QSqlQuery on(QSqlDatabase::database(service));
+            on.prepare(QStringLiteral("select chapter_name, status from chapters where id = ?"));
+            on.addBindValue(chapters.value(0).toInt());
+            if (on.exec() && on.next()
+                && (on.value(0).toString() != chapters.value(1).toString()
+                    || on.value(1).toInt() != chapters.value(2).toInt()))
+                ++mismatches;
+        }
+        QSqlQuery volumes(QSqlDatabase::database());
+        volumes.exec(QStringLiteral("select volumeId, volumeName from tb_volume where volumeId > 0"));
+        while (volumes.next()) {
+            QSqlQuery on(QSqlDatabase::database(service));
+            on.prepare(QStringLiteral("select volume_name from volumes where id = ?"));
+            on.addBindValue(volumes.value(0).toInt());
+            if (on.exec() && on.next() && on.value(0).toString() != volumes.value(1).toString())
+                ++mismatches;
+        }
+    }
+    figures.insert(QStringLiteral("mismatches"), mismatches);
+
+    // Imported books holding fewer chapters than their file without being
+    // marked incomplete.
+    int silentlyPartial = 0;
+    {
+        QSqlQuery books(QSqlDatabase::database());
+        books.exec(QStringLiteral("select localId, bookName, importState from tb_book where bookName like '导入书-%'"));
+        while (books.next()) {
+            const int expected = books.value(1).toString().section(QLatin1Char('-'), 1, 1).toInt();
+            const int held = scalarInt(QStringLiteral("select count(*) from tb_chapter where localBookId = %1")
+                                           .arg(books.value(0).toInt()));
+            if (held < expected && books.value(2).toInt() != CInkfarnDb::ImportInterrupted) {
+                ++silentlyPartial;
+                std::fprintf(stderr, "fault driver: book %s holds %d chapters, not marked incomplete\n",
+                             qPrintable(books.value(1).toString()), held);
+            }
+        }
+    }
+    figures.insert(QStringLiteral("silentlyPartial"), silentlyPartial);
+    figures.insert(QStringLiteral("incompleteBooks"),
+                   scalarInt(QStringLiteral("select count(*) from tb_book where importState = %1")
+                                 .arg(int(CInkfarnDb::ImportInterrupted))));
     figures.insert(QStringLiteral("losses"), losses);
     figures.insert(QStringLiteral("checkedChapters"), checked);
+    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+// How many of the texts no chapter of this store holds, and how many no
+// chapter of the service holds.
+int holds(const QString &serviceDb, const QStringList &texts)
+{
+    const QString service = QStringLiteral("service");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), service);
+        db.setDatabaseName(serviceDb);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return fail("service store");
+    }
+    const auto missing = [&texts](QSqlDatabase db, const QString &sql) {
+        QSet<QString> held;
+        QSqlQuery query(db);
+        query.exec(sql);
+        while (query.next())
+            held.insert(query.value(0).toString());
+        int lacking = 0;
+        for (const QString &text : texts)
+            lacking += held.contains(text) ? 0 : 1;
+        return lacking;
+    };
+    const QJsonObject figures{
+        {QStringLiteral("missingHere"), missing(QSqlDatabase::database(), QStringLiteral("select content from tb_chapter"))},
+        {QStringLiteral("missingOnService"),
+         missing(QSqlDatabase::database(service), QStringLiteral("select content from chapters"))}};
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     return 0;
@@ -408,10 +546,15 @@ int main(int argc, char *argv[])
     writeServiceSettings(args.at(2), timeoutMs > 0 ? timeoutMs : 1000);
     if (!CInkfarnDb::getInstance()->init())
         return fail("store");
+    QTranslator catalogue;  // the import's chapter headings are in the catalogue
+    if (catalogue.load(QStringLiteral(":/res/client.qm")))
+        QCoreApplication::installTranslator(&catalogue);
     CModalRunner::setHandler([](QDialog *) { return 0; });
     const QString mode = args.at(5);
     if (mode == QLatin1String("check"))
         return args.size() < 8 ? fail("check needs service.db and journal") : check(args.at(6), args.at(7));
+    if (mode == QLatin1String("holds"))
+        return args.size() < 8 ? fail("holds needs service.db and texts") : holds(args.at(6), args.mid(7));
 
     Driver driver(args);
     if (!driver.signIn())
@@ -442,6 +585,58 @@ int main(int argc, char *argv[])
         CFaultPoint::arm(args.value(7).toUtf8());
         driver.save(all.first(), 500, args.value(6));
         return 0;
+    }
+    if (mode == QLatin1String("edit")) {
+        T_Book *book = driver.newBook(1);
+        if (!book || !QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000))
+            return fail("the first book did not drain");
+        const QList<T_Chapter *> all = driver.chapters();
+        if (all.isEmpty() || book->volumeList.isEmpty())
+            return fail("the first book has no chapter");
+        T_Chapter *chapter = all.first();
+        const QString change = args.value(6);
+        CFaultPoint::arm(args.value(7).toUtf8());
+        bool done = false;
+        if (change == QLatin1String("chapter-name")) {
+            TC_Chapter_Edit_Name rename;
+            rename.custom.localBookId = book->localId;
+            rename.custom.localChapterId = chapter->localId;
+            rename.chapter_name = QStringLiteral("改过的章名");
+            done = CBookJobManager::getInstance()->chapter_edit_name(rename);
+        } else if (change == QLatin1String("volume-name")) {
+            TC_Volume_Edit rename;
+            rename.custom.localBookId = book->localId;
+            rename.custom.localVolumeId = book->volumeList.first()->localId;
+            rename.volume_name = QStringLiteral("改过的卷名");
+            rename.update_time = int(CCommonHelper::currentServerTime());
+            done = CBookJobManager::getInstance()->volume_edit(rename);
+        } else if (change == QLatin1String("chapter-recycle")) {
+            TC_Chapter_Recycle recycle;
+            recycle.custom.localBookId = book->localId;
+            recycle.custom.localChapterId = chapter->localId;
+            recycle.status = 0;
+            done = CBookJobManager::getInstance()->chapter_recycle(recycle, false);
+        }
+        if (!done)
+            return fail("the change was refused");
+        QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000);
+        return 0;
+    }
+    if (mode == QLatin1String("import"))
+        return driver.importBook(qMax(1, args.value(6).toInt()), args.at(1));
+    if (mode == QLatin1String("twin-chapter")) {
+        if (CPublicManager::getInstance()->bookList().isEmpty() && !driver.newBook(1))
+            return fail("first book");
+        T_Book *book = CPublicManager::getInstance()->bookList().first();
+        if (!driver.chapterNamed(args.value(6)) && !driver.newChapter(book, args.value(6)))
+            return fail("twin chapter");
+        return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("twin chapter did not drain");
+    }
+    if (mode == QLatin1String("twin-save")) {
+        T_Chapter *chapter = driver.chapterNamed(args.value(6));
+        if (!chapter || !driver.saveText(chapter, args.value(7)))
+            return fail("twin save");
+        return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("twin save did not drain");
     }
     return fail("unknown mode");
 }

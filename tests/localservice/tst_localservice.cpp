@@ -70,6 +70,8 @@ private slots:
     void writingFlowReachesTheOtherSession();
     void chapterEditsAndVersions();
     void olderEditFromAnotherSessionKeepsACopy();
+    void saveOnAnOlderVersionKeepsBothTexts_data();
+    void saveOnAnOlderVersionKeepsBothTexts();
     void chapterMoves_data();
     void chapterMoves();
     void recycleRestoreAndDelete();
@@ -412,6 +414,78 @@ void TestLocalService::olderEditFromAnotherSessionKeepsACopy()
                  .value(QStringLiteral("content")).toString(), QStringLiteral("laptop text"));
     QCOMPARE(menuIds(laptop.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}}), volumeId),
              (QList<int>{chapterId, copy.value(QStringLiteral("chapter_id")).toInt()}));
+}
+
+void TestLocalService::saveOnAnOlderVersionKeepsBothTexts_data()
+{
+    // Two computers read the same version of a chapter and save in turn;
+    // the update times say nothing about which was based on what.
+    QTest::addColumn<QString>("firstTime");
+    QTest::addColumn<QString>("secondTime");
+    QTest::newRow("the later save arrives last") << "1900000000" << "1900000100";
+    QTest::newRow("the earlier save arrives last") << "1900000100" << "1900000000";
+}
+
+void TestLocalService::saveOnAnOlderVersionKeepsBothTexts()
+{
+    QFETCH(QString, firstTime);
+    QFETCH(QString, secondTime);
+    CServiceClient desk(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(desk, phone, &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    CServiceClient laptop(m_service.baseUrl());
+    TS_Author second;
+    signIn(laptop, phone, QStringLiteral("secret"), &second);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(bookId), chapter = QString::number(chapterId);
+    const auto read = [&](CServiceClient &client) {
+        return contentObject(client.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}));
+    };
+    const QString base = QString::number(read(desk).value(QStringLiteral("version")).toInt(-1));
+    QVERIFY(base.toInt() >= 0);
+
+    const QJsonObject first = desk.post(QStringLiteral("/chapter/newEditChapter"),
+                                        {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text"},
+                                         {"update_time", firstTime}, {"base_version", base}});
+    EXPECT_CODE(first, 200);
+    QCOMPARE(contentObject(first).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+    const int afterFirst = contentObject(first).value(QStringLiteral("version")).toInt();
+    QCOMPARE(afterFirst, base.toInt() + 1);
+
+    // The desk's answer was lost: the same session sends again on the old
+    // base, with its text grown meanwhile. Its own text is no conflict.
+    const QJsonObject again = desk.post(QStringLiteral("/chapter/newEditChapter"),
+                                        {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text more"},
+                                         {"update_time", firstTime}, {"base_version", base}});
+    EXPECT_CODE(again, 200);
+    QCOMPARE(contentObject(again).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+
+    // The laptop saves on the version it read before: both texts stay.
+    const QJsonObject late = laptop.post(QStringLiteral("/chapter/newEditChapter"),
+                                         {{"book_id", book}, {"chapter_id", chapter}, {"content", "laptop text"},
+                                          {"update_time", secondTime}, {"base_version", base}});
+    EXPECT_CODE(late, 200);
+    const QJsonArray copies = contentObject(late).value(QStringLiteral("chapter_copy")).toArray();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies.at(0).toObject().value(QStringLiteral("content")).toString(), QStringLiteral("desk text more"));
+    const QJsonObject now = read(desk);
+    QCOMPARE(now.value(QStringLiteral("content")).toString(), QStringLiteral("laptop text"));
+    QCOMPARE(now.value(QStringLiteral("version")).toInt(), contentObject(late).value(QStringLiteral("version")).toInt());
+    QCOMPARE(menuIds(laptop.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}}), volumeId),
+             (QList<int>{chapterId, copies.at(0).toObject().value(QStringLiteral("chapter_id")).toInt()}));
+
+    // A save on the current version is no conflict.
+    const QJsonObject current = desk.post(
+        QStringLiteral("/chapter/newEditChapter"),
+        {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk on top"}, {"update_time", firstTime},
+         {"base_version", QString::number(now.value(QStringLiteral("version")).toInt())}});
+    EXPECT_CODE(current, 200);
+    QCOMPARE(contentObject(current).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
 }
 
 void TestLocalService::chapterMoves_data()

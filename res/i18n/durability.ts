@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CBookJobManager</name>
+    <message>
+        <source>import interrupted</source>
+        <translation>《%1》的导入没有完成：书中只有中断前存下的章节，请核对后补上缺少的部分。</translation>
+    </message>
+</context>
+</TS>
