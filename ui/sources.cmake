@@ -55,8 +55,8 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.ui ui/creation/Widget_Creation_Left.ui ui/creation/Widget_Creation_Top.ui
   ui/creation/Widget_StatisticsBar.h ui/creation/Widget_StatisticsBar.cpp ui/creation/Widget_StatisticsBar.ui
   ui/creation/Widget_AutoClose.h ui/creation/Widget_AutoClose.cpp
-  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
-  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
+  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp ui/creation/Widget_RecycleBin.ui
+  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp ui/creation/Dialog_Reboot.ui
   ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
 )
 # Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
@@ -110,4 +110,15 @@ list(APPEND INKFARN_SOURCES
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
+)
+# Tool windows of the writing window: time machine, writing lock,
+# remuneration, random names, and their shared frame and skin
+list(APPEND INKFARN_SOURCES
+  ui/creation/CToolWindowSkin.h ui/creation/CToolWindowSkin.cpp
+  ui/creation/Widget_Creation_ContentTools.cpp
+  ui/timemachine/Dialog_TimeMachine.ui ui/timemachine/Widget_CompareHint.ui
+  ui/creation/Dialog_WritingLock.h ui/creation/Dialog_WritingLock.cpp ui/creation/Dialog_WritingLock.ui
+  ui/creation/Dialog_Remuneration.h ui/creation/Dialog_Remuneration.cpp ui/creation/Dialog_Remuneration.ui
+  ui/creation/Widget_RandomName.h ui/creation/Widget_RandomName.cpp ui/creation/Widget_RandomName.ui
+  ui/creation/Float_Tips.ui
 )
