@@ -9,6 +9,7 @@
 #include "ui_Dialog_WritingLock.h"
 
 #include <QRegExpValidator>
+#include <QTextDocument>
 
 Dialog_WritingLock::Dialog_WritingLock(QWidget *parent)
     : QDialog(parent)
@@ -25,6 +26,7 @@ Dialog_WritingLock::Dialog_WritingLock(QWidget *parent)
     ui->textEdit->setFont(small);
     ui->textEdit->setPlainText(QStringLiteral("      开启小黑屋功能后，码字页面将会自动锁定，无法打开电脑其他页面，只有码完规定字数或达到规定码字时间（只计算码字时间），才会自动解锁。\n"
                                               "      码字过程中，快速复制以及随意乱码字不会计入字数/时间。"));
+    ui->textEdit->document()->setDocumentMargin(0);
     ui->textEdit->setEnabled(false);
     ui->btnConfirm->setEnabled(false);
     ui->buttonGroup->setId(ui->radioButtonWords, 0);
