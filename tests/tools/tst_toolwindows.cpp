@@ -20,7 +20,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "common/DPIAdapter.h"
 #include "db/DbConfRecords.h"
+#include <QSettings>
 #include "manager/CSpellingBeeManager.h"
 #include "platform/CPowerActions.h"
 #include "ui/app/CQssManager.h"
@@ -80,6 +82,22 @@ void addVersion(T_Chapter *chapter, const QString &text, int time)
                                              chapter->localId, text, text.size(), time})
         insert.addBindValue(value);
     QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+}
+
+// The display scale the next window is built with, through the settings
+// file the loader writes.
+void useScale(double scale)
+{
+    const QString path = DPIAdapter::settingsPath("tests");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("system"));
+        settings.setValue(QStringLiteral("dpiScale"), scale);
+        settings.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
+        settings.endGroup();
+    }
+    DPIAdapter::getInstance()->loadDpiScale("tests");
 }
 
 QPushButton *button(QWidget *parent, const char *name)
@@ -903,14 +921,19 @@ void TestToolWindows::randomNameKinds()
 void TestToolWindows::randomNameCopyTip_data()
 {
     QTest::addColumn<int>("mouseButton");
-    QTest::newRow("left") << int(Qt::LeftButton);
-    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::addColumn<double>("scale");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1.0;
+    QTest::newRow("right") << int(Qt::RightButton) << 1.0;
+    QTest::newRow("left at 1.5") << int(Qt::LeftButton) << 1.5;
 }
 
 void TestToolWindows::randomNameCopyTip()
 {
     QFETCH(int, mouseButton);
+    QFETCH(double, scale);
+    useScale(scale);
     Widget_RandomName names;
+    QCOMPARE(names.size(), QSize(int(618 * scale), int(478 * scale)));
     names.show();
     QVERIFY(QTest::qWaitForWindowExposed(&names));
     auto *list = child<QListView>(&names, "listView");
@@ -929,8 +952,12 @@ void TestToolWindows::randomNameCopyTip()
     QTest::mouseRelease(list->viewport(), Qt::MouseButton(mouseButton), Qt::NoModifier, rect.center());
     tips->hide();
     // The twenty cells fill two columns of ten rows without a scroll bar.
-    QCOMPARE(list->visualRect(list->model()->index(1, 0)).top(), rect.top() - list->visualRect(list->model()->index(3, 0)).top() + list->visualRect(list->model()->index(1, 0)).top());
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).top(), first.top());
+    QVERIFY(list->visualRect(list->model()->index(2, 0)).top() > first.top());
+    QCOMPARE(list->visualRect(list->model()->index(2, 0)).left(), first.left());
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(19, 0))));
+    useScale(1.0);
 }
 
 void TestToolWindows::randomNameArrowsAndColours()
