@@ -122,3 +122,10 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_RandomName.h ui/creation/Widget_RandomName.cpp ui/creation/Widget_RandomName.ui
   ui/creation/Float_Tips.ui
 )
+# Account dialogs: the lock password dialog, the lock screen's form, the
+# shared Escape filter of the dialogs Escape must not close
+list(APPEND INKFARN_SOURCES
+  ui/common/CEscapeFilter.h ui/common/CEscapeFilter.cpp
+  ui/account/Dialog_ChangeLockPwd.h ui/account/Dialog_ChangeLockPwd.cpp ui/account/Dialog_ChangeLockPwd.ui
+  ui/login/Dialog_Unlock.ui
+)

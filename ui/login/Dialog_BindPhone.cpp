@@ -1,6 +1,7 @@
 #include "ui/login/Dialog_BindPhone.h"
 
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CEscapeFilter.h"
 
 #include <QVBoxLayout>
 
@@ -13,4 +14,5 @@ Dialog_BindPhone::Dialog_BindPhone(QWidget *parent)
     layout->addWidget(titleBar);
     layout->addStretch(1);
     connect(titleBar, &CBaseTitleBar::sig_close, this, &QDialog::reject);
+    CEscapeFilter::install(this);
 }
