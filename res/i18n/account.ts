@@ -40,4 +40,27 @@
         <translation>密码不能为0</translation>
     </message>
 </context>
+<context>
+    <name>Dialog_ChangePwd</name>
+    <message>
+        <source>ChangePwd</source>
+        <translation>修改账号密码</translation>
+    </message>
+    <message>
+        <source>Please enter the original password</source>
+        <translation>请输入原始密码</translation>
+    </message>
+    <message>
+        <source>Please enter a new 8-16 bit password</source>
+        <translation>请输入8-16位新密码</translation>
+    </message>
+    <message>
+        <source>Please enter a new 8-16 bit password again</source>
+        <translation>请再次输入8-16位新密码</translation>
+    </message>
+    <message>
+        <source>The two passwords do not match</source>
+        <translation>两次输入密码不一致</translation>
+    </message>
+</context>
 </TS>

@@ -15,7 +15,11 @@
 #include "common/DPIAdapter.h"
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
+#include "../creation/CreationFixture.h"
+#include "db/CInkfarnDb.h"
 #include "ui/account/Dialog_ChangeLockPwd.h"
+#include "ui/account/Dialog_ChangePwd.h"
+#include "ui/common/Widget_ClientTips.h"
 #include "ui/app/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/login/Dialog_Unlock.h"
@@ -55,6 +59,9 @@ private slots:
     void resetEscapeAndHeights_data();
     void resetEscapeAndHeights();
     void lockScreen();
+    void accountPasswordLengths_data();
+    void accountPasswordLengths();
+    void accountPasswordMismatchAndEscape();
 
 private:
     QTemporaryDir m_root;
@@ -68,6 +75,7 @@ void TestLockPassword::initTestCase()
     CCommonHelper::setDataRoot(m_root.path());
     QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
     QCoreApplication::installTranslator(&m_catalogue);
+    QVERIFY(CInkfarnDb::getInstance()->init());
     CQssManager::getInstance()->loadCompiledThemes();
     CQssManager::getInstance()->setStyle(Style_Light);
 }
@@ -207,6 +215,70 @@ void TestLockPassword::lockScreen()
     dialog.confirmButton()->click();
     QCOMPARE(dialog.unlockResult, int(Dialog_Unlock::Unlocked));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestLockPassword::accountPasswordLengths_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("old 7") << "1234567" << "abcdefgh" << false;
+    QTest::newRow("new 7") << "12345678" << "abcdefg" << false;
+    QTest::newRow("all 8") << "12345678" << "abcdefgh" << true;
+    QTest::newRow("all 16") << "1234567890123456" << "abcdefghijklmnop" << true;
+}
+
+void TestLockPassword::accountPasswordLengths()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(bool, enabled);
+    Dialog_ChangePwd dialog;
+    QCOMPARE(dialog.size(), QSize(420, 264));
+    auto *submit = child<QPushButton>(&dialog, "btnConfirm");
+    QVERIFY(!submit->isEnabled());
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_oldPwd"), oldPassword + QStringLiteral("XYZ"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_newPwd"), newPassword);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_verifyPwd"), newPassword);
+    // A 17th character is refused; the three extra ones go only where room is left.
+    auto *old = child<QLineEdit>(&dialog, "lineEdit_oldPwd");
+    QCOMPARE(old->text(), (oldPassword + QStringLiteral("XYZ")).left(16));
+    old->setText(oldPassword);
+    QCOMPARE(submit->isEnabled(), enabled);
+    QCOMPARE(dialog.checkInput(), enabled);
+    if (!enabled)
+        return;
+    submit->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QString typedOld, typedNew;
+    dialog.getPassword(typedOld, typedNew);
+    QCOMPARE(typedOld, oldPassword);
+    QCOMPARE(typedNew, newPassword);
+}
+
+void TestLockPassword::accountPasswordMismatchAndEscape()
+{
+    creationtest::resetAll();
+    T_Book *book = creationtest::makeBook(1, QStringLiteral("设置"));
+    creationtest::makeChapter(book, 1, QStringLiteral("章"));
+    CUiManager::getInstance()->showCreation(book);
+    Widget_Creation *window = CUiManager::getInstance()->creation();
+    window->show();
+    {
+        Dialog_ChangePwd dialog(window);
+        dialog.show();
+        QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_oldPwd"), QStringLiteral("oldpassword"));
+        QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_newPwd"), QStringLiteral("NewPassword"));
+        QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_verifyPwd"), QStringLiteral("newpassword"));
+        child<QPushButton>(&dialog, "btnConfirm")->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(window->clientTips()->text(), QStringLiteral("两次输入密码不一致"));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_verifyPwd")->text(), QStringLiteral("newpassword"));
+        QTest::keyClick(child<QLineEdit>(&dialog, "lineEdit_newPwd"), Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    creationtest::resetAll();
 }
 
 QTEST_MAIN(TestLockPassword)

@@ -12,7 +12,12 @@
 #include <QPushButton>
 #include <QRawFont>
 
+#include "db/CLockPassword.h"
+#include "ui/account/Dialog_ChangeLockPwd.h"
+#include "ui/account/Dialog_ChangePwd.h"
 #include "ui/app/CQssManager.h"
+#include "ui/login/Dialog_Unlock.h"
+#include <QLineEdit>
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Dialog_Remuneration.h"
 #include "ui/creation/Dialog_WritingLock.h"
@@ -60,6 +65,8 @@ private slots:
     void initTestCase();
     void windows_data();
     void windows();
+    void accountDialogs_data();
+    void accountDialogs();
     void cleanupTestCase();
 
 private:
@@ -204,6 +211,42 @@ void TestToolScreens::windows()
     list->setCurrentIndex(list->model()->index(2, 0));
     shoot(names, QStringLiteral("randomname"), theme);
     names->close();
+}
+
+void TestToolScreens::accountDialogs_data()
+{
+    windows_data();
+}
+
+// The lock screen with a wrong attempt, the lock password dialog while
+// changing it, and the account password dialog.
+void TestToolScreens::accountDialogs()
+{
+    QFETCH(int, style);
+    QFETCH(QString, theme);
+    CQssManager::getInstance()->setStyle(style);
+    CPublicManager::getInstance()->systemConf().pwdLockPwd = CLockPassword::derive(QStringLiteral("right"));
+    {
+        Dialog_Unlock unlock;
+        unlock.show();
+        QTest::keyClicks(unlock.passwordEdit(), QStringLiteral("wrong"));
+        unlock.confirmButton()->click();
+        shoot(&unlock, QStringLiteral("unlock"), theme);
+    }
+    {
+        Dialog_ChangeLockPwd change(Dialog_ChangeLockPwd::Change);
+        change.show();
+        QTest::keyClicks(change.findChild<QLineEdit *>(QStringLiteral("lineEditOriginal")), QStringLiteral("wrong"));
+        change.findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+        shoot(&change, QStringLiteral("lockpassword"), theme);
+    }
+    {
+        Dialog_ChangePwd account;
+        account.show();
+        QTest::keyClicks(account.findChild<QLineEdit *>(QStringLiteral("lineEdit_oldPwd")), QStringLiteral("12345678"));
+        shoot(&account, QStringLiteral("accountpassword"), theme);
+    }
+    CPublicManager::getInstance()->systemConf() = T_SystemConf();
 }
 
 QTEST_MAIN(TestToolScreens)
