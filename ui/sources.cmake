@@ -132,6 +132,6 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CEscapeFilter.h ui/common/CEscapeFilter.cpp
   ui/account/Dialog_ChangeLockPwd.h ui/account/Dialog_ChangeLockPwd.cpp ui/account/Dialog_ChangeLockPwd.ui
-  ui/login/Dialog_Unlock.ui
+  ui/login/Dialog_Unlock.ui ui/login/Dialog_BindPhone.ui
   ui/account/Dialog_ChangePwd.h ui/account/Dialog_ChangePwd.cpp ui/account/Dialog_ChangePwd.ui
 )

@@ -63,4 +63,23 @@
         <translation>两次输入密码不一致</translation>
     </message>
 </context>
+<context>
+    <name>Dialog_BindPhone</name>
+    <message>
+        <source>Bind Phone</source>
+        <translation>手机号绑定</translation>
+    </message>
+    <message>
+        <source>Please enter account</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>Please Enter Verify Code</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>Get Code</source>
+        <translation>获取验证码</translation>
+    </message>
+</context>
 </TS>

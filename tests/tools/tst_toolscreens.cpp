@@ -16,6 +16,7 @@
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_ChangePwd.h"
 #include "ui/app/CQssManager.h"
+#include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_Unlock.h"
 #include <QLineEdit>
 #include "ui/creation/Dialog_Reboot.h"
@@ -245,6 +246,12 @@ void TestToolScreens::accountDialogs()
         account.show();
         QTest::keyClicks(account.findChild<QLineEdit *>(QStringLiteral("lineEdit_oldPwd")), QStringLiteral("12345678"));
         shoot(&account, QStringLiteral("accountpassword"), theme);
+    }
+    {
+        Dialog_BindPhone bind;
+        bind.show();
+        QTest::keyClicks(bind.findChild<QLineEdit *>(QStringLiteral("lineEditAccount")), QStringLiteral("13900000000"));
+        shoot(&bind, QStringLiteral("bindphone"), theme);
     }
     CPublicManager::getInstance()->systemConf() = T_SystemConf();
 }
