@@ -201,7 +201,7 @@ void TestLockPassword::lockScreen()
     QCOMPARE(child<QLabel>(&dialog, "labelIk")->text(), QStringLiteral("Inkfarn写作"));
     QVERIFY(!QPixmap(QStringLiteral(":/res/common/logo.png")).isNull());
     QVERIFY(!QPixmap(QStringLiteral(":/res/skin/light/account/lock.png")).isNull());
-    // Text equal to the kept value itself does not open the lock.
+    // The check is exact: a text that differs in case is wrong.
     QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("ab1"));
     QVERIFY(dialog.confirmButton()->isEnabled());
     dialog.confirmButton()->click();
