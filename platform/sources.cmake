@@ -22,3 +22,8 @@ list(APPEND INKFARN_SOURCES
   platform/CPowerActions.h platform/CPowerActions.cpp
   platform/CFullScreenBorder.h platform/CFullScreenBorder.cpp
 )
+
+# Text difference of the time machine's compare pane.
+list(APPEND INKFARN_SOURCES
+  platform/CTextDiff.h platform/CTextDiff.cpp
+)

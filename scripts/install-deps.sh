@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind curl
   # a notification-area host, to see the tray icon on a virtual display
   trayer
+  # the reference of the text-difference tests
+  python3-diff-match-patch
 )
 
 missing=()

@@ -60,8 +60,8 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.ui ui/creation/Widget_Creation_Left.ui ui/creation/Widget_Creation_Top.ui
   ui/creation/Widget_StatisticsBar.h ui/creation/Widget_StatisticsBar.cpp ui/creation/Widget_StatisticsBar.ui
   ui/creation/Widget_AutoClose.h ui/creation/Widget_AutoClose.cpp
-  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp
-  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp
+  ui/creation/Widget_RecycleBin.h ui/creation/Widget_RecycleBin.cpp ui/creation/Widget_RecycleBin.ui
+  ui/creation/Dialog_Reboot.h ui/creation/Dialog_Reboot.cpp ui/creation/Dialog_Reboot.ui
   ui/creation/Widget_Creation_Plane1.h ui/creation/Widget_Creation_Plane1.cpp
 )
 # Books on the shelf: grid page, card painter, preview list, book dialogs, recycle bin
@@ -126,4 +126,23 @@ list(APPEND INKFARN_SOURCES
 )
 list(APPEND INKFARN_SOURCES
   ui/login/Widget_BindWechat.h ui/login/Widget_BindWechat.cpp ui/login/Widget_BindWechat.ui
+)
+# Tool windows of the writing window: time machine, writing lock,
+# remuneration, random names, and their shared frame and skin
+list(APPEND INKFARN_SOURCES
+  ui/creation/CToolWindowSkin.h ui/creation/CToolWindowSkin.cpp
+  ui/creation/Widget_Creation_ContentTools.cpp
+  ui/timemachine/Dialog_TimeMachine.ui ui/timemachine/Widget_CompareHint.ui
+  ui/creation/Dialog_WritingLock.h ui/creation/Dialog_WritingLock.cpp ui/creation/Dialog_WritingLock.ui
+  ui/creation/Dialog_Remuneration.h ui/creation/Dialog_Remuneration.cpp ui/creation/Dialog_Remuneration.ui
+  ui/creation/Widget_RandomName.h ui/creation/Widget_RandomName.cpp ui/creation/Widget_RandomName.ui
+  ui/creation/Float_Tips.ui
+)
+# Account dialogs: the lock password dialog, the lock screen's form, the
+# shared Escape filter of the dialogs Escape must not close
+list(APPEND INKFARN_SOURCES
+  ui/common/CEscapeFilter.h ui/common/CEscapeFilter.cpp
+  ui/account/Dialog_ChangeLockPwd.h ui/account/Dialog_ChangeLockPwd.cpp ui/account/Dialog_ChangeLockPwd.ui
+  ui/login/Dialog_Unlock.ui ui/login/Dialog_BindPhone.ui
+  ui/account/Dialog_ChangePwd.h ui/account/Dialog_ChangePwd.cpp ui/account/Dialog_ChangePwd.ui
 )

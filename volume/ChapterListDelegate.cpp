@@ -4,6 +4,7 @@
 #include "ui/app/CQssManager.h"
 #include "volume/ChapterListModel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -44,7 +45,16 @@ QColor ChapterListDelegate::textColour(int style, bool current)
 void ChapterListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    if (m_mode == kRecycleMode) {
+        // The row's own name is drawn below; the style draws only the background.
+        QStyleOptionViewItem base(option);
+        initStyleOption(&base, index);
+        base.text.clear();
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+    } else {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
     if (!index.isValid())
         return;
     const T_ChapterListItem item = ChapterListModel::itemFrom(index.data(Qt::DisplayRole));

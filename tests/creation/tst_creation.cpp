@@ -30,6 +30,7 @@
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_RecycleBin.h"
+#include "volume/ChapterListModel.h"
 #include "ui/creation/Widget_StatisticsBar.h"
 
 using namespace creationtest;
@@ -746,11 +747,11 @@ private slots:
         CBookVolumeController::getInstance()->openRecycleBin();
         Widget_RecycleBin *bin = left->recycleBin();
         QVERIFY(bin);
-        QCOMPARE(bin->list()->count(), 1);
+        QCOMPARE(bin->model()->rowCount(), 1);
         makeChapter(book, 41, QStringLiteral("又一章"), true);
         CBookVolumeController::getInstance()->openRecycleBin();
         QCOMPARE(left->recycleBin(), bin);
-        QCOMPARE(bin->list()->count(), 2);
+        QCOMPARE(bin->model()->rowCount(), 2);
         window->on_creation_close();
         QVERIFY(!bin->isVisible());
     }

@@ -995,7 +995,7 @@ private slots:
         if (action == 0)
             dialog.confirmButton()->click();
         else if (action == 3)
-            dialog.findChild<CBaseTitleBar *>()->closeButton()->click();
+            dialog.closeButton()->click();
         else
             dialog.forgetButton()->click();
         QCOMPARE(dialog.isVisible(), open);

@@ -1,40 +1,37 @@
 #include "ui/creation/Dialog_Reboot.h"
 
-#include <QButtonGroup>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/creation/CToolWindowSkin.h"
+#include "ui_Dialog_Reboot.h"
 
 Dialog_Reboot::Dialog_Reboot(QWidget *parent)
     : QDialog(parent)
+    , ui(new Ui::Dialog_Reboot)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Dialog_Reboot"));
-    setWindowTitle(tr("Power"));
-    auto *layout = new QVBoxLayout(this);
-    m_group = new QButtonGroup(this);
-    const QStringList names = {tr("Shut down"), tr("Restart"), tr("Sleep")};
-    for (int i = 0; i < names.size(); ++i) {
-        auto *option = new QRadioButton(names.at(i), this);
-        m_group->addButton(option, i);
-        layout->addWidget(option);
-    }
-    m_group->button(0)->setChecked(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    CToolWindowSkin::setUpFrame(this, ui->Dialog_Reboot_Bg, ui->widgetTitle, tr("Reboot"), QSize(354, 208));
+    ui->buttonGroup->setId(ui->radioButton_shutdown, 0);
+    ui->buttonGroup->setId(ui->radioButton_reboot, 1);
+    ui->buttonGroup->setId(ui->radioButton_sleep, 2);
+    ui->radioButton_shutdown->setChecked(true);
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QDialog::reject);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+Dialog_Reboot::~Dialog_Reboot()
+{
+    delete ui;
 }
 
 int Dialog_Reboot::choice() const
 {
-    return m_group->checkedId();
+    return ui->buttonGroup->checkedId();
 }
 
 void Dialog_Reboot::setChoice(int choice)
 {
-    if (QAbstractButton *option = m_group->button(choice))
+    if (QAbstractButton *option = ui->buttonGroup->button(choice))
         option->setChecked(true);
 }

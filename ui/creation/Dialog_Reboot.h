@@ -3,7 +3,9 @@
 
 #include <QDialog>
 
-class QButtonGroup;
+namespace Ui {
+class Dialog_Reboot;
+}
 
 // Asks what the power button of the writing lock should do: shut the
 // computer down (0), restart it (1) or put it to sleep (2).
@@ -12,12 +14,13 @@ class Dialog_Reboot : public QDialog
     Q_OBJECT
 public:
     explicit Dialog_Reboot(QWidget *parent = nullptr);
+    ~Dialog_Reboot() override;
 
     int choice() const;
     void setChoice(int choice);
 
 private:
-    QButtonGroup *m_group = nullptr;
+    Ui::Dialog_Reboot *ui;
 };
 
 #endif // DIALOG_REBOOT_H

@@ -339,10 +339,6 @@ void Widget_Creation_Content::closeBook()
     ui->tedit_creation->setPlainText(QString());
 }
 
-void Widget_Creation_Content::on_OpenSetMoneyDlg()
-{
-    // The remuneration dialog belongs to the tool actions.
-}
 
 void Widget_Creation_Content::onTextChanged()
 {

@@ -15,6 +15,7 @@ struct T_CreationConf;
 struct T_SensitiveHit;
 struct T_WritingState;
 class CJobManager;
+class Widget_RandomName;
 class CPublicManager;
 class CQssManager;
 class CSpellingBeeManager;
@@ -166,6 +167,15 @@ private:
     double m_scale = 1.0;
 
     static int s_textWidth;
+
+    // ---- tool windows: random names (F4), the writing lock (F9) ----
+public:
+    void openRandomName();
+    void openWritingLock();
+    Widget_RandomName *randomNameWindow() const;
+
+private:
+    QPointer<Widget_RandomName> m_randomName;
 };
 
 #endif // WIDGET_CREATION_CONTENT_H

@@ -11,6 +11,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
 #include "volume/CBookVolumeController.h"
+#include "manager/CJobManager.h"
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 
@@ -331,6 +332,8 @@ void Widget_Creation_Top::on_btnReboot_clicked()
     if (result != QDialog::Accepted)
         return;
     qInfo() << "power choice" << choice;
+    // Everything the author has is on disk before the machine goes down.
+    CJobManager::getInstance()->saveUserData();
     CPowerActions::instance()->run(choice);
 }
 

@@ -1,46 +1,366 @@
 #include "ui/creation/Widget_RecycleBin.h"
 
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "remote/ChapterRecords.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/NcFramelessHelper.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/creation/CToolWindowSkin.h"
+#include "ui_Widget_RecycleBin.h"
+#include "volume/CBookVolumeController.h"
+#include "volume/ChapterListDelegate.h"
+#include "volume/ChapterListModel.h"
 
-#include <QLabel>
-#include <QListWidget>
-#include <QStackedWidget>
-#include <QVBoxLayout>
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
 
 Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
     : QWidget(parent)
+    , m_uiManager(CUiManager::getInstance())
+    , m_jobs(CJobManager::getInstance())
+    , m_scale(DPIAdapter::getInstance()->getScale())
+    , ui(new Ui::Widget_RecycleBin)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Widget_RecycleBin"));
-    setWindowFlags(Qt::Dialog);
-    setAttribute(Qt::WA_StyledBackground);
-    setWindowTitle(tr("Recycle bin"));
-    resize(600, 420);
-    auto *layout = new QVBoxLayout(this);
-    m_pages = new QStackedWidget(this);
-    m_list = new QListWidget(m_pages);
-    m_list->setObjectName(QStringLiteral("recycleChapterList"));
-    m_empty = new QLabel(tr("The recycle bin is empty"), m_pages);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(m_list);
-    m_pages->addWidget(m_empty);
-    layout->addWidget(m_pages);
+    setFixedSize(int(828 * m_scale), int(528 * m_scale));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
+    CCommonHelper::addShadow(ui->widget_recycleBin);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+
+    m_model = new ChapterListModel(this);
+    m_delegate = new ChapterListDelegate(ui->recycle_listview);
+    m_delegate->setMode(ChapterListDelegate::kRecycleMode);
+    ui->recycle_listview->setItemDelegate(m_delegate);
+    ui->recycle_listview->setMouseTracking(true);
+    ui->recycle_listview->viewport()->installEventFilter(m_delegate);
+    ui->recycle_listview->setSpacing(0);
+    ui->recycle_listview->setModel(m_model);
+
+    ui->widgetTitle->setTitle(tr("Chapter Recyclebin"));
+    ui->widget_recycleBin->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->widget_line->setObjectName(QStringLiteral("CommonLine"));
+    ui->widget_line->setAttribute(Qt::WA_StyledBackground);
+    ui->widget_recycle_info->setAttribute(Qt::WA_StyledBackground);
+    style()->unpolish(ui->widget_line);
+    style()->polish(ui->widget_line);
+    for (QLabel *label : {ui->label_creatTime, ui->label_wordCount, ui->label_DateTime, ui->label_volumeName})
+        label->setTextFormat(Qt::PlainText);  // volume names come from the service
+    ui->textEdit_recycle->document()->rootFrame()->setFrameFormat([this]() {
+        QTextFrameFormat format = ui->textEdit_recycle->document()->rootFrame()->frameFormat();
+        format.setMargin(12);
+        return format;
+    }());
+    ui->textEdit_recycle->setContextMenuPolicy(Qt::NoContextMenu);
+    CToolWindowSkin::apply(this);
+    ui->labelPixmap->setPixmap(QPixmap(CToolWindowSkin::picture(QStringLiteral("creation/empty_page.png"))));
+
+    connect(m_delegate, &ChapterListDelegate::sig_onMousePressedByLeftBtn, this,
+            &Widget_RecycleBin::onMousePressedByLeftBtn);
+    connect(m_delegate, &ChapterListDelegate::sig_onMousePressedByRightBtn, this,
+            &Widget_RecycleBin::onMousePressedByRightBtn);
+    ui->recycle_listview->update();
+    buildMenu();
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &Widget_RecycleBin::closeBin);
+}
+
+Widget_RecycleBin::~Widget_RecycleBin()
+{
+    delete ui;
+}
+
+void Widget_RecycleBin::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("recycleMenu"));
+    m_menu->setMinimumWidth(136);
+    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_menu->setAttribute(Qt::WA_TranslucentBackground);
+    struct Entry { const char *key; void (Widget_RecycleBin::*run)(); };
+    const Entry entries[] = {{QT_TR_NOOP("Delete"), &Widget_RecycleBin::deleteCurrent},
+                             {QT_TR_NOOP("Recover"), &Widget_RecycleBin::recoverCurrent},
+                             {nullptr, nullptr},
+                             {QT_TR_NOOP("Delete All"), &Widget_RecycleBin::deleteAll},
+                             {QT_TR_NOOP("Recover All"), &Widget_RecycleBin::recoverAll}};
+    for (const Entry &entry : entries) {
+        if (!entry.key) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction *action = m_menu->addAction(tr(entry.key), this, entry.run, QKeySequence());
+        action->setObjectName(QLatin1String(entry.key));
+    }
 }
 
 void Widget_RecycleBin::setBook(T_Book *book)
 {
-    m_list->clear();
-    if (book) {
-        for (const T_Chapter *chapter : book->recycleChapterList) {
-            auto *item = new QListWidgetItem(chapter->name, m_list);
-            item->setData(Qt::UserRole, chapter->localId);
-        }
-    }
-    m_pages->setCurrentWidget(m_list->count() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(0);
+    clearDetail();
+    update();
+    if (!book)
+        return;
+    m_book = book;
+    refill();
+    if (!m_book->recycleChapterList.isEmpty())
+        selectChapter(m_book->recycleChapterList.first());
 }
 
 bool Widget_RecycleBin::isEmptyPage() const
 {
-    return m_pages->currentWidget() == m_empty;
+    return ui->stackedWidget->currentWidget() == ui->page_2;
+}
+
+void Widget_RecycleBin::refill()
+{
+    m_model->setBook(m_book, true);
+    if (!m_book || m_book->recycleChapterList.isEmpty()) {
+        clearDetail();
+        ui->stackedWidget->setCurrentWidget(ui->page_2);
+    } else {
+        ui->stackedWidget->setCurrentWidget(ui->page);
+    }
+}
+
+void Widget_RecycleBin::selectChapter(T_Chapter *chapter)
+{
+    if (!chapter) {
+        clearDetail();
+        ui->stackedWidget->setCurrentWidget(ui->page_2);
+        return;
+    }
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->recycle_listview->setCurrentIndex(m_model->index(rowOfChapter(chapter->localId), 0));
+    showDetail(chapter);
+}
+
+T_Chapter *Widget_RecycleBin::recycled(int localChapterId) const
+{
+    if (!m_book || localChapterId < 1)
+        return nullptr;
+    for (T_Chapter *chapter : m_book->recycleChapterList) {
+        if (chapter && chapter->localId == localChapterId)
+            return chapter;
+    }
+    return nullptr;
+}
+
+T_Chapter *Widget_RecycleBin::currentChapter() const
+{
+    return recycled(m_currentId);
+}
+
+int Widget_RecycleBin::rowOfChapter(int localChapterId) const
+{
+    if (!m_book)
+        return -1;
+    for (int i = 0; i < m_book->recycleChapterList.size(); ++i) {
+        if (m_book->recycleChapterList.at(i)->localId == localChapterId)
+            return i;
+    }
+    return -1;
+}
+
+T_Chapter *Widget_RecycleBin::neighbourOf(const T_Chapter *chapter) const
+{
+    const int position = chapter ? rowOfChapter(chapter->localId) : -1;
+    const int count = m_book ? m_book->recycleChapterList.size() : 0;
+    if (position < 0 || count < 2)
+        return nullptr;
+    return m_book->recycleChapterList.at(position < count - 1 ? position + 1 : position - 1);
+}
+
+int Widget_RecycleBin::remainingDays(qint64 recycleTime, qint64 now)
+{
+    const qint64 left = recycleTime + kKeepSeconds - now;
+    if (left <= 0)
+        return 0;
+    return int((left + 86399) / 86400);
+}
+
+void Widget_RecycleBin::showDetail(T_Chapter *chapter)
+{
+    if (!chapter) {
+        clearDetail();
+        return;
+    }
+    m_currentId = chapter->localId;
+    if (!chapter->isContentLoaded)
+        m_jobs->getChapterContent(chapter);
+    ui->label_creatTime->setText(tr("creatTime:%1").arg(CCommonHelper::secsToDateTime(quint32(chapter->createTime))));
+    ui->label_wordCount->setText(tr("%1wordCount").arg(chapter->content.size()));
+    ui->label_DateTime->setText(
+        tr("%1days").arg(remainingDays(chapter->recycleTime, CCommonHelper::currentServerTime())));
+    QString html;
+    CUiManager::textToHtml(chapter->content, html, int(14 * m_scale), int(14 * m_scale), int(24 * m_scale));
+    ui->textEdit_recycle->setHtml(html);
+    const T_Volume *volume = m_book ? m_book->getVolume(chapter->localVolumeId) : nullptr;
+    ui->label_volumeName->setText(volume ? volume->volumeName : QString());
+}
+
+void Widget_RecycleBin::clearDetail()
+{
+    for (QLabel *label : {ui->label_creatTime, ui->label_wordCount, ui->label_DateTime, ui->label_volumeName})
+        label->clear();
+    ui->textEdit_recycle->clear();
+    update();
+}
+
+void Widget_RecycleBin::onMousePressedByLeftBtn(int localChapterId)
+{
+    if (T_Chapter *chapter = recycled(localChapterId))
+        showDetail(chapter);
+}
+
+void Widget_RecycleBin::onMousePressedByRightBtn(int localChapterId, int row)
+{
+    Q_UNUSED(row)
+    T_Chapter *chapter = recycled(localChapterId);
+    if (!chapter)
+        return;
+    showDetail(chapter);
+    m_uiManager->moveToCursor(m_menu, false);
+    m_menu->popup(m_menu->pos());
+}
+
+bool Widget_RecycleBin::confirm(const QString &title, const QString &text)
+{
+    return ZuMessageBox::showQuestion(this, title, text, tr("OK"), tr("Cancel"), 0) == 0;
+}
+
+// True when the chapter left the recycled list, as a delete for good should.
+bool Widget_RecycleBin::deleteChapter(T_Chapter *chapter)
+{
+    const int localId = chapter->localId;
+    TC_Chapter_Del request;
+    request.custom.localBookId = chapter->localBookId;
+    request.custom.localChapterId = localId;
+    request.custom.jobType = 1011;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    m_jobs->chapter_del(request);
+    return !recycled(localId);
+}
+
+bool Widget_RecycleBin::recoverChapter(T_Chapter *chapter)
+{
+    const int localId = chapter->localId;
+    CBookVolumeController::getInstance()->restoreChapter(m_book, chapter);
+    return !recycled(localId);
+}
+
+void Widget_RecycleBin::deleteCurrent()
+{
+    T_Chapter *chapter = currentChapter();
+    if (!chapter)
+        return;
+    QPointer<Widget_RecycleBin> self(this);
+    const bool yes = confirm(tr("Delete"), tr("Delete \"%1\" for good?").arg(chapter->name));
+    if (!self || !yes)
+        return;
+    chapter = currentChapter();  // the question ran an event loop
+    if (!chapter)
+        return;
+    const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
+    const int localId = chapter->localId;
+    if (!deleteChapter(chapter)) {
+        m_uiManager->showInfoTip(tr("The chapter could not be deleted"), 2000);
+        return;
+    }
+    if (m_currentId == localId)
+        m_currentId = 0;  // its record is freed
+    m_model->removeChapter(localId);
+    selectChapter(recycled(neighbourId));
+}
+
+void Widget_RecycleBin::recoverCurrent()
+{
+    T_Chapter *chapter = currentChapter();
+    if (!chapter)
+        return;
+    const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
+    const int localId = chapter->localId;
+    if (!recoverChapter(chapter)) {
+        m_uiManager->showInfoTip(tr("The chapter could not be recovered"), 2000);
+        return;
+    }
+    m_currentId = 0;
+    m_model->removeChapter(localId);
+    selectChapter(recycled(neighbourId));
+}
+
+// Both "all" entries walk a snapshot of the list: a chapter the store
+// refuses stays listed and is not tried again.
+void Widget_RecycleBin::deleteAll()
+{
+    if (!m_book || m_book->recycleChapterList.isEmpty())
+        return;
+    QPointer<Widget_RecycleBin> self(this);
+    const bool yes = confirm(tr("Delete All"), tr("Delete every chapter of the recycle bin for good?"));
+    if (!self || !yes || !m_book)
+        return;
+    QList<int> ids;
+    for (const T_Chapter *chapter : qAsConst(m_book->recycleChapterList))
+        ids << chapter->localId;
+    int refused = 0;
+    for (int id : qAsConst(ids)) {
+        if (T_Chapter *chapter = recycled(id))
+            refused += deleteChapter(chapter) ? 0 : 1;
+    }
+    if (!recycled(m_currentId))
+        m_currentId = 0;
+    refill();
+    if (refused > 0) {
+        m_uiManager->showInfoTip(tr("The chapter could not be deleted"), 2000);
+        selectChapter(m_book->recycleChapterList.first());
+    }
+}
+
+void Widget_RecycleBin::recoverAll()
+{
+    if (!m_book || m_book->recycleChapterList.isEmpty()) {
+        clearDetail();
+        ui->stackedWidget->setCurrentWidget(ui->page_2);
+        return;
+    }
+    QList<int> ids;
+    for (const T_Chapter *chapter : qAsConst(m_book->recycleChapterList))
+        ids << chapter->localId;
+    int refused = 0;
+    for (int id : qAsConst(ids)) {
+        if (T_Chapter *chapter = recycled(id))
+            refused += recoverChapter(chapter) ? 0 : 1;
+    }
+    if (!recycled(m_currentId))
+        m_currentId = 0;
+    refill();
+    if (refused > 0) {
+        m_uiManager->showInfoTip(tr("The chapter could not be recovered"), 2000);
+        selectChapter(m_book->recycleChapterList.first());
+    }
+}
+
+void Widget_RecycleBin::closeBin()
+{
+    clearDetail();
+    m_model->clear();
+    ui->recycle_listview->setModel(m_model);
+    close();
+}
+
+void Widget_RecycleBin::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ui->recycle_listview->update();
+    QCoreApplication::processEvents();
 }

@@ -3,27 +3,79 @@
 
 #include <QWidget>
 
+namespace Ui {
+class Widget_RecycleBin;
+}
+
 struct T_Book;
-class QLabel;
-class QListWidget;
+struct T_Chapter;
+class CJobManager;
+class CUiManager;
+class ChapterListDelegate;
+class ChapterListModel;
+class QMenu;
 class QStackedWidget;
 
-// The chapter recycle bin of the open book: its recycled chapters, or an
-// empty page when there are none.
+// The chapter recycle bin of the open book: the recycled chapters, the
+// details and text of one of them, and restoring or deleting them for good,
+// one at a time or all at once.
 class Widget_RecycleBin : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr qint64 kKeepSeconds = 2592000;  // the store lists a recycled chapter for 30 days
+
     explicit Widget_RecycleBin(QWidget *parent = nullptr);
+    ~Widget_RecycleBin() override;
 
     void setBook(T_Book *book);
-    QListWidget *list() const { return m_list; }
     bool isEmptyPage() const;
+    T_Chapter *currentChapter() const;
+    QMenu *menu() const { return m_menu; }
+    ChapterListModel *model() const { return m_model; }
+
+    void deleteCurrent();
+    void recoverCurrent();
+    void deleteAll();
+    void recoverAll();
+
+    // Whole days left before the store stops listing a chapter recycled at
+    // that time; never below 0.
+    static int remainingDays(qint64 recycleTime, qint64 now);
+
+signals:
+    void sig_Replain();
+
+public slots:
+    void onMousePressedByLeftBtn(int localChapterId);
+    void onMousePressedByRightBtn(int localChapterId, int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QStackedWidget *m_pages = nullptr;
-    QListWidget *m_list = nullptr;
-    QLabel *m_empty = nullptr;
+    void buildMenu();
+    void showDetail(T_Chapter *chapter);
+    void clearDetail();
+    void refill();
+    void selectChapter(T_Chapter *chapter);
+    int rowOfChapter(int localChapterId) const;
+    T_Chapter *recycled(int localChapterId) const;
+    T_Chapter *neighbourOf(const T_Chapter *chapter) const;
+    bool deleteChapter(T_Chapter *chapter);
+    bool recoverChapter(T_Chapter *chapter);
+    bool confirm(const QString &title, const QString &text);
+    void closeBin();
+
+    ChapterListDelegate *m_delegate = nullptr;
+    ChapterListModel *m_model = nullptr;
+    T_Book *m_book = nullptr;
+    int m_currentId = 0;  // the chapter whose details show; looked up anew, as records may be freed
+    QMenu *m_menu = nullptr;
+    CUiManager *m_uiManager = nullptr;
+    CJobManager *m_jobs = nullptr;
+    double m_scale = 1.0;
+    Ui::Widget_RecycleBin *ui;
 };
 
 #endif // WIDGET_RECYCLEBIN_H

@@ -8,6 +8,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/widget_tips.h"
 #include "ui/login/Widget_Banner.h"
+#include "ui/common/CEscapeFilter.h"
 #include "ui/login/Widget_ForgetPwd.h"
 #include "ui/login/Widget_Login.h"
 #include "ui/login/Widget_Register.h"
@@ -28,6 +29,7 @@ Dialog_LoginMain::Dialog_LoginMain(QWidget *parent)
     ui->setupUi(this);
     initUI();
     initConnects();
+    CEscapeFilter::install(this);
 }
 
 Dialog_LoginMain::~Dialog_LoginMain()
@@ -200,13 +202,6 @@ void Dialog_LoginMain::onDealTips(QString tips)
 {
     if (m_tips)
         m_tips->showTip(tips);
-}
-
-void Dialog_LoginMain::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void Dialog_LoginMain::resizeEvent(QResizeEvent *event)

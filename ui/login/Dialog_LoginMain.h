@@ -52,7 +52,6 @@ public slots:
     void onDealTips(QString tips);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

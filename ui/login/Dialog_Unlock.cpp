@@ -1,16 +1,14 @@
 #include "ui/login/Dialog_Unlock.h"
 
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
-#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CEscapeFilter.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
-
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui/creation/CToolWindowSkin.h"
+#include "ui_Dialog_Unlock.h"
 
 namespace {
 constexpr int kMaxPasswordLength = 8;
@@ -18,73 +16,76 @@ constexpr int kMaxPasswordLength = 8;
 
 Dialog_Unlock::Dialog_Unlock(QWidget *parent)
     : QDialog(parent)
+    , m_public(CPublicManager::getInstance())
+    , ui(new Ui::Dialog_Unlock)
 {
-    setObjectName(QStringLiteral("Dialog_Unlock"));
-    setWindowTitle(tr("coded lock"));
-    auto *layout = new QVBoxLayout(this);
-    m_titleBar = new CBaseTitleBar(this);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("lineEditPwd"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(kMaxPasswordLength);
-    m_password->setPlaceholderText(QStringLiteral("请输入密码锁"));
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("labelError"));
-    m_forget = new QPushButton(QStringLiteral("忘记密码锁"), this);
-    m_forget->setObjectName(QStringLiteral("btnForgotPwd"));
-    m_forget->setCursor(Qt::PointingHandCursor);
-    m_confirm = new QPushButton(QStringLiteral("确定"), this);
-    m_confirm->setObjectName(QStringLiteral("btnConfirm"));
-    m_confirm->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(m_titleBar);
-    layout->addWidget(m_password);
-    layout->addWidget(m_error);
-    layout->addWidget(m_forget);
-    layout->addWidget(m_confirm);
-
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setResizable(false);
-    m_frameless->attachTo(this);
-
-    connect(m_titleBar, &CBaseTitleBar::sig_close, this, [this]() {
+    ui->setupUi(this);
+    initUI();
+    connect(ui->btnClose, &QPushButton::clicked, this, [this]() {
         unlockResult = Closed;
         reject();
     });
-    connect(m_password, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_confirm->setEnabled(!text.isEmpty());
-        m_error->clear();
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &Dialog_Unlock::onConfirm);
+    connect(ui->lineEditPwd, &QLineEdit::textEdited, this, [this](const QString &text) {
+        ui->btnConfirm->setEnabled(!text.isEmpty());
+        ui->labelError->clear();
     });
-    connect(m_confirm, &QPushButton::clicked, this, &Dialog_Unlock::onConfirm);
-    connect(m_forget, &QPushButton::clicked, this, &Dialog_Unlock::onForget);
-    m_confirm->setEnabled(false);
+    connect(ui->btnForgotPwd, &QPushButton::clicked, this, &Dialog_Unlock::onForget);
 }
+
+Dialog_Unlock::~Dialog_Unlock()
+{
+    delete ui;
+}
+
+void Dialog_Unlock::initUI()
+{
+    setObjectName(QStringLiteral("Dialog_Unlock"));
+    setWindowTitle(tr("coded lock"));
+    const double scale = DPIAdapter::getInstance()->getScale();
+    setFixedSize(int(348 * scale), int(442 * scale));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    CCommonHelper::addShadow(ui->Dialog_UnlockBg);
+    ui->btnClose->setObjectName(QStringLiteral("btn_close_popup"));
+    ui->Dialog_UnlockBg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->lineEditPwd->setMaxLength(kMaxPasswordLength);
+    ui->btnConfirm->setEnabled(!ui->lineEditPwd->text().isEmpty());
+    ui->labelIcon->setStyleSheet(QStringLiteral("#labelIcon{border-image: url(:/res/common/logo.png);}"));
+    ui->btnMaxMac->hide();
+    ui->btnMinMac->hide();
+    ui->btnCloseMac->hide();
+    CToolWindowSkin::apply(this);
+    CEscapeFilter::install(this);
+}
+
+QLineEdit *Dialog_Unlock::passwordEdit() const { return ui->lineEditPwd; }
+QPushButton *Dialog_Unlock::confirmButton() const { return ui->btnConfirm; }
+QPushButton *Dialog_Unlock::forgetButton() const { return ui->btnForgotPwd; }
+QPushButton *Dialog_Unlock::closeButton() const { return ui->btnClose; }
+QLabel *Dialog_Unlock::errorLabel() const { return ui->labelError; }
 
 void Dialog_Unlock::resetInput()
 {
-    m_error->clear();
-    m_password->clear();
-    m_confirm->setEnabled(!m_password->text().isEmpty());
-}
-
-void Dialog_Unlock::keyPressEvent(QKeyEvent *event)
-{
-    // The lock screen cannot be escaped.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
+    ui->labelError->clear();
+    ui->lineEditPwd->clear();
+    ui->btnConfirm->setEnabled(!ui->lineEditPwd->text().isEmpty());
 }
 
 void Dialog_Unlock::onConfirm()
 {
-    // The lock password is kept derived; a text set by the settings page
-    // before it was stored is derived here for the comparison.
-    const QString stored = CLockPassword::storedForm(CPublicManager::getInstance()->systemConf().pwdLockPwd);
-    if (CLockPassword::matches(stored, m_password->text())) {
+    // The lock password is kept only derived: the typed text is checked
+    // against it and nothing of it is shown.
+    if (CLockPassword::matches(m_public->systemConf().pwdLockPwd, ui->lineEditPwd->text())) {
         unlockResult = Unlocked;
         accept();
         return;
     }
-    m_error->setText(tr("wrong password"));
+    ui->labelError->setText(tr("wrong password"));
 }
 
 void Dialog_Unlock::onForget()

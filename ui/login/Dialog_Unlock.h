@@ -3,11 +3,14 @@
 
 #include <QDialog>
 
+namespace Ui {
+class Dialog_Unlock;
+}
+
+class CPublicManager;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class CBaseTitleBar;
-class NcFramelessHelper;
 
 // The password-lock screen. It is accepted with the right password; how it
 // ended otherwise is in unlockResult.
@@ -22,30 +25,26 @@ public:
     };
 
     explicit Dialog_Unlock(QWidget *parent = nullptr);
+    ~Dialog_Unlock() override;
 
     void resetInput();
 
     // Read after the dialog's run: 0 unlocked, 1 closed, 2 password forgotten.
     int unlockResult = Closed;
 
-    QLineEdit *passwordEdit() const { return m_password; }
-    QPushButton *confirmButton() const { return m_confirm; }
-    QPushButton *forgetButton() const { return m_forget; }
-    QLabel *errorLabel() const { return m_error; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    QLineEdit *passwordEdit() const;
+    QPushButton *confirmButton() const;
+    QPushButton *forgetButton() const;
+    QPushButton *closeButton() const;
+    QLabel *errorLabel() const;
 
 private:
+    void initUI();
     void onConfirm();
     void onForget();
 
-    CBaseTitleBar *m_titleBar = nullptr;
-    QLabel *m_error = nullptr;
-    QLineEdit *m_password = nullptr;
-    QPushButton *m_confirm = nullptr;
-    QPushButton *m_forget = nullptr;
-    NcFramelessHelper *m_frameless = nullptr;
+    CPublicManager *m_public = nullptr;
+    Ui::Dialog_Unlock *ui;
 };
 
 #endif // DIALOG_UNLOCK_H

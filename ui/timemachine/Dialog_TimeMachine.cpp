@@ -1,34 +1,267 @@
 #include "ui/timemachine/Dialog_TimeMachine.h"
 
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "platform/CTextDiff.h"
+#include "remote/ChapterRecords.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/NcFramelessHelper.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/creation/CToolWindowSkin.h"
+#include "ui_Dialog_TimeMachine.h"
+#include "ui_Widget_CompareHint.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QEvent>
+#include <QPointer>
+#include <QStringListModel>
+#include <QStyle>
+
+Widget_CompareHint::Widget_CompareHint(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::Widget_CompareHint)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    ui->label->setText(tr("Red is the deleted section"));
+    ui->label_2->setText(tr("Blue is a new section"));
+}
+
+Widget_CompareHint::~Widget_CompareHint()
+{
+    delete ui;
+}
 
 Dialog_TimeMachine::Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent)
     : QDialog(parent)
+    , m_chapter(chapter)
+    , m_jobs(CJobManager::getInstance())
+    , m_uiManager(CUiManager::getInstance())
+    , m_qssManager(CQssManager::getInstance())
+    , m_scale(DPIAdapter::getInstance()->getScale())
+    , ui(new Ui::Dialog_TimeMachine)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("Dialog_TimeMachine"));
-    setWindowTitle(tr("Time Machine"));
-    resize(480, 240);
-    auto *layout = new QVBoxLayout(this);
-    m_chapterLabel = new QLabel(this);
-    m_chapterLabel->setObjectName(QStringLiteral("labelChapter"));
-    m_chapterLabel->setTextFormat(Qt::PlainText);  // names come from the service
-    if (chapter) {
-        m_localChapterId = chapter->localId;
-        m_chapterLabel->setText(chapter->name);
+    const QSize size(int(880 * m_scale), int(528 * m_scale));
+    setFixedSize(size);
+    if (!m_chapter) {
+        ui->stackedWidget->setCurrentWidget(ui->page_2);
+        return;
     }
-    layout->addWidget(m_chapterLabel);
-    layout->addStretch(1);
-    auto *close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    prepareChapter();
+    loadVersions();
+    initUi();
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QDialog::accept);
+    connect(ui->listView, &QListView::clicked, this, &Dialog_TimeMachine::onVersionSelected);
+    connect(ui->btnRestore, &QPushButton::clicked, this, &Dialog_TimeMachine::restoreVersion);
+    m_legend = new Widget_CompareHint(this);
+    m_legend->hide();
+    m_model = new QStringListModel(this);
+    ui->listView->setModel(m_model);
+    ui->listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->listView->setMouseTracking(true);
+}
+
+Dialog_TimeMachine::~Dialog_TimeMachine()
+{
+    clearVersions();
+    delete ui;
+}
+
+int Dialog_TimeMachine::localChapterId() const
+{
+    return m_chapter ? m_chapter->localId : 0;
 }
 
 QString Dialog_TimeMachine::chapterName() const
 {
-    return m_chapterLabel->text();
+    return m_chapter ? m_chapter->name : QString();
+}
+
+// The compare reads the chapter's text in memory: a text never loaded is
+// read from the store, and the open chapter's typing is saved first.
+void Dialog_TimeMachine::prepareChapter()
+{
+    if (m_uiManager->currentChapter() == m_chapter)
+        m_uiManager->saveChapter();
+    if (!m_chapter->isContentLoaded)
+        m_jobs->getChapterContent(m_chapter);
+}
+
+void Dialog_TimeMachine::clearVersions()
+{
+    qDeleteAll(m_versions);
+    m_versions.clear();
+    m_titles.clear();
+}
+
+void Dialog_TimeMachine::loadVersions()
+{
+    m_selectedIndex = -1;
+    clearVersions();
+    if (!m_jobs->getChapterBlades(m_chapter->localId, m_versions))
+        return;
+    for (const T_ContentBlade *version : qAsConst(m_versions))
+        m_titles << CCommonHelper::secsToDateTime(quint32(version->createTime));
+}
+
+void Dialog_TimeMachine::initUi()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    CCommonHelper::addShadow(ui->Dialog_TimeMachine_Bg);
+    ui->Dialog_TimeMachine_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->widgetTitle->setTitle(tr("Time Machine"));
+    for (QWidget *line : {static_cast<QWidget *>(ui->line_1), static_cast<QWidget *>(ui->line_2)}) {
+        line->setObjectName(QStringLiteral("CommonLine"));
+        line->setAttribute(Qt::WA_StyledBackground);
+        line->style()->unpolish(line);
+        line->style()->polish(line);
+    }
+    CToolWindowSkin::apply(this);
+    const QString icon = CToolWindowSkin::picture(QStringLiteral("creation/btn_refresh.png"));
+    if (!icon.isEmpty())
+        ui->btnRestore->setIcon(QIcon(icon));
+    ui->labelPixmap->setPixmap(QPixmap(CToolWindowSkin::picture(QStringLiteral("creation/empty_page.png"))));
+    ui->btnTips->setAttribute(Qt::WA_Hover);
+    ui->btnTips->installEventFilter(this);
+}
+
+void Dialog_TimeMachine::showEvent(QShowEvent *event)
+{
+    if (m_titles.isEmpty()) {
+        ui->stackedWidget->setCurrentWidget(ui->page_2);
+    } else {
+        ui->stackedWidget->setCurrentWidget(ui->page);
+        m_model->setStringList(m_titles);
+        ui->listView->setCurrentIndex(m_model->index(0, 0));
+        ui->labelCount->setText(tr("Version List(%1/%2)").arg(1).arg(m_model->rowCount()));
+        compareVersion(0);
+    }
+    QDialog::showEvent(event);
+}
+
+void Dialog_TimeMachine::onVersionSelected(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    ui->labelCount->setText(tr("Version List(%1/%2)").arg(index.row() + 1).arg(m_model->rowCount()));
+    compareVersion(index.row());
+}
+
+void Dialog_TimeMachine::compareVersion(int index)
+{
+    if (index < 0 || index >= m_versions.size() || !m_versions.at(index) || !m_chapter)
+        return;
+    m_selectedIndex = index;
+    const T_ContentBlade *version = m_versions.at(index);
+    const QList<CTextDiff::Diff> diffs = CTextDiff().diff_main(version->content, m_chapter->content, true);
+    QString compared;
+    for (const CTextDiff::Diff &diff : diffs) {
+        switch (diff.operation) {
+        case CTextDiff::DELETE:
+            compared += QStringLiteral("<span style='color:#ff0000;'>");
+            break;
+        case CTextDiff::INSERT:
+            compared += QStringLiteral("<span style='color:#0000ff;'>");
+            break;
+        case CTextDiff::EQUAL:
+            compared += QStringLiteral("<span>");
+            break;
+        }
+        // The texts are the author's: shown as typed, never as markup.
+        compared += diff.text.toHtmlEscaped() + QStringLiteral("</span>");
+    }
+    const int font = int(m_scale * 12);
+    const int line = int(m_scale * 24);
+    const int indent = int(m_scale * 24);
+    QString left;
+    CUiManager::textToHtml(version->content, left, font, line, indent);
+    compared.replace(QLatin1Char('\n'), QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;"));
+    QString right;
+    CUiManager::textToHtml(compared, right, font, line, indent, true);
+    ui->text_blade_content->setHtml(left);
+    ui->text_blade_current_content->setHtml(right);
+}
+
+// Keeps the text that a restore replaces as a version of its own, so that
+// going back in time can itself be undone.
+bool Dialog_TimeMachine::keepCurrentAsVersion()
+{
+    TC_Chapter_ContentBlade request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.bookId = m_chapter->bookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.chapterId = m_chapter->chapterId;
+    request.custom.jobType = 1019;
+    request.content = m_chapter->content;
+    request.chapter_name = m_chapter->name;
+    request.create_time = int(CCommonHelper::currentServerTime());
+    return m_jobs->chapter_contentBlade(request);
+}
+
+void Dialog_TimeMachine::restoreVersion()
+{
+    if (!m_chapter || m_selectedIndex < 0 || m_selectedIndex >= m_versions.size() || !m_versions.at(m_selectedIndex))
+        return;
+    QPointer<Dialog_TimeMachine> self(this);
+    const int answer = ZuMessageBox::showQuestion(this, tr("Restore Version"),
+                                                  tr("Replace the chapter's text with this version?"), tr("OK"),
+                                                  tr("Cancel"), 0);
+    if (!self || answer != 0 || !m_chapter)
+        return;
+    const T_ContentBlade *version = m_versions.at(m_selectedIndex);
+    if (m_uiManager->currentChapter() == m_chapter)
+        m_uiManager->saveChapter();
+    const QString previousText = m_chapter->content;
+    const int previousWords = m_chapter->wordCount;
+    if (previousText != version->content && !keepCurrentAsVersion())
+        qWarning() << "time machine: the replaced text was not kept as a version";
+
+    m_chapter->content = version->content;
+    m_chapter->calcWordCount();
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.jobType = 1016;
+    request.content = version->content;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    request.isSendToSrv = true;
+    if (!m_jobs->chapter_edit_content(request)) {
+        m_chapter->content = previousText;
+        m_chapter->wordCount = previousWords;
+        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+        return;
+    }
+    T_Book *book = CPublicManager::getInstance()->getBookByLocalId(m_chapter->localBookId);
+    if (book)
+        book->updateWordNum();
+    m_jobs->setBookToTop(book, true);
+    compareVersion(m_selectedIndex);
+    if (m_uiManager->currentChapter() == m_chapter)
+        m_uiManager->reloadChapter(book, m_chapter);
+}
+
+bool Dialog_TimeMachine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->btnTips && m_legend) {
+        if (event->type() == QEvent::HoverEnter) {
+            m_legend->move(ui->btnTips->mapToGlobal(ui->btnTips->rect().topRight()) + QPoint(6, -16));
+            m_legend->raise();
+            m_legend->show();
+        } else if (event->type() == QEvent::HoverLeave) {
+            m_legend->hide();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -2,24 +2,75 @@
 #define DIALOG_TIMEMACHINE_H
 
 #include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+namespace Ui {
+class Dialog_TimeMachine;
+class Widget_CompareHint;
+}
 
 struct T_Chapter;
-class QLabel;
+struct T_ContentBlade;
+class CJobManager;
+class CQssManager;
+class CUiManager;
+class QStringListModel;
 
-// The saved versions of one chapter. This first form shows which chapter
-// it was opened for; the version list and compare panes come with it later.
+// The small legend of the compare pane's colours, shown while the mouse
+// rests on the hint button.
+class Widget_CompareHint : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_CompareHint(QWidget *parent = nullptr);
+    ~Widget_CompareHint() override;
+
+private:
+    Ui::Widget_CompareHint *ui;
+};
+
+// The saved versions of one chapter: the list, the chosen version, its
+// difference to the current text, and putting a version back.
 class Dialog_TimeMachine : public QDialog
 {
     Q_OBJECT
 public:
     explicit Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent = nullptr);
+    ~Dialog_TimeMachine() override;
 
-    int localChapterId() const { return m_localChapterId; }
+    int localChapterId() const;
     QString chapterName() const;
+    int selectedIndex() const { return m_selectedIndex; }
+    Widget_CompareHint *legend() const { return m_legend; }
+
+    void compareVersion(int index);
+    void onVersionSelected(const QModelIndex &index);
+    void restoreVersion();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    int m_localChapterId = 0;
-    QLabel *m_chapterLabel = nullptr;
+    void initUi();
+    void loadVersions();
+    void clearVersions();
+    void prepareChapter();
+    bool keepCurrentAsVersion();
+
+    QStringListModel *m_model = nullptr;
+    Widget_CompareHint *m_legend = nullptr;
+    QStringList m_titles;
+    QList<T_ContentBlade *> m_versions;
+    T_Chapter *m_chapter = nullptr;
+    CJobManager *m_jobs = nullptr;
+    CUiManager *m_uiManager = nullptr;
+    CQssManager *m_qssManager = nullptr;
+    int m_selectedIndex = -1;
+    double m_scale = 1.0;
+    Ui::Dialog_TimeMachine *ui;
 };
 
 #endif // DIALOG_TIMEMACHINE_H

@@ -1,0 +1,987 @@
+// The writing window's tool windows on a real store: time machine, chapter
+// recycle bin, writing lock, power choice, remuneration and random names,
+// each reached the way the author reaches it and driven through its
+// operations and the modal seam.
+#include "ToolsFixture.h"
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <algorithm>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/DPIAdapter.h"
+#include "db/DbConfRecords.h"
+#include <QSettings>
+#include "manager/CSpellingBeeManager.h"
+#include "platform/CPowerActions.h"
+#include "ui/app/CQssManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/creation/Dialog_Reboot.h"
+#include "ui/creation/Dialog_Remuneration.h"
+#include "ui/creation/Dialog_WritingLock.h"
+#include "ui/creation/Widget_Creation_Bottom.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/Widget_Creation_Left.h"
+#include "ui/creation/Widget_Creation_Top.h"
+#include "ui/creation/Widget_RandomName.h"
+#include "ui/creation/Widget_RecycleBin.h"
+#include "ui/timemachine/Dialog_TimeMachine.h"
+#include "volume/CBookVolumeController.h"
+#include "volume/ChapterListModel.h"
+
+using namespace toolstest;
+using StoreQueries::count;
+using StoreQueries::scalar;
+
+namespace {
+
+// The colour of every character of a text browser, by run: "text=#rrggbb"
+// ("none" without a colour of its own).
+QStringList colourRuns(QTextBrowser *browser)
+{
+    QStringList runs;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString colour = format.hasProperty(QTextFormat::ForegroundBrush)
+                                       ? format.foreground().color().name()
+                                       : QStringLiteral("none");
+            QString text = fragment.text();
+            for (int i = text.size() - 1; i >= 0; --i) {
+                if (text.at(i).isSpace())
+                    text.remove(i, 1);
+            }
+            runs << text + QLatin1Char('=') + colour;
+        }
+    }
+    runs.removeAll(QStringLiteral("=none"));
+    return runs;
+}
+
+// A saved version with its own time, as the download synchronisation
+// stores the service's list.
+void addVersion(T_Chapter *chapter, const QString &text, int time)
+{
+    QSqlQuery insert(QSqlDatabase::database());
+    insert.prepare(QStringLiteral("insert into tb_contentblade(uid,localBookId,localChapterId,bookId,chapterId,"
+                                  "content,wordCount,createTime) values(?,?,?,0,0,?,?,?)"));
+    for (const QVariant &value : QVariantList{CPublicManager::getInstance()->authorInfo().uid, chapter->localBookId,
+                                             chapter->localId, text, text.size(), time})
+        insert.addBindValue(value);
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+}
+
+// The display scale the next window is built with, through the settings
+// file the loader writes.
+void useScale(double scale)
+{
+    const QString path = DPIAdapter::settingsPath("tests");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("system"));
+        settings.setValue(QStringLiteral("dpiScale"), scale);
+        settings.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
+        settings.endGroup();
+    }
+    DPIAdapter::getInstance()->loadDpiScale("tests");
+}
+
+QPushButton *button(QWidget *parent, const char *name)
+{
+    return child<QPushButton>(parent, name);
+}
+
+} // namespace
+
+class TestToolWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void timeMachineListsComparesAndRestores();
+    void timeMachineEmptyAndLegend();
+    void timeMachineRefusedRestoreChangesNothing();
+
+    void recycleBinDetailsAndEmptyPage();
+    void recycleBinDeleteSelectsNeighbour_data();
+    void recycleBinDeleteSelectsNeighbour();
+    void recycleBinDeleteAllAsksFirst_data();
+    void recycleBinDeleteAllAsksFirst();
+    void recycleBinRecoverAndRefusals();
+    void recycleBinRemainingDays_data();
+    void recycleBinRemainingDays();
+
+    void writingLockLimits_data();
+    void writingLockLimits();
+    void writingLockModeSwitch();
+    void writingLockStoreFailureKeepsRecord();
+    void writingLockOpenerRefuses();
+
+    void powerChoiceAfterBothSaves();
+
+    void remunerationPresetAndRange_data();
+    void remunerationPresetAndRange();
+    void remunerationButtonStoresRate();
+
+    void randomNamesFirstShow();
+    void randomNameKinds_data();
+    void randomNameKinds();
+    void randomNameCopyTip_data();
+    void randomNameCopyTip();
+    void randomNameArrowsAndColours();
+
+    void cleanupTestCase();
+
+private:
+    Session m_session;
+    CUiManager *m_ui = CUiManager::getInstance();
+    CPublicManager *m_model = CPublicManager::getInstance();
+};
+
+void TestToolWindows::initTestCase()
+{
+    QVERIFY(m_session.start());
+    CQssManager::getInstance()->loadCompiledThemes();
+    CQssManager::getInstance()->setStyle(Style_Light);
+    // The place and technique tables come with the service's name data.
+    const QStringList tables = {QStringLiteral("伦敦,巴黎,罗马,维也纳"), QStringLiteral("堡,港,镇,湾"),
+                                QStringLiteral("青石,白马,落霞,云梦"), QStringLiteral("山,城,村,关"),
+                                QStringLiteral("幽影,星辉,龙脊,霜月"), QStringLiteral("天罡剑诀,玄冥掌,焚天诀"),
+                                QStringLiteral("独孤九剑,降龙掌,凌波步"), QStringLiteral("混元功,九转玄功,太虚诀")};
+    for (int i = 0; i < tables.size(); ++i) {
+        QSqlQuery insert(QSqlDatabase::database());
+        insert.prepare(QStringLiteral("insert into tb_people(type,name) values(?,?)"));
+        insert.addBindValue(13 + i);
+        insert.addBindValue(tables.at(i));
+        QVERIFY(insert.exec());
+    }
+}
+
+void TestToolWindows::init()
+{
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    CModalRunner::setMenuHandler([](QMenu *, const QPoint &) { return nullptr; });
+}
+
+void TestToolWindows::cleanup()
+{
+    delete m_ui->creation();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_model->lockConf() = T_LockConf();
+    CSpellingBeeManager::getInstance()->roomStatus = 0;
+}
+
+void TestToolWindows::cleanupTestCase()
+{
+    CModalRunner::clearHandler();
+    CModalRunner::setMenuHandler(nullptr);
+}
+
+// ---- time machine ---------------------------------------------------------------
+
+void TestToolWindows::timeMachineListsComparesAndRestores()
+{
+    T_Book *book = newBook(QStringLiteral("时光之书"));
+    T_Chapter *other = addChapter(book, QStringLiteral("别章"), QStringLiteral("别的"));
+    T_Chapter *chapter = addChapter(book, QStringLiteral("第一章"), QStringLiteral("甲乙丙\n丁"));
+    const int base = now() - 10000;
+    for (int i = 1; i <= 11; ++i)
+        addVersion(chapter, QStringLiteral("旧版%1").arg(i), base + i);
+    addVersion(chapter, QStringLiteral("甲丙\n丁戊<b>&"), base + 12);  // the newest
+    // A book opened later stands first on the shelf; the restore brings ours back.
+    newBook(QStringLiteral("后来的书"));
+    Widget_Creation *window = openWritingWindow(book);
+    CBookVolumeController *tree = CBookVolumeController::getInstance();
+    tree->selectChapter(chapter);
+    QCOMPARE(m_ui->currentChapter(), chapter);
+    const int versionJobsBefore = jobs(1019);
+
+    bool seen = false;
+    CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("Time Machine"))
+                return action;
+        }
+        return nullptr;
+    });
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        if (qobject_cast<ZuMessageBox *>(dialog))
+            return 0;  // "确定"
+        auto *machine = qobject_cast<Dialog_TimeMachine *>(dialog);
+        if (!machine)
+            return 0;
+        seen = true;
+        machine->show();
+        auto *list = child<QListView>(machine, "listView");
+        auto *count = child<QLabel>(machine, "labelCount");
+        auto *right = child<QTextBrowser>(machine, "text_blade_current_content");
+        auto *left = child<QTextBrowser>(machine, "text_blade_content");
+        [&]() {
+            QCOMPARE(machine->size(), QSize(880, 528));
+            QCOMPARE(list->model()->rowCount(), 10);
+            QCOMPARE(list->model()->index(0, 0).data().toString(), CCommonHelper::secsToDateTime(quint32(base + 12)));
+            QCOMPARE(list->model()->index(9, 0).data().toString(), CCommonHelper::secsToDateTime(quint32(base + 3)));
+            QCOMPARE(count->text(), QStringLiteral("版本列表（1/10）"));
+            // the author's own "<b>&" shows as typed on both sides
+            QVERIFY(left->toPlainText().contains(QStringLiteral("<b>&")));
+            QCOMPARE(colourRuns(right), (QStringList{QStringLiteral("甲=none"), QStringLiteral("乙=#0000ff"),
+                                                     QStringLiteral("丙丁=none"),
+                                                     QStringLiteral("戊<b>&=#ff0000")}));
+            const QRect third = list->visualRect(list->model()->index(2, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+            QCOMPARE(count->text(), QStringLiteral("版本列表（3/10）"));
+            QCOMPARE(machine->selectedIndex(), 2);
+            QCOMPARE(left->toPlainText().trimmed(), QStringLiteral("旧版10"));
+            // back to the newest and put it back
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(list->model()->index(0, 0)).center());
+            button(machine, "btnRestore")->click();
+            for (const QString &run : colourRuns(right))
+                QVERIFY2(run.endsWith(QLatin1String("=none")), qPrintable(run));
+            QCOMPARE(list->model()->rowCount(), 10);
+        }();
+        return 0;
+    });
+    tree->showMenu(1, QPoint(), chapter->localVolumeId, chapter->localId, 0, 1);
+    QVERIFY(seen);
+    const QString restored = QStringLiteral("甲丙\n丁戊<b>&");
+    QCOMPARE(chapter->content, restored);
+    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
+             restored);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ? "
+                                  "and content like ?"),
+                   {chapter->localId, QStringLiteral("%丁戊%")}),
+             1);
+    QCOMPARE(jobs(1019), versionJobsBefore + 1);
+    QVERIFY(scalar(QStringLiteral("select content from tb_job where jobType = 1019 order by jobId desc limit 1"))
+                .toString()
+                .contains(QStringLiteral("甲乙丙")));
+    QCOMPARE(m_model->bookList().first(), book);
+    QCOMPARE(window->getContentWidget()->findChild<QTextEdit *>(QStringLiteral("tedit_creation"))->toPlainText(),
+             restored);
+    Q_UNUSED(other)
+}
+
+void TestToolWindows::timeMachineEmptyAndLegend()
+{
+    T_Book *book = newBook(QStringLiteral("无版本"));
+    T_Chapter *chapter = addChapter(book, QStringLiteral("孤章"), QStringLiteral("只有一版"));
+    {
+        Dialog_TimeMachine machine(chapter, nullptr);
+        machine.show();
+        auto *pages = child<QStackedWidget>(&machine, "stackedWidget");
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_2"));
+        QCOMPARE(child<QLabel>(&machine, "labelExplain")->text(), QStringLiteral("这里还没有内容哦 时光机需要在联网情况下使用"));
+        QVERIFY(!child<QLabel>(&machine, "labelPixmap")->pixmap()->isNull());
+    }
+    addVersion(chapter, QStringLiteral("只有一版"), now() - 5);
+    Dialog_TimeMachine machine(chapter, nullptr);
+    machine.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&machine));
+    // equal texts: nothing coloured
+    for (const QString &run : colourRuns(child<QTextBrowser>(&machine, "text_blade_current_content")))
+        QVERIFY2(run.endsWith(QLatin1String("=none")), qPrintable(run));
+    auto *tips = child<QPushButton>(&machine, "btnTips");
+    QEvent enter(QEvent::HoverEnter);
+    QCoreApplication::sendEvent(tips, &enter);
+    QVERIFY(machine.legend()->isVisible());
+    QCOMPARE(machine.legend()->pos(), tips->mapToGlobal(tips->rect().topRight()) + QPoint(6, -16));
+    QEvent leave(QEvent::HoverLeave);
+    QCoreApplication::sendEvent(tips, &leave);
+    QVERIFY(!machine.legend()->isVisible());
+}
+
+void TestToolWindows::timeMachineRefusedRestoreChangesNothing()
+{
+    T_Book *book = newBook(QStringLiteral("拒绝之书"));
+    T_Chapter *chapter = addChapter(book, QStringLiteral("一章"), QStringLiteral("现在的字"));
+    addVersion(chapter, QStringLiteral("过去的字"), now() - 50);
+    openWritingWindow(book);
+    Dialog_TimeMachine machine(chapter, nullptr);
+    machine.show();
+    const int words = chapter->wordCount;
+    const QString right = child<QTextBrowser>(&machine, "text_blade_current_content")->toHtml();
+    // The store refuses the edit: the chapter's book is not known to it.
+    const int bookId = chapter->localBookId;
+    chapter->localBookId = 987654;
+    machine.restoreVersion();
+    chapter->localBookId = bookId;
+    QCOMPARE(chapter->content, QStringLiteral("现在的字"));
+    QCOMPARE(chapter->wordCount, words);
+    QCOMPARE(child<QTextBrowser>(&machine, "text_blade_current_content")->toHtml(), right);
+    QCOMPARE(lastTip(), QStringLiteral("版本恢复失败，章节内容未改变"));
+    // Declined: nothing happens at all.
+    CModalRunner::setHandler([](QDialog *) { return 1; });
+    const int edits = jobs(1016) + jobs(1017);
+    machine.restoreVersion();
+    QCOMPARE(chapter->content, QStringLiteral("现在的字"));
+    QCOMPARE(jobs(1016) + jobs(1017), edits);
+}
+
+// ---- recycle bin ---------------------------------------------------------------
+
+namespace {
+
+struct Bin
+{
+    T_Book *book = nullptr;
+    QList<T_Chapter *> recycled;
+    Widget_RecycleBin *window = nullptr;
+    QListView *list = nullptr;
+
+    QString label(const char *name) const { return child<QLabel>(window, name)->text(); }
+    QString page() const { return child<QStackedWidget>(window, "stackedWidget")->currentWidget()->objectName(); }
+    int currentRow() const { return list->currentIndex().row(); }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names << ChapterListModel::itemFrom(list->model()->index(row, 0).data()).name;
+        return names;
+    }
+};
+
+// A book with `count` recycled chapters and one live one, its writing
+// window, and the bin opened by the tree's recycle request.
+Bin openBin(int count, const QString &bookName)
+{
+    Bin bin;
+    bin.book = newBook(bookName);
+    addChapter(bin.book, QStringLiteral("留下"), QStringLiteral("正文"));
+    for (int i = 1; i <= count; ++i) {
+        T_Chapter *chapter = addChapter(bin.book, QStringLiteral("废章%1").arg(i), i == 1 ? QStringLiteral("ab\ncd") : QStringLiteral("内容%1").arg(i));
+        recycle(chapter);
+        // Known to the service, so that a delete for good is queued for it.
+        chapter->chapterId = 90000 + chapter->localId;
+        bin.recycled << chapter;
+    }
+    Widget_Creation *window = openWritingWindow(bin.book);
+    CBookVolumeController::getInstance()->openRecycleBin();
+    bin.window = window->getLeftWidget()->recycleBin();
+    bin.list = child<QListView>(bin.window, "recycle_listview");
+    return bin;
+}
+
+} // namespace
+
+void TestToolWindows::recycleBinDetailsAndEmptyPage()
+{
+    Bin empty = openBin(0, QStringLiteral("空回收站"));
+    QVERIFY(empty.window->isVisible());
+    QCOMPARE(empty.page(), QStringLiteral("page_2"));
+    for (const char *name : {"label_creatTime", "label_wordCount", "label_DateTime", "label_volumeName"})
+        QVERIFY(empty.label(name).isEmpty());
+    QCOMPARE(empty.label("labelExplain"), QStringLiteral("这里还没有内容哦"));
+    cleanup();
+
+    Bin bin = openBin(2, QStringLiteral("有回收"));
+    T_Chapter *first = bin.recycled.first();
+    QCOMPARE(bin.window->size(), QSize(828, 528));
+    QCOMPARE(bin.page(), QStringLiteral("page"));
+    QCOMPARE(bin.currentRow(), 0);
+    QCOMPARE(bin.label("label_creatTime"),
+             QStringLiteral("创建时间 : ") + CCommonHelper::secsToDateTime(quint32(first->createTime)));
+    QCOMPARE(bin.label("label_wordCount"), QStringLiteral("5 字"));
+    QCOMPARE(bin.label("label_DateTime"), QStringLiteral("剩余30天"));
+    QCOMPARE(bin.label("label_volumeName"), bin.book->volumeList.first()->volumeName);
+    QCOMPARE(child<QTextBrowser>(bin.window, "textEdit_recycle")->toPlainText(), QStringLiteral("ab\ncd"));
+    // A chapter whose volume is gone shows no volume name.
+    T_Chapter *second = bin.recycled.at(1);
+    const int volume = second->localVolumeId;
+    second->localVolumeId = 4242;
+    bin.window->onMousePressedByLeftBtn(second->localId);
+    QVERIFY(bin.label("label_volumeName").isEmpty());
+    second->localVolumeId = volume;
+    // The menu opens on a right press over a row, on that row's chapter.
+    bin.window->onMousePressedByRightBtn(first->localId, 0);
+    QVERIFY(bin.window->menu()->isVisible());
+    QCOMPARE(bin.window->currentChapter(), first);
+    bin.window->menu()->hide();
+}
+
+void TestToolWindows::recycleBinDeleteSelectsNeighbour_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("selected");  // empty: the empty page
+    QTest::newRow("last selects the one above") << 3 << 2 << QStringLiteral("废章2");
+    QTest::newRow("middle selects the one after") << 3 << 1 << QStringLiteral("废章3");
+    QTest::newRow("first selects the one after") << 3 << 0 << QStringLiteral("废章2");
+    QTest::newRow("only row shows the empty page") << 1 << 0 << QString();
+}
+
+void TestToolWindows::recycleBinDeleteSelectsNeighbour()
+{
+    QFETCH(int, count);
+    QFETCH(int, row);
+    QFETCH(QString, selected);
+    Bin bin = openBin(count, QStringLiteral("删除之书%1%2").arg(count).arg(row));
+    const int deletedId = bin.recycled.at(row)->localId;
+    bin.window->onMousePressedByLeftBtn(deletedId);
+    int questions = 0;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        questions += qobject_cast<ZuMessageBox *>(dialog) ? 1 : 0;
+        return 0;
+    });
+    const int deletes = jobs(1011);
+    bin.window->deleteCurrent();
+    QCOMPARE(questions, 1);
+    QCOMPARE(jobs(1011), deletes + 1);
+    QCOMPARE(StoreQueries::count(QStringLiteral("select count(*) from tb_chapter where localId = ?"), {deletedId}), 0);
+    QCOMPARE(bin.list->model()->rowCount(), count - 1);
+    if (selected.isEmpty()) {
+        QCOMPARE(bin.page(), QStringLiteral("page_2"));
+        QVERIFY(bin.label("label_creatTime").isEmpty());
+        QVERIFY(!bin.window->currentChapter());
+    } else {
+        QCOMPARE(bin.window->currentChapter()->name, selected);
+        QCOMPARE(bin.rowNames().at(bin.currentRow()), selected);
+    }
+}
+
+void TestToolWindows::recycleBinDeleteAllAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("confirmed") << 0;
+    QTest::newRow("declined") << 1;
+}
+
+void TestToolWindows::recycleBinDeleteAllAsksFirst()
+{
+    QFETCH(int, answer);
+    Bin bin = openBin(3, QStringLiteral("全删%1").arg(answer));
+    const QList<int> ids = {bin.recycled.at(0)->localId, bin.recycled.at(1)->localId, bin.recycled.at(2)->localId};
+    CModalRunner::setHandler([&](QDialog *) { return answer; });
+    const int deletes = jobs(1011);
+    const qint64 firstJob = scalar(QStringLiteral("select ifnull(max(jobId), 0) from tb_job")).toLongLong();
+    bin.window->deleteAll();
+    if (answer != 0) {
+        QCOMPARE(jobs(1011), deletes);
+        QCOMPARE(bin.list->model()->rowCount(), 3);
+        QCOMPARE(bin.book->recycleChapterList.size(), 3);
+        return;
+    }
+    QCOMPARE(jobs(1011), deletes + 3);
+    QList<int> order;
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("select localChapterId from tb_job where jobType = 1011 and jobId > ? order by jobId"));
+    query.addBindValue(firstJob);
+    QVERIFY(query.exec());
+    while (query.next())
+        order << query.value(0).toInt();
+    QCOMPARE(order, ids);
+    QCOMPARE(bin.page(), QStringLiteral("page_2"));
+    QVERIFY(bin.book->recycleChapterList.isEmpty());
+}
+
+void TestToolWindows::recycleBinRecoverAndRefusals()
+{
+    Bin bin = openBin(3, QStringLiteral("恢复之书"));
+    const QList<T_Chapter *> chapters = bin.recycled;
+    // Recovering the first of three selects the former second.
+    bin.window->recoverCurrent();
+    QCOMPARE(bin.window->currentChapter(), chapters.at(1));
+    QCOMPARE(bin.currentRow(), 0);
+    QVERIFY(bin.book->chapterList.contains(chapters.at(0)));
+    QCOMPARE(scalar(QStringLiteral("select status from tb_chapter where localId = ?"), {chapters.at(0)->localId}).toInt(), 1);
+
+    // A delete the store refuses keeps its row and its chapter.
+    T_Chapter *refused = chapters.at(1);
+    const int bookId = refused->localBookId;
+    refused->localBookId = 987654;
+    bin.window->deleteCurrent();
+    refused->localBookId = bookId;
+    QCOMPARE(bin.rowNames(), (QStringList{QStringLiteral("废章2"), QStringLiteral("废章3")}));
+    QCOMPARE(bin.window->currentChapter(), refused);
+    QCOMPARE(lastTip(), QStringLiteral("章节删除失败"));
+
+    // Delete All walks a snapshot: the refused chapter is tried once and stays.
+    refused->localBookId = 987654;
+    const int deletes = jobs(1011);
+    bin.window->deleteAll();
+    refused->localBookId = bookId;
+    QCOMPARE(jobs(1011), deletes + 1);
+    QCOMPARE(bin.rowNames(), QStringList{QStringLiteral("废章2")});
+    QCOMPARE(bin.page(), QStringLiteral("page"));
+
+    // Recover All empties the bin; on an empty bin it calls nothing.
+    bin.window->recoverAll();
+    QCOMPARE(bin.page(), QStringLiteral("page_2"));
+    QVERIFY(bin.book->recycleChapterList.isEmpty());
+    const int restores = jobs(1010);
+    bin.window->recoverAll();
+    QCOMPARE(jobs(1010), restores);
+    QCOMPARE(bin.page(), QStringLiteral("page_2"));
+}
+
+void TestToolWindows::recycleBinRemainingDays_data()
+{
+    QTest::addColumn<qint64>("age");
+    QTest::addColumn<int>("days");
+    QTest::newRow("just now") << qint64(0) << 30;
+    QTest::newRow("one second") << qint64(1) << 30;
+    QTest::newRow("one day") << qint64(86400) << 29;
+    QTest::newRow("last second") << qint64(2592000 - 1) << 1;
+    QTest::newRow("expired") << qint64(2592000) << 0;
+    QTest::newRow("long gone") << qint64(9000000) << 0;
+}
+
+void TestToolWindows::recycleBinRemainingDays()
+{
+    QFETCH(qint64, age);
+    QFETCH(int, days);
+    const qint64 recycled = 1700000000;
+    QCOMPARE(Widget_RecycleBin::remainingDays(recycled, recycled + age), days);
+}
+
+// ---- writing lock and power ---------------------------------------------------------
+
+void TestToolWindows::writingLockLimits_data()
+{
+    QTest::addColumn<bool>("byTime");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accepted");
+    const QString words = QStringLiteral("锁定字数最少1000字，最多20万字");
+    QTest::newRow("999 words") << false << "999" << false;
+    QTest::newRow("1000 words") << false << "1000" << true;
+    QTest::newRow("200000 words") << false << "200000" << true;
+    QTest::newRow("200001 words") << false << "200001" << false;
+    QTest::newRow("9 minutes") << true << "9" << false;
+    QTest::newRow("10 minutes") << true << "10" << true;
+    QTest::newRow("1440 minutes") << true << "1440" << true;
+    QTest::newRow("1441 minutes") << true << "1441" << false;
+}
+
+void TestToolWindows::writingLockLimits()
+{
+    QFETCH(bool, byTime);
+    QFETCH(QString, value);
+    QFETCH(bool, accepted);
+    T_Book *book = newBook(QStringLiteral("锁%1").arg(value));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    openWritingWindow(book);
+    Dialog_WritingLock dialog;
+    QCOMPARE(dialog.size(), QSize(372, 322));
+    QVERIFY(!button(&dialog, "btnConfirm")->isEnabled());
+    if (byTime)
+        QTest::mouseClick(child<QRadioButton>(&dialog, "radioButtonTime"), Qt::LeftButton);
+    QLineEdit *field = child<QLineEdit>(&dialog, byTime ? "lineEditTime" : "lineEditWords");
+    field->clear();
+    QTest::keyClicks(field, value);
+    QVERIFY(button(&dialog, "btnConfirm")->isEnabled());
+    button(&dialog, "btnConfirm")->click();
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    const int uid = m_model->authorInfo().uid;
+    const QVariantList stored = {
+        scalar(QStringLiteral("select lockType from tb_lock where uid = ?"), {uid}),
+        scalar(QStringLiteral("select lockWords from tb_lock where uid = ?"), {uid}),
+        scalar(QStringLiteral("select lockTime from tb_lock where uid = ?"), {uid})};
+    if (accepted) {
+        const QVariantList expected = byTime ? QVariantList{2, 0, value.toInt()} : QVariantList{1, value.toInt(), 0};
+        QCOMPARE(stored.at(0).toInt(), expected.at(0).toInt());
+        QCOMPARE(stored.at(1).toInt(), expected.at(1).toInt());
+        QCOMPARE(stored.at(2).toInt(), expected.at(2).toInt());
+        QCOMPARE(m_model->lockConf().lockType, expected.at(0).toInt());
+    } else {
+        QCOMPARE(m_model->lockConf().lockType, 0);
+        QCOMPARE(lastTip(), byTime ? QStringLiteral("锁定时间最小10分钟，最大24小时")
+                                   : QStringLiteral("锁定字数最少1000字，最多20万字"));
+    }
+    CJobManager::getInstance()->updateWriteLock(T_LockConf(), uid);
+}
+
+void TestToolWindows::writingLockModeSwitch()
+{
+    Dialog_WritingLock dialog;
+    auto *words = child<QLineEdit>(&dialog, "lineEditWords");
+    auto *minutes = child<QLineEdit>(&dialog, "lineEditTime");
+    auto *confirm = button(&dialog, "btnConfirm");
+    QCOMPARE(words->text(), QStringLiteral("0"));
+    QVERIFY(!minutes->isEnabled());
+    words->clear();
+    QTest::keyClicks(words, QStringLiteral("5000"));
+    QVERIFY(confirm->isEnabled());
+    QTest::mouseClick(child<QRadioButton>(&dialog, "radioButtonTime"), Qt::LeftButton);
+    QCOMPARE(words->text(), QStringLiteral("0"));
+    QVERIFY(!words->isEnabled());
+    QVERIFY(minutes->isEnabled());
+    QVERIFY(!confirm->isEnabled());
+    QTest::keyClicks(minutes, QStringLiteral("3"));
+    QVERIFY(confirm->isEnabled());
+    QTest::keyClick(minutes, Qt::Key_Backspace);
+    QTest::keyClick(minutes, Qt::Key_Backspace);
+    QVERIFY(!confirm->isEnabled());
+    QTest::keyClicks(minutes, QStringLiteral("a"));  // the validator takes digits only
+    QVERIFY(minutes->text().isEmpty());
+    QTest::mouseClick(child<QRadioButton>(&dialog, "radioButtonWords"), Qt::LeftButton);
+    QCOMPARE(minutes->text(), QStringLiteral("0"));
+    QVERIFY(!minutes->isEnabled());
+    QVERIFY(!confirm->isEnabled());
+}
+
+void TestToolWindows::writingLockStoreFailureKeepsRecord()
+{
+    T_Book *book = newBook(QStringLiteral("锁败"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    openWritingWindow(book);
+    QSqlQuery query(QSqlDatabase::database());
+    QVERIFY(query.exec(QStringLiteral("alter table tb_lock rename to tb_lock_away")));
+    Dialog_WritingLock dialog;
+    dialog.show();
+    auto *words = child<QLineEdit>(&dialog, "lineEditWords");
+    words->clear();
+    QTest::keyClicks(words, QStringLiteral("3000"));
+    button(&dialog, "btnConfirm")->click();
+    QVERIFY(query.exec(QStringLiteral("alter table tb_lock_away rename to tb_lock")));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    QCOMPARE(m_model->lockConf().lockType, 0);
+    QCOMPARE(m_model->lockConf().lockWords, 0);
+    QCOMPARE(lastTip(), QStringLiteral("锁定设置保存失败"));
+}
+
+void TestToolWindows::writingLockOpenerRefuses()
+{
+    T_Book *book = newBook(QStringLiteral("锁门"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    Widget_Creation *window = openWritingWindow(book);
+    Widget_Creation_Content *content = window->getContentWidget();
+    int dialogs = 0;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        dialogs += qobject_cast<Dialog_WritingLock *>(dialog) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    CSpellingBeeManager::getInstance()->roomStatus = 3;
+    content->openWritingLock();
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(lastTip(), QStringLiteral("比赛中无法进入小黑屋"));
+    CSpellingBeeManager::getInstance()->roomStatus = 0;
+    m_model->lockConf().lockType = 1;
+    content->openWritingLock();
+    QCOMPARE(dialogs, 0);
+    m_model->lockConf().lockType = 0;
+    content->openWritingLock();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(!m_ui->isLocked());
+}
+
+namespace {
+int g_chapterSaves = 0;
+int g_userSaves = 0;
+QStringList g_order;
+QtMessageHandler g_previous = nullptr;
+void countSaves(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("CUiManager::saveChapter"))
+        g_order << QStringLiteral("chapter");
+    if (message.startsWith(QLatin1String("power action")) || message.startsWith(QLatin1String("power choice")))
+        g_order << QStringLiteral("choice");
+    if (type != QtDebugMsg && type != QtInfoMsg && g_previous)
+        g_previous(type, context, message);
+}
+} // namespace
+
+void TestToolWindows::powerChoiceAfterBothSaves()
+{
+    T_Book *book = newBook(QStringLiteral("关机"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    Widget_Creation *window = openWritingWindow(book);
+    auto recording = std::make_unique<CRecordingPowerActions>();
+    CRecordingPowerActions *power = recording.get();
+    CPowerActions::setInstance(std::move(recording));
+    m_model->lockConf().lockType = 1;
+    window->setPanelLayout();
+    // The user data save stamps tb_sys; the chapter save logs itself.
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("update tb_sys set lastTime = 0"));
+    g_order.clear();
+    g_previous = qInstallMessageHandler(countSaves);
+    int shown = 0;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        auto *reboot = qobject_cast<Dialog_Reboot *>(dialog);
+        if (!reboot)
+            return 0;
+        ++shown;
+        [&]() {
+            QCOMPARE(reboot->size(), QSize(354, 208));
+            QCOMPARE(reboot->choice(), 0);
+        }();
+        return int(QDialog::Accepted);
+    });
+    button(window->getTopWidget(), "btnReboot")->click();
+    qInstallMessageHandler(g_previous);
+    QCOMPARE(shown, 1);
+    QCOMPARE(power->done, QStringList{QStringLiteral("shutdown")});
+    QCOMPARE(g_order.first(), QStringLiteral("chapter"));
+
+    // Its close button runs nothing.
+    power->done.clear();
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        if (auto *reboot = qobject_cast<Dialog_Reboot *>(dialog)) {
+            reboot->show();
+            child<CBaseTitleBar>(reboot, "widgetTitle")->sig_close();
+            return reboot->result();
+        }
+        return 0;
+    });
+    button(window->getTopWidget(), "btnReboot")->click();
+    QVERIFY(power->done.isEmpty());
+    CPowerActions::setInstance(nullptr);
+}
+
+// ---- remuneration ------------------------------------------------------------------------
+
+void TestToolWindows::remunerationPresetAndRange_data()
+{
+    QTest::addColumn<double>("preset");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");  // empty: confirm the preset
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("rate 0") << 0.0 << "0.00" << QString() << false;
+    QTest::newRow("rate 12.5") << 12.5 << "12.50" << QString() << true;
+    QTest::newRow("rate 100 cut to five") << 100.0 << "100.0" << QString() << true;
+    QTest::newRow("0.01") << 1.0 << "1.00" << "0.01" << true;
+    QTest::newRow("10000") << 1.0 << "1.00" << "10000" << true;
+    QTest::newRow("0.009") << 1.0 << "1.00" << "0.009" << false;
+    QTest::newRow("10001") << 1.0 << "1.00" << "10001" << false;
+    QTest::newRow("lone point") << 1.0 << "1.00" << "." << false;
+    QTest::newRow("two points") << 1.0 << "1.00" << "1.2.3" << false;
+}
+
+void TestToolWindows::remunerationPresetAndRange()
+{
+    QFETCH(double, preset);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    Dialog_Remuneration dialog;
+    QCOMPARE(dialog.size(), QSize(310, 200));
+    dialog.setRate(preset);
+    auto *field = child<QLineEdit>(&dialog, "lineEdit");
+    auto *error = child<QLabel>(&dialog, "lb_error");
+    QCOMPARE(field->text(), shown);
+    if (!typed.isEmpty()) {
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+    }
+    QVERIFY(button(&dialog, "btnConfirm")->isEnabled());
+    button(&dialog, "btnConfirm")->click();
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(error->text(), accepted ? QString() : QStringLiteral("稿费设置范围:0.01元 - 10000元"));
+    if (!accepted) {
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(error->text().isEmpty());
+    }
+}
+
+void TestToolWindows::remunerationButtonStoresRate()
+{
+    T_Book *book = newBook(QStringLiteral("稿费"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    Widget_Creation *window = openWritingWindow(book);
+    auto *bottom = window->findChild<Widget_Creation_Bottom *>();
+    QVERIFY(bottom);
+    CModalRunner::setHandler([](QDialog *dialog) {
+        auto *money = qobject_cast<Dialog_Remuneration *>(dialog);
+        if (!money)
+            return 0;
+        money->setRate(0);
+        auto *field = child<QLineEdit>(money, "lineEdit");
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("8.5"));
+        return int(QDialog::Accepted);
+    });
+    button(bottom, "btn_setMoney")->click();
+    QCOMPARE(book->money, 8.5);
+    QCOMPARE(m_model->writingState().bookMoney, 8.5);
+    QCOMPARE(scalar(QStringLiteral("select money from tb_book where localId = ?"), {book->localId}).toDouble(), 8.5);
+    // Closing leaves it as it was.
+    CModalRunner::setHandler([](QDialog *) { return int(QDialog::Rejected); });
+    button(bottom, "btn_setMoney")->click();
+    QCOMPARE(book->money, 8.5);
+}
+
+// ---- random names -----------------------------------------------------------------------
+
+void TestToolWindows::randomNamesFirstShow()
+{
+    T_Book *book = newBook(QStringLiteral("取名"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    Widget_Creation *window = openWritingWindow(book);
+    Widget_Creation_Content *content = window->getContentWidget();
+    content->openRandomName();
+    Widget_RandomName *names = content->randomNameWindow();
+    QVERIFY(names && names->isVisible());
+    QCOMPARE(names->size(), QSize(618, 478));
+    auto *model = qobject_cast<QStringListModel *>(child<QListView>(names, "listView")->model());
+    QCOMPARE(model->rowCount(), 20);
+    // The same engine call, made again, is what the window shows: compare by kind of name.
+    QStringList expected;
+    CJobManager::getInstance()->getPersonName(1, 1, 3, 3, expected, 20, QString());
+    QCOMPARE(expected.size(), 20);
+    for (const QString &name : model->stringList())
+        QVERIFY2(name.size() >= 2 && name.size() <= 4, qPrintable(name));
+    // One instance for the session.
+    child<QPushButton>(names, "btnGongWx")->click();
+    names->close();
+    content->openRandomName();
+    QCOMPARE(content->randomNameWindow(), names);
+    QCOMPARE(names->kind(), 9);
+}
+
+void TestToolWindows::randomNameKinds_data()
+{
+    QTest::addColumn<QString>("kindButton");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("drawCaption");
+    QTest::addColumn<bool>("field");
+    QTest::newRow("chinese person") << "btnChineseName" << 0 << QStringList{"widgetFamily", "widgetSex", "widgetNumber"} << "姓氏" << "随机姓氏" << true;
+    QTest::newRow("western person") << "btnEnglishName" << 1 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
+    QTest::newRow("japanese person") << "btnJapanesName" << 2 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
+    QTest::newRow("chinese place") << "btnChineseToponym" << 4 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
+    QTest::newRow("western place") << "btnWestToponym" << 5 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
+    QTest::newRow("fantasy place") << "btnFntsyToponym" << 6 << QStringList{} << "奇幻地名" << "随机后缀" << false;
+    QTest::newRow("fantasy technique") << "btnGongQh" << 8 << QStringList{} << "奇幻功法" << "随机后缀" << false;
+    QTest::newRow("wuxia technique") << "btnGongWx" << 9 << QStringList{} << "武侠功法" << "随机后缀" << false;
+    QTest::newRow("xuanhuan technique") << "btnGongXh" << 10 << QStringList{} << "玄幻功法" << "随机后缀" << false;
+}
+
+void TestToolWindows::randomNameKinds()
+{
+    QFETCH(QString, kindButton);
+    QFETCH(int, id);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, caption);
+    QFETCH(QString, drawCaption);
+    QFETCH(bool, field);
+    Widget_RandomName names;
+    names.show();
+    // The sections hold their buttons: open them all.
+    for (const char *header : {"btnToponym", "btnGong"})
+        QTest::mouseClick(child<QPushButton>(&names, header), Qt::LeftButton);
+    auto *kind = child<QPushButton>(&names, kindButton.toLatin1().constData());
+    QVERIFY(kind->isVisible());
+    // Western and Japanese first, so that the draw button's caption is set by the row.
+    if (id >= 6)
+        QTest::mouseClick(child<QPushButton>(&names, "btnWestToponym"), Qt::LeftButton);
+    QTest::mouseClick(kind, Qt::LeftButton);
+    QCOMPARE(names.kind(), id);
+    for (const char *widget : {"widgetFamily", "widgetSex", "widgetNumber", "widgetCondition"})
+        QCOMPARE(child<QWidget>(&names, widget)->isVisible(), shown.contains(QLatin1String(widget)));
+    QCOMPARE(child<QLabel>(&names, "labelName")->text(), caption);
+    QCOMPARE(child<QLineEdit>(&names, "lineEdit")->isVisible(), field);
+    QCOMPARE(child<QPushButton>(&names, "btnSurname")->text(), drawCaption);
+    auto *model = qobject_cast<QStringListModel *>(child<QListView>(&names, "listView")->model());
+    QCOMPARE(model->rowCount(), 20);
+    const QStringList drawn = model->stringList();
+    const QSet<QString> distinct(drawn.begin(), drawn.end());
+    QVERIFY(distinct.size() > 1);
+    // The draw buttons fill the field without drawing new names.
+    const QStringList before = model->stringList();
+    auto *line = child<QLineEdit>(&names, "lineEdit");
+    if (shown.contains(QStringLiteral("widgetCondition"))) {
+        QTest::mouseClick(child<QPushButton>(&names, "btnSurname"), Qt::LeftButton);
+        QVERIFY(!line->text().isEmpty());
+        QVERIFY(line->text().size() <= 6);
+        QCOMPARE(model->stringList(), before);
+        QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
+        QCOMPARE(model->rowCount(), 20);
+    }
+    if (id == 0) {
+        QTest::mouseClick(child<QPushButton>(&names, "btnSingle"), Qt::LeftButton);
+        QCOMPARE(line->text().size(), 1);
+        QTest::mouseClick(child<QPushButton>(&names, "btnDouble"), Qt::LeftButton);
+        QCOMPARE(line->text().size(), 2);
+        const QString surname = line->text();
+        QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
+        for (const QString &name : model->stringList())
+            QVERIFY2(name.startsWith(surname), qPrintable(name));
+    }
+}
+
+void TestToolWindows::randomNameCopyTip_data()
+{
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1.0;
+    QTest::newRow("right") << int(Qt::RightButton) << 1.0;
+    QTest::newRow("left at 1.5") << int(Qt::LeftButton) << 1.5;
+}
+
+void TestToolWindows::randomNameCopyTip()
+{
+    QFETCH(int, mouseButton);
+    QFETCH(double, scale);
+    useScale(scale);
+    Widget_RandomName names;
+    QCOMPARE(names.size(), QSize(int(618 * scale), int(478 * scale)));
+    names.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&names));
+    auto *list = child<QListView>(&names, "listView");
+    auto *delegate = qobject_cast<CRandomNameDelegate *>(list->itemDelegate());
+    QVERIFY(delegate);
+    const QModelIndex cell = list->model()->index(3, 0);
+    const QRect rect = list->visualRect(cell);
+    QTest::mousePress(list->viewport(), Qt::MouseButton(mouseButton), Qt::NoModifier, rect.center());
+    QCOMPARE(QApplication::clipboard()->text(), cell.data().toString());
+    Float_Tips *tips = delegate->tips();
+    QVERIFY(tips->isVisible());
+    QCOMPARE(tips->text(), QStringLiteral("已复制"));
+    const QPoint expected = list->viewport()->mapToGlobal(
+        QPoint(rect.left() + (rect.width() - tips->width()) / 2, rect.top() - tips->height()));
+    QCOMPARE(tips->pos(), expected);
+    QTest::mouseRelease(list->viewport(), Qt::MouseButton(mouseButton), Qt::NoModifier, rect.center());
+    tips->hide();
+    // The twenty cells fill two columns of ten rows without a scroll bar.
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).top(), first.top());
+    QVERIFY(list->visualRect(list->model()->index(2, 0)).top() > first.top());
+    QCOMPARE(list->visualRect(list->model()->index(2, 0)).left(), first.left());
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(19, 0))));
+    useScale(1.0);
+}
+
+void TestToolWindows::randomNameArrowsAndColours()
+{
+    Widget_RandomName names;
+    auto *header = child<QPushButton>(&names, "btnToponym");
+    const QString light = QStringLiteral(":/res/skin/light/creation/arrow_left.png");
+    QCOMPARE(header->icon().pixmap(16).toImage(), QIcon(light).pixmap(16).toImage());
+    QCOMPARE(CRandomNameDelegate::selectedColor().name(), QStringLiteral("#e1ecf9"));
+    struct Theme { int style; const char *skin; const char *text; const char *selected; };
+    const Theme themes[] = {{Style_Dark, "dark", "#ffffff", "#272b2f"}, {Style_Green, "green", "#333333", "#aad6ad"},
+                            {Style_Geek, "geek", "#d4d4d4", "#244a24"}, {Style_Light, "light", "#333333", "#e1ecf9"}};
+    for (const Theme &theme : themes) {
+        CQssManager::getInstance()->setStyle(theme.style);
+        emit m_ui->sig_changeSkin();
+        const QString arrow = QStringLiteral(":/res/skin/%1/creation/arrow_left.png").arg(QLatin1String(theme.skin));
+        QCOMPARE(header->icon().pixmap(16).toImage(), QIcon(arrow).pixmap(16).toImage());
+        QCOMPARE(CRandomNameDelegate::textColor().name(), QLatin1String(theme.text));
+        QCOMPARE(CRandomNameDelegate::selectedColor().name(), QLatin1String(theme.selected));
+    }
+    QTest::mouseClick(header, Qt::LeftButton);
+    QCOMPARE(header->icon().pixmap(16).toImage(),
+             QIcon(QStringLiteral(":/res/skin/light/creation/arrow_down.png")).pixmap(16).toImage());
+}
+
+QTEST_MAIN(TestToolWindows)
+#include "tst_toolwindows.moc"
