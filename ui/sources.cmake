@@ -111,3 +111,11 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
 )
+# Writing window: find-and-replace bar, editor paint, sensitive-word window
+list(APPEND INKFARN_SOURCES
+  ui/creation/Widget_Creation_Content_Search.cpp
+  ui/creation/search/Dialog_Search.h ui/creation/search/Dialog_Search.cpp ui/creation/search/Dialog_Search.ui
+  ui/creation/search/CEditorHighlighter.h ui/creation/search/CEditorHighlighter.cpp
+  ui/creation/search/Widget_SensitiveWords.h ui/creation/search/Widget_SensitiveWords.cpp
+  ui/creation/search/Widget_SensitiveWords.ui
+)
