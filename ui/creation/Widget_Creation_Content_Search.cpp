@@ -9,7 +9,10 @@
 #include "ui/creation/search/CEditorHighlighter.h"
 #include "ui/creation/search/Widget_SensitiveWords.h"
 
+#include "ui/app/CUiManager.h"
+
 #include <QDebug>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -25,6 +28,17 @@ void Widget_Creation_Content::initSearch()
     QTextDocument *doc = ui->tedit_creation->document();
     m_highlighter = new CEditorHighlighter(doc);
     connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
+    // F6 and F7 of the writing window (its other keys belong to the tool actions).
+    connect(m_ui, &CUiManager::sig_Creation_HotKey_Press, this, [this](QKeyEvent *event) {
+        if (!event || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return;
+        if (event->key() == Qt::Key_F6) {
+            QTextCursor cursor = ui->tedit_creation->textCursor();
+            openSearch(cursor);
+        } else if (event->key() == Qt::Key_F7) {
+            openSensitiveWords();
+        }
+    });
 }
 
 Widget_SensitiveWords *Widget_Creation_Content::sensitiveWordsWindow() const
