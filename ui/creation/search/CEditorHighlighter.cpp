@@ -79,6 +79,9 @@ void CEditorHighlighter::highlightBlock(const QString &text)
             continue;
         QTextCharFormat paint;
         paint.setBackground(it.value().background);
+        // Light paint keeps dark letters, so the match reads in dark themes too.
+        if (it.value().background.lightness() > 160)
+            paint.setForeground(QColor(0x21, 0x21, 0x21));
         setFormat(from - blockStart, to - from, paint);
     }
 }
