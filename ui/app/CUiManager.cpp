@@ -296,6 +296,8 @@ void CUiManager::logOut()
     if (m_windowMode == CreationMode)
         saveChapter();
     CJobManager::getInstance()->saveUserData();
+    // Typed note text reaches the store before the note windows' owners go.
+    MemoItemManager::getInstance()->closeAll();
     m_signInState = SignedOut;
     // A code-300 answer can arrive while a modal dialog runs over a window.
     CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});
