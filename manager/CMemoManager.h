@@ -25,8 +25,7 @@ class CMemoManager : public QObject
     Q_OBJECT
 public:
     // What the note windows are told. The note windows' manager installs
-    // its own; the default of a synchronised removal deletes the note
-    // locally, the others do nothing.
+    // its own at start-up; until then nothing is told.
     struct Views
     {
         std::function<void(int row)> memoAdded;

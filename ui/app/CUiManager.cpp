@@ -682,6 +682,7 @@ void CUiManager::saveAndQuit()
 {
     if (m_windowMode == CreationMode)
         saveChapter();
+    MemoItemManager::getInstance()->closeAll();
     CJobManager::getInstance()->saveUserData();
     QCoreApplication::quit();
 }

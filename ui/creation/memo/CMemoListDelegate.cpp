@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWidgetAction>
 
 namespace {
@@ -137,7 +138,21 @@ QSize CMemoListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     const QRect measured = metrics.boundingRect(QRect(0, 0, width, 100000),
                                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, memo.content);
     const int h = measured.height();
-    const int lines = h / qMax(1, metrics.lineSpacing());
+    // Lines as drawn (a fallback font for the hanzi may be taller than the
+    // family's own line spacing, so they are counted, not divided out).
+    QString laidOut = memo.content;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, textFont());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(wrap);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
     m_overflows.insert(index.row(), lines > 3);
     int height = qMin(int(58 * s) + h, int(112 * s));
     if (m_isExpanded && m_expanded == index)

@@ -34,6 +34,8 @@ CMemoListModel::CMemoListModel(QObject *parent)
 {
     static const bool registered = []() {
         qRegisterMetaType<T_Memo>("T_Memo");
+        // A card's display text, for views that only know text.
+        QMetaType::registerConverter<T_Memo, QString>([](const T_Memo &memo) { return memo.content; });
         return QMetaType::registerEqualsComparator<T_Memo>();
     }();
     Q_UNUSED(registered)
@@ -42,6 +44,12 @@ CMemoListModel::CMemoListModel(QObject *parent)
 int CMemoListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_localIds.size();
+}
+
+QModelIndex CMemoListModel::sibling(int row, int column, const QModelIndex &idx) const
+{
+    // The rows are the notes', not the (empty) string list's.
+    return idx.isValid() ? index(row, column) : QModelIndex();
 }
 
 QVariant CMemoListModel::data(const QModelIndex &index, int role) const

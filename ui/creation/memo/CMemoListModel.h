@@ -19,6 +19,7 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex &idx) const override;
 
     bool insertMemoRow(int row);
     bool removeMemoRow(int row, bool fromSync);

@@ -141,10 +141,9 @@ QDrag *MemoListWidget::buildDrag(MemoItemWidget *window, int localId)
     faded.fill(Qt::transparent);
     {
         QPainter painter(&faded);
-        painter.setOpacity(0.7);
+        // The window at alpha 178 (70 %): copied, then its alpha replaced.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(0, 0, shot);
-        painter.setOpacity(1.0);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(faded.rect(), QColor(255, 255, 255, kDragAlpha));
     }
