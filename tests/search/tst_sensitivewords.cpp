@@ -25,6 +25,9 @@
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoListWidget.h"
+#include "ui_MemoListWidget.h"
 #include "ui/creation/search/Dialog_Search.h"
 #include "ui/creation/search/Widget_SensitiveWords.h"
 #include "ui_Widget_SensitiveWords.h"
@@ -382,7 +385,16 @@ void TestSensitiveWords::keysOpenTheWindows()
     QTest::keyClick(content->getTextEdit(), Qt::Key_F7);
     QVERIFY(content->sensitiveWordsWindow() && content->sensitiveWordsWindow()->isVisible());
     QCOMPARE(content->sensitiveWordsWindow()->parentWidget(), content);
-    Q_UNUSED(window)
+    // F10: the note list in the writing window; its add button opens a note.
+    QTest::keyClick(content->getTextEdit(), Qt::Key_F10);
+    MemoListWidget *list = MemoItemManager::getInstance()->listWidget();
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->parentWidget(), window);
+    QVERIFY(list->windowFlags() & Qt::Dialog);
+    const int open = MemoItemManager::getInstance()->openWindows().size();
+    list->form()->btnAddMemo->click();
+    QCOMPARE(MemoItemManager::getInstance()->openWindows().size(), open + 1);
+    MemoItemManager::getInstance()->closeAll();
 
     // The tutorial book refuses the sensitive-word window.
     cleanup();

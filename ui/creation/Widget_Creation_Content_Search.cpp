@@ -6,6 +6,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/ZuMessageBox.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/search/CEditorHighlighter.h"
 #include "ui/creation/search/Widget_SensitiveWords.h"
 
@@ -28,7 +29,7 @@ void Widget_Creation_Content::initSearch()
     QTextDocument *doc = ui->tedit_creation->document();
     m_highlighter = new CEditorHighlighter(doc);
     connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
-    // F6 and F7 of the writing window (its other keys belong to the tool actions).
+    // F6, F7 and F10 of the writing window (its other keys belong to the tool actions).
     connect(m_ui, &CUiManager::sig_Creation_HotKey_Press, this, [this](QKeyEvent *event) {
         if (!event || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return;
@@ -37,6 +38,8 @@ void Widget_Creation_Content::initSearch()
             openSearch(cursor);
         } else if (event->key() == Qt::Key_F7) {
             openSensitiveWords();
+        } else if (event->key() == Qt::Key_F10) {
+            MemoItemManager::getInstance()->showList(m_ui->currentWindow(), nullptr);
         }
     });
 }
