@@ -53,11 +53,17 @@ CMemoManager::CMemoManager()
     m_db = CInkfarnDb::getInstance();
     m_http = CInkfarnHttp::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    // The note windows' manager installs the real views at start-up; it
-    // alone deletes a note that the synchronisation reports deleted.
     m_views.memoAdded = [](int) {};
     m_views.memoUpdated = [](int, int, bool) {};
-    m_views.memoRemoved = [](int, int, bool) {};
+    m_views.memoRemoved = [this](int, int localId, bool synced) {
+        if (!synced)
+            return;
+        TC_Memo_Del request;
+        request.custom.localMemoId = localId;
+        request.custom.jobType = kMemoDel;
+        request.custom.syn = 1;
+        memoDel(request);
+    };
 }
 
 void CMemoManager::attachTo(CJobManager *jobs)

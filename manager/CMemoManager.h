@@ -25,7 +25,8 @@ class CMemoManager : public QObject
     Q_OBJECT
 public:
     // What the note windows are told. The note windows' manager installs
-    // its own at start-up; until then nothing is told.
+    // its own; the default of a synchronised removal deletes the note
+    // locally, the others do nothing.
     struct Views
     {
         std::function<void(int row)> memoAdded;

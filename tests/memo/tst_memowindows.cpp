@@ -97,6 +97,8 @@ private slots:
     void contextMenuEnables();
     void pinToggle();
     void closingADirtyWindowSavesIt();
+    void failedSaveKeepsTheDirtyFlag();
+    void palettePlace();
     void palette();
     void closeAllAndIsOpen();
     void removals_data();
@@ -419,6 +421,40 @@ void TestMemoWindows::closingADirtyWindowSavesIt()
     QCOMPARE(scalar(QStringLiteral("select content from tb_memo where localId = ?"), {localId}).toString(),
              QStringLiteral("关窗前"));
     QVERIFY(!m_manager->isOpen(localId));
+}
+
+void TestMemoWindows::failedSaveKeepsTheDirtyFlag()
+{
+    MemoItemWidget *window = newNote(QStringLiteral("存"));
+    const int localId = window->memo()->localId;
+    typeInto(window->form()->textEdit, QStringLiteral("不进"));
+    // A save that fails (as a full disk would make it).
+    auto &operations = CJobManager::getInstance()->operations();
+    const auto save = operations.memoEditContent;
+    operations.memoEditContent = [](TC_Memo_Edit &) { return false; };
+    focusOut(window->form()->textEdit);
+    operations.memoEditContent = save;
+    QVERIFY(window->isDirty());
+    QCOMPARE(scalar(QStringLiteral("select content from tb_memo where localId = ?"), {localId}).toString(),
+             QStringLiteral("存"));
+    focusOut(window->form()->textEdit);  // the next focus-out tries again
+    QVERIFY(!window->isDirty());
+    QCOMPARE(scalar(QStringLiteral("select content from tb_memo where localId = ?"), {localId}).toString(),
+             QStringLiteral("存不进"));
+}
+
+void TestMemoWindows::palettePlace()
+{
+    MemoItemWidget *window = m_manager->creatItemWidget();
+    window->move(200, 150);
+    window->openPallet();
+    QTRY_VERIFY(window->pallet() && window->pallet()->isVisible());
+    QPushButton *button = window->form()->btnColorPallet;
+    const QPoint global = button->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(window->pallet()->pos(), QPoint(global.x() - (234 - 2 * button->width()) / 2, global.y() + 80 - 20));
+    QVERIFY(window->form()->btnColorPallet->isChecked() || !window->form()->btnColorPallet->isCheckable());
+    window->pallet()->close();
+    QVERIFY(!window->form()->btnColorPallet->isChecked());
 }
 
 // ---- palette ---------------------------------------------------------------------------
