@@ -35,6 +35,7 @@
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Dialog_Unlock.h"
@@ -373,12 +374,11 @@ private slots:
     {
         signIn();
         T_Book *book = makeBook(3, "novel");
-        auto *memo = new QWidget;
-        MemoItemManager::getInstance()->addWindow(memo);
-        memo->show();
+        QPointer<MemoItemWidget> memo = MemoItemManager::getInstance()->creatItemWidget();
+        QVERIFY(memo && memo->isVisible());
         ui->showCreation(book);
-        QVERIFY(!memo->isVisible());
-        delete memo;
+        QVERIFY(MemoItemManager::getInstance()->openWindows().isEmpty());
+        QVERIFY(!memo || !memo->isVisible());
         Widget_Creation *creation = ui->creation();
         QVERIFY(creation && creation->isVisible());
         QVERIFY(!ui->bookshelf()->isVisible());
