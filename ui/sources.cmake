@@ -75,7 +75,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/CoverChoice.h ui/bookshelf/CoverChoice.cpp
   ui/bookshelf/BookDialogFrame.h ui/bookshelf/BookDialogFrame.cpp
   ui/bookshelf/Dialog_BookImportRule.h ui/bookshelf/Dialog_BookImportRule.cpp
-  ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp
+  ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp ui/bookshelf/Dialog_CreateBook.ui
   ui/bookshelf/Dialog_BookInfo.h ui/bookshelf/Dialog_BookInfo.cpp
   ui/bookshelf/CBookRecycleModel.h ui/bookshelf/CBookRecycleModel.cpp
   ui/bookshelf/CBookRecycleDelegate.h ui/bookshelf/CBookRecycleDelegate.cpp
