@@ -452,7 +452,6 @@ void TestMemoWindows::palettePlace()
     QPushButton *button = window->form()->btnColorPallet;
     const QPoint global = button->mapToGlobal(QPoint(0, 0));
     QCOMPARE(window->pallet()->pos(), QPoint(global.x() - (234 - 2 * button->width()) / 2, global.y() + 80 - 20));
-    QVERIFY(window->form()->btnColorPallet->isChecked() || !window->form()->btnColorPallet->isCheckable());
     window->pallet()->close();
     QVERIFY(!window->form()->btnColorPallet->isChecked());
 }

@@ -721,10 +721,12 @@ private slots:
         QCOMPARE(ui->checkSensitiveWords(2), 0);
         QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
         ui->checkSensitiveWords(1);
+        Widget_Creation_Content *content = ui->creation()->getContentWidget();
         ui->replaceSensitiveWords(1);
-        QCOMPARE(edit->extraSelections().size(), 3);
+        QVERIFY(content->isHighlighted());
+        QCOMPARE(content->highlightAt(edit->toPlainText().indexOf(QString::fromUtf8("坏词"))), QColor(255, 0, 0, 128));
         ui->replaceSensitiveWords(9);
-        QCOMPARE(edit->extraSelections().size(), 0);
+        QVERIFY(!content->isHighlighted());
         ui->replaceSensitiveWords(3);
         QCOMPARE(edit->toPlainText(), QString::fromUtf8("**和**，还有**"));
         QCOMPARE(ui->checkSensitiveWords(1), 0);
