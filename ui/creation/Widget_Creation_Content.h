@@ -146,7 +146,7 @@ public:
     // Runs the sensitive-word replacement of the given mode on the open text.
     void replaceSensitiveWords(int mode);
 
-public slots:
+    // The search bar's codes (a plain member: no auto-connection by name).
     void on_sreach_btn(Widget_Sreach_Btn code, const QString &text);
 
 private:
