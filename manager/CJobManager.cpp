@@ -248,6 +248,8 @@ void CJobManager::logoutReset()
     m_publicManager->todayStatistics() = T_Statistics();
     m_publicManager->clientStatistics() = T_ClientStatistics();
     m_publicManager->currentJob().clear();
+    // The next author never checks with this author's own words.
+    m_publicManager->sensitiveWordEngine()->forgetAuthor();
 
     resetRunner();
     m_http->setToken(QString());

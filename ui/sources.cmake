@@ -146,3 +146,21 @@ list(APPEND INKFARN_SOURCES
   ui/login/Dialog_Unlock.ui ui/login/Dialog_BindPhone.ui
   ui/account/Dialog_ChangePwd.h ui/account/Dialog_ChangePwd.cpp ui/account/Dialog_ChangePwd.ui
 )
+# Writing window: find-and-replace bar, editor paint, sensitive-word window
+list(APPEND INKFARN_SOURCES
+  ui/creation/Widget_Creation_Content_Search.cpp
+  ui/creation/search/Dialog_Search.h ui/creation/search/Dialog_Search.cpp ui/creation/search/Dialog_Search.ui
+  ui/creation/search/CEditorHighlighter.h ui/creation/search/CEditorHighlighter.cpp
+  ui/creation/search/Widget_SensitiveWords.h ui/creation/search/Widget_SensitiveWords.cpp
+  ui/creation/search/Widget_SensitiveWords.ui
+)
+# Sticky notes: floating note windows, note list with its models and card
+# painter, colour palette (their manager is listed with the first forms)
+list(APPEND INKFARN_SOURCES
+  ui/creation/memo/MemoItemWidget.h ui/creation/memo/MemoItemWidget.cpp ui/creation/memo/MemoItemWidget.ui
+  ui/creation/memo/MemoColorPallet.h ui/creation/memo/MemoColorPallet.cpp ui/creation/memo/MemoColorPallet.ui
+  ui/creation/memo/MemoListWidget.h ui/creation/memo/MemoListWidget.cpp ui/creation/memo/MemoListWidget.ui
+  ui/creation/memo/CMemoListModel.h ui/creation/memo/CMemoListModel.cpp
+  ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
+  ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
+)

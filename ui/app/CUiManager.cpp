@@ -401,17 +401,8 @@ int CUiManager::checkSensitiveWords(int lists)
 
 void CUiManager::replaceSensitiveWords(int mode)
 {
-    Widget_Creation_Content *content = creationContent();
-    if (!content)
-        return;
-    content->clearHighlights();
-    const QList<T_SensitiveHit *> &hits = m_publicManager->sensitiveWordEngine()->hits();
-    if (hits.isEmpty())
-        return;
-    if (mode == 1)
-        content->highlightSensitiveWords(hits);
-    else if (mode >= 2 && mode <= 4)
-        content->replaceSensitiveHits(hits, mode);
+    if (Widget_Creation_Content *content = creationContent())
+        content->replaceSensitiveWords(mode);
 }
 
 void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)

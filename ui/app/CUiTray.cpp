@@ -7,6 +7,7 @@
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
+#include "ui/creation/memo/MemoItemManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +125,7 @@ void CUiTray::saveAndQuit()
 {
     if (m_ui.windowMode() == CUiManager::CreationMode)
         m_ui.saveChapter();
+    MemoItemManager::getInstance()->closeAll();
     CJobManager::getInstance()->saveUserData();
     QCoreApplication::quit();
 }

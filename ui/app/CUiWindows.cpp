@@ -209,6 +209,8 @@ void CUiWindows::logOut()
     if (m_windowMode == CUiManager::CreationMode)
         m_ui.saveChapter();
     CJobManager::getInstance()->saveUserData();
+    // Typed note text reaches the store before the note windows' owners go.
+    MemoItemManager::getInstance()->closeAll();
     m_ui.setSignInState(CUiManager::SignedOut);
     // A code-300 answer can arrive while a modal dialog runs over a window.
     CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});

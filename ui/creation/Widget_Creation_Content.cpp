@@ -79,6 +79,7 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     m_tickTimer.setInterval(kTickMs);
     initFloatButtons();
     initConnect();
+    initSearch();
     setWindowModified(ui->tedit_creation->document()->isModified());
 }
 
@@ -858,53 +859,3 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-// ---- search and sensitive words ----------------------------------------------------
-
-void Widget_Creation_Content::clearHighlights()
-{
-    m_highlighted = false;
-    onCurrentLine();
-}
-
-void Widget_Creation_Content::highlightSensitiveWords(const QList<T_SensitiveHit *> &hits)
-{
-    Creation_TextEdit *edit = ui->tedit_creation;
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const T_SensitiveHit *hit : hits) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(edit->document());
-        selection.cursor.setPosition(hit->position);
-        selection.cursor.setPosition(hit->position + hit->length, QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(255, 0, 0, 128));
-        selections.append(selection);
-    }
-    m_highlighted = !selections.isEmpty();
-    edit->setExtraSelections(selections);
-}
-
-void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode)
-{
-    QString text = ui->tedit_creation->toPlainText();
-    for (const T_SensitiveHit *hit : hits) {
-        if (hit->word.isEmpty())
-            continue;
-        QString replacement;
-        if (mode == 3) {
-            replacement = QString(hit->word.size(), QLatin1Char('*'));
-        } else if (mode == 4) {
-            QStringList characters;
-            for (const QChar ch : hit->word)
-                characters << QString(ch);
-            replacement = characters.join(QLatin1Char('-'));
-        } else {
-            continue;
-        }
-        text.replace(hit->word, replacement, Qt::CaseSensitive);
-    }
-    ui->tedit_creation->setPlainText(text);
-}
-
-void Widget_Creation_Content::replaceSensitiveWords(int mode)
-{
-    CUiManager::getInstance()->replaceSensitiveWords(mode);
-}

@@ -22,6 +22,9 @@ class CSpellingBeeManager;
 class CUiManager;
 #include "ui/creation/Creation_TextEdit.h"
 class Widget_Creation_Bottom;
+class CEditorHighlighter;
+class Widget_SensitiveWords;
+#include "ui/creation/search/Dialog_Search.h"
 class QPushButton;
 class QTextCursor;
 namespace Ui {
@@ -87,9 +90,25 @@ public:
     int sideMargin() const;
 
     // ---- search and sensitive words ----------------------------------------------
+    // F6 and the search items: the find-and-replace bar (made on first use).
+    void openSearch(QTextCursor &cursor);
+    // F7 and the sensitive-word item: the sensitive-word window.
+    void openSensitiveWords();
+    Dialog_Search *searchBar() const { return m_searchBar; }
+    Widget_SensitiveWords *sensitiveWordsWindow() const;
+    void searchText(const QString &text);
+    void searchStep(int direction);
+    void replaceCurrent(const QString &replacement);
+    void replaceAll(const QString &replacement);
     void clearHighlights();
     void highlightSensitiveWords(const QList<T_SensitiveHit *> &hits);
     void replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode);
+    // Search state: the end of every match in document order, the current one.
+    const QList<int> &matchEnds() const { return m_matchEnds; }
+    int currentMatch() const { return m_currentMatch; }
+    bool isHighlighted() const { return m_highlighted; }
+    // The paint at a position of the editor text (invalid: none).
+    QColor highlightAt(int position) const;
 
     // ---- tick ----------------------------------------------------------------------
     // The statistics-bar texts: time, speed, chapter words, lock.
@@ -128,6 +147,9 @@ public:
     // Runs the sensitive-word replacement of the given mode on the open text.
     void replaceSensitiveWords(int mode);
 
+    // The search bar's codes (a plain member: no auto-connection by name).
+    void on_sreach_btn(Widget_Sreach_Btn code, const QString &text);
+
 private:
     void initConnect();
     void initFloatButtons();
@@ -142,6 +164,10 @@ private:
     void applyFamily();
     void layoutRootFrame(bool centred);
     int currentStyle() const;
+    void initSearch();
+    void highlightRange(int end, bool isCurrent);
+    void onContentsChange(int position, int removed, int added);
+    void dropMatches();
 
     QFont m_font;
     Ui::Widget_Creation_Content *ui = nullptr;
@@ -165,6 +191,17 @@ private:
     bool m_mouseDown = false;
     bool m_wheelScrolled = false;
     double m_scale = 1.0;
+
+    // Search and sensitive-word paint.
+    CEditorHighlighter *m_highlighter = nullptr;
+    QPointer<Dialog_Search> m_searchBar;
+    QPointer<Widget_SensitiveWords> m_sensitiveWindow;
+    QList<int> m_matchEnds;
+    int m_currentMatch = 0;
+    int m_searchLength = 0;
+    QString m_searchText;
+    QString m_matchedText;   // the text the paint was laid on
+    bool m_ownEdit = false;  // the bar's own replacement is running
 
     static int s_textWidth;
 
