@@ -69,21 +69,21 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
     if (!m_db->insertChapter(request, request.order_num))
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
-    bool queued = true;
+    QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
         tag.jobType = 1008;
         queued = queueJob(book, tag, request.chapter_name, request.update_time, request.order_num);
     }
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
     if (shift)
         book->shiftChapterOrder(tag.localVolumeId, request.order_num, 1);
     m_public->addChapter(book, request);
-    m_db->updateBook(book);
+    m_db->requireWrite(m_db->updateBook(book), "updateBook");
     book->updateWordNum();
     if (tag.syn)
         return true;
-    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->chapter_createChapter_asyn(request);
         noteSent(tag);
     }
@@ -100,7 +100,7 @@ bool CBookJobManager::chapter_createLocal(TC_Chapter_Create &request)
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
     m_public->addChapter(book, request);
-    m_db->updateBook(book);
+    m_db->requireWrite(m_db->updateBook(book), "updateBook");
     return true;
 }
 
@@ -121,10 +121,14 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
                        {QStringLiteral("volume_id"), 0},
                        {QStringLiteral("local_volume_id"), 0}};
     QJsonArray batch;
+    bool stored = true;
+    QList<T_Chapter *> appended;
     auto flush = [&]() {
         T_Http_Custom job = tag;
-        queueJob(book, job, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)),
-                 createTime, 0);
+        stored = queueJob(book, job, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)),
+                          createTime, 0)
+                     != QueueResult::Failed
+                 && stored;
         batch = QJsonArray();
         ++book->synBackCount;
         emit sig_ImportBookStep(book);
@@ -132,8 +136,9 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
     for (T_Chapter *chapter : chapters) {
         if (!chapter)
             continue;
-        m_db->insertChapterContent(chapter);
+        stored = m_db->insertChapterContent(chapter) && stored;
         book->chapterList.append(chapter);
+        appended.append(chapter);
         object.insert(QStringLiteral("chapter_name"), chapter->name);
         object.insert(QStringLiteral("local_id"), chapter->localId);
         object.insert(QStringLiteral("update_time"), chapter->updateTime);
@@ -146,8 +151,13 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
     }
     if (!batch.isEmpty())
         flush();
+    if (!stored) {
+        // The caller still owns chapters it could not store.
+        for (T_Chapter *chapter : qAsConst(appended))
+            book->chapterList.removeOne(chapter);
+    }
     book->updateWordNum();
-    return true;
+    return stored;
 }
 
 bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
@@ -163,12 +173,12 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = 1015;
-    const bool queued = queueJob(book, tag, request.chapter_name, now(), 0);
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+    const QueueResult queued = queueJob(book, tag, request.chapter_name, now(), 0);
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_edit_name_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
@@ -200,7 +210,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
             chapter->volumeId = to->volumeId;
         }
         chapter->orderNum = orders.value(chapter->localId);
-        m_db->updateChapterState(chapter);
+        m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
     }
     if (tag.syn)
         return true;
@@ -210,12 +220,12 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
                               {QStringLiteral("localFromChapterId"), request.localFromChapterId},
                               {QStringLiteral("localToChapterId"), request.localToChapterId},
                               {QStringLiteral("direction"), request.direction}};
-    const bool queued = queueJob(book, tag, compactJson(content), request.update_time, 0);
-    if (queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
+    const QueueResult queued = queueJob(book, tag, compactJson(content), request.update_time, 0);
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
         m_http->chapter_move_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync)
@@ -249,12 +259,12 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     if (fromSync)
         return true;
     tag.jobType = 1010;
-    const bool queued = queueJob(book, tag, QString::number(request.status), now(), 0);
-    if (queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
+    const QueueResult queued = queueJob(book, tag, QString::number(request.status), now(), 0);
+    if (queued == QueueResult::Queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
         m_http->chapter_recycle_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
@@ -270,24 +280,26 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
     // The editor lets go of the chapter before its record is freed.
     CBookViewHooks::hooks().releaseChapter(book, chapter);
     book->removeChapter(tag.localChapterId);
-    m_db->deleteChapter(tag.localChapterId);
+    const bool deleted = m_db->deleteChapter(tag.localChapterId);
+    if (!deleted)
+        qWarning() << "deleting chapter" << tag.localChapterId << "failed:" << m_db->lastError();
     if (tag.syn)
-        return true;
+        return deleted;
     if (tag.chapterId < 1)
         m_chaptersDeletedBeforeId.insert(tag.localChapterId);
-    queueChapterDelete(book, request);
-    return true;
+    return queueChapterDelete(book, request) && deleted;
 }
 
-void CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
+bool CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
 {
     T_Http_Custom &tag = request.custom;
     tag.jobType = 1011;
-    const bool queued = queueJob(book, tag, QString(), now(), 0);
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+    const QueueResult queued = queueJob(book, tag, QString(), now(), 0);
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_delChapter_asyn(request);
         noteSent(tag);
     }
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
@@ -328,7 +340,7 @@ void CBookJobManager::asynBackChapterCreate(const QByteArray &body)
         return;
     }
     chapter->chapterId = reply.chapter_id;
-    m_db->updateChapterId(chapter->localId, reply.chapter_id);
+    m_db->requireWrite(m_db->updateChapterId(chapter->localId, reply.chapter_id), "updateChapterId");
 }
 
 void CBookJobManager::asynBackChapterBatch(const QByteArray &body)
@@ -345,7 +357,7 @@ void CBookJobManager::asynBackChapterBatch(const QByteArray &body)
         const int chapterId = item.value(QStringLiteral("chapter_id")).toInt();
         if (localId < 1 || chapterId < 1)
             continue;
-        m_db->updateChapterId(localId, chapterId);
+        m_db->requireWrite(m_db->updateChapterId(localId, chapterId), "updateChapterId");
         if (T_Chapter *chapter = book->getChapter(localId))
             chapter->chapterId = chapterId;
     }
@@ -379,7 +391,7 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
     chapter->volumeId = reply.volume_id;
     chapter->localVolumeId = book->getVolumeLocalId(reply.volume_id);
     chapter->recycleTime = reply.del_time;
-    m_db->updateChapterState(chapter);
+    m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
     if (chapter->localVolumeId == -1)
         requestVolumeList(book);
 }
@@ -401,7 +413,7 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
             chapter->volumeId = item.volume_id;
             chapter->recycleTime = item.del_time;
             chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
-            m_db->updateChapterState(chapter);
+            m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
             continue;
         }
         const int localVolumeId = book->getVolumeLocalId(item.volume_id);
@@ -424,7 +436,7 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         // The insert stores the text columns; the state columns (volume,
         // status, recycle time) follow.
         if (m_db->insertChapterContent(chapter))
-            m_db->updateChapterState(chapter);
+            m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
         if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
             CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
     }

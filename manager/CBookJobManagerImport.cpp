@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kChaptersPerJob = 20;
 constexpr int kExportTipMs = 1000;
+constexpr int kImportFailedTipMs = 3000;
 // Chapters written before this time were stored without paragraph layout.
 constexpr int kReflowBefore = 1592193600;
 
@@ -72,6 +73,40 @@ void CBookJobManager::runOnGuiThread(const std::function<void()> &work)
 
 InkfarnError CBookJobManager::books_import(const QString &path)
 {
+    const InkfarnError result = importBook(path);
+    if (result != InkfarnSuccess) {
+        qWarning() << "import failed with" << int(result);
+        runOnGuiThread([&]() {
+            m_ui->setImportRunning(false);
+            m_ui->showInfoTip(tr("The book could not be imported"), kImportFailedTipMs);
+            emit sig_ImportFailed(int(result));
+        });
+    }
+    return result;
+}
+
+void CBookJobManager::abandonImport(int localBookId)
+{
+    m_importsQueuing.remove(localBookId);
+    T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (book)
+        m_public->resetBookSynState(book);
+    T_Http_Custom custom;
+    custom.localBookId = localBookId;
+    custom.uid = authorId();
+    if (!m_db->deleteBook(custom)) {
+        qWarning() << "the book of a failed import could not be removed:" << m_db->lastError();
+        return;
+    }
+    if (book) {
+        CBookViewHooks::hooks().removeBookRow(book);
+        m_public->recycleBook(book);
+        m_public->deleteRecycledBook(book);
+    }
+}
+
+InkfarnError CBookJobManager::importBook(const QString &path)
+{
     const QString suffix = CCommonHelper::fileSuffix(path);
     if (suffix != QLatin1String("txt"))
         return InkfarnWrongSuffix;
@@ -117,7 +152,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     text.clear();
     if (volumes.isEmpty()) {
         qWarning() << "import book format error";
-        runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+        runOnGuiThread([&]() { abandonImport(localBookId); });
         delete record;
         return InkfarnSplitFailed;
     }
@@ -130,7 +165,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         const int localVolumeId = importVolume(localBookId, part.name, byVolumes);
         if (localVolumeId < 1) {
             if (!byVolumes) {
-                runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+                runOnGuiThread([&]() { abandonImport(localBookId); });
                 qDeleteAll(chapters);
                 delete record;
                 return InkfarnSplitFailed;
@@ -157,7 +192,12 @@ InkfarnError CBookJobManager::books_import(const QString &path)
 
     const bool queued = queueImportedChapters(localBookId, importTime, chapters);
     // Everything of the book is queued (or the import gave up): its jobs may go.
-    runOnGuiThread([&]() { m_importsQueuing.remove(localBookId); });
+    runOnGuiThread([&]() {
+        if (queued)
+            m_importsQueuing.remove(localBookId);
+        else
+            abandonImport(localBookId);
+    });
     if (!queued) {
         delete record;
         return InkfarnSplitFailed;
@@ -211,9 +251,13 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             // One transaction per job's chapters keeps each step short.
             m_db->beginWrite();
             const bool queued = book && chapter_batchCreate(book, importTime, batch);
-            if (!m_db->endWrite(queued) && queued)
+            if (!m_db->endWrite(queued)) {
                 qWarning() << "storing imported chapters failed:" << m_db->lastError();
-            if (!queued) {
+                if (book && queued) {
+                    // Rolled back: the chapters stay the import's own.
+                    for (T_Chapter *chapter : qAsConst(batch))
+                        book->chapterList.removeOne(chapter);
+                }
                 bookThere = false;
                 return;
             }

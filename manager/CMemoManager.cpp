@@ -153,14 +153,16 @@ bool CMemoManager::memoDel(TC_Memo_Del &request)
     request.custom.uid = uid;
     // The store drops every queued job of the note, a create that has not
     // been answered included.
-    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    const bool queued = m_db->addJob(request.custom, QString(), request.update_time, 0);
+    if (!queued)
+        qWarning() << "the delete of note" << request.custom.localMemoId << "could not be queued";
     if (request.custom.memoId >= 1) {
         m_http->memoDel_asyn(request);
         CJobManager::getInstance()->noteRequestSent(request.custom);
     } else {
         m_deletedBeforeCreate.insert(request.custom.localMemoId);
     }
-    return true;
+    return queued;
 }
 
 bool CMemoManager::memoDetail(TC_Memo_Detail &request)
@@ -168,7 +170,7 @@ bool CMemoManager::memoDetail(TC_Memo_Detail &request)
     request.custom.jobType = kMemoDetail;
     request.custom.uid = authorId();
     if (!fromSync(request.custom))
-        m_db->addJob(request.custom, QString(), 0, 0);
+        m_db->requireWrite(m_db->addJob(request.custom, QString(), 0, 0), "note detail job");
     m_http->memoDetail_asyn(request);
     return true;
 }
@@ -182,14 +184,16 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
     }
-    m_db->addJob(request.custom, content, request.update_time, 0);
+    const bool queued = m_db->addJob(request.custom, content, request.update_time, 0);
+    if (!queued)
+        qWarning() << "the edit of note" << request.custom.localMemoId << "could not be queued";
     const int queuedId = request.custom.jobId;
     request.custom.jobType = jobType;
     if (jobType == kMemoHold)
         keepPinDetails(queuedId, request);
     if (request.custom.memoId >= 1)
         sendEdit(request, jobType);
-    return true;
+    return queued;
 }
 
 // The answer to an edit settles the note's whole queued full edit. When that
@@ -234,7 +238,7 @@ bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
 {
     T_Memo *memo = m_publicManager->updateMemoColor(request);
     if (memo)
-        m_db->memo_edit(authorId(), memo);
+        m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     if (fromSync(request.custom))
         return true;
     // No colour chosen: the note keeps its colour, and so do the queued
@@ -249,7 +253,7 @@ bool CMemoManager::memoEditContent(TC_Memo_Edit &request)
 {
     T_Memo *memo = m_publicManager->updateMemoContent(request);
     if (memo)
-        m_db->memo_edit(authorId(), memo);
+        m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     if (fromSync(request.custom))
         return true;
     request.contentChanged = true;
@@ -265,7 +269,7 @@ bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
         memo->width = request.width;
     if (request.height > 0)
         memo->height = request.height;
-    m_db->memo_edit(authorId(), memo);
+    m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     request.book_id = memo->bookId;
     request.chapter_id = memo->chapterId;
     if (fromSync(request.custom))
@@ -293,8 +297,9 @@ void CMemoManager::keepPinDetails(int jobId, const TC_Memo_Edit &request)
     folded.insert(QStringLiteral("isHold"), request.isHold);
     folded.insert(QStringLiteral("width"), request.width);
     folded.insert(QStringLiteral("height"), request.height);
-    m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), jobId,
-                           QStringLiteral("content"), compact(folded));
+    m_db->requireWrite(m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), jobId,
+                                              QStringLiteral("content"), compact(folded)),
+                       "pin details of a note edit");
 }
 
 // A chapter deleted for good leaves its notes unpinned, in the store and on
@@ -430,7 +435,7 @@ void CMemoManager::answerAdd(const QByteArray &body)
         sendDelete(localId, reply.memo_id);
         return;
     }
-    m_db->updateMemoId(localId, reply.memo_id);
+    m_db->requireWrite(m_db->updateMemoId(localId, reply.memo_id), "updateMemoId");
     if (T_Memo *memo = m_publicManager->getMemoByLocalId(localId))
         memo->memoId = reply.memo_id;
 }
@@ -445,7 +450,8 @@ void CMemoManager::sendDelete(int localMemoId, int memoId)
     request.custom.localMemoId = localMemoId;
     request.custom.memoId = memoId;
     request.update_time = int(CCommonHelper::currentServerTime());
-    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    m_db->requireWrite(m_db->addJob(request.custom, QString(), request.update_time, 0),
+                       "delete of a note");
     m_http->memoDel_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);
 }

@@ -70,13 +70,13 @@ CSystemManager::~CSystemManager()
 void CSystemManager::setFirstRun(bool firstRun)
 {
     isFirstRun = firstRun;
-    m_db->updateFirstRun(firstRun);
+    m_db->requireWrite(m_db->updateFirstRun(firstRun), "updateFirstRun");
 }
 
 void CSystemManager::setUserGuide(int step)
 {
     userGuide = step;
-    m_db->updateUserGuide(step);
+    m_db->requireWrite(m_db->updateUserGuide(step), "updateUserGuide");
 }
 
 // ---- start-up dictionaries ---------------------------------------------------
@@ -139,7 +139,9 @@ void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
     own.head.code = HttpCode::Success;
     own.type = kOwnWords;
     own.words = request.words;
-    m_db->updateSensitiveWords(uid, own);
+    // The own list carries no version: the store says false for it either
+    // way, and the job below takes the words to the service.
+    (void)m_db->updateSensitiveWords(uid, own);
     request.custom.uid = uid;
     request.custom.jobType = kOwnWordsJob;
     if (request.update_time == 0)
@@ -189,7 +191,8 @@ void CSystemManager::asynBackAuthorCount(QByteArray &body)
     CInkfarnUrl::setHttpAuthorCountUserData(body, &figures);
     if (figures.head.code != HttpCode::Success)
         return;
-    m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures);
+    m_db->requireWrite(m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures),
+                        "updateStatisticsList");
     const int today = figures.timeData.indexOf(CCommonHelper::currentDate());
     if (today >= 0 && today < figures.speedData.size())
         m_publicManager->todayStatistics().writeSpeed = figures.speedData.at(today);

@@ -119,7 +119,8 @@ void CUiTray::saveAndQuit()
 {
     if (m_ui.windowMode() == CUiManager::CreationMode)
         m_ui.saveChapter();
-    CJobManager::getInstance()->saveUserData();
+    if (!CJobManager::getInstance()->saveUserData())
+        qWarning() << "leaving with settings not stored";
     QCoreApplication::quit();
 }
 
