@@ -130,7 +130,8 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     qInfo() << "start-up done, hand-over connected";
     if (!g_terminationRequested)
         app.exec();
-    jobs->saveUserData();
+    if (!jobs->saveUserData())
+        qWarning() << "ending with settings not stored";
     return true;
 }
 

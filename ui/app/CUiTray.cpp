@@ -126,7 +126,8 @@ void CUiTray::saveAndQuit()
     if (m_ui.windowMode() == CUiManager::CreationMode)
         m_ui.saveChapter();
     MemoItemManager::getInstance()->closeAll();
-    CJobManager::getInstance()->saveUserData();
+    if (!CJobManager::getInstance()->saveUserData())
+        qWarning() << "leaving with settings not stored";
     QCoreApplication::quit();
 }
 
