@@ -12,6 +12,7 @@
 #include "ui/common/CTabButton.h"
 #include "volume/CBookVolumeController.h"
 #include "ui/creation/Dialog_Reboot.h"
+#include "ui/creation/Widget_AutoClose.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 
 #include <QButtonGroup>
