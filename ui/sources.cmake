@@ -46,6 +46,11 @@ list(APPEND INKFARN_SOURCES
 # UI coordinator, themes, program start-up and shut-down
 list(APPEND INKFARN_SOURCES
   ui/app/CUiManager.h ui/app/CUiManager.cpp
+  ui/app/CUiWindows.h ui/app/CUiWindows.cpp
+  ui/app/CUiTray.h ui/app/CUiTray.cpp
+  ui/app/CUiLock.h ui/app/CUiLock.cpp
+  ui/app/CUiPlacement.h ui/app/CUiPlacement.cpp
+  ui/app/CUiToasts.h ui/app/CUiToasts.cpp
   ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )

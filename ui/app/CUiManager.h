@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QSystemTrayIcon>
 
+#include <memory>
+
 #include "manager/CUiBridge.h"
 
 struct T_Book;
@@ -33,11 +35,18 @@ class Widget_Bookshelf;
 class Widget_Creation;
 class Widget_Creation_Content;
 class Widget_SpellingBee_RoomMemberList;
+class CUiLock;
+class CUiPlacement;
+class CUiToasts;
+class CUiTray;
+class CUiWindows;
 
 // The UI coordinator: owns the two main windows (the bookshelf and the
 // writing window) and the sign-in dialog, switches between them, takes the
 // launch parameter of a second start, offers the text rules that must be the
 // same everywhere, and is the signal hub between the managers and windows.
+// Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
+// CUiPlacement, CUiToasts); the coordinator keeps their names and forwards.
 class CUiManager : public QObject, public CUiBridge
 {
     Q_OBJECT
@@ -71,7 +80,7 @@ public:
     QRect currentWindowRect() const;
     int currentWindowHeight() const;
     T_Chapter *currentChapter() const;
-    bool isBookshelfMode() const { return m_windowMode == BookshelfMode; }
+    bool isBookshelfMode() const { return windowMode() == BookshelfMode; }
     int themeIndex() const;
     void applySkin(int style);
     bool showBindPhone();
@@ -86,10 +95,10 @@ public:
     QWidget *settingWidget() const;
 
     // ---- state --------------------------------------------------------------
-    int page() const { return m_page; }
-    int windowMode() const { return m_windowMode; }
-    bool hasLaunchParam() const { return m_paramFlag; }
-    QString launchParam() const { return m_paramValue; }
+    int page() const;
+    int windowMode() const;
+    bool hasLaunchParam() const;
+    QString launchParam() const;
 
     // ---- forwarders to the bookshelf ----------------------------------------
     void addBook(TC_Books_AddBook &request, int row, bool select);
@@ -110,7 +119,7 @@ public:
     void initTray();
     QSystemTrayIcon *trayIcon() const;
     QMenu *trayMenu() const;
-    QxtGlobalShortcut *bossKey() const { return m_bossKey; }
+    QxtGlobalShortcut *bossKey() const;
     bool setBoosKey(const QString &key);
     void toggleBossKey();
     void closeMainWindow();
@@ -124,8 +133,8 @@ public:
     void showMainWindow();
     void setLock(bool on, bool tip);
     bool isLocked() const;
-    bool isDarkRoomApplied() const { return m_darkRoomApplied; }
-    bool isUnlockShowing() const { return m_unlockShowing; }
+    bool isDarkRoomApplied() const;
+    bool isUnlockShowing() const;
     void setWindowFullScreen(bool on);
     bool isFullScreen() const;
     void fitWindowToScreen();
@@ -134,12 +143,12 @@ public:
     void moveToCenter(QWidget *w, QWidget *over = nullptr);
     void moveToCursor(QWidget *w, bool free);
     void attachMemoWindow(QWidget *memo);
-    int idleCounter() const { return m_idleCounter; }
-    void resetIdleCounter() { m_idleCounter = 0; }
+    int idleCounter() const;
+    void resetIdleCounter();
     // Set while a chapter name is edited in a chapter list: the editor then
     // leaves the keyboard focus where it is.
     bool chapterNameEditing = false;
-    QTimer *idleTimer() const { return m_idleTimer; }
+    QTimer *idleTimer() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // ---- text rules (no state) ----------------------------------------------
@@ -208,47 +217,17 @@ private:
     CUiManager();
     static bool isLayoutChar(QChar ch);
     static void layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim);
-    static bool isValidRoomId(const QString &value);
-    static int styleForTheme(int checkedTheme);
     Widget_Creation_Content *creationContent() const;
     bool onCreationPage() const;
-    void refreshGameWindows();
-    void onIdleTick();
-    void onScreenGeometryChanged();
-    void clearLaunchParam();
-    void setUpBossKey();
-    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    void saveAndQuit();
-    void hideForLock(QWidget *window);
-    bool runUnlockDialog();
-    static bool isHiddenForRestore(const QWidget *window);
-    void rememberOwnExeAuto();
-    void restoreOwnExeAuto();
 
-    int m_page = 0;
-    int m_windowMode = BookshelfMode;
-    bool m_paramFlag = false;
-    QString m_paramValue;
     CPublicManager *m_publicManager = nullptr;
-    CInkfarnDb *m_db = nullptr;
     CQssManager *m_qssManager = nullptr;
-    CSystemManager *m_systemManager = nullptr;
-    QPointer<Dialog_LoginMain> m_loginDialog;
-    QPointer<Widget_Bookshelf> m_bookshelf;
-    QPointer<Widget_Creation> m_creation;
-    QPointer<QWidget> m_settingWidget;
-    QPointer<Widget_SpellingBee_RoomMemberList> m_roomMemberList;
 
-    int m_idleCounter = 0;
-    QTimer *m_idleTimer = nullptr;
-    bool m_darkRoomApplied = false;
-    bool m_fullScreenBeforeHide = false;
-    QPointer<Dialog_Unlock> m_unlockDialog;
-    bool m_unlockShowing = false;
-
-    QPointer<QSystemTrayIcon> m_trayIcon;
-    QPointer<QMenu> m_trayMenu;
-    QxtGlobalShortcut *m_bossKey = nullptr;
+    std::unique_ptr<CUiWindows> m_windows;
+    std::unique_ptr<CUiTray> m_tray;
+    std::unique_ptr<CUiLock> m_lock;
+    std::unique_ptr<CUiPlacement> m_placement;
+    std::unique_ptr<CUiToasts> m_toasts;
 };
 
 #endif // CUIMANAGER_H

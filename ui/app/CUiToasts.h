@@ -1,0 +1,22 @@
+#ifndef CUITOASTS_H
+#define CUITOASTS_H
+
+class QString;
+class CUiManager;
+
+// The coordinator's toasts: a short tip over the current main window.
+class CUiToasts
+{
+public:
+    explicit CUiToasts(CUiManager &ui);
+
+    void showTip(const QString &text, int kind, int msec);
+    void showInfoTip(const QString &text, int msec);
+    void showNoticeTip(const QString &text, int msec);
+    void showStateTip(const QString &text, bool on, int msec);
+
+private:
+    CUiManager &m_ui;
+};
+
+#endif // CUITOASTS_H

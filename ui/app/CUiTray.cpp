@@ -1,0 +1,170 @@
+#include "ui/app/CUiTray.h"
+
+#include "common/CDeploySettings.h"
+#include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "platform/CSessionAutostart.h"
+#include "platform/QxtGlobalShortcut.h"
+#include "ui/app/CUiManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+constexpr int kLockTipMs = 1000;
+const char *const kTrayIconImage = ":/res/skin/light/main/iinkfarn.ico";
+const char *const kExeAutoKey = "system/exeAuto";
+}
+
+CUiTray::CUiTray(CUiManager &ui)
+    : m_ui(ui)
+{
+    m_publicManager = CPublicManager::getInstance();
+}
+
+CUiTray::~CUiTray()
+{
+    if (qApp)
+        delete m_trayMenu;
+}
+
+void CUiTray::initTray()
+{
+    if (m_trayIcon)
+        return;
+    m_trayIcon = new QSystemTrayIcon(QApplication::desktop());
+    m_trayIcon->setIcon(QIcon(QString::fromLatin1(kTrayIconImage)));
+    m_trayIcon->setVisible(true);
+
+    m_trayMenu = new QMenu(nullptr);
+    m_trayMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_trayMenu->setAttribute(Qt::WA_TranslucentBackground);
+    QAction *mainClient = m_trayMenu->addAction(CUiManager::tr("Main Client"));
+    QAction *quit = m_trayMenu->addAction(CUiManager::tr("Quick"));
+    QObject::connect(mainClient, &QAction::triggered, &m_ui, &CUiManager::showMainWindow);
+    QObject::connect(quit, &QAction::triggered, &m_ui, &CUiManager::quitApplication);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    QObject::connect(m_trayIcon, &QSystemTrayIcon::activated, &m_ui,
+                     [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
+}
+
+QSystemTrayIcon *CUiTray::trayIcon() const
+{
+    return m_trayIcon;
+}
+
+QMenu *CUiTray::trayMenu() const
+{
+    return m_trayMenu;
+}
+
+void CUiTray::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        m_ui.showMainWindow();
+}
+
+void CUiTray::setUpBossKey()
+{
+    if (!m_bossKey) {
+        m_bossKey = new QxtGlobalShortcut(&m_ui);
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
+                         &CUiManager::sig_GlobalKeyPressed);
+        // A key going down anywhere in the program counts as activity.
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
+                         [this]() { m_ui.resetIdleCounter(); });
+    }
+    setBoosKey(m_publicManager->systemConf().hideKey);
+}
+
+bool CUiTray::setBoosKey(const QString &key)
+{
+    if (!m_bossKey)
+        return false;
+    // Key code 0: the boss key also carries the program's key-down reports.
+    const bool registered =
+        m_bossKey->setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText), 0);
+    qInfo() << "setShortcut:" << key << registered;
+    return registered;
+}
+
+void CUiTray::toggleBossKey()
+{
+    QPointer<QWidget> window = m_ui.currentWindow();
+    if (!window)
+        return;
+    if (window->isVisible()) {
+        window->hide();
+        if (m_trayIcon)
+            m_trayIcon->hide();
+        return;
+    }
+    // Whoever holds the keyboard gets the window back only past the lock.
+    if (m_ui.checkPwdLock(CUiManager::PwdLockOnRestore))
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    if (m_trayIcon)
+        m_trayIcon->show();
+}
+
+void CUiTray::saveAndQuit()
+{
+    if (m_ui.windowMode() == CUiManager::CreationMode)
+        m_ui.saveChapter();
+    CJobManager::getInstance()->saveUserData();
+    QCoreApplication::quit();
+}
+
+void CUiTray::closeMainWindow()
+{
+    if (m_ui.isLocked()) {
+        m_ui.showTip(CUiManager::tr("Currently locked"), CUiManager::TipError, kLockTipMs);
+        return;
+    }
+    QPointer<QWidget> window = m_ui.currentWindow();
+    if (!window)
+        return;
+    if (m_publicManager->systemConf().isTray == 0) {
+        saveAndQuit();
+        return;
+    }
+    window->hide();
+}
+
+void CUiTray::quitApplication()
+{
+    if (m_ui.isLocked())
+        return;
+    saveAndQuit();
+}
+
+void CUiTray::setPowerboot(bool on)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool done = CSessionAutostart::setEnabled(program, on);
+    qInfo() << "setReg" << QFileInfo(program).completeBaseName() << QDir::toNativeSeparators(program) << on
+            << CSessionAutostart::entryPath(program) << done;
+}
+
+bool CUiTray::readExeAuto()
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    if (!settings.contains(QLatin1String(kExeAutoKey)))
+        return false;
+    bool ok = false;
+    return settings.value(QLatin1String(kExeAutoKey)).toString().trimmed().toInt(&ok) == 1 && ok;
+}
+
+void CUiTray::writeExeAuto(bool on)
+{
+    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kExeAutoKey), on ? 1 : 0);
+}

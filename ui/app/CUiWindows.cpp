@@ -1,0 +1,427 @@
+#include "ui/app/CUiWindows.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "db/CInkfarnDb.h"
+#include "db/DbBookRecords.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CSystemManager.h"
+#include "manager/CUserJobManager.h"
+#include "outline/COutlineController.h"
+#include "platform/imsdk/TIMCloud.h"
+#include "remote/AuthorRecords.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/bookshelf/Dialog_ThemeOption.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/CWindowRetirement.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Left.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/login/Dialog_BindPhone.h"
+#include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Dialog_Unlock.h"
+#include "ui/spellingbee/Dialog_PromotionMedal.h"
+#include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+const char *const kGeometryProperty = "CG";
+constexpr double kCreationHeightFactor = 1.12;
+constexpr int kLockTipMs = 1000;
+constexpr int kDarkRoomDelayMs = 1000;
+constexpr int kOpenUrlDelayMs = 1000;
+}
+
+CUiWindows::CUiWindows(CUiManager &ui)
+    : m_ui(ui)
+    , m_windowMode(CUiManager::BookshelfMode)
+{
+    m_publicManager = CPublicManager::getInstance();
+    m_db = CInkfarnDb::getInstance();
+    m_qssManager = CQssManager::getInstance();
+    m_systemManager = CSystemManager::getInstance();
+}
+
+bool CUiWindows::initMain()
+{
+    if (m_loginDialog) {
+        m_loginDialog->hide();
+        QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
+            if (m_loginDialog)
+                m_loginDialog->deleteLater();
+            m_loginDialog = nullptr;
+        });
+    }
+
+    if (m_systemManager->isFirstRun) {
+        Dialog_ThemeOption themeDialog;
+        CModalRunner::exec(&themeDialog);
+        applySkin(styleForTheme(themeDialog.checkedTheme()));
+        m_systemManager->setFirstRun(false);
+    }
+
+    applySkin(m_publicManager->authorInfo().style);
+
+    T_SystemConf &system = m_publicManager->systemConf();
+    if (system.pwdLockType != 0) {
+        Dialog_Unlock unlock;
+        unlock.resetInput();
+        if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
+            if (unlock.unlockResult == Dialog_Unlock::Closed) {
+                QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
+                    if (m_windowMode == CUiManager::CreationMode)
+                        m_ui.saveChapter();
+                    CJobManager::getInstance()->saveUserData();
+                    QCoreApplication::quit();
+                });
+                return false;
+            }
+            system.pwdLockPwd = T_SystemConf().pwdLockPwd;
+            system.pwdLockType = 0;
+            system.pwdLockTime = 0;
+            CJobManager::getInstance()->logoutReset();
+            logOut();
+            return false;
+        }
+    }
+
+    m_windowMode = CUiManager::BookshelfMode;
+    if (!m_bookshelf)
+        m_bookshelf = new Widget_Bookshelf(nullptr);
+    m_bookshelf->initBookList();
+    CUserJobManager::getInstance()->client_statistics(2);
+
+    const QSize size = DPIAdapter::getInstance()->getWindowSize();
+    m_bookshelf->resize(size);
+    qInfo() << "bookshelf size" << size;
+    CCommonHelper::moveToScreenCenter(m_bookshelf);
+    m_bookshelf->setProperty(kGeometryProperty, m_bookshelf->geometry());
+    m_ui.fitWindowToScreen();
+
+    if (m_publicManager->lockConf().lockType != 0)
+        QTimer::singleShot(kDarkRoomDelayMs, &m_ui, [this]() { m_ui.setLock(true, true); });
+
+    // The author's own boss key replaces the one taken at start-up.
+    m_ui.setBoosKey(system.hideKey);
+    m_ui.idleTimer()->start();
+    m_ui.resetIdleCounter();
+    writingGame();
+    return true;
+}
+
+void CUiWindows::showCreation(T_Book *book)
+{
+    MemoItemManager::getInstance()->closeAll();
+    if (!m_creation) {
+        m_creation = new Widget_Creation(nullptr);
+        const QSize size = DPIAdapter::getInstance()->getWindowSize();
+        m_creation->resize(size.width(), int(size.height() * kCreationHeightFactor));
+        CCommonHelper::moveToScreenCenter(m_creation);
+        m_creation->setProperty(kGeometryProperty, m_creation->geometry());
+    }
+    if (m_bookshelf) {
+        m_bookshelf->closeBookPopups();
+        m_bookshelf->hide();
+    }
+    m_page = CUiManager::CreationPage;
+    m_windowMode = CUiManager::CreationMode;
+    CUserJobManager::getInstance()->client_statistics(4);
+    if (!m_ui.isLocked()) {
+        if (!m_creation->isFullScreen())
+            m_ui.fitWindowToScreen();
+    } else {
+        m_ui.setLock(true, false);
+    }
+    m_creation->setPanelLayout();
+    refreshGameWindows();
+    m_creation->setBook(book);
+}
+
+void CUiWindows::showBookshelf()
+{
+    MemoItemManager::getInstance()->closeAll();
+    emit m_ui.sig_CleanCreationScroll();
+    if (m_bookshelf) {
+        if (m_creation) {
+            m_creation->getLeftWidget()->closePreview();
+            m_creation->hide();
+        }
+        m_page = CUiManager::BookListPage;
+        m_windowMode = CUiManager::BookshelfMode;
+        CUserJobManager::getInstance()->client_statistics(2);
+    }
+    if (!m_ui.isLocked()) {
+        if (m_ui.isDarkRoomApplied())
+            m_ui.setLock(false, false);
+        m_ui.fitWindowToScreen();
+    } else {
+        if (!m_ui.isDarkRoomApplied())
+            m_ui.setLock(true, false);
+        if (m_bookshelf)
+            m_bookshelf->show();
+    }
+    if (m_bookshelf)
+        m_bookshelf->updateFrameState();
+    refreshGameWindows();
+    T_Http_Custom custom;
+    custom.jobType = 7;
+    CJobManager::getInstance()->author_htmlRed(custom);
+}
+
+void CUiWindows::showBookShelfPage()
+{
+    if (!m_bookshelf)
+        return;
+    m_page = CUiManager::BookListPage;
+    m_bookshelf->getContent()->toggleBookShelf(CUiManager::BookListPage);
+    m_bookshelf->setTabChecked(CUiManager::BookListPage);
+    refreshGameWindows();
+}
+
+void CUiWindows::switchPage(int page)
+{
+    if (!m_bookshelf)
+        return;
+    m_page = page;
+    if (page == 2 || page == 5 || page == 8)
+        m_bookshelf->clearTabChecked();
+    else
+        m_bookshelf->getTop()->clearChecked();
+    m_bookshelf->getContent()->toggleBookShelf(page);
+    refreshGameWindows();
+}
+
+void CUiWindows::logOut()
+{
+    if (m_ui.signInState() == CUiManager::SignedOut)
+        return;
+    TIMLogout(nullptr, nullptr);
+    if (m_windowMode == CUiManager::CreationMode)
+        m_ui.saveChapter();
+    CJobManager::getInstance()->saveUserData();
+    m_ui.setSignInState(CUiManager::SignedOut);
+    // A code-300 answer can arrive while a modal dialog runs over a window.
+    CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});
+    m_bookshelf = nullptr;
+    m_creation = nullptr;
+    COutlineController::getInstance()->detachView();
+    if (!m_loginDialog)
+        m_loginDialog = new Dialog_LoginMain(nullptr);
+    m_ui.idleTimer()->stop();
+    m_loginDialog->show();
+    m_loginDialog->activateWindow();
+}
+
+QPointer<QWidget> CUiWindows::currentWindow() const
+{
+    if (m_windowMode == CUiManager::BookshelfMode)
+        return QPointer<QWidget>(m_bookshelf.data());
+    return QPointer<QWidget>(m_creation.data());
+}
+
+QRect CUiWindows::currentWindowRect() const
+{
+    QPointer<QWidget> window = currentWindow();
+    return window ? window->rect() : QRect();
+}
+
+int CUiWindows::currentWindowHeight() const
+{
+    QPointer<QWidget> window = currentWindow();
+    return window ? window->height() : 0;
+}
+
+int CUiWindows::themeIndex() const
+{
+    const int style = m_qssManager->currentStyle();
+    if (style == Style_Light || style == Style_Custom)
+        return 0;
+    if (style & 1)
+        return 1;
+    if (style == Style_Green)
+        return 2;
+    if (style == Style_Geek)
+        return 3;
+    return 0;
+}
+
+void CUiWindows::applySkin(int style)
+{
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    author.style = style;
+    m_db->updateUser(author);
+    m_qssManager->setStyle(style);
+    emit m_ui.sig_changeSkin();
+    if (m_bookshelf)
+        m_bookshelf->changeSkin();
+    if (m_creation)
+        m_creation->changeSkin();
+}
+
+int CUiWindows::styleForTheme(int checkedTheme)
+{
+    switch (checkedTheme) {
+    case 0: return Style_Light;
+    case 1: return 3; // a dark-family value: the dark sheet serves every odd style
+    case 2: return Style_Green;
+    case 3: return Style_Geek;
+    default: return Style_Light;
+    }
+}
+
+bool CUiWindows::showBindPhone()
+{
+    if (m_publicManager->authorInfo().isBindPhone)
+        return true;
+    Dialog_BindPhone dialog(m_bookshelf);
+    return CModalRunner::exec(&dialog) == QDialog::Accepted;
+}
+
+void CUiWindows::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
+{
+    qInfo() << "openLevelUpgradeDlg == " << up << ownLevelId << levelId;
+    QPointer<QWidget> window = currentWindow();
+    if (!window)
+        return;
+    Dialog_PromotionMedal dialog(window);
+    dialog.setLevelChange(up, ownLevelId, levelId);
+    CModalRunner::exec(&dialog);
+}
+
+void CUiWindows::clearLaunchParam()
+{
+    m_paramFlag = false;
+}
+
+void CUiWindows::writingGame()
+{
+    if (!m_paramFlag)
+        return;
+    qInfo() << "=============Begin Game============" << m_paramValue;
+    if (m_ui.isLocked()) {
+        m_ui.showTip(CUiManager::tr("Please exit the dark room first"), CUiManager::TipSuccess, kLockTipMs);
+        clearLaunchParam();
+        return;
+    }
+    if (m_systemManager->getNetWorkState() == CSystemManager::kNoNetwork) {
+        clearLaunchParam();
+        m_ui.showTip(CUiManager::tr("network error"), CUiManager::TipError, kLockTipMs);
+        return;
+    }
+    if (m_ui.isFullScreen())
+        m_ui.setWindowFullScreen(false);
+    showBookshelf();
+    if (!m_bookshelf)
+        return;
+    m_page = CUiManager::SpellingBeePage;
+    m_bookshelf->getContent()->toggleBookShelf(CUiManager::SpellingBeePage);
+    m_bookshelf->setTabChecked(CUiManager::SpellingBeePage);
+    clearLaunchParam();
+    refreshGameWindows();
+}
+
+QPointer<Widget_SpellingBee_RoomMemberList> CUiWindows::roomMemberList()
+{
+    if (!m_roomMemberList)
+        m_roomMemberList = new Widget_SpellingBee_RoomMemberList(nullptr);
+    return m_roomMemberList;
+}
+
+Widget_Bookshelf *CUiWindows::bookshelf() const
+{
+    return m_bookshelf;
+}
+
+Widget_Creation *CUiWindows::creation() const
+{
+    return m_creation;
+}
+
+Dialog_LoginMain *CUiWindows::loginDialog() const
+{
+    return m_loginDialog;
+}
+
+QWidget *CUiWindows::settingWidget() const
+{
+    return m_settingWidget;
+}
+
+void CUiWindows::setSettingWidget(QWidget *widget)
+{
+    m_settingWidget = widget;
+}
+
+void CUiWindows::refreshGameWindows()
+{
+    CSpellingBeeManager::getInstance()->refreshGameWindow();
+}
+
+// ==== second start and opened links ===========================================
+
+bool CUiWindows::isValidRoomId(const QString &value)
+{
+    static const QRegularExpression roomId(
+        QStringLiteral("^[A-Za-z0-9_-]{1,%1}$").arg(CUiManager::kMaxRoomIdLength));
+    return roomId.match(value).hasMatch();
+}
+
+bool CUiWindows::parseParams(const QString &params)
+{
+    qInfo() << "parseParams" << params;
+    const QStringList parts = params.split(QStringLiteral("//?"), Qt::KeepEmptyParts);
+    if (parts.size() != 2) {
+        clearLaunchParam();
+        qInfo() << "param is failed.";
+        return false;
+    }
+    const QStringList pairs = parts.at(1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
+    const QStringList keyValue = pairs.first().split(QLatin1Char('='));
+    // The string comes from another process: only a bounded room id is used.
+    if (keyValue.size() != 2 || !isValidRoomId(keyValue.at(1))) {
+        clearLaunchParam();
+        qInfo() << "param is failed.";
+        return false;
+    }
+    m_paramFlag = true;
+    m_paramValue = keyValue.at(1);
+    return true;
+}
+
+void CUiWindows::activeWindows(const QString &arg)
+{
+    qInfo() << "activeWindows" << arg;
+    if (m_ui.checkPwdLock(CUiManager::PwdLockOnRestore))
+        return;
+    QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();
+    // The boss key may have hidden the tray icon along with the main window.
+    if (!m_loginDialog && m_ui.trayIcon())
+        m_ui.trayIcon()->show();
+    if (!target)
+        return;
+    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->show();
+    target->raise();
+    target->activateWindow();
+    if (parseParams(arg) && target != m_loginDialog)
+        writingGame();
+}
+
+void CUiWindows::onOpenUrl(const QString &url)
+{
+    parseParams(url);
+    QTimer::singleShot(kOpenUrlDelayMs, &m_ui, [this]() {
+        qInfo() << "mac" << m_paramFlag;
+        writingGame();
+    });
+}

@@ -1,0 +1,81 @@
+#ifndef CUIWINDOWS_H
+#define CUIWINDOWS_H
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+struct T_Book;
+class QWidget;
+class CInkfarnDb;
+class CPublicManager;
+class CQssManager;
+class CSystemManager;
+class CUiManager;
+class Dialog_LoginMain;
+class Widget_Bookshelf;
+class Widget_Creation;
+class Widget_SpellingBee_RoomMemberList;
+
+// The coordinator's windows and pages: owns the bookshelf, the writing
+// window and the sign-in dialog, switches between them and between the
+// bookshelf's pages, and takes the launch parameter of a second start.
+class CUiWindows
+{
+public:
+    explicit CUiWindows(CUiManager &ui);
+
+    bool initMain();
+    void showCreation(T_Book *book);
+    void showBookshelf();
+    void showBookShelfPage();
+    void switchPage(int page);
+    void logOut();
+    QPointer<QWidget> currentWindow() const;
+    QRect currentWindowRect() const;
+    int currentWindowHeight() const;
+    int themeIndex() const;
+    void applySkin(int style);
+    bool showBindPhone();
+    void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
+    void writingGame();
+    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList();
+    void setSettingWidget(QWidget *widget);
+
+    Widget_Bookshelf *bookshelf() const;
+    Widget_Creation *creation() const;
+    Dialog_LoginMain *loginDialog() const;
+    QWidget *settingWidget() const;
+
+    int page() const { return m_page; }
+    int windowMode() const { return m_windowMode; }
+    bool hasLaunchParam() const { return m_paramFlag; }
+    QString launchParam() const { return m_paramValue; }
+
+    bool parseParams(const QString &params);
+    void activeWindows(const QString &arg);
+    void onOpenUrl(const QString &url);
+
+private:
+    static bool isValidRoomId(const QString &value);
+    static int styleForTheme(int checkedTheme);
+    void refreshGameWindows();
+    void clearLaunchParam();
+
+    CUiManager &m_ui;
+    int m_page = 0;
+    int m_windowMode;
+    bool m_paramFlag = false;
+    QString m_paramValue;
+    CPublicManager *m_publicManager = nullptr;
+    CInkfarnDb *m_db = nullptr;
+    CQssManager *m_qssManager = nullptr;
+    CSystemManager *m_systemManager = nullptr;
+    QPointer<Dialog_LoginMain> m_loginDialog;
+    QPointer<Widget_Bookshelf> m_bookshelf;
+    QPointer<Widget_Creation> m_creation;
+    QPointer<QWidget> m_settingWidget;
+    QPointer<Widget_SpellingBee_RoomMemberList> m_roomMemberList;
+};
+
+#endif // CUIWINDOWS_H
