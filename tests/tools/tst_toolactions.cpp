@@ -598,6 +598,16 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(10, 0)).center());
         QCOMPARE(dialogs, 1);
         QVERIFY(!plane1->isVisible());
+
+        // The same dialog from F11 pressed in the editor, and F8 switches the skin.
+        QTest::keyClick(edit(), Qt::Key_F11);
+        QCOMPARE(dialogs, 2);
+        const int style = CQssManager::getInstance()->currentStyle();
+        QTest::keyClick(edit(), Qt::Key_F8);
+        QVERIFY(CQssManager::getInstance()->currentStyle() != style || style == 0);
+        // Ctrl+F1 from the editor formats bold.
+        QTest::keyClick(edit(), Qt::Key_F1, Qt::ControlModifier);
+        QCOMPARE(conf().isBlod, 1);
     }
 };
 

@@ -490,5 +490,17 @@ Widget_NoviceGuide *Widget_Creation::guide() const
 
 void Widget_Creation::openOutline()
 {
-    getContentWidget()->openOutline();
+    if (!m_book)
+        return;
+    COutlineController *outline = COutlineController::getInstance();
+    QWidget *content = getContentWidget();
+    QWidget *view = outline->getView();
+    view->setParent(content);
+    const int width = qMin(int(362 * m_scale), content->width());
+    view->setGeometry(content->width() - width, 0, width, content->height());
+    outline->addAllItem(m_book);
+    outline->setHeight(content->height());
+    view->show();
+    view->raise();
+    view->setFocus(Qt::ShortcutFocusReason);
 }
