@@ -9,7 +9,13 @@
 namespace TextRules {
 
 // Spaces, tabs, line breaks and the ideographic space are layout, not words.
+inline bool isLayoutUnit(ushort u)
+{
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0x3000;
+}
 bool isLayoutChar(QChar ch);
+// Every UTF-16 unit that is not layout counts one (a character outside the
+// basic plane counts two). One pass over the raw units, eight at a time.
 int countWords(const QString &text);
 // Lines without carriage returns, tabs and ideographic spaces.
 void splitParagraphs(const QString &text, QStringList &out);

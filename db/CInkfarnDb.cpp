@@ -76,6 +76,47 @@ QString backupPathFor(const QString &dbPath)
         candidate = dbPath + ".bak-" + stamp + "-" + QString::number(n);
     return candidate;
 }
+
+// The write-ahead log: a commit appends to one file instead of writing and
+// deleting a rollback journal, and readers never wait for a writer.
+// synchronous=NORMAL: a commit is in the operating system's hands when it
+// returns, so the end of the program, however abrupt, loses none; the log is
+// synced to the disk at each checkpoint, not at each commit (a disk sync per
+// edit cost ten times the whole fold). A power cut may take back the last
+// commits since the last sync; the file stays whole, and a job whose
+// deletion is taken back is only sent again (saves are idempotent, creates
+// are matched by their ledger on the service).
+void useWriteAheadLog(QSqlDatabase &db)
+{
+    QSqlQuery pragma(db);
+    if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !pragma.next()
+        || pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        qWarning() << "the store stays in rollback-journal mode" << pragma.lastError().text();
+    if (!pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        qWarning() << "the store's sync level could not be set" << pragma.lastError().text();
+}
+
+// A store set aside may still have commits in its write-ahead log (the
+// program ended without closing it): opening and closing it once copies them
+// into the file itself, which then moves alone.
+void foldWriteAheadLog(const QString &dbPath)
+{
+    if (!QFile::exists(dbPath + QStringLiteral("-wal")))
+        return;
+    const QString name = QStringLiteral("inkfarn_log_fold");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbPath);
+        if (db.open()) {
+            QSqlQuery checkpoint(db);
+            checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            checkpoint.finish();
+            checkpoint.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 } // namespace
 
 CInkfarnDb *CInkfarnDb::getInstance()
@@ -116,6 +157,8 @@ bool CInkfarnDb::init()
     if (QFile::exists(marker)) {
         // The author's unsent work may live in the old file: keep it aside.
         // When it cannot be moved the start fails and the file stays.
+        if (QFile::exists(dbPath))
+            foldWriteAheadLog(dbPath);
         if (QFile::exists(dbPath) && !QFile::rename(dbPath, backupPathFor(dbPath))) {
             qWarning() << "the store could not be set aside for a rebuild";
             return false;
@@ -133,8 +176,10 @@ bool CInkfarnDb::init()
     } else {
         opened = createDb(root, kDbFile);
     }
-    if (opened)
+    if (opened) {
+        useWriteAheadLog(m_db);
         addQueueIndexes();
+    }
     const bool upgraded = updateDb(script);
     return opened && upgraded;
 }

@@ -8,3 +8,5 @@ list(APPEND INKFARN_SOURCES
   db/CInkfarnDbDictionaries.cpp db/CInkfarnDbUser.cpp db/CInkfarnDbModel.cpp
   db/CStoreTransaction.h db/CStoreTransaction.cpp db/CFaultPoint.h db/CFaultPoint.cpp
 )
+# Kept prepared statements of the job queue's reads
+list(APPEND INKFARN_SOURCES db/CKeptStatement.h db/CKeptStatement.cpp)

@@ -147,10 +147,18 @@ QJsonValue login(TS_CallContext &call)
     return QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("token"), QString::fromLatin1(token)}};
 }
 
+bool isBoundToWeChat(TS_CallContext &call)
+{
+    const bool hasTable = call.store.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'wx_users'")).toInt() > 0;
+    return hasTable && call.store.scalar(QStringLiteral("SELECT COUNT(*) FROM wx_users WHERE author_id = ?"),
+                                         {call.session.authorId}).toInt() > 0;
+}
+
 QJsonValue info(TS_CallContext &call)
 {
     QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT author_name, headimg, sex, sign, birthday, level_id, score FROM authors WHERE id = ?"),
+        QStringLiteral("SELECT author_name, headimg, sex, sign, birthday, level_id, score, phone FROM authors WHERE id = ?"),
         {call.session.authorId});
     if (!query.next())
         throw CSessionRefused(QStringLiteral("账号已不存在"));
@@ -160,8 +168,8 @@ QJsonValue info(TS_CallContext &call)
         {QStringLiteral("sex"), query.value(2).toString()},
         {QStringLiteral("sign"), query.value(3).toString()},
         {QStringLiteral("birthday"), query.value(4).toString()},
-        {QStringLiteral("isBindWx"), false},
-        {QStringLiteral("isBindPhone"), true},
+        {QStringLiteral("isBindWx"), isBoundToWeChat(call)},
+        {QStringLiteral("isBindPhone"), !query.value(7).toString().startsWith(QLatin1String("wx:"))},
         {QStringLiteral("level_id"), query.value(5).toInt()},
         {QStringLiteral("score"), query.value(6).toInt()},
     };

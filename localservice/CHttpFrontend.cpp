@@ -1,5 +1,6 @@
 #include "CHttpFrontend.h"
 #include "CWebViewPages.h"
+#include "CWeChatApi.h"
 
 #include "CApiRouter.h"
 #include "CFormDecoder.h"
@@ -187,6 +188,10 @@ void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest 
         connection->respond(200, pageType, page);
         return;
     }
+    if (request.method == "GET" && CWeChatApi::isPagePath(QString::fromUtf8(path))) {
+        answerPage(connection, request, path, query);
+        return;
+    }
     if (request.method == "GET" && serveFile(connection, path))
         return;
     if (request.method != "GET" && request.method != "POST") {
@@ -250,5 +255,23 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     const TS_ServiceReply reply = m_router.dispatch(call);
     connection->respond(200, kJson, envelope(reply, userData));
     // The request log: what was asked and how it was answered.
+    CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+}
+
+// A page made by a handler: its "html" answer, or the refusal as a page.
+void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
+                               const QByteArray &query)
+{
+    TS_ServiceRequest call;
+    call.method = QString::fromLatin1(request.method);
+    call.path = QString::fromUtf8(path);
+    CFormDecoder::decode(query, call.params);
+    call.baseUrl = m_baseUrl;
+    const TS_ServiceReply reply = m_router.dispatch(call);
+    QByteArray html = reply.content.toObject().value(QStringLiteral("html")).toString().toUtf8();
+    if (reply.code != kCodeOk || html.isEmpty())
+        html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1></body></html>")
+                   .arg(reply.msg.toHtmlEscaped()).toUtf8();
+    connection->respond(200, "text/html; charset=utf-8", html);
     CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
 }

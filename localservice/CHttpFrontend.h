@@ -38,6 +38,8 @@ private:
     void onClosed(CHttpConnection *connection);
     void sweep();
 
+    void answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
+                    const QByteArray &query);
     bool serveFile(CHttpConnection *connection, const QByteArray &path);
     void answerApi(CHttpConnection *connection, const TS_HttpRequest &request,
                    const QByteArray &path, const QByteArray &query);

@@ -10,7 +10,7 @@ namespace {
 const QStringList kValueFlags = {
     QStringLiteral("--port"), QStringLiteral("--listen"), QStringLiteral("--data-dir"),
     QStringLiteral("--password-salt"), QStringLiteral("--session-word"),
-    QStringLiteral("--max-body-bytes"),
+    QStringLiteral("--max-body-bytes"), QStringLiteral("--wx-qr-lifetime"),
 };
 
 bool toInt(const QString &text, qint64 minimum, qint64 maximum, qint64 *out)
@@ -35,6 +35,7 @@ QString CServiceConfig::usage()
         "  --password-salt S    salt shared with the client's password digest\n"
         "  --session-word W     word shared with the client's session code\n"
         "  --max-body-bytes N   largest accepted request body (default 20 MB)\n"
+        "  --wx-qr-lifetime S   seconds a WeChat QR code waits for its confirmation (default 300)\n"
         "Settings may also be given in <data folder>/service.ini: group [service] with listen,\n"
         "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs, requestDeadlineMs,\n"
         "maxConnectionsPerAddress, maxConnections; group [update]\n"
@@ -91,6 +92,13 @@ bool CServiceConfig::parse(const QStringList &arguments, QString *error)
             return false;
         }
         maxBodyBytes = number;
+    }
+    if (flags.contains(QStringLiteral("--wx-qr-lifetime"))) {
+        if (!toInt(flags.value(QStringLiteral("--wx-qr-lifetime")), 1, 86400, &number)) {
+            *error = QStringLiteral("--wx-qr-lifetime needs a number of seconds from 1 to 86400");
+            return false;
+        }
+        wxQrLifetimeSecs = int(number);
     }
     if (flags.contains(QStringLiteral("--listen")))
         listenAddress = flags.value(QStringLiteral("--listen"));

@@ -30,6 +30,9 @@ struct CServiceConfig
     QString updateLog;
     QString updateChannel;
 
+    // How long a WeChat QR code waits for its confirmation.
+    int wxQrLifetimeSecs = 300;
+
     // Fills the configuration from the arguments (program name first).
     // Returns false with a message for a bad or unknown flag.
     bool parse(const QStringList &arguments, QString *error);

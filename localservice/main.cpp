@@ -3,6 +3,7 @@
 
 #include "CAccountApi.h"
 #include "CApiRouter.h"
+#include "CWeChatApi.h"
 #include "CBookApi.h"
 #include "CChapterApi.h"
 #include "CDictionaryApi.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
 
     CApiRouter router(store, config);
     CAccountApi::registerRoutes(router);
+    CWeChatApi::registerRoutes(router);
     CBookApi::registerRoutes(router);
     CChapterApi::registerRoutes(router);
     COutlineApi::registerRoutes(router);

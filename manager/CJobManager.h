@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include "db/CKeptStatement.h"
 #include "db/DbConfRecords.h"
 #include "db/DbJobRecords.h"
 #include "db/DbStatisticsRecords.h"
@@ -249,8 +250,9 @@ private:
     void startSynchronisation();
     void endSynchronisation();
 
-    // Queue reading: the author's pending jobs, oldest first.
-    QList<T_JobData> pendingJobs(int uid, int afterJobId) const;
+    // Queue reading: the ids of the author's pending jobs, oldest first (the
+    // runner reads the whole row of the one it sends only).
+    QList<int> pendingJobIds(int uid, int afterJobId) const;
     bool readJob(int jobId, T_JobData &job) const;
     Replay replay(T_JobData &job);
     void runQueueOnce();
@@ -304,6 +306,10 @@ private:
     CUiBridge *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CInkfarnDb *m_db = nullptr;
+    // The queue's reads, prepared once.
+    mutable CKeptStatement m_pendingIdsQuery{
+        "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
+    mutable CKeptStatement m_jobRowQuery{"select * from tb_job where jobId = ?"};
     CSystemManager *m_systemManager = nullptr;
     CInkfarnHttp *m_http = nullptr;
 

@@ -92,6 +92,7 @@ void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_Wx
 {
     if (!requireTexts(reply.head, {&request.nonce_str}))
         return;
+    request.bind = true;
     m_userJobManager->author_wxCodeLogin(request, reply);
     printSData(&reply.head);
     if (reply.head.code == HttpCode::SessionInvalid)

@@ -86,46 +86,39 @@ bool CJobManager::deletesRow(int code)
 
 // ---- reading the queue ------------------------------------------------------
 
-QList<T_JobData> CJobManager::pendingJobs(int uid, int afterJobId) const
+QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
 {
-    QList<T_JobData> jobs;
+    QList<int> ids;
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
     if (!db.isOpen()) {
         T_JobData oldest;
         if (afterJobId == 0)
             m_db->getUserJobData(oldest, uid);
         if (oldest.jobId > 0)
-            jobs.append(oldest);
-        return jobs;
+            ids.append(oldest.jobId);
+        return ids;
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "select * from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"));
-    query.addBindValue(uid);
-    query.addBindValue(afterJobId);
-    query.addBindValue(kQueueBatch);
-    if (!query.exec()) {
-        qWarning() << "reading the job queue failed:" << query.lastError().text();
-        return jobs;
+    QSqlQuery *query = m_pendingIdsQuery.run({uid, afterJobId, kQueueBatch});
+    if (!query) {
+        qWarning() << "reading the job queue failed";
+        return ids;
     }
-    while (query.next())
-        jobs.append(jobFromQuery(query));
-    return jobs;
+    while (query->next())
+        ids.append(query->value(0).toInt());
+    m_pendingIdsQuery.done();
+    return ids;
 }
 
 bool CJobManager::readJob(int jobId, T_JobData &job) const
 {
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (!db.isOpen())
+    QSqlQuery *query = m_jobRowQuery.run({jobId});
+    if (!query)
         return false;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("select * from tb_job where jobId = ?"));
-    query.addBindValue(jobId);
-    if (!query.exec() || !query.next())
-        return false;
-    job = jobFromQuery(query);
-    return true;
+    const bool found = query->next();
+    if (found)
+        job = jobFromQuery(*query);
+    m_jobRowQuery.done();
+    return found;
 }
 
 // ---- queue runner -----------------------------------------------------------
@@ -161,17 +154,24 @@ void CJobManager::runQueueOnce()
     int lastSeen = 0;
     for (;;) {
         // Oldest first, a batch at a time: most runs stop at the first job.
-        const QList<T_JobData> jobs = pendingJobs(uid, lastSeen);
-        for (const T_JobData &job : jobs) {
-            lastSeen = job.jobId;
-            if (m_parkedJobs.contains(job.jobId))
+        const QList<int> jobIds = pendingJobIds(uid, lastSeen);
+        for (int jobId : jobIds) {
+            lastSeen = jobId;
+            if (m_parkedJobs.contains(jobId))
                 return;  // the oldest sendable job waits for the next retry
-            if (m_openRequests.contains(job.jobId)) {
+            if (m_openRequests.contains(jobId)) {
                 // Sent at once by its operation and not answered yet: the
                 // runner waits for that answer instead of sending it twice.
-                m_inFlightJobId = job.jobId;
-                m_inFlightSince = m_openRequests.value(job.jobId).since;
+                m_inFlightJobId = jobId;
+                m_inFlightSince = m_openRequests.value(jobId).since;
                 return;
+            }
+            T_JobData job;
+            if (!readJob(jobId, job)) {
+                // Without the default connection only the oldest row is known.
+                m_db->getUserJobData(job, uid);
+                if (job.jobId != jobId)
+                    continue;  // gone meanwhile
             }
             {
                 QMutexLocker locker(&m_mutex);
@@ -194,7 +194,7 @@ void CJobManager::runQueueOnce()
                 break;
             }
         }
-        if (jobs.size() < kQueueBatch)
+        if (jobIds.size() < kQueueBatch)
             break;
     }
     if (!anyLeft) {
@@ -393,7 +393,6 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     // The tag of the request this client sent decides, not the echo.
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
-    QNetworkAccessManager *manager = reply->manager();
     closeRequest(tag.jobId, reply);
 
     if (reply->error() != QNetworkReply::NoError) {
@@ -403,8 +402,6 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         qWarning().noquote() << "NetWorkError : " << errors.valueToKey(reply->error())
                              << reply->errorString();
         reply->deleteLater();
-        if (manager)
-            manager->deleteLater();
         answerLost(tag);
         if (tag.jobId > 0)
             scheduleRetry(tag.jobId);
@@ -413,8 +410,6 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
 
     QByteArray body = reply->readAll();
     reply->deleteLater();
-    if (manager)
-        manager->deleteLater();
 
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject() || !document.object().contains(QStringLiteral("code"))) {
@@ -590,14 +585,7 @@ void CJobManager::abortRequest(int jobId)
     if (QNetworkReply *reply = open.reply.data()) {
         qWarning() << "no answer for job" << jobId << "in time: its request is aborted";
         // Aborted quietly: no late answer of it reaches the router.
-        QNetworkAccessManager *manager = reply->manager();
-        if (manager)
-            manager->disconnect(m_http);
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
-        if (manager)
-            manager->deleteLater();
+        CHttpBase::abortQuietly(reply);
     }
     T_Http_Custom tag;
     tag.jobId = jobId;

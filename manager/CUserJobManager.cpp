@@ -361,7 +361,8 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         TS_Author_PollingBindWx poll;
         CInkfarnUrl::setHttpAuthorPollingWx(body, &poll);
         qDebug() << "tPollingBindWx.status = " << poll.status;
-        if (poll.status == kPollSucceeded && poll.isBindPhone == kWxBoundToPhone) {
+        if (poll.head.code == HttpCode::Success && poll.status == kPollSucceeded
+            && poll.isBindPhone == kWxBoundToPhone) {
             m_publicManager->authorInfo().isBindWx = true;
             T_Http_S head;
             storeUserRow(head);

@@ -97,6 +97,7 @@ struct TC_Author_WxCodeLogin
 {
     T_Http_Custom custom;
     QString nonce_str;
+    bool bind = false;  // a binding of the signed-in account: sent as "bind"
 };
 
 struct TC_Author_PollingWx

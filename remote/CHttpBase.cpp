@@ -51,9 +51,26 @@ bool CHttpBase::mayCarryHeader(const QByteArray &, const QUrl &) const
     return true;
 }
 
+namespace {
+const char kAbortedQuietly[] = "inkfarnAbortedQuietly";
+}
+
 void CHttpBase::onFinished(QNetworkReply *reply)
 {
+    if (reply && reply->property(kAbortedQuietly).toBool())
+        return;  // deleted by whoever aborted it
     emit sigGetAsynData(reply);
+}
+
+void CHttpBase::abortQuietly(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    // Marked, not disconnected: the reply's own signals carry the abort to
+    // the manager's network thread, which closes the connection.
+    reply->setProperty(kAbortedQuietly, true);
+    reply->abort();
+    reply->deleteLater();
 }
 
 QNetworkRequest CHttpBase::buildRequest(Method method, const QString &url,
@@ -139,8 +156,17 @@ void CHttpBase::asynRequest(Method method, const QString &url, const QString &pa
 
     QByteArray postBody;
     const QNetworkRequest request = buildRequest(method, url, params, userData, postBody);
-    auto *manager = new QNetworkAccessManager(this);
-    connect(manager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
-    QNetworkReply *reply = send(manager, method, request, postBody);
+    QNetworkReply *reply = send(asynManager(), method, request, postBody);
     emit sigRequestStarted(reply);
+}
+
+QNetworkAccessManager *CHttpBase::asynManager()
+{
+    // One manager: one network thread and kept connections instead of a
+    // thread, a connection and its set-up per request.
+    if (!m_asynManager) {
+        m_asynManager = new QNetworkAccessManager(this);
+        connect(m_asynManager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
+    }
+    return m_asynManager;
 }

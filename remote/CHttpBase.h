@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -16,7 +17,9 @@ class QNetworkRequest;
 // The HTTP transport of the service client: GET with the parameters in the
 // query or form-encoded POST, blocking (a nested event loop, bounded by the
 // synchronous time-out setting) or asynchronous (the finished reply goes out
-// through sigGetAsynData). Every request gets its own network access manager.
+// through sigGetAsynData). A blocking call gets a network access manager of
+// its own; the asynchronous calls share one, which keeps its connections to
+// the service open between requests.
 class CHttpBase : public QObject
 {
     Q_OBJECT
@@ -34,10 +37,15 @@ public:
                                          QByteArray &body, const QByteArray &userData);
 
     // Asynchronous calls: the reply arrives through sigGetAsynData; its
-    // receiver deletes the reply and its manager.
+    // receiver deletes the reply (never its manager, which the next requests
+    // use; a manager deleted anyway is replaced at the next request).
     void httpGet_asyn(const QString &url, const QString &params, const QByteArray &userData);
     void httpPost_asyn(const QString &url, const QString &params,
                        const QByteArray &userData);
+
+    // Ends an asynchronous request without an answer: its end never reaches
+    // sigGetAsynData, its connection is closed and the reply deleted.
+    static void abortQuietly(QNetworkReply *reply);
 
     // Decides whether an asynchronous request with that tag may leave now
     // (the job manager keeps one request per queued job open). Unset: all.
@@ -77,6 +85,9 @@ private:
                                             const QByteArray &userData);
     void asynRequest(Method method, const QString &url, const QString &params,
                      const QByteArray &userData);
+    QNetworkAccessManager *asynManager();
+
+    QPointer<QNetworkAccessManager> m_asynManager;
 };
 
 #endif // CHTTPBASE_H

@@ -736,6 +736,8 @@ QNetworkReply::NetworkError CInkfarnHttp::author_wxCodeLogin(TC_Author_WxCodeLog
 {
     beginParams();
     m_params.appendQueryItem(QStringLiteral("nonce_str"), request.nonce_str);
+    if (request.bind)
+        m_params.appendQueryItem(QStringLiteral("bind"), QStringLiteral("1"));
     return postAndParse(AuthorWxCodeLogin, request.custom, &reply,
                         &CInkfarnUrl::setHttpAuthorWxCodeLogin);
 }

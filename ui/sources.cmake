@@ -26,9 +26,9 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
   ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
-  ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp
+  ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp ui/bookshelf/Dialog_ThemeOption.ui
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
-  ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp
+  ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp ui/login/Widget_WeChatLogin.ui
   ui/login/Dialog_Unlock.h ui/login/Dialog_Unlock.cpp
   ui/login/Dialog_BindPhone.h ui/login/Dialog_BindPhone.cpp
   ui/spellingbee/Dialog_PromotionMedal.h ui/spellingbee/Dialog_PromotionMedal.cpp
@@ -75,7 +75,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/CoverChoice.h ui/bookshelf/CoverChoice.cpp
   ui/bookshelf/BookDialogFrame.h ui/bookshelf/BookDialogFrame.cpp
   ui/bookshelf/Dialog_BookImportRule.h ui/bookshelf/Dialog_BookImportRule.cpp
-  ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp
+  ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp ui/bookshelf/Dialog_CreateBook.ui
   ui/bookshelf/Dialog_BookInfo.h ui/bookshelf/Dialog_BookInfo.cpp
   ui/bookshelf/CBookRecycleModel.h ui/bookshelf/CBookRecycleModel.cpp
   ui/bookshelf/CBookRecycleDelegate.h ui/bookshelf/CBookRecycleDelegate.cpp
@@ -131,4 +131,15 @@ list(APPEND INKFARN_SOURCES
   ui/creation/PreviewColorArea.h ui/creation/PreviewColorArea.cpp
   ui/creation/CColorDialog.h ui/creation/CColorDialog.cpp ui/creation/CColorDialog.ui
   ui/creation/Dialog_WritingSettings.h ui/creation/Dialog_WritingSettings.cpp ui/creation/Dialog_WritingSettings.ui
+)
+# The settings page, the theme page and their password-dialog opener.
+list(APPEND INKFARN_SOURCES
+  ui/bookshelf/Widget_Setting.h ui/bookshelf/Widget_Setting.cpp ui/bookshelf/Widget_Setting.ui
+  ui/bookshelf/Widget_ThemeSettings.h ui/bookshelf/Widget_ThemeSettings.cpp ui/bookshelf/Widget_ThemeSettings.ui
+  ui/bookshelf/CSettingsSkin.h ui/bookshelf/CSettingsSkin.cpp
+  ui/bookshelf/CSettingDialogs.h ui/bookshelf/CSettingDialogs.cpp
+  ui/bookshelf/CPasswordPrompt.h ui/bookshelf/CPasswordPrompt.cpp
+)
+list(APPEND INKFARN_SOURCES
+  ui/login/Widget_BindWechat.h ui/login/Widget_BindWechat.cpp ui/login/Widget_BindWechat.ui
 )

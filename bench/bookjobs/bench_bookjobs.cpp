@@ -1,6 +1,8 @@
 // Draining the job queue: 1,000 queued chapter saves replayed one at a time
 // against the local service on loopback, each answer starting the next.
-// Reports jobs per second.
+// Reports jobs per second, and checks the result: the queue is empty, the
+// service accepted every save (its request log) and holds each chapter's
+// last saved text.
 
 #include "BookJobsServiceSession.h"
 
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,9 +102,54 @@ bool prepare(QString *error)
     return true;
 }
 
-void queueSaves()
+QString savedText(int round, int i)
 {
-    const QString text = QString(1000, QChar(0x5B57));
+    return QString(1000, QChar(0x5B57)) + QStringLiteral("%1-%2").arg(round).arg(i);
+}
+
+// Saves of chapter texts the service accepted so far (its request log).
+int acceptedSaves()
+{
+    QFile log(g_root->filePath(QStringLiteral("service/logs/service.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return -1;
+    int saves = 0;
+    const QByteArray accepted("/newEditChapter 200");
+    while (!log.atEnd()) {
+        if (log.readLine().trimmed().endsWith(accepted))
+            ++saves;
+    }
+    return saves;
+}
+
+// Every chapter's text on the service is the last save queued for it.
+bool serviceHoldsLastSaves(int round, QString *error)
+{
+    const QString name = QStringLiteral("bench_service_check");
+    bool ok = true;
+    {
+        QSqlDatabase service = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        service.setDatabaseName(g_root->filePath(QStringLiteral("service/service.db")));
+        ok = service.open();
+        for (int c = 0; ok && c < g_book->chapterList.size(); ++c) {
+            int last = c;
+            while (last + g_book->chapterList.size() < kSaves)
+                last += g_book->chapterList.size();
+            QSqlQuery query(service);
+            query.prepare(QStringLiteral("select content from chapters where id = ?"));
+            query.addBindValue(g_book->chapterList.at(c)->chapterId);
+            ok = query.exec() && query.next() && query.value(0).toString() == savedText(round, last);
+            if (!ok)
+                *error = QStringLiteral("chapter %1 does not hold its last save").arg(c);
+        }
+        service.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+void queueSaves(int round)
+{
     CInkfarnDb *db = CInkfarnDb::getInstance();
     for (int i = 0; i < kSaves; ++i) {
         const T_Chapter *chapter = g_book->chapterList.at(i % g_book->chapterList.size());
@@ -114,7 +162,7 @@ void queueSaves()
         tag.volumeId = chapter->volumeId;
         tag.localChapterId = chapter->localId;
         tag.chapterId = chapter->chapterId;
-        const QJsonObject edit{{QStringLiteral("content"), text + QString::number(i)}};
+        const QJsonObject edit{{QStringLiteral("content"), savedText(round, i)}};
         db->insertJob(tag, QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)),
                       int(CCommonHelper::currentServerTime()), 0);
     }
@@ -127,9 +175,12 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        queueSaves();
+        ++round;
+        queueSaves(round);
+        const int acceptedBefore = acceptedSaves();
         state.ResumeTiming();
         CUiManager::getInstance()->setSynRunning(true);
         CJobManager::getInstance()->beginManualSyn(false);
@@ -137,6 +188,20 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
             state.SkipWithError("the queue did not drain");
             return;
         }
+        state.PauseTiming();
+        // The service writes its log line right after its answer.
+        const bool allAccepted =
+            waitUntil([acceptedBefore] { return acceptedSaves() - acceptedBefore >= kSaves; }, 5000);
+        state.counters["accepted_saves"] = acceptedSaves() - acceptedBefore;
+        if (!allAccepted) {
+            state.SkipWithError("the service did not accept every save");
+            return;
+        }
+        if (!serviceHoldsLastSaves(round, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.ResumeTiming();
     }
     state.counters["jobs_per_s"] =
         benchmark::Counter(double(kSaves) * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -27,7 +27,13 @@ void BM_CountWords(benchmark::State &state)
         benchmark::DoNotOptimize(CUiManager::countWords(text));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
-BENCHMARK(BM_CountWords)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+// The last: a 64 MB novel text (32 M UTF-16 units), beyond every cache.
+BENCHMARK(BM_CountWords)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Arg(32 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 // A tick of an author who is typing in a chapter of the given length
 // (no save falls due: the store is not involved).

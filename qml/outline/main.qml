@@ -12,13 +12,17 @@ Rectangle {
     property int theme: outlineCtr.getTheme()
     property bool checkMode: false
     property int filterType: 0
+    property string shownBookName: outlineCtr.bookName()
+    // The controller's check state; the context property is gone while the
+    // scene is torn down at exit.
+    property int checkState: outlineCtr ? outlineCtr.checkState : Enums.ENUM_UNCHECKED
     color: Outline.getBgColor(theme)
     radius: 6
     border.color: "#26000000"
 
     Connections {
         target: outlineCtr
-        function onSigBookName(name) { labelBookName.text = name }
+        function onSigBookName(name) { root.shownBookName = name }
         function onSigHeight(height) { root.height = height }
         function onSigTheme() { root.theme = outlineCtr.getTheme() }
     }
@@ -29,12 +33,12 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
         height: 32
         spacing: 4
-        OutlineButton { theme: root.theme; objectName: "btnHide"; text: "—"; onClicked: outlineCtr.hide() }
+        OutlineButton { theme: root.theme; objectName: "btnHide"; iconName: "hide"; onClicked: outlineCtr.hide() }
         Text {
             id: labelBookName
             objectName: "labelBookName"
             textFormat: Text.PlainText
-            text: outlineCtr.bookName()
+            text: root.shownBookName !== "" ? "《" + root.shownBookName + "》" : ""
             width: titleBar.width - 200
             elide: Text.ElideRight
             color: Outline.getTextColor(root.theme)
@@ -43,11 +47,11 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             MouseArea { anchors.fill: parent; onClicked: booklistPop.open() }
         }
-        OutlineButton { theme: root.theme; objectName: "btnCreat"; text: "+"; onClicked: outlineCtr.create(root.filterType > 0 ? root.filterType : 1) }
-        OutlineButton { theme: root.theme; objectName: "btnFilter"; text: "≡"; onClicked: selectItem.open() }
-        OutlineButton { theme: root.theme; objectName: "btnPutOnAll"; text: checked ? "▴" : "▾"; checkable: true; onToggled: outlineCtr.expandAll(checked) }
-        OutlineButton { theme: root.theme; objectName: "btnSetting"; text: "☐"; onClicked: root.checkMode = !root.checkMode }
-        OutlineButton { theme: root.theme; objectName: "btnClose"; text: "×"; onClicked: outlineCtr.close() }
+        OutlineButton { theme: root.theme; objectName: "btnCreat"; iconName: "add"; onClicked: outlineCtr.create(root.filterType > 0 ? root.filterType : 1) }
+        OutlineButton { theme: root.theme; objectName: "btnFilter"; iconName: "filter"; onClicked: selectItem.open() }
+        OutlineButton { theme: root.theme; objectName: "btnPutOnAll"; iconName: checked ? "collapse_all" : "expand_all"; checkable: true; onToggled: outlineCtr.expandAll(checked) }
+        OutlineButton { theme: root.theme; objectName: "btnSetting"; iconName: "check_mode"; checked: root.checkMode; onClicked: root.checkMode = !root.checkMode }
+        OutlineButton { theme: root.theme; objectName: "btnClose"; iconName: "close"; onClicked: outlineCtr.close() }
     }
 
     Popup {
@@ -106,10 +110,10 @@ Rectangle {
         OutlineButton { theme: root.theme; objectName: "btnExport"; text: "导出"; onClicked: outlineCtr.exportAll() }
         OutlineButton { theme: root.theme;
             objectName: "btnSelectAll"
-            text: outlineCtr.checkState === Enums.ENUM_CHECKEDALL ? "☑" : "☐"
-            onClicked: outlineCtr.checkAll(outlineCtr.checkState !== Enums.ENUM_CHECKEDALL)
+            iconName: root.checkState === Enums.ENUM_CHECKEDALL ? "checked" : "unchecked"
+            onClicked: outlineCtr.checkAll(root.checkState !== Enums.ENUM_CHECKEDALL)
         }
-        OutlineButton { theme: root.theme; objectName: "btnDelete"; text: "删除"; tint: "#F05E5D"; enabled: outlineCtr.checkState !== Enums.ENUM_UNCHECKED; onClicked: outlineCtr.removeAll() }
+        OutlineButton { theme: root.theme; objectName: "btnDelete"; text: "删除"; tint: "#F05E5D"; enabled: root.checkState !== Enums.ENUM_UNCHECKED; onClicked: outlineCtr.removeAll() }
     }
 
     ListView {
@@ -156,19 +160,47 @@ Rectangle {
                             onClicked: row.kind = modelData.type
                         }
                     }
-                    OutlineButton { theme: root.theme; objectName: "btnPutOn"; text: isExpand ? "▴" : "▾"; onClicked: outlineCtr.expand(localId, !isExpand) }
+                    OutlineButton { theme: root.theme; objectName: "btnPutOn"; iconName: isExpand ? "collapse" : "expand"; onClicked: outlineCtr.expand(localId, !isExpand) }
                     OutlineButton { theme: root.theme;
                         objectName: "btnCheck"
                         visible: root.checkMode
-                        text: isCheckedC ? "☑" : "☐"
+                        iconName: isCheckedC ? "checked" : "unchecked"
                         onClicked: outlineCtr.check(localId, !isCheckedC)
                     }
                     OutlineButton { theme: root.theme;
                         objectName: "btnDrag"
-                        text: "⇅"
+                        iconName: "drag"
                         Keys.onUpPressed: outlineCtr.move(index, Math.max(0, index - 1), 1)
                         Keys.onDownPressed: outlineCtr.move(index, Math.min(outlineList.count - 1, index + 1), 1)
-                        onClicked: forceActiveFocus()
+                        // Dragging the handle shows the drop line on the row
+                        // under the pointer and moves the entry there on release.
+                        MouseArea {
+                            objectName: "dragArea"
+                            anchors.fill: parent
+                            cursorShape: Qt.SizeAllCursor
+                            // The list would take a vertical drag for scrolling.
+                            preventStealing: true
+                            property int target: -1
+                            onPressed: { target = -1; parent.forceActiveFocus() }
+                            onPositionChanged: {
+                                var p = mapToItem(outlineList.contentItem, mouse.x, mouse.y)
+                                var over = outlineList.itemAt(p.x, p.y)
+                                var at = outlineList.indexAt(p.x, p.y)
+                                if (over === null || at < 0 || at === index) {
+                                    target = -1
+                                    outlineCtr.moveLine(-1, true)
+                                    return
+                                }
+                                target = at
+                                outlineCtr.moveLine(at, at > index)
+                            }
+                            onReleased: {
+                                outlineCtr.moveLine(-1, true)
+                                if (target >= 0 && target !== index)
+                                    outlineCtr.move(index, target, 1)
+                                target = -1
+                            }
+                        }
                     }
                 }
                 TextArea {
@@ -234,11 +266,6 @@ Rectangle {
                         }
                     }
                 }
-            }
-            DropArea {
-                anchors.fill: parent
-                onEntered: outlineCtr.moveLine(index, drag.y > height / 2)
-                onDropped: outlineCtr.move(drag.source.sceneIndex, index, 1)
             }
         }
     }

@@ -67,3 +67,7 @@ function getTextColor(theme) {
 function iconSuffix(theme) {
     return theme === 2 || theme === 4 ? "_2" : "_1"
 }
+
+function iconSource(name, theme) {
+    return "qrc:/image/" + name + iconSuffix(theme) + ".png"
+}

@@ -25,6 +25,7 @@
 #include "ui/bookshelf/Dialog_BookInfo.h"
 #include "ui/bookshelf/Dialog_BookRecycle.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/common/CTextEdit.h"
 
@@ -162,6 +163,22 @@ private slots:
         QVERIFY(colourCount(shoot(cards->addMenu(), "addmenu-" + name)) > 2);
         cards->addMenu()->hide();
 
+        // The writing window's preview list: every book as a tile, the open
+        // one in the current-book colour, reloaded after each show.
+        m_model->setCurrentBookId(covered->localId);
+        Widget_BookListPreview preview;
+        preview.setObjectName("Widget_BookListPreview");
+        preview.setAttribute(Qt::WA_StyledBackground);
+        preview.resize(int(182 * scale), int(560 * scale));
+        QSignalSpy reloaded(preview.model(), &QAbstractItemModel::modelReset);
+        preview.show();
+        QVERIFY(reloaded.wait(2000));
+        QTRY_COMPARE(preview.model()->rowCount(), 3);
+        const QImage previewShot = shoot(&preview, "preview-" + name);
+        QVERIFY(colourCount(previewShot) > 20);
+        QVERIFY2(missingGlyphs(&preview).isEmpty(), qPrintable(missingGlyphs(&preview)));
+        preview.hide();
+
         Dialog_CreateBook create;
         create.loadCoverModel(grid.coverModel());
         create.nameEdit()->setText(QStringLiteral("新书"));
@@ -169,6 +186,13 @@ private slots:
         const QImage createShot = shoot(&create, "createbook-" + name);
         QVERIFY(colourCount(createShot) > 20);
         QVERIFY2(missingGlyphs(&create).isEmpty(), qPrintable(missingGlyphs(&create)));
+        // The cover tabs show their whole texts.
+        for (const char *tab : {"btnSysCover", "btnCustomCover"}) {
+            auto *button = create.findChild<QPushButton *>(tab);
+            QVERIFY(button);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                     qPrintable(button->text()));
+        }
         create.hide();
 
         Dialog_BookInfo info;

@@ -24,6 +24,7 @@
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
+#include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -510,6 +511,39 @@ private slots:
         QVERIFY(!theme->pixmap().isNull());
         CQssManager::getInstance()->setStyle(Style_Light);
         QFile::remove(dir + QStringLiteral("/theme.png"));
+    }
+
+    // A theme switched while the writing window is open reaches the editor's
+    // page and its text colour, back and forth.
+    void themeSwitchReachesTheEditorPage()
+    {
+        CQssManager *qss = CQssManager::getInstance();
+        qss->setStyle(Style_Light);
+        T_CreationConf &conf = CPublicManager::getInstance()->creationConf();
+        conf.isFocusing = 0;
+        conf.fontColor.clear();
+        Widget_Creation *window = openBook(1);
+        Widget_Creation_Content *content = window->getContentWidget();
+        Creation_TextEdit *edit = content->getTextEdit();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        struct Case
+        {
+            int style;
+            const char *page;
+        };
+        for (const Case &theme : {Case{Style_Dark, "#1f2023"}, Case{Style_Light, "#f2f3f5"},
+                                  Case{Style_Green, "#d7e8d4"}, Case{Style_Geek, "#000000"},
+                                  Case{Style_Dark, "#1f2023"}}) {
+            qss->setStyle(theme.style);
+            QCoreApplication::processEvents();
+            const QImage page = content->grab().toImage();
+            // A blank spot of the page, left of the centred text column.
+            const QPoint blank = edit->viewport()->mapTo(content, QPoint(10, edit->viewport()->height() - 10));
+            QCOMPARE(QColor(page.pixel(blank)).name(), QString(theme.page));
+            QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Text),
+                     Widget_Creation_Content::textColor(theme.style, QString(), false));
+        }
+        qss->setStyle(Style_Light);
     }
 
     // ---- full screen by the pointer --------------------------------------------------

@@ -63,12 +63,18 @@ class TestCreationScreens : public QObject
     QTemporaryDir m_root;
     QString m_outDir;
     QTranslator m_catalogue;
+    double m_scale = 1.0;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
         CCommonHelper::setDataRoot(m_root.path());
+        // A second run takes the display scale 1.5 (the sheets are assembled
+        // at the scale the process starts with).
+        const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+        m_scale = wanted.isEmpty() ? 1.0 : wanted.toDouble();
+        useScale(m_root.path(), m_scale);
         QVERIFY(CInkfarnDb::getInstance()->init());
         CQssManager::getInstance()->loadCompiledThemes();
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
@@ -84,16 +90,21 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("theme");
         QTest::addColumn<bool>("full");
-        QTest::newRow("light windowed") << int(Style_Light) << "light" << false;
-        QTest::newRow("dark windowed") << int(Style_Dark) << "dark" << false;
-        QTest::newRow("light full screen") << int(Style_Light) << "light" << true;
-        QTest::newRow("dark full screen") << int(Style_Dark) << "dark" << true;
+        QTest::addColumn<QString>("page");
+        QTest::newRow("light windowed") << int(Style_Light) << "light" << false << "#f2f3f5";
+        QTest::newRow("dark windowed") << int(Style_Dark) << "dark" << false << "#1f2023";
+        QTest::newRow("green windowed") << int(Style_Green) << "green" << false << "#d7e8d4";
+        QTest::newRow("geek windowed") << int(Style_Geek) << "geek" << false << "#000000";
+        QTest::newRow("light full screen") << int(Style_Light) << "light" << true << "#f2f3f5";
+        QTest::newRow("dark full screen") << int(Style_Dark) << "dark" << true << "#1f2023";
+        QTest::newRow("geek full screen") << int(Style_Geek) << "geek" << true << "#000000";
     }
     void layouts()
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
         QFETCH(bool, full);
+        QFETCH(QString, page);
         g_problems.clear();
         g_previous = qInstallMessageHandler(collectWarnings);
         CQssManager::getInstance()->setStyle(style);
@@ -104,7 +115,7 @@ private slots:
         book->chapterList.last()->content = QStringLiteral("　　窗外的雨下了一整夜，灯火在水汽里晕开。");
         ui->showCreation(book);
         Widget_Creation *window = ui->creation();
-        window->resize(1100, 720);
+        window->resize(int(1100 * m_scale), int(720 * m_scale));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         ui->refreshChapter(book, book->getChapter(2));
@@ -142,8 +153,16 @@ private slots:
         }
 
         const QImage shot = window->grab().toImage();
-        const QString file = QDir(m_outDir).filePath(
-            QStringLiteral("creation-%1-%2.png").arg(full ? "fullscreen" : "windowed", theme));
+        const QString file = QDir(m_outDir).filePath(QStringLiteral("creation-%1-%2%3.png")
+                                                         .arg(full ? "fullscreen" : "windowed", theme,
+                                                              m_scale == 1.0 ? QString() : QStringLiteral("-1.5")));
+        // The editor's page has the theme's colour (the window stays open
+        // while the theme changes from row to row).
+        QTextEdit *edit = window->getContentWidget()->getTextEdit();
+        const QPoint blank =
+            edit->viewport()->mapTo(window, QPoint(edit->viewport()->width() - 40, edit->viewport()->height() / 3));
+        QVERIFY(shot.save(file));
+        QCOMPARE(QColor(shot.pixel(blank * shot.devicePixelRatio())), QColor(page));
         QVERIFY(shot.save(file));
         qInfo("screenshot: %s", qPrintable(file));
         qInstallMessageHandler(g_previous);

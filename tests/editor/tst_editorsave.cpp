@@ -168,6 +168,9 @@ void TestEditorSave::fullSaveFoldsIntoOnePendingEdit()
     QCOMPARE(m_book->wordNum, m_chapter->wordCount);
     QVERIFY(m_store.server().waitForRequests(1, 3000));
     QTRY_VERIFY(requestsOfType(m_store.server(), 1017) + requestsOfType(m_store.server(), 1016) >= 1);
+    // The folded edit is answered before the next case starts: a late answer
+    // would start the runner in the middle of it.
+    QTRY_COMPARE(jobRows(1017), 0);
 }
 
 void TestEditorSave::unchangedTextWritesNothing()

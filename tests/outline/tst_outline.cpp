@@ -217,7 +217,7 @@ void TestOutline::viewIsMadeOnceWithItsContextAndLoadsCleanly()
     m_controller->bookModel()->refresh();
     auto *name = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("labelBookName"));
     QVERIFY(name);
-    QCOMPARE(name->property("text").toString(), book->bookName);
+    QCOMPARE(name->property("text").toString(), QStringLiteral("《%1》").arg(book->bookName));
     QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
 }
 

@@ -44,8 +44,7 @@ public:
         connect(client, &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
             m_results.append({reply->error(), reply->readAll(),
                               reply->request().rawHeader("userdata")});
-            reply->manager()->deleteLater();
-            reply->deleteLater();
+            reply->deleteLater();  // the client's manager stays for its next requests
         });
     }
 

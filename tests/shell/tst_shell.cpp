@@ -302,9 +302,9 @@ private slots:
         if (heldElsewhere)
             fake->holdByOtherProgram(nativeKey, nativeMods);
         QCOMPARE(ui->setBoosKey(key), registered);
-        QCOMPARE(ui->bossKey()->isValid(), registered);
-        // The previous key is released whatever the outcome.
-        QVERIFY(!fake->registered().contains({kKeyN, kCtrlShift}));
+        // A refused key leaves the previous one registered and working.
+        QVERIFY(ui->bossKey()->isValid());
+        QCOMPARE(fake->registered().contains({kKeyN, kCtrlShift}), !registered);
         if (registered) {
             QCOMPARE(fake->registered(), (QSet<CFakeHotkeyBackend::Combo>{{nativeKey, nativeMods}}));
             Widget_Bookshelf *shelf = signIn();
@@ -312,7 +312,7 @@ private slots:
             QVERIFY(fake->pressHotkey(nativeKey, nativeMods));
             QVERIFY(!shelf->isVisible());
         } else {
-            QVERIFY(fake->registered().isEmpty());
+            QCOMPARE(fake->registered(), (QSet<CFakeHotkeyBackend::Combo>{{kKeyN, kCtrlShift}}));
         }
         // The shortcut stays usable for a later key.
         QVERIFY(ui->setBoosKey("Ctrl+Shift+N"));

@@ -834,20 +834,20 @@ private slots:
         ui->pollingWx(reply); // no sign-in dialog: nothing
         ui->logOut();
         Widget_WeChatLogin *view = ui->loginDialog()->weChatLogin();
-        QSignalSpy result(view, &Widget_WeChatLogin::sig_pollingResult);
+        QSignalSpy quit(view, &Widget_WeChatLogin::sig_quit);
+        QSignalSpy toggle(view, &Widget_WeChatLogin::sig_toggle);
+        reply.status = 2; // expired: the window offers a refresh, nothing else
         ui->pollingWx(reply);
-        QCOMPARE(result.count(), 1);
+        QVERIFY(quit.isEmpty() && toggle.isEmpty());
+        QVERIFY(!view->refreshButton()->isHidden());
 
+        // A settings page without a bind window: the answer goes nowhere.
         QWidget settings;
-        auto *bindView = new Widget_WeChatLogin(&settings);
-        QSignalSpy bound(bindView, &Widget_WeChatLogin::sig_pollingResult);
         TS_Author_PollingBindWx bindReply;
         bindReply.status = 1;
-        ui->pollingBindWx(bindReply);
         ui->setSettingWidget(&settings);
         QCOMPARE(ui->settingWidget(), &settings);
         ui->pollingBindWx(bindReply);
-        QCOMPARE(bound.count(), 1);
     }
 
     void bindPhoneAndMedal()

@@ -1,9 +1,34 @@
 #include <QtTest>
 
+#include "common/TextRules.h"
 #include "ui/app/CUiManager.h"
 
 namespace {
 const QString kIdeo(QChar(0x3000));
+
+// The counting rule as it reads: every UTF-16 unit but the five layout ones.
+int countByRule(const QString &text)
+{
+    int count = 0;
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (!(u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0x3000))
+            ++count;
+    }
+    return count;
+}
+
+// The pieces a mixed text is made of: layout, full-width, Latin, a pair of
+// surrogates, and neighbours of the layout units that must count.
+QStringList textPieces()
+{
+    return {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\r\n"),
+            kIdeo, QString::fromUtf8("字"), QString::fromUtf8("，"), QString::fromUtf8("Ａ"),
+            QStringLiteral("abc"), QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0x00A0)),
+            QString(QChar(0x2000)), QString(QChar(0x3001)), QString(QChar(0x2FFF)),
+            QString(QChar(0x0B)), QString(QChar(0x0C)), QString(QChar(0x001F)),
+            QString(QChar(0x0120)), QString(QChar(0x300A)), QString(QChar(0xFFFF))};
+}
 }
 
 class TestTextRules : public QObject
@@ -28,6 +53,49 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
         QCOMPARE(CUiManager::countWords(text), count);
+    }
+
+    // Mixed texts of every length around the width of the counting loop,
+    // and one long enough to cross its internal round of 0x7fff blocks.
+    void countWordsFollowsTheRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QStringList pieces = textPieces();
+        quint32 seed = 12345;
+        auto next = [&seed]() {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % 0x7fff);
+        };
+        for (int length = 0; length <= 40; ++length) {
+            QString text;
+            while (text.size() < length)
+                text += pieces.at(next() % pieces.size());
+            QTest::addRow("mixed %d units", int(text.size())) << text;
+        }
+        QString layoutOnly;
+        for (int i = 0; i < 37; ++i)
+            layoutOnly += pieces.at(i % 5);
+        QTest::newRow("layout only") << layoutOnly;
+        QString longText;
+        while (longText.size() < 8 * 0x7fff * 2 + 13)
+            longText += pieces.at(next() % pieces.size());
+        QTest::newRow("longer than two rounds") << longText;
+        QString allUnits;
+        for (int u = 0; u <= 0xFFFF; ++u)
+            allUnits += QChar(ushort(u));
+        QTest::newRow("every unit once") << allUnits;
+        QTest::newRow("middle of a long text") << longText.mid(3, 1001);
+    }
+    void countWordsFollowsTheRule()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(CUiManager::countWords(text), countByRule(text));
+        QCOMPARE(TextRules::countWords(text), countByRule(text));
+        // A string over another's data one unit in: not aligned as allocated.
+        if (text.size() > 1) {
+            const QString shifted = QString::fromRawData(text.constData() + 1, text.size() - 1);
+            QCOMPARE(TextRules::countWords(shifted), countByRule(shifted));
+        }
     }
 
     void splitParagraphs_data()

@@ -17,6 +17,7 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CModalRunner.h"
 #include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
@@ -253,9 +254,11 @@ void CUiManager::pollingWx(TS_Author_PollingWx &reply)
 
 void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
 {
-    if (!settingWidget())
+    // The bind window has no parent: the settings page hands it over.
+    auto *page = qobject_cast<Widget_Setting *>(settingWidget());
+    if (!page)
         return;
-    if (auto *view = settingWidget()->findChild<Widget_WeChatLogin *>())
+    if (Widget_WeChatLogin *view = page->bindWindow())
         view->pollingBindWx(reply);
 }
 

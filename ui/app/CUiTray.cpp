@@ -88,10 +88,15 @@ bool CUiTray::setBoosKey(const QString &key)
 {
     if (!m_bossKey)
         return false;
+    const QKeySequence previous = m_bossKey->isValid() ? m_bossKey->shortcut() : QKeySequence();
     // Key code 0: the boss key also carries the program's key-down reports.
     const bool registered =
         m_bossKey->setShortcut(QKeySequence::fromString(key, QKeySequence::PortableText), 0);
     qInfo() << "setShortcut:" << key << registered;
+    // A refused key must not leave the author without any boss key (and the
+    // key-down reports that ride on it): the previous one comes back.
+    if (!registered && !previous.isEmpty())
+        m_bossKey->setShortcut(previous, 0);
     return registered;
 }
 

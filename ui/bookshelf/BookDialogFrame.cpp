@@ -6,6 +6,7 @@
 #include "ui/common/NcFramelessHelper.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QVBoxLayout>
 
 BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogName, int titleHeight)
@@ -32,13 +33,58 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
     frame.content = new QWidget(frame.panel);
     frame.content->setObjectName(QStringLiteral("widgetContent"));
     column->addWidget(frame.content, 1);
-    CCommonHelper::addShadow(frame.panel);
-    frame.frameless = new NcFramelessHelper(dialog);
-    frame.frameless->setMovable(true);
-    frame.frameless->setResizable(false);
-    frame.frameless->attachTo(dialog);
-    QObject::connect(frame.title, &CBaseTitleBar::sig_close, dialog, &QDialog::reject);
+    finish(dialog, &frame);
     return frame;
+}
+
+void BookDialogFrame::finish(QDialog *dialog, BookDialogFrame *frame)
+{
+    CCommonHelper::addShadow(frame->panel);
+    frame->frameless = new NcFramelessHelper(dialog);
+    frame->frameless->setMovable(true);
+    frame->frameless->setResizable(false);
+    frame->frameless->attachTo(dialog);
+    QObject::connect(frame->title, &CBaseTitleBar::sig_close, dialog, &QDialog::reject);
+}
+
+BookDialogFrame BookDialogFrame::attach(QDialog *dialog, QWidget *panel, CBaseTitleBar *title, QWidget *content)
+{
+    BookDialogFrame frame;
+    frame.panel = panel;
+    frame.title = title;
+    frame.content = content;
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    panel->setObjectName(QStringLiteral("CommonWidgetBg"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    dialog->setFixedSize(px(dialog->minimumWidth()), px(dialog->minimumHeight()));
+    title->setFixedHeight(px(title->minimumHeight()));
+    scaleLengths(content);
+    finish(dialog, &frame);
+    return frame;
+}
+
+void BookDialogFrame::scaleLengths(QWidget *content)
+{
+    const double scale = DPIAdapter::getInstance()->getScale();
+    if (scale == 1.0)
+        return;
+    const QList<QWidget *> widgets = content->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        const QSize min = widget->minimumSize();
+        const QSize max = widget->maximumSize();
+        if (min.width() > 0 && min.width() == max.width())
+            widget->setFixedWidth(px(min.width()));
+        if (min.height() > 0 && min.height() == max.height())
+            widget->setFixedHeight(px(min.height()));
+    }
+    QList<QLayout *> layouts = content->findChildren<QLayout *>();
+    for (QLayout *layout : layouts) {
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(px(m.left()), px(m.top()), px(m.right()), px(m.bottom()));
+        if (layout->spacing() > 0)
+            layout->setSpacing(px(layout->spacing()));
+    }
 }
 
 int BookDialogFrame::px(int length)

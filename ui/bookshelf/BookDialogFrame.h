@@ -20,8 +20,17 @@ struct BookDialogFrame
     NcFramelessHelper *frameless = nullptr;
 
     static BookDialogFrame build(QDialog *dialog, const QString &dialogName, int titleHeight);
+    // The same frame around a Designer form that already holds the panel,
+    // its title bar and its content; the form's design lengths inside the
+    // content (fixed sizes, margins, spacings) and the title's height are
+    // taken to the display scale.
+    static BookDialogFrame attach(QDialog *dialog, QWidget *panel, CBaseTitleBar *title, QWidget *content);
     // A length of the forms at the display scale, truncated.
     static int px(int length);
+
+private:
+    static void finish(QDialog *dialog, BookDialogFrame *frame);
+    static void scaleLengths(QWidget *content);
 };
 
 #endif // BOOKDIALOGFRAME_H

@@ -27,7 +27,15 @@ QString CBookshelfSkin::styleSheet(int theme)
     QFile file(QStringLiteral(":/res/qss/bookshelf/%1.qss").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    const QString sheet = QString::fromUtf8(file.readAll());
+    QString sheet = QString::fromUtf8(file.readAll());
+    if (theme == Style_Custom) {
+        // The author's picture is the window's background: the panels over
+        // it let it show through.
+        sheet += QStringLiteral(
+            "\n#widget_bookshelf_content { background: transparent; }"
+            "\n#bookShelfLeft { background: rgba(255, 255, 255, 200); }"
+            "\n#widget_bookshelf_top { background: rgba(251, 251, 251, 170); }\n");
+    }
     const double scale = DPIAdapter::getInstance()->getScale();
     return scale == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, scale);
 }

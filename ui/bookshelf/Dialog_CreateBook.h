@@ -13,6 +13,10 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 
+namespace Ui {
+class Dialog_CreateBook;
+}
+
 // Asks for the name and the cover of a new book: a ready-made cover from the
 // list or an uploaded picture.
 class Dialog_CreateBook : public QDialog
@@ -44,6 +48,7 @@ public:
 private:
     void chooseFile();
 
+    Ui::Dialog_CreateBook *ui = nullptr;
     QString m_coverPath;
     CBaseTitleBar *m_title = nullptr;
     QLineEdit *m_lineEdit = nullptr;

@@ -1,39 +1,58 @@
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 
-#include <QButtonGroup>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include "ui_Dialog_ThemeOption.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "ui/app/CQssManager.h"
+#include "ui/bookshelf/CSettingsSkin.h"
+#include "ui/common/NcFramelessHelper.h"
+
+#include <QLayout>
 
 Dialog_ThemeOption::Dialog_ThemeOption(QWidget *parent)
     : QDialog(parent)
+    , ui(new Ui::Dialog_ThemeOption)
 {
-    setObjectName(QStringLiteral("Dialog_ThemeOption"));
-    auto *column = new QVBoxLayout(this);
-    auto *layout = new QHBoxLayout;
-    column->addLayout(layout);
-    m_group = new QButtonGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        auto *option = new QRadioButton(this);
-        option->setObjectName(QStringLiteral("radioTheme%1").arg(i));
-        m_group->addButton(option, i);
-        layout->addWidget(option);
-    }
-    m_group->button(0)->setChecked(true);
-    auto *confirm = new QPushButton(tr("OK"), this);
-    confirm->setObjectName(QStringLiteral("btnConfirm"));
-    column->addWidget(confirm, 0, Qt::AlignRight);
-    connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
+    ui->setupUi(this);
+    setWindowTitle(tr("Select Theme"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    CCommonHelper::addShadow(ui->Dialog_ThemeOptionBg);
+    ui->buttonGroup->setId(ui->btnThemeWhite, 0);
+    ui->buttonGroup->setId(ui->btnThemeBlack, 1);
+    ui->buttonGroup->setId(ui->btnThemeGreen, 2);
+    ui->buttonGroup->setId(ui->btnThemeGeek, 3);
+    ui->Dialog_ThemeOptionBg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->Dialog_ThemeOptionBg->setAttribute(Qt::WA_StyledBackground);
+    ui->widgetTitle->setTitle(tr("Theme Option"));
+    ui->btnThemeWhite->setChecked(true);
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QDialog::reject);
+    const double scale = DPIAdapter::getInstance()->getScale();
+    ui->widgetContent->layout()->setContentsMargins(int(26 * scale), int(28 * scale), int(26 * scale),
+                                                    int(30 * scale));
+    // The choice comes before any theme: the light look stands for all.
+    setStyleSheet(styleSheet() + QLatin1Char('\n') + CSettingsSkin::styleSheet(Style_Light));
+}
+
+Dialog_ThemeOption::~Dialog_ThemeOption()
+{
+    delete ui;
 }
 
 int Dialog_ThemeOption::checkedTheme() const
 {
-    return m_group->checkedId();
+    return ui->buttonGroup->checkedId();
 }
 
 void Dialog_ThemeOption::setCheckedTheme(int index)
 {
-    if (QAbstractButton *button = m_group->button(index))
+    if (QAbstractButton *button = ui->buttonGroup->button(index))
         button->setChecked(true);
 }

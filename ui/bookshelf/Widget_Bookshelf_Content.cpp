@@ -13,6 +13,8 @@
 #include "ui/bookshelf/CWebPageHost.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_PersonalData.h"
+#include "ui/bookshelf/Widget_Setting.h"
+#include "ui/bookshelf/Widget_ThemeSettings.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -57,7 +59,7 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     m_uiManager = CUiManager::getInstance();
     createWarmUpView();
     m_bookList = new Widget_BookShelfList(this);
-    m_setting = placeholderPage(QStringLiteral("Widget_Setting"), this);
+    m_setting = new Widget_Setting(this);
     ui->stackedWidget->addWidget(m_bookList);
     ui->stackedWidget->addWidget(m_setting);
     ui->stackedWidget->setCurrentWidget(m_bookList);
@@ -155,9 +157,10 @@ void Widget_Bookshelf_Content::toggleBookShelf(int index)
         break;
     case 8:
         if (!m_themeSettings) {
-            m_themeSettings = placeholderPage(QStringLiteral("Widget_ThemeSettings"), this);
+            m_themeSettings = new Widget_ThemeSettings(this);
             ui->stackedWidget->addWidget(m_themeSettings);
         }
+        m_themeSettings->setStyleValue();
         showPage(8, m_themeSettings, 11);
         break;
     default:

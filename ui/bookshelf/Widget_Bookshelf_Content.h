@@ -12,6 +12,8 @@ class CWebPageHost;
 class QWebChannel;
 class Widget_BookShelfList;
 class Widget_PersonalData;
+class Widget_Setting;
+class Widget_ThemeSettings;
 
 namespace Ui {
 class Widget_Bookshelf_Content;
@@ -72,11 +74,11 @@ private:
     CPublicManager *m_publicManager = nullptr;
     CUiManager *m_uiManager = nullptr;
     Widget_BookShelfList *m_bookList = nullptr;
-    QWidget *m_setting = nullptr;
+    Widget_Setting *m_setting = nullptr;
     Widget_PersonalData *m_personalData = nullptr;
     CWebPageHost *m_feedbackHost = nullptr;
     QWidget *m_spellingBee = nullptr;
-    QWidget *m_themeSettings = nullptr;
+    Widget_ThemeSettings *m_themeSettings = nullptr;
     CWebEngineObject *m_bridge = nullptr;
     QWebChannel *m_channel = nullptr;
     QWidget *m_warmUp = nullptr;

@@ -71,6 +71,9 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     , m_scale(DPIAdapter::getInstance()->getScale())
 {
     ui->setupUi(this);
+    // The page colour comes from the theme sheet, which a plain widget
+    // subclass does not paint by itself.
+    setAttribute(Qt::WA_StyledBackground);
     m_conf = &m_public->creationConf();
     m_state = &m_public->writingState();
     ui->widget_creation_spellingbee->hide();
@@ -163,6 +166,7 @@ void Widget_Creation_Content::initConnect()
         },
         Qt::DirectConnection);
     connect(&m_tickTimer, &QTimer::timeout, this, &Widget_Creation_Content::onCreationTimer);
+    connect(m_qss, &CQssManager::sig_StyleApplied, this, &Widget_Creation_Content::onStyleApplied);
     connect(statusBar(), &Widget_Creation_Bottom::sig_openSetMoneyDlg, this,
             &Widget_Creation_Content::on_OpenSetMoneyDlg);
     connect(edit, &QTextEdit::selectionChanged, this, [this]() {
@@ -629,6 +633,12 @@ void Widget_Creation_Content::applyPalette()
         palette.setBrush(group, QPalette::HighlightedText, color);
     }
     edit->setPalette(palette);
+}
+
+void Widget_Creation_Content::onStyleApplied()
+{
+    applyPalette();
+    onCurrentLine();
 }
 
 void Widget_Creation_Content::onCurrentLine()

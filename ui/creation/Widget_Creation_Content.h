@@ -77,6 +77,9 @@ public:
     void setFontSize(int size);
     void setFontFamily(const QString &family);
     void applyPalette();
+    // A theme switch while the window is open: the page and the text take
+    // the new theme's colours.
+    void onStyleApplied();
     void autoCenter();
     void relayoutText();
     void toggleSkin();

@@ -11,6 +11,7 @@
 #include "ui/login/Widget_ForgetPwd.h"
 #include "ui/login/Widget_Login.h"
 #include "ui/login/Widget_Register.h"
+#include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,8 @@ void Dialog_LoginMain::showEvent(QShowEvent *event)
     if (m_bannerRequested)
         return;
     m_bannerRequested = true;
+    // The start-up benchmark measures up to this line.
+    qInfo() << "sign-in dialog shown";
     QTimer::singleShot(0, this, &Dialog_LoginMain::fetchBanners);
 }
 
@@ -149,13 +152,26 @@ void Dialog_LoginMain::onDealToggle(int index)
         weChatLogin()->show();
         break;
     case BindPage:
-        // The phone binding page of a WeChat account is shown over the pages
-        // once it exists; until then the sign-in page stays.
+        // The phone binding of a WeChat account without a phone covers the
+        // page area; the dialog cannot be closed past it.
         ui->stackedWidget->setCurrentWidget(m_login);
+        QTimer::singleShot(kBindDelayMs, this, &Dialog_LoginMain::showBindPage);
         break;
     default:
         break;
     }
+}
+
+void Dialog_LoginMain::showBindPage()
+{
+    if (!m_bindPage) {
+        m_bindPage = new Widget_BindWechat(ui->stackedWidget->parentWidget());
+        m_bindPage->setFixedSize(ui->stackedWidget->size());
+        m_bindPage->move(ui->stackedWidget->pos());
+    }
+    m_bindPage->show();
+    m_bindPage->raise();
+    m_closeBtn->hide();
 }
 
 Widget_WeChatLogin *Dialog_LoginMain::weChatLogin()

@@ -10,6 +10,7 @@ class Widget_ForgetPwd;
 class Widget_Login;
 class Widget_Register;
 class Widget_WeChatLogin;
+class Widget_BindWechat;
 class widget_tips;
 
 namespace Ui {
@@ -33,6 +34,8 @@ public:
     // The WeChat QR window, created on first use (top-level, no parent).
     Widget_WeChatLogin *weChatLogin();
     Widget_WeChatLogin *existingWeChatLogin() const { return m_weChat; }
+    // The phone binding page of a WeChat sign-in, once shown.
+    Widget_BindWechat *bindPage() const { return m_bindPage; }
 
     Widget_Login *loginPage() const { return m_login; }
     Widget_Register *registerPage() const { return m_register; }
@@ -58,6 +61,7 @@ private:
     void initConnects();
     void fetchBanners();
     void onWeChatSignedIn();
+    void showBindPage();
 
     Ui::Dialog_LoginMain *ui;
     QPushButton *m_closeBtn = nullptr;
@@ -66,6 +70,7 @@ private:
     Widget_ForgetPwd *m_forgetPwd = nullptr;
     widget_tips *m_tips = nullptr;
     Widget_WeChatLogin *m_weChat = nullptr;
+    Widget_BindWechat *m_bindPage = nullptr;
     NcFramelessHelper *m_frameless = nullptr;
     bool m_bannerRequested = false;
     bool m_bannerFetched = false;

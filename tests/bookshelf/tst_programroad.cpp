@@ -1,0 +1,309 @@
+// The new author's road through the program's own executable, run as a
+// process of its own on a virtual X display against the local service run as
+// a process: register and sign in through the sign-in dialog, create a book
+// through the create dialog, open it, type into its first chapter; the
+// service then holds the book and the text (asked over HTTP). Every step is a
+// real pointer or key event from xdotool at the place the window shows it.
+#include <QtTest>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QX11Info>
+
+#include "CLocalServiceProcess.h"
+#include "CServiceClient.h"
+#include "common/CCommonHelper.h"
+#include "support/ScriptedHttpServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+namespace {
+
+struct XWindow
+{
+    QString id;
+    QString name;
+    QRect geometry;
+};
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<XWindow> visibleWindows()
+{
+    QList<XWindow> windows;
+    const QStringList ids =
+        xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        XWindow window;
+        window.id = id.trimmed();
+        window.name = xdotool({"getwindowname", window.id}).trimmed();
+        const QString shell = xdotool({"getwindowgeometry", "--shell", window.id});
+        auto field = [&shell](const char *key) {
+            const QRegularExpression line(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)),
+                                          QRegularExpression::MultilineOption);
+            return line.match(shell).captured(1).toInt();
+        };
+        window.geometry = QRect(field("X"), field("Y"), field("WIDTH"), field("HEIGHT"));
+        // The root window of the display is not one of the program's.
+        if (window.geometry.topLeft() == QPoint(0, 0) && window.geometry.width() >= 1600)
+            continue;
+        windows << window;
+    }
+    return windows;
+}
+
+// The first visible window that the predicate accepts, awaited.
+XWindow awaitWindow(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000)
+{
+    XWindow found;
+    QTest::qWaitFor(
+        [&]() {
+            for (const XWindow &window : visibleWindows()) {
+                if (wanted(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (found.id.isEmpty() && timeoutMs > 0) {
+        // What the display shows instead, for the failure's message.
+        for (const XWindow &window : visibleWindows())
+            qInfo() << "visible:" << window.id << window.name << window.geometry;
+    }
+    return found;
+}
+
+bool click(const XWindow &window, int x, int y)
+{
+    const int code = QProcess::execute(QStringLiteral("xdotool"),
+                                       {"mousemove", "--sync", "--window", window.id, QString::number(x),
+                                        QString::number(y), "click", "1"});
+    QTest::qWait(300);  // the program handles the click in its own time
+    return code == 0;
+}
+
+bool type(const QString &text)
+{
+    const int code = QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", text});
+    QTest::qWait(200);
+    return code == 0;
+}
+
+QJsonValue content(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("content"));
+}
+
+} // namespace
+
+class TestProgramRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void newAuthorWritesIntoANewBook();
+
+private:
+    QProcessEnvironment programEnvironment() const;
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_home;
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+    QProcess m_program;
+};
+
+void TestProgramRoad::initTestCase()
+{
+    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
+    QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid());
+    QVERIFY(m_service.start(m_serviceData.path()));
+    // The program's data root holds the one deployment setting it needs:
+    // the address of this service.
+    CCommonHelper::setDataRoot(m_root.path());
+    writeServiceSettings(m_service.baseUrl());
+}
+
+QProcessEnvironment TestProgramRoad::programEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Start-at-login entries and the like go to a home of the test's own.
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+    env.remove(QStringLiteral("INKFARN_DATA_ROOT"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (::getuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    return env;
+}
+
+void TestProgramRoad::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.terminate();
+        if (!m_program.waitForFinished(20000))
+            m_program.kill();
+    }
+    m_service.stop();
+}
+
+void TestProgramRoad::newAuthorWritesIntoANewBook()
+{
+    const QString phone = QStringLiteral("13900000430");
+    const QString password = QStringLiteral("inkfarn2026");
+    const QString bookName = QStringLiteral("Night Ferry");
+    const QString typed = QStringLiteral("the ferry left at dawn");
+
+    m_program.setProcessEnvironment(programEnvironment());
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(m_root.filePath(QStringLiteral("program-output.txt")));
+    m_program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
+                    {QStringLiteral("--data-root"), m_root.path()});
+    QVERIFY(m_program.waitForStarted());
+
+    // The sign-in dialog; its register page by the register button.
+    const XWindow login = awaitWindow([](const XWindow &w) { return w.name == QStringLiteral("登录"); });
+    QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
+    QCOMPARE(login.geometry.size(), QSize(882, 505));
+    QTest::qWait(1000);  // the banner request on showing
+    QVERIFY(click(login, 682, 374));
+    QVERIFY(click(login, 665, 157));
+    QVERIFY(type(phone));
+    QVERIFY(click(login, 766, 215));  // sends the SMS code
+    const QString code = m_service.smsCodeFor(phone);
+    QVERIFY2(!code.isEmpty(), "no SMS code on the service's console");
+    QVERIFY(click(login, 596, 215));
+    QVERIFY(type(code));
+    QVERIFY(click(login, 665, 272));
+    QVERIFY(type(password));
+    QVERIFY(click(login, 665, 329));
+    QVERIFY(type(password));
+    QVERIFY(click(login, 667, 405));  // registers; the sign-in page comes back filled in
+
+    // The service knows the author now: sign in beside the program to ask it.
+    CServiceClient client(m_service.baseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+            const QJsonObject reply = client.post(QStringLiteral("/author/login"),
+                                                  {{"phone", phone}, {"password", CServiceClient::passwordDigest(password)}});
+            if (reply.value(QStringLiteral("code")).toInt() != 200)
+                return false;
+            const QJsonObject session = content(reply).toObject();
+            client.setSession(session.value(QStringLiteral("token")).toString().toLatin1(),
+                              CServiceClient::sessionCode(session.value(QStringLiteral("uid")).toInt(),
+                                                          qint64(reply.value(QStringLiteral("server_time")).toDouble())));
+            return true;
+        }(),
+        5000);
+
+    // Signs in; the registration's notice may still lie over the page for
+    // a moment and take a click, so the button is pressed until the dialog
+    // goes (a press while the request runs is ignored by the page).
+    bool signedIn = false;
+    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
+        QVERIFY(click(login, 682, 328));
+        signedIn = QTest::qWaitFor(
+            [&]() {
+                for (const XWindow &window : visibleWindows()) {
+                    if (window.id == login.id)
+                        return false;
+                }
+                return true;
+            },
+            3000);
+    }
+    QVERIFY2(signedIn, "the sign-in dialog stays");
+
+    // First run: the theme choice, accepted as offered.
+    const XWindow theme = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(96, 68); });
+    QVERIFY2(!theme.id.isEmpty(), "no theme choice");
+    QVERIFY(click(theme, 68, 44));
+
+    // The bookshelf with its first-use guide, skipped; the add-book card
+    // beside the tutorial book; "新建书籍" in its menu.
+    const XWindow shelf = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 692); });
+    QVERIFY2(!shelf.id.isEmpty(), "no bookshelf");
+    QTest::qWait(1000);
+    QVERIFY(click(shelf, 106, 298));
+    QVERIFY(click(shelf, 479, 185));
+    const XWindow menu = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); });
+    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
+    QVERIFY(click(menu, 40, 18));
+
+    // The create dialog takes the name; its Ok creates the book.
+    const XWindow create = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(390, 430); });
+    QVERIFY2(!create.id.isEmpty(), "no create dialog");
+    QVERIFY(type(bookName));
+    QVERIFY(click(create, 211, 385));
+
+    // The service holds the new book.
+    int bookId = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&]() {
+            const QJsonArray books = content(client.get(QStringLiteral("/books/booksList"))).toArray();
+            for (const QJsonValue &book : books) {
+                if (book.toObject().value(QStringLiteral("book_name")).toString() == bookName)
+                    bookId = book.toObject().value(QStringLiteral("book_id")).toInt();
+            }
+            return bookId > 0;
+        },
+        15000));
+
+    // A click on its cover (the first card now) opens the writing window.
+    QTRY_VERIFY_WITH_TIMEOUT(awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); }, 0)
+                                 .id.isEmpty(),
+                             5000);
+    QVERIFY(click(shelf, 311, 192));
+    const XWindow writing = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 775); });
+    QVERIFY2(!writing.id.isEmpty(), "no writing window");
+    QTest::qWait(1000);
+    QVERIFY(click(writing, 139, 201));  // skips the writing window's guide
+    QVERIFY(click(writing, 700, 400));  // into the text
+    QVERIFY(type(typed));
+
+    // The chapter's text reaches the service once typing pauses.
+    QString held;
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     const QJsonArray menuList = content(client.get(QStringLiteral("/chapter/chapterMenu"),
+                                                                    {{"book_id", QString::number(bookId)}}))
+                                                     .toObject()
+                                                     .value(QStringLiteral("menu"))
+                                                     .toArray();
+                     for (const QJsonValue &chapter : menuList) {
+                         const QJsonObject reply = client.get(
+                             QStringLiteral("/chapter/chapter"),
+                             {{"book_id", QString::number(bookId)},
+                              {"chapter_id", QString::number(chapter.toObject().value("chapter_id").toInt())}});
+                         held = content(reply).toObject().value(QStringLiteral("content")).toString();
+                         if (held.contains(typed))
+                             return true;
+                     }
+                     return false;
+                 },
+                 30000),
+             qPrintable(QStringLiteral("the service holds \"%1\"").arg(held)));
+    QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestProgramRoad)
+#include "tst_programroad.moc"

@@ -1,0 +1,271 @@
+// The settings page and the theme page in a real window, reached by clicks
+// on the bookshelf window's top bar after a sign-in on the local service:
+// screenshots in the light, dark and custom-picture themes at the display
+// scale of the run, with a glyph check of every visible text.
+#include <QtTest>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRawFont>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "BookJobsServiceSession.h"
+#include "support/ScriptedHttpServer.h"
+#include "../bookshelf/BookshelfTestSupport.h"
+#include "../ui/uitestutil.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QX11Info>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "common/CDeploySettings.h"
+#include "platform/CX11HotkeyBackend.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSystemManager.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/bookshelf/Widget_ThemeSettings.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/bookshelf/Widget_Setting.h"
+#include "ui/login/Widget_BindWechat.h"
+#include "ui/login/Widget_WeChatLogin.h"
+
+namespace {
+bool hasHan(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+class TestSettingsScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_root;
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+    CUiManager *ui = nullptr;
+    QString m_outDir;
+    QString m_scaleName;
+
+    Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
+
+    void click(const char *button)
+    {
+        QTest::mouseClick(shelf()->getTop()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+    void checkGlyphs(QWidget *page, const QString &name, int minimum)
+    {
+        int checked = 0;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                text = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            QVERIFY2(hasHan(text) || text.contains(QRegularExpression("^[0-9a-zA-Z .+()/_↑↓-]+$"))
+                         || w->objectName() == "label_En",
+                     qPrintable(name + ": untranslated " + text));
+            const QFont font = w->font();
+            const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+            for (const QChar c : text) {
+                if (c.isSpace())
+                    continue;
+                QVERIFY2(raw.supportsCharacter(c) || QFontMetrics(font).inFont(c),
+                         qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, c, text)));
+            }
+            ++checked;
+        }
+        QVERIFY2(checked >= minimum, qPrintable(name + ": too few texts"));
+    }
+
+    void shoot(const QString &name)
+    {
+        QTest::qWait(150);
+        const QImage image = shelf()->grab().toImage();
+        const QString file =
+            QDir(m_outDir).filePath(QStringLiteral("settings-%1-%2.png").arg(name, m_scaleName));
+        QVERIFY(image.save(file));
+        qInfo("screenshot: %s", qPrintable(file));
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 20, qPrintable(name + ": flat picture"));
+    }
+
+    void shootBoth(const QString &theme)
+    {
+        click("btn_setup");
+        QWidget *settings = shelf()->getContent()->page(2);
+        QVERIFY(settings && settings->isVisible());
+        checkGlyphs(settings, "settings " + theme, 20);
+        shoot("page-" + theme);
+        QScrollBar *bar = settings->findChild<QScrollArea *>("scrollArea")->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        shoot("page-" + theme + "-end");
+        bar->setValue(0);
+        click("btn_style");
+        QWidget *themes = shelf()->getContent()->page(8);
+        QVERIFY(themes && themes->isVisible());
+        checkGlyphs(themes, "themes " + theme, 5);
+        shoot("themes-" + theme);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray scale = qgetenv("INKFARN_TEST_DPI_SCALE");
+        m_scaleName = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+        m_outDir = QDir::temp().filePath("inkfarn-settings-screens");
+        QDir().mkpath(m_outDir);
+        CCommonHelper::setDataRoot(m_root.path());
+        if (!scale.isEmpty())
+            BookshelfTest::setScale(scale.toDouble());
+        QVERIFY(m_service.start(m_serviceData.path()));
+        writeServiceSettings(m_service.baseUrl(), 5000);
+        QVERIFY(CJobManager::getInstance()->initData());
+        CQssManager::getInstance()->loadCompiledThemes();
+        ui = CUiManager::getInstance();
+        QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000320")) > 0);
+    }
+    void cleanupTestCase()
+    {
+        CModalRunner::setFileChooser(nullptr);
+        delete ui->bookshelf();
+        m_service.stop();
+    }
+
+    void pagesInEveryTheme()
+    {
+        uitest::Catalogue catalogue;
+        CSystemManager::getInstance()->isFirstRun = false;
+        CSystemManager::getInstance()->userGuide = 18;
+        ui->setSignInState(CUiManager::SignedIn);
+        CPublicManager::getInstance()->authorInfo().style = Style_Light;
+        QVERIFY(ui->initMain());
+        QVERIFY(QTest::qWaitForWindowExposed(shelf()));
+        shelf()->resize(1280, 860);
+        shootBoth("light");
+
+        // Dark, chosen on the theme page.
+        QTest::mouseClick(shelf()->getContent()->page(8)->findChild<QPushButton *>("btnThemeBlack"), Qt::LeftButton);
+        QCOMPARE(CPublicManager::getInstance()->authorInfo().style, 3);
+        shootBoth("dark");
+
+        for (const char *name : {"btnThemeGreen", "btnThemeGeek"}) {
+            click("btn_style");
+            QTest::mouseClick(shelf()->getContent()->page(8)->findChild<QPushButton *>(name), Qt::LeftButton);
+            shootBoth(QString::fromLatin1(name).mid(8).toLower());
+        }
+
+        // A picture of the author's own.
+        const QString picture = m_root.filePath("meadow.png");
+        QImage image(1600, 1000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 1600, 1000);
+        gradient.setColorAt(0, QColor("#8EC5FC"));
+        gradient.setColorAt(1, QColor("#E0C3FC"));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        QVERIFY(image.save(picture));
+        CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return picture; });
+        click("btn_style");
+        QTest::mouseClick(shelf()->getContent()->page(8)->findChild<QPushButton *>("btnCustom"), Qt::LeftButton);
+        QCOMPARE(CPublicManager::getInstance()->authorInfo().style, int(Style_Custom));
+        shootBoth("custom");
+    }
+
+    // The WeChat windows with the service's own pages: the QR window opened
+    // from the settings page, the confirmation page and the binding page.
+    void weChatWindows()
+    {
+        uitest::Catalogue catalogue;
+        shelf()->show();
+        click("btn_setup");
+        auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
+        QVERIFY(settings);
+        QTest::mouseClick(settings->findChild<QPushButton *>("btnBind"), Qt::LeftButton);
+        Widget_WeChatLogin *window = settings->bindWindow();
+        QVERIFY(window && window->isVisible());
+        QSignalSpy loaded(window->pageHost(), &CWebPageHost::loadFinished);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTest::qWait(300);
+        QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + m_scaleName + ".png")));
+        window->pageHost()->load(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + window->nonce()));
+        QVERIFY(loaded.wait(20000));
+        QTest::qWait(300);
+        QVERIFY(window->grab().toImage().save(QDir(m_outDir).filePath("wechat-confirm-" + m_scaleName + ".png")));
+        window->close();
+
+        Widget_BindWechat bindPage;
+        bindPage.resize(377, 485);
+        bindPage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bindPage));
+        QVERIFY(bindPage.grab().toImage().save(QDir(m_outDir).filePath("wechat-bindphone-" + m_scaleName + ".png")));
+    }
+
+    // Another X client holds the combination: the field refuses it and the
+    // old boss key still hides the window.
+    void bossKeyTakenByAnotherClient()
+    {
+        QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
+        uitest::Catalogue catalogue;
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        QVERIFY(other && !xcb_connection_has_error(other));
+        const quint8 keycode = CX11HotkeyBackend::keycodeForKeysym(other, XK_q);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+        xcb_generic_error_t *error = xcb_request_check(
+            other, xcb_grab_key_checked(other, 1, root, mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        QVERIFY(!error);
+
+        CPublicManager::getInstance()->systemConf().hideKey = QStringLiteral("Ctrl+Shift+N");
+        QVERIFY(ui->setBoosKey(QStringLiteral("Ctrl+Shift+N")));
+        shelf()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shelf()));
+        click("btn_setup");
+        QWidget *settings = shelf()->getContent()->page(2);
+        auto *field = settings->findChild<QLineEdit *>("lineEditBoss");
+        QTRY_COMPARE(field->text(), QString("Ctrl+Shift+N"));
+        QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(settings->findChild<QLabel *>("labelError")->text(), QString("快捷键冲突"));
+        QCOMPARE(CPublicManager::getInstance()->systemConf().hideKey, QString("Ctrl+Shift+N"));
+
+        shelf()->activateWindow();
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+n"}), 0);
+        QTRY_VERIFY(!shelf()->isVisible());
+        xcb_ungrab_key(other, keycode, root, mods);
+        xcb_flush(other);
+        xcb_disconnect(other);
+        shelf()->show();
+    }
+};
+
+QTEST_MAIN(TestSettingsScreens)
+#include "tst_settingsscreens.moc"

@@ -1,0 +1,44 @@
+#ifndef WIDGET_THEMESETTINGS_H
+#define WIDGET_THEMESETTINGS_H
+
+#include <QWidget>
+
+class CPublicManager;
+class CUiManager;
+class QAbstractButton;
+class QPushButton;
+
+namespace Ui {
+class Widget_ThemeSettings;
+}
+
+// The theme page of the bookshelf window (content page 8): four themes and
+// a picture of the author's own as the custom theme; a choice applies at
+// once.
+class Widget_ThemeSettings : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_ThemeSettings(QWidget *parent = nullptr);
+    ~Widget_ThemeSettings() override;
+
+    // Checks the button of the author's current theme.
+    void setStyleValue();
+
+    // Where the custom theme's picture is kept.
+    static QString customPicturePath();
+
+private:
+    void onThemeClicked(QAbstractButton *button);
+    void selectCustomTheme();
+    bool storeCustomPicture(const QString &file);
+    void applySkin();
+
+    CUiManager *m_uiManager = nullptr;
+    CPublicManager *m_publicManager = nullptr;
+    QPushButton *m_lastChecked = nullptr;
+    QString m_formSheet;
+    Ui::Widget_ThemeSettings *ui = nullptr;
+};
+
+#endif // WIDGET_THEMESETTINGS_H
