@@ -125,7 +125,7 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Plane2.h ui/creation/Widget_Creation_Plane2.cpp ui/creation/Widget_Creation_Plane2.ui
   ui/creation/Widget_Creation_Plane3.h ui/creation/Widget_Creation_Plane3.cpp ui/creation/Widget_Creation_Plane3.ui
   ui/creation/Widget_Creation_Plane2_1.h ui/creation/Widget_Creation_Plane2_1.cpp ui/creation/Widget_Creation_Plane2_1.ui
-  ui/creation/Widget_Creation_ContentTools.cpp
+  ui/creation/Widget_Creation_ContentActions.cpp
   ui/creation/HColorArea.h ui/creation/HColorArea.cpp
   ui/creation/SVColorArea.h ui/creation/SVColorArea.cpp
   ui/creation/PreviewColorArea.h ui/creation/PreviewColorArea.cpp

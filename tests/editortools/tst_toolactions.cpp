@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "../editor/EditorFixture.h"
-#include "ToolsFixture.h"
+#include "EditorToolsFixture.h"
 #include "db/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"

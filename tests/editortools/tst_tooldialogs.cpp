@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "../editor/EditorFixture.h"
-#include "ToolsFixture.h"
+#include "EditorToolsFixture.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/creation/CColorDialog.h"
 #include "ui/creation/Creation_TextEdit.h"

@@ -1,5 +1,5 @@
-#ifndef TOOLSFIXTURE_H
-#define TOOLSFIXTURE_H
+#ifndef EDITORTOOLSFIXTURE_H
+#define EDITORTOOLSFIXTURE_H
 
 // The writing window's tool lists and pop-ups: the display scale chosen
 // through the settings file, the coordinator's click signal, the pixels of
@@ -76,4 +76,4 @@ inline QRect colourBox(const QImage &image, const QColor &colour)
 
 } // namespace toolstest
 
-#endif // TOOLSFIXTURE_H
+#endif // EDITORTOOLSFIXTURE_H

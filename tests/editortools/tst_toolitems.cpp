@@ -3,7 +3,7 @@
 // delegate's pixels at both scales, and every picture these name.
 #include <QtTest>
 
-#include "ToolsFixture.h"
+#include "EditorToolsFixture.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CQssManager.h"
 #include "ui/creation/CreationControlItemDelegate.h"

@@ -3,7 +3,7 @@
 // light and dark themes at 1.5, with a glyph check of every text.
 #include <QtTest>
 
-#include "ToolsFixture.h"
+#include "EditorToolsFixture.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "ui/creation/CColorDialog.h"
