@@ -127,8 +127,6 @@ public:
     int hoveredItemId() const { return m_hoveredId; }
     void openOutline();
     void openRandomName();
-    void openSearch(const QTextCursor &cursor);
-    void openSensitiveWords();
     void openWritingLock();
     void openWritingSettings();
     void openFontColor();

@@ -22,6 +22,7 @@
 #include "ui/creation/Widget_Creation_Plane2.h"
 #include "ui/creation/Widget_Creation_Plane2_1.h"
 #include "ui/creation/Widget_Creation_Plane3.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "volume/CBookVolumeController.h"
 
 #include <QApplication>
@@ -275,7 +276,11 @@ void Widget_Creation_Content::creation_hotKeyPress(QKeyEvent *evt)
     case Qt::Key_F3: openOutline(); break;
     case Qt::Key_F4: openRandomName(); break;
     case Qt::Key_F5: typesetting(); break;
-    case Qt::Key_F6: openSearch(ui->tedit_creation->textCursor()); break;
+    case Qt::Key_F6: {
+        QTextCursor cursor = ui->tedit_creation->textCursor();
+        openSearch(cursor);
+        break;
+    }
     case Qt::Key_F7: openSensitiveWords(); break;
     case Qt::Key_F8: toggleSkin(); break;
     case Qt::Key_F9: openWritingLock(); break;
@@ -500,48 +505,12 @@ void Widget_Creation_Content::openOutline()
         m_outlineBall->hide();
 }
 
-void Widget_Creation_Content::openRandomName()
-{
-    // The random-name window is opened here once it is part of the program.
-    qInfo() << "openRandomName";
-}
-
-void Widget_Creation_Content::openSearch(const QTextCursor &cursor)
-{
-    // The search and replace window is opened here once it is part of the program.
-    Q_UNUSED(cursor)
-    qInfo() << "openSearch";
-}
-
-void Widget_Creation_Content::openSensitiveWords()
-{
-    if (!hasWritableBook())
-        return;
-    if (m_highlighted)
-        clearHighlights();
-    // The sensitive-word window is opened here once it is part of the program.
-    qInfo() << "openSensitiveWords";
-}
 
 void Widget_Creation_Content::openNoteList()
 {
-    // The note list is opened here once it is part of the program.
-    qInfo() << "openNoteList";
+    MemoItemManager::getInstance()->showList(m_ui->currentWindow(), nullptr);
 }
 
-void Widget_Creation_Content::openWritingLock()
-{
-    if (m_ui->isLocked()) {
-        m_ui->showNoticeTip(tr("Currently locked"), kToastMs);
-        return;
-    }
-    if (m_game->roomStatus == kInRoom || m_game->roomStatus == kGameRunning) {
-        m_ui->showNoticeTip(tr("You can't go into the dark room during the game"), kToastMs);
-        return;
-    }
-    // The writing-lock dialog is run here once it is part of the program.
-    qInfo() << "openWritingLock";
-}
 
 void Widget_Creation_Content::openWritingSettings()
 {
@@ -560,14 +529,6 @@ void Widget_Creation_Content::openFontColor()
     });
 }
 
-void Widget_Creation_Content::on_OpenSetMoneyDlg()
-{
-    if (!m_book)
-        return;
-    // The remuneration dialog is run here once it is part of the program; its
-    // accepted text goes through applyRemuneration.
-    qInfo() << "on_OpenSetMoneyDlg" << QString::number(m_book->money, 'f', 2);
-}
 
 bool Widget_Creation_Content::applyRemuneration(const QString &text)
 {
