@@ -116,6 +116,22 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
 )
+# Editor tools: tool lists, their delegate and pop-ups, the font colour
+# picker and the writing settings dialog
+list(APPEND INKFARN_SOURCES
+  ui/creation/CreationControlItemModel.h ui/creation/CreationControlItemModel.cpp
+  ui/creation/CreationControlItemDelegate.h ui/creation/CreationControlItemDelegate.cpp
+  ui/creation/Widget_Creation_Plane1.ui
+  ui/creation/Widget_Creation_Plane2.h ui/creation/Widget_Creation_Plane2.cpp ui/creation/Widget_Creation_Plane2.ui
+  ui/creation/Widget_Creation_Plane3.h ui/creation/Widget_Creation_Plane3.cpp ui/creation/Widget_Creation_Plane3.ui
+  ui/creation/Widget_Creation_Plane2_1.h ui/creation/Widget_Creation_Plane2_1.cpp ui/creation/Widget_Creation_Plane2_1.ui
+  ui/creation/Widget_Creation_ContentActions.cpp
+  ui/creation/HColorArea.h ui/creation/HColorArea.cpp
+  ui/creation/SVColorArea.h ui/creation/SVColorArea.cpp
+  ui/creation/PreviewColorArea.h ui/creation/PreviewColorArea.cpp
+  ui/creation/CColorDialog.h ui/creation/CColorDialog.cpp ui/creation/CColorDialog.ui
+  ui/creation/Dialog_WritingSettings.h ui/creation/Dialog_WritingSettings.cpp ui/creation/Dialog_WritingSettings.ui
+)
 # The settings page, the theme page and their password-dialog opener.
 list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_Setting.h ui/bookshelf/Widget_Setting.cpp ui/bookshelf/Widget_Setting.ui

@@ -752,9 +752,10 @@ private slots:
         Widget_Creation_Content *content = ui->creation()->getContentWidget();
         QCOMPARE(content->isGamePanelVisible(), panel);
         ui->placeFloatingButtons();
-        const QRect r = content->rect();
-        QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.width() - offset, r.height() - 38));
-        QCOMPARE(content->floatingButton(1)->pos(), QPoint(r.width() - offset, r.height() - 82));
+        // Measured from the text area, so that the status bar stays uncovered.
+        const QRect r = content->findChild<QWidget *>(QStringLiteral("widget_creation_textedit"))->geometry();
+        QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.x() + r.width() - offset, r.y() + r.height() - 38));
+        QCOMPARE(content->floatingButton(1)->pos(), QPoint(r.x() + r.width() - offset, r.y() + r.height() - 82));
         QVERIFY(content->floatingButton(0)->isVisible());
     }
 

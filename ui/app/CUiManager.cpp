@@ -373,23 +373,8 @@ void CUiManager::setCreationSidebar(bool show)
 
 void CUiManager::placeFloatingButtons()
 {
-    Widget_Creation_Content *content = creationContent();
-    if (!content)
-        return;
-    const double s = content->scale();
-    const QRect r = content->rect();
-    const int offset = int((content->isGamePanelVisible() ? 274 : 62) * s);
-    const int bottoms[2] = {int(38 * s), int(82 * s)};
-    for (int i = 0; i < 2; ++i) {
-        QPushButton *button = content->floatingButton(i);
-        if (!button)
-            continue;
-        button->move(r.width() - offset, r.height() - bottoms[i]);
-        button->raise();
-        button->show();
-    }
-    if (content->layout())
-        content->layout()->invalidate();
+    if (Widget_Creation_Content *content = creationContent())
+        content->placeFloatButtons();
 }
 
 int CUiManager::checkSensitiveWords(int lists)

@@ -29,19 +29,8 @@ void Widget_Creation_Content::initSearch()
     QTextDocument *doc = ui->tedit_creation->document();
     m_highlighter = new CEditorHighlighter(doc);
     connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
-    // F6, F7 and F10 of the writing window (its other keys belong to the tool actions).
-    connect(m_ui, &CUiManager::sig_Creation_HotKey_Press, this, [this](QKeyEvent *event) {
-        if (!event || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return;
-        if (event->key() == Qt::Key_F6) {
-            QTextCursor cursor = ui->tedit_creation->textCursor();
-            openSearch(cursor);
-        } else if (event->key() == Qt::Key_F7) {
-            openSensitiveWords();
-        } else if (event->key() == Qt::Key_F10) {
-            MemoItemManager::getInstance()->showList(m_ui->currentWindow(), nullptr);
-        }
-    });
+    // F6, F7 and F10 reach openSearch, openSensitiveWords and the note list
+    // through the tool actions' key table.
 }
 
 Widget_SensitiveWords *Widget_Creation_Content::sensitiveWordsWindow() const
