@@ -128,7 +128,7 @@
     </message>
     <message>
         <source>You can't go into the dark room during the game</source>
-        <translation>比赛中不能进入小黑屋</translation>
+        <translation>比赛中无法进入小黑屋</translation>
     </message>
 </context>
 <context>

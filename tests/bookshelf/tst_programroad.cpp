@@ -234,9 +234,9 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     QVERIFY2(signedIn, "the sign-in dialog stays");
 
     // First run: the theme choice, accepted as offered.
-    const XWindow theme = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(96, 68); });
+    const XWindow theme = awaitWindow([](const XWindow &w) { return w.name == QStringLiteral("选择主题"); });
     QVERIFY2(!theme.id.isEmpty(), "no theme choice");
-    QVERIFY(click(theme, 68, 44));
+    QVERIFY(click(theme, 305, 411));  // its confirm button
 
     // The bookshelf with its first-use guide, skipped; the add-book card
     // beside the tutorial book; "新建书籍" in its menu.

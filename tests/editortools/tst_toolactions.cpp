@@ -293,8 +293,8 @@ private slots:
         QTest::addColumn<int>("roomStatus");
         QTest::addColumn<bool>("locked");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("in a room") << 2 << false << QStringLiteral("比赛中不能进入小黑屋");
-        QTest::newRow("game running") << 3 << false << QStringLiteral("比赛中不能进入小黑屋");
+        QTest::newRow("in a room") << 2 << false << QStringLiteral("比赛中无法进入小黑屋");
+        QTest::newRow("game running") << 3 << false << QStringLiteral("比赛中无法进入小黑屋");
         QTest::newRow("locked") << 0 << true << QStringLiteral("客户端已锁定");
     }
     void writingLockGuards()
