@@ -1,5 +1,8 @@
 #include "common/CSensitiveWordEngine.h"
 
+#include <QFile>
+#include <QTextStream>
+
 namespace {
 const QChar kSeparator(0x3001);
 }
@@ -8,6 +11,7 @@ CSensitiveWordEngine::~CSensitiveWordEngine()
 {
     clearHits();
     qDeleteAll(m_normalIndex);
+    qDeleteAll(m_pinyin);
 }
 
 void CSensitiveWordEngine::setNormalWords(const QString &words)
@@ -69,4 +73,49 @@ int CSensitiveWordEngine::checkText(const QString &text, int lists)
         }
     }
     return m_hits.size();
+}
+
+void CSensitiveWordEngine::forgetAuthor()
+{
+    setCustomWords(QString());
+    clearHits();
+}
+
+void CSensitiveWordEngine::loadPinyin()
+{
+    QFile file(QStringLiteral(":/res/txt/pinyin.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        if (line.isEmpty())
+            break;
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() < 2)
+            continue;
+        auto *entry = new T_PinyinEntry;
+        entry->syllable = fields.at(0);
+        entry->codePoints.reserve(fields.size() - 1);
+        for (int i = 1; i < fields.size(); ++i)
+            entry->codePoints.append(fields.at(i).toInt(nullptr, 16));  // "0x" accepted; junk reads 0
+        m_pinyin.append(entry);
+    }
+}
+
+const QString &CSensitiveWordEngine::getPinyin(const QString &character)
+{
+    static const QString empty;
+    if (character.isEmpty())
+        return empty;
+    if (m_pinyin.isEmpty())
+        loadPinyin();
+    const int unit = character.at(0).unicode();
+    if (unit == 0)
+        return empty;  // an unreadable code field is stored as 0
+    for (const T_PinyinEntry *entry : qAsConst(m_pinyin)) {
+        if (entry->codePoints.contains(unit))
+            return entry->syllable;
+    }
+    return empty;
 }

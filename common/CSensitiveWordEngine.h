@@ -15,6 +15,14 @@ struct T_SensitiveHit
     QString word;       // the listed word as stored in its list
 };
 
+// One line of the pinyin table: a toneless syllable and the characters
+// (UTF-16 code values) that read as it.
+struct T_PinyinEntry
+{
+    QString syllable;
+    QVector<int> codePoints;
+};
+
 // Finds the words of the general list and of the author's own list in a
 // text. One engine exists, owned by the shared model; GUI thread only.
 class CSensitiveWordEngine
@@ -37,14 +45,25 @@ public:
     int checkText(const QString &text, int lists);
     const QList<T_SensitiveHit *> &hits() const { return m_hits; }
 
+    // The toneless pinyin syllable of the first character of the text, or an
+    // empty string (also for characters outside GB 2312). The reference lives
+    // as long as the program.
+    const QString &getPinyin(const QString &character);
+
+    // Sign-out: the own list and the hits belong to the author who leaves;
+    // the general list stays.
+    void forgetAuthor();
+
 private:
     void clearHits();
     void findAll(const QString &text, const QString &word);
+    void loadPinyin();
 
     QMap<QString, QVector<QString> *> m_normalIndex;
     QString m_customText;
     QStringList m_customWords;
     QList<T_SensitiveHit *> m_hits;
+    QVector<T_PinyinEntry *> m_pinyin;
 };
 
 #endif // CSENSITIVEWORDENGINE_H

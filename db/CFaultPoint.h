@@ -12,6 +12,8 @@ namespace CFaultPoint {
 constexpr const char *JobInsert = "job-insert";      // before a new job row is written
 constexpr const char *JobDelete = "job-delete";      // after an answered job's row is deleted
 constexpr const char *IdWriteBack = "id-write-back"; // after a service id is written back
+constexpr const char *NotebookChapter = "notebook-chapter"; // after a tutorial chapter is written
+constexpr const char *NotebookMarked = "notebook-marked";   // before the tutorial's change commits
 
 void reach(const char *name);
 // Arms a point from inside the process ("<name>[:<n>]"; empty disarms), for

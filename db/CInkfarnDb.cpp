@@ -514,6 +514,15 @@ void CInkfarnDb::beginWrite()
         recordError(m_db.lastError(), "begin transaction");
 }
 
+void CInkfarnDb::requireWrite(bool ok, const char *what)
+{
+    if (ok)
+        return;
+    qWarning() << "store write failed:" << what << m_lastError;
+    if (m_writeDepth > 0)
+        m_writeFailed = true;
+}
+
 bool CInkfarnDb::endWrite(bool ok)
 {
     if (!ok)

@@ -50,153 +50,156 @@ public:
     // transaction, nested pairs join it. Callers that write many rows in one
     // step (the book import) wrap them the same way.
     void beginWrite();
-    bool endWrite(bool ok);
+    [[nodiscard]] bool endWrite(bool ok);
+    // Uses the result of a write that belongs to a larger change: a failed
+    // one is logged and, inside a transaction, fails the whole of it.
+    void requireWrite(bool ok, const char *what);
 
     // Runs one statement given as text (the schema and upgrade scripts).
     bool sqlExec(QSqlQuery &query, const QString &sql);
     void dbErrorResult(T_Http_S &head) const;
     int lastInsertId(const QString &table);
-    bool deleteRow(const QString &table, const QString &column, int value);
-    bool updateTextColumn(const QString &table, const QString &keyColumn, int key,
+    [[nodiscard]] bool deleteRow(const QString &table, const QString &column, int value);
+    [[nodiscard]] bool updateTextColumn(const QString &table, const QString &keyColumn, int key,
                           const QString &column, const QString &text);
-    bool updateIntColumn(const QString &table, const QString &keyColumn, int key,
+    [[nodiscard]] bool updateIntColumn(const QString &table, const QString &keyColumn, int key,
                          const QString &column, int value);
 
     // ---- job queue ---------------------------------------------------------
-    bool addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    bool insertJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool insertJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     void getUserJobData(T_JobData &job, int uid);
-    bool deleteJob(int jobId);
-    bool deleteOutlineJobs(int localOutlineId);
-    bool clearAllData();
-    bool updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    bool updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    bool updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    bool updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    bool updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool deleteJob(int jobId);
+    [[nodiscard]] bool deleteOutlineJobs(int localOutlineId);
+    [[nodiscard]] bool clearAllData();
+    [[nodiscard]] bool updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    [[nodiscard]] bool updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     static void copyJsonValue(const QJsonObject &source, QJsonObject &target, const QString &key);
 
     // ---- service id write-back ---------------------------------------------
-    bool updateBookId(int localBookId, int bookId);
-    bool updateVolumeId(int localVolumeId, int volumeId);
-    bool updateChapterId(int localChapterId, int chapterId);
-    bool updateMoveJobChapterId(int localChapterId, int chapterId);
-    bool updateMemoId(int localMemoId, int memoId);
-    bool updateAllOfOutline(int localOutlineId, int outlineId);
+    [[nodiscard]] bool updateBookId(int localBookId, int bookId);
+    [[nodiscard]] bool updateVolumeId(int localVolumeId, int volumeId);
+    [[nodiscard]] bool updateChapterId(int localChapterId, int chapterId);
+    [[nodiscard]] bool updateMoveJobChapterId(int localChapterId, int chapterId);
+    [[nodiscard]] bool updateMemoId(int localMemoId, int memoId);
+    [[nodiscard]] bool updateAllOfOutline(int localOutlineId, int outlineId);
 
     // ---- books and volumes -------------------------------------------------
     bool loadBookList(int uid, QList<T_Book *> &bookList, QList<T_Book *> &recycleBookList);
     bool getVolumeList(T_Book &book);
     bool getVolumeList(T_Book *book);
-    bool insertBook(const TC_Books_AddBook &request);
-    bool deleteBook(const T_Http_Custom &custom);
-    bool updateBook(const T_Book &book);
-    bool updateBook(const T_Book *book);
-    bool updateBookTime(int localBookId);
-    bool updateBookLastEdit(int localBookId, int localChapterId);
-    bool updateBookMoney(int localBookId, double money);
-    bool insertVolume(TC_Volume_Add &request);
-    bool insertVolumeFromServer(T_Volume &volume);
-    bool insertVolumeFromServer(T_Volume *volume);
-    bool updateChapterLocalVolumeId(int localVolumeId, int volumeId);
-    bool updateVolumeName(const T_Volume &volume);
-    bool updateVolumeName(const T_Volume *volume);
-    bool updateVolumeOrder(const T_Volume &volume);
-    bool updateVolumeOrder(const T_Volume *volume);
-    bool updateVolumeStatus(const TC_Volume_Delete &request);
+    [[nodiscard]] bool insertBook(const TC_Books_AddBook &request);
+    [[nodiscard]] bool deleteBook(const T_Http_Custom &custom);
+    [[nodiscard]] bool updateBook(const T_Book &book);
+    [[nodiscard]] bool updateBook(const T_Book *book);
+    [[nodiscard]] bool updateBookTime(int localBookId);
+    [[nodiscard]] bool updateBookLastEdit(int localBookId, int localChapterId);
+    [[nodiscard]] bool updateBookMoney(int localBookId, double money);
+    [[nodiscard]] bool insertVolume(TC_Volume_Add &request);
+    [[nodiscard]] bool insertVolumeFromServer(T_Volume &volume);
+    [[nodiscard]] bool insertVolumeFromServer(T_Volume *volume);
+    [[nodiscard]] bool updateChapterLocalVolumeId(int localVolumeId, int volumeId);
+    [[nodiscard]] bool updateVolumeName(const T_Volume &volume);
+    [[nodiscard]] bool updateVolumeName(const T_Volume *volume);
+    [[nodiscard]] bool updateVolumeOrder(const T_Volume &volume);
+    [[nodiscard]] bool updateVolumeOrder(const T_Volume *volume);
+    [[nodiscard]] bool updateVolumeStatus(const TC_Volume_Delete &request);
 
     // ---- chapters and saved versions ---------------------------------------
     bool getChapterList(T_Book &book);
     bool getChapterList(T_Book *book);
     bool getChapterContent(T_Chapter &chapter);
     bool getChapterContent(T_Chapter *chapter);
-    bool insertChapter(const TC_Chapter_Create &request, int orderNum);
-    bool insertChapterContent(T_Chapter &chapter);
-    bool insertChapterContent(T_Chapter *chapter);
+    [[nodiscard]] bool insertChapter(const TC_Chapter_Create &request, int orderNum);
+    [[nodiscard]] bool insertChapterContent(T_Chapter &chapter);
+    [[nodiscard]] bool insertChapterContent(T_Chapter *chapter);
     int insertChapterFromServer(int localBookId, int bookId, int localVolumeId, int volumeId,
                                 int chapterId, int orderNum, const QString &name,
                                 const QString &content);
-    bool deleteChapter(int localChapterId);
-    bool updateChapterState(const T_Chapter &chapter);
-    bool updateChapterState(const T_Chapter *chapter);
-    bool updateChapter(const T_Chapter &chapter);
-    bool updateChapter(const T_Chapter *chapter);
-    bool updateChapterContent(const T_Chapter &chapter);
-    bool updateChapterContent(const T_Chapter *chapter);
-    bool updateChapterName(const T_Chapter &chapter);
-    bool updateChapterName(const T_Chapter *chapter);
+    [[nodiscard]] bool deleteChapter(int localChapterId);
+    [[nodiscard]] bool updateChapterState(const T_Chapter &chapter);
+    [[nodiscard]] bool updateChapterState(const T_Chapter *chapter);
+    [[nodiscard]] bool updateChapter(const T_Chapter &chapter);
+    [[nodiscard]] bool updateChapter(const T_Chapter *chapter);
+    [[nodiscard]] bool updateChapterContent(const T_Chapter &chapter);
+    [[nodiscard]] bool updateChapterContent(const T_Chapter *chapter);
+    [[nodiscard]] bool updateChapterName(const T_Chapter &chapter);
+    [[nodiscard]] bool updateChapterName(const T_Chapter *chapter);
     // Shifts by service ids; the overload with local ids serves chapters that
     // have no service ids yet.
-    bool updateChapterOrder(int bookId, int volumeId, int orderNum, int delta);
-    bool updateChapterOrderLocal(int localBookId, int localVolumeId, int orderNum, int delta);
-    bool insertContentBlade(const TC_Chapter_ContentBlade &request);
+    [[nodiscard]] bool updateChapterOrder(int bookId, int volumeId, int orderNum, int delta);
+    [[nodiscard]] bool updateChapterOrderLocal(int localBookId, int localVolumeId, int orderNum, int delta);
+    [[nodiscard]] bool insertContentBlade(const TC_Chapter_ContentBlade &request);
     bool getContentBladeList(int localChapterId, QList<T_ContentBlade *> &list);
-    bool updateBladeList(int uid, int localBookId, int localChapterId, int bookId, int chapterId,
+    [[nodiscard]] bool updateBladeList(int uid, int localBookId, int localChapterId, int bookId, int chapterId,
                          const TS_Chapter_TimeMachine &reply);
 
     // ---- outline items -----------------------------------------------------
     bool loadOutlineList(T_Book *book);
-    bool outline_create(TC_BookOutline_Create &request);
-    bool outline_delete(const TC_BookOutline_Delete &request);
-    bool outline_update(const TC_BookOutline_Update &request);
-    bool outline_id(int localId, int outlineId);
-    bool outline_move(int localId, int orderNum);
-    bool outline_updateFromServer(const T_Outline &item);
-    bool outline_updateFromServer(const T_Outline *item);
+    [[nodiscard]] bool outline_create(TC_BookOutline_Create &request);
+    [[nodiscard]] bool outline_delete(const TC_BookOutline_Delete &request);
+    [[nodiscard]] bool outline_update(const TC_BookOutline_Update &request);
+    [[nodiscard]] bool outline_id(int localId, int outlineId);
+    [[nodiscard]] bool outline_move(int localId, int orderNum);
+    [[nodiscard]] bool outline_updateFromServer(const T_Outline &item);
+    [[nodiscard]] bool outline_updateFromServer(const T_Outline *item);
 
     // ---- notes -------------------------------------------------------------
     bool getMemoList(int uid, QList<T_Memo *> *list);
     bool getMemoList(int uid, QList<T_Memo *> &list);
-    bool memo_add(int uid, TC_Memo_Add &request);
-    bool memo_del(int uid, const TC_Memo_Del &request);
-    bool memo_edit(int uid, const T_Memo &memo);
-    bool memo_edit(int uid, const T_Memo *memo);
+    [[nodiscard]] bool memo_add(int uid, TC_Memo_Add &request);
+    [[nodiscard]] bool memo_del(int uid, const TC_Memo_Del &request);
+    [[nodiscard]] bool memo_edit(int uid, const T_Memo &memo);
+    [[nodiscard]] bool memo_edit(int uid, const T_Memo *memo);
 
     // ---- service dictionaries ----------------------------------------------
     bool getCateData(TS_Books_Cate &cate);
     bool addCateChild(QSharedPointer<TS_Books_CateList> list, int parentId, int cateId,
                       const QString &name, int channelType);
-    bool insertCateList(QSharedPointer<TS_Books_CateList> list);
-    bool updateCateData(TS_Books_Cate &cate);
+    [[nodiscard]] bool insertCateList(QSharedPointer<TS_Books_CateList> list);
+    [[nodiscard]] bool updateCateData(TS_Books_Cate &cate);
     bool getLevelList(QMap<int, T_LevelItem *> &levels);
-    bool insertLevelList(const QJsonObject &level);
-    bool updateLevelData(const TS_Im_AllLevels &reply);
+    [[nodiscard]] bool insertLevelList(const QJsonObject &level);
+    [[nodiscard]] bool updateLevelData(const TS_Im_AllLevels &reply);
     void getPeopleNames(int type, QStringList &names);
     bool getPeopleNameData(TS_Sensitive_NameData &data);
-    bool updatePeopleNameData(TS_Sensitive_NameData &data);
+    [[nodiscard]] bool updatePeopleNameData(TS_Sensitive_NameData &data);
     bool getSensitiveWords(int uid, CSensitiveWordEngine *engine);
     bool getSensitiveWordTexts(int uid, QString &normalWords, QString &customWords);
-    bool updateSensitiveWords(int uid, const TS_Sensitive_Get &reply);
+    [[nodiscard]] bool updateSensitiveWords(int uid, const TS_Sensitive_Get &reply);
 
     // ---- user, settings and system row -------------------------------------
-    bool insertUser(const TS_Author_Info &author, const T_UserConf &conf);
-    bool insertUserConf(const TS_Author_Info &author, const T_UserConf &conf);
-    bool updateUser(const TS_Author_Info &author);
-    bool updateUserToken(int uid, const QString &token);
-    bool updateUserLevel(int uid, int level, int score);
+    [[nodiscard]] bool insertUser(const TS_Author_Info &author, const T_UserConf &conf);
+    [[nodiscard]] bool insertUserConf(const TS_Author_Info &author, const T_UserConf &conf);
+    [[nodiscard]] bool updateUser(const TS_Author_Info &author);
+    [[nodiscard]] bool updateUserToken(int uid, const QString &token);
+    [[nodiscard]] bool updateUserLevel(int uid, int level, int score);
     bool getUserData(int uid, TS_Author_Info &author, T_UserConf &conf);
-    bool updateCreationConf(const T_CreationConf &conf, int uid);
-    bool updateSystemConf(const T_SystemConf &conf, int uid);
-    bool updateUserConf(const T_UserConf &conf);
-    bool updateLockConf(int uid, const T_LockConf &lock);
+    [[nodiscard]] bool updateCreationConf(const T_CreationConf &conf, int uid);
+    [[nodiscard]] bool updateSystemConf(const T_SystemConf &conf, int uid);
+    [[nodiscard]] bool updateUserConf(const T_UserConf &conf);
+    [[nodiscard]] bool updateLockConf(int uid, const T_LockConf &lock);
     bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions);
     // Also hands back the update and first-run columns of the system row.
     bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &versions, T_SysRow &row);
-    bool setLastLogin(int uid);
-    bool clearLastLogin();
-    bool updateFirstRun(bool firstRun);
-    bool updateUserGuide(int progress);
+    [[nodiscard]] bool setLastLogin(int uid);
+    [[nodiscard]] bool clearLastLogin();
+    [[nodiscard]] bool updateFirstRun(bool firstRun);
+    [[nodiscard]] bool updateUserGuide(int progress);
 
     // ---- writing statistics and usage flags --------------------------------
-    bool createStatistics(int uid, const QString &date);
+    [[nodiscard]] bool createStatistics(int uid, const QString &date);
     bool getUserStatistics(int uid, T_Statistics &today);
-    bool updateStatistics(int uid, const T_Statistics &deltas, int kind);
+    [[nodiscard]] bool updateStatistics(int uid, const T_Statistics &deltas, int kind);
     int addStatisticsJob(int uid, const T_Statistics &deltas);
     void getUserStatisticsWeek(int uid, T_StatisticsWeek &week);
-    bool updateStatisticsList(int uid, const TS_AuthorCount_UserData &figures);
-    bool createClientStatistics(int uid, const QString &date);
+    [[nodiscard]] bool updateStatisticsList(int uid, const TS_AuthorCount_UserData &figures);
+    [[nodiscard]] bool createClientStatistics(int uid, const QString &date);
     bool getClientStatistics(int uid, T_ClientStatistics &today);
-    bool updateClientStatistics(int uid, const T_ClientStatistics &today);
+    [[nodiscard]] bool updateClientStatistics(int uid, const T_ClientStatistics &today);
 
     // ---- the service's version of a chapter's text -------------------------
     // The version of the service's text this computer's text was based on

@@ -262,8 +262,12 @@ bool CInkfarnDb::updateLevelData(const TS_Im_AllLevels &reply)
     QSqlQuery clear(m_db);
     if (!exec(clear, "delete from tb_level"))
         return endWrite(false);
-    for (const QJsonValue &value : reply.data)
-        insertLevelList(value.toObject());
+    for (const QJsonValue &value : reply.data) {
+        // A level without an id is passed over; a failed insert fails all.
+        const QJsonObject level = value.toObject();
+        if (level.contains("id") && !insertLevelList(level))
+            return endWrite(false);
+    }
     QSqlQuery version(m_db);
     return endWrite(exec(version, "update tb_sys set levelVersion = ?", {reply.version}));
 }

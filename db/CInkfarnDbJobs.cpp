@@ -401,7 +401,8 @@ bool CInkfarnDb::updateMoveJobChapterId(int localChapterId, int chapterId)
         QJsonObject first = array.at(0).toObject();
         first.insert(row.ext1 == localChapterId ? "to_chapter_id" : "from_chapter_id", chapterId);
         array.replace(0, first);
-        updateTextColumn("tb_job", "jobId", row.jobId, "content", compact(array));
+        if (!updateTextColumn("tb_job", "jobId", row.jobId, "content", compact(array)))
+            return false;
     }
     return true;
 }
@@ -436,8 +437,9 @@ bool CInkfarnDb::updateAllOfOutline(int localOutlineId, int outlineId)
     auto writeBack = [this](int jobId, const QJsonObject &object) {
         const QString text = compact(object);
         qDebug() << "updateItemById" << jobId << text.left(200);
-        updateTextColumn("tb_job", "jobId", jobId, "content", text);
+        return updateTextColumn("tb_job", "jobId", jobId, "content", text);
     };
+    bool written = true;
 
     QList<Row> edits;
     const QString editSql = "select jobId,content from tb_job where (jobType = ? or jobType = ?) "
@@ -447,7 +449,7 @@ bool CInkfarnDb::updateAllOfOutline(int localOutlineId, int outlineId)
         for (const Row &row : edits) {
             QJsonObject object = readJsonObject(row.content);
             object.insert("outlineId", outlineId);
-            writeBack(row.jobId, object);
+            written = writeBack(row.jobId, object) && written;
         }
     }
     QList<Row> moves;
@@ -460,9 +462,8 @@ bool CInkfarnDb::updateAllOfOutline(int localOutlineId, int outlineId)
                 object.insert("outlineId_from", outlineId);
             if (object.value("to_localId").toInt() == localOutlineId)
                 object.insert("outlineId_to", outlineId);
-            writeBack(row.jobId, object);
+            written = writeBack(row.jobId, object) && written;
         }
     }
-    endWrite(true);
-    return true;
+    return endWrite(written);
 }

@@ -166,8 +166,10 @@ bool CInkfarnDb::getUserData(int uid, TS_Author_Info &author, T_UserConf &conf)
             // A password an older version kept as typed is replaced by its key.
             s.pwdLockPwd = CLockPassword::isPlaceholder(stored) ? CLockPassword::placeholder()
                                                                 : CLockPassword::storedForm(stored);
-            if (s.pwdLockPwd != stored && !CLockPassword::isPlaceholder(stored))
-                updateTextColumn("tb_system_conf", "uid", uid, "pwdLockPwd", s.pwdLockPwd);
+            // Kept as typed until the replacement is stored; read again next time.
+            if (s.pwdLockPwd != stored && !CLockPassword::isPlaceholder(stored)
+                && !updateTextColumn("tb_system_conf", "uid", uid, "pwdLockPwd", s.pwdLockPwd))
+                qWarning() << "the lock password's key could not be stored:" << m_lastError;
             s.isNotebook = query.value(13).toInt();
         }
     }
@@ -217,9 +219,10 @@ bool CInkfarnDb::updateSystemConf(const T_SystemConf &s, int uid)
 
 bool CInkfarnDb::updateUserConf(const T_UserConf &conf)
 {
-    updateSystemConf(conf.systemConf, conf.uid);
-    updateCreationConf(conf.creationConf, conf.uid);
-    return true;
+    // Both parts are tried: a failure of one leaves the other stored.
+    const bool system = updateSystemConf(conf.systemConf, conf.uid);
+    const bool creation = updateCreationConf(conf.creationConf, conf.uid);
+    return system && creation;
 }
 
 bool CInkfarnDb::updateLockConf(int uid, const T_LockConf &l)
@@ -325,7 +328,7 @@ bool CInkfarnDb::getUserStatistics(int uid, T_Statistics &today)
         found = true;
     }
     if (!found) {
-        createStatistics(uid, today.date);
+        requireWrite(createStatistics(uid, today.date), "today's statistics row");
         today.writeSpeed = 0;
     }
     today.writeTime = 0;
@@ -491,7 +494,7 @@ bool CInkfarnDb::getClientStatistics(int uid, T_ClientStatistics &today)
         found = true;
     }
     if (!found)
-        createClientStatistics(uid, today.date);
+        requireWrite(createClientStatistics(uid, today.date), "today's usage row");
     return true;
 }
 

@@ -117,12 +117,12 @@ T_Book *CBookJobManager::resolveBook(T_Http_Custom &custom)
     return book;
 }
 
-bool CBookJobManager::queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
-                               int createTime, int ext1)
+CBookJobManager::QueueResult CBookJobManager::queueJob(const T_Book *book, T_Http_Custom &custom,
+                                                      const QString &content, int createTime, int ext1)
 {
     // The tutorial notebook lives on this computer only.
     if (isNotebook(book) || custom.bookId == kNotebookBookId)
-        return false;
+        return QueueResult::LocalOnly;
     const int requestType = custom.jobType;
     const bool queued = m_db->addJob(custom, content, createTime, ext1);
     // The store may fold the change into a job of the merged type; the
@@ -130,7 +130,7 @@ bool CBookJobManager::queueJob(const T_Book *book, T_Http_Custom &custom, const 
     custom.jobType = requestType;
     if (!queued)
         qWarning() << "queueing job type" << requestType << "failed:" << m_db->lastError();
-    return queued;
+    return queued ? QueueResult::Queued : QueueResult::Failed;
 }
 
 void CBookJobManager::noteSent(const T_Http_Custom &custom)
@@ -165,7 +165,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
     tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
     if (!fromSync) {
         tag.jobType = 1002;
-        if (!queueJob(nullptr, tag, request.book_name, now(), 0))
+        if (queueJob(nullptr, tag, request.book_name, now(), 0) != QueueResult::Queued)
             return nullptr;
     }
 
@@ -275,7 +275,7 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     if (!applyBookEdit(book, request))
         return false;
 
-    bool queued = true;
+    QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
         const QJsonObject values{{QStringLiteral("channelType"), book->channelType},
                                  {QStringLiteral("cateId"), book->cateId},
@@ -285,14 +285,14 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
                                  {QStringLiteral("cateFid"), book->cateFid}};
         queued = queueJob(book, tag, compactJson(values), request.update_time, 0);
     }
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (book->bookId >= 1) {
+    if (queued == QueueResult::Queued && book->bookId >= 1) {
         m_http->books_editBook_asyn(request);
         if (!tag.syn)
             noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::books_info(TC_Books_Info &request)
@@ -321,12 +321,12 @@ bool CBookJobManager::books_delete(TC_Books_Delete &request, bool fromSync)
     }
     if (!fromSync) {
         tag.jobType = 1005;
-        const bool queued = queueJob(book, tag, QString(), now(), 0);
-        if (!change.commit(queued || isNotebook(book))) {
+        const QueueResult queued = queueJob(book, tag, QString(), now(), 0);
+        if (!change.commit(queued != QueueResult::Failed)) {
             book->status = 1;
             return false;
         }
-        if (queued && book->bookId >= 1) {
+        if (queued == QueueResult::Queued && book->bookId >= 1) {
             m_http->books_deleteBook_asyn(request);
             noteSent(tag);
         }
@@ -353,22 +353,22 @@ bool CBookJobManager::books_restore(TC_Books_Delete &request, bool fromSync)
     book->updateTime = now();
     // The restored state and its job are one change.
     CStoreTransaction change(m_db);
-    bool queued = true;
+    QueueResult queued = QueueResult::LocalOnly;
     if (!fromSync) {
         tag.jobType = 1029;
-        queued = queueJob(book, tag, QString(), now(), 0) || isNotebook(book);
+        queued = queueJob(book, tag, QString(), now(), 0);
     }
-    if (!change.commit(m_db->updateBook(book) && queued)) {
+    if (!change.commit(m_db->updateBook(book) && queued != QueueResult::Failed)) {
         book->status = 0;
         return false;
     }
-    if (!fromSync && book->bookId >= 1 && !isNotebook(book)) {
+    if (queued == QueueResult::Queued && book->bookId >= 1) {
         m_http->books_restoreBook_asyn(request);
         noteSent(tag);
     }
     m_public->restoreBook(book);
     CBookViewHooks::hooks().insertBookRow(book);
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool fromSync)
@@ -383,22 +383,22 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
     CStoreTransaction change(m_db);
     if (!m_db->deleteBook(tag))
         return false;
-    bool queued = false;
+    QueueResult queued = QueueResult::LocalOnly;
     if (!fromSync) {
         tag.jobType = 1028;
         queued = queueJob(book, tag, QString(), now(), 0);
-        if (!change.commit(queued || isNotebook(book)))
+        if (!change.commit(queued != QueueResult::Failed))
             return false;
     } else if (!change.commit()) {
         return false;
     }
-    if (queued && book->bookId >= 1) {
+    if (queued == QueueResult::Queued && book->bookId >= 1) {
         qDebug() << "delete book for good:" << book->bookId;
         m_http->books_recycleBook_asyn(request);
         noteSent(tag);
     }
     m_public->deleteRecycledBook(book);
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::books_delete_local(const T_Http_Custom &custom)
@@ -435,7 +435,7 @@ void CBookJobManager::asynBackBookAdd(const QByteArray &body)
     const int localBookId = reply.head.custom.localBookId;
     if (reply.head.code != 200 || reply.book_id < 1 || localBookId < 1)
         return;
-    m_db->updateBookId(localBookId, reply.book_id);
+    m_db->requireWrite(m_db->updateBookId(localBookId, reply.book_id), "updateBookId");
     T_Book *book = m_public->getBookByLocalId(localBookId);
     if (!book)
         book = m_public->getRecycledBookByLocalId(localBookId);
@@ -508,7 +508,7 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
     book->updateTime = reply.update_time;
     book->recyleTime = reply.del_time;
     book->channelType = reply.channel_type;
-    m_db->updateBook(book);
+    m_db->requireWrite(m_db->updateBook(book), "updateBook");
     refreshBookItem(book);
 }
 

@@ -100,6 +100,7 @@ public:
     void books_importThread(const QString &path);
     // Runs on the import thread; every store and model change is made on the
     // GUI thread.
+    // A failed import leaves no book behind and is reported to the author.
     InkfarnError books_import(const QString &path);
     void cutChapter(QStringList &headings, QStringList &bodies, QString &text,
                     const QString &pattern);
@@ -111,6 +112,8 @@ public:
 signals:
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
+    // The import of a text file failed (an InkfarnError); nothing of it stays.
+    void sig_ImportFailed(int error);
 
 public slots:
     void on_ImportBookThreadComplete(TC_Books_AddBook *tData);
@@ -126,6 +129,7 @@ private:
     // Books whose import ended before all their chapters were stored are
     // marked incomplete, and the author is told.
     void markImportInterrupted(int localBookId);
+    void finishFailedImport(int localBookId);
     void reportInterruptedImports();
     void writeBookText(T_Book *book, QTextStream &stream);
 
@@ -135,8 +139,10 @@ private:
     // The book on the shelf with that local id; fills the tag's service book
     // id and author id.
     T_Book *resolveBook(T_Http_Custom &custom);
-    // Queues a change unless it belongs to the tutorial notebook.
-    bool queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
+    // Queues a change unless it belongs to the tutorial notebook, which
+    // stays on this computer (LocalOnly). Failed: the store took no job.
+    enum class QueueResult { Queued, LocalOnly, Failed };
+    [[nodiscard]] QueueResult queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
                   int createTime, int ext1);
     // After an immediate request of a queued job: its answer settles the row
     // only if no later change was folded into it meanwhile.
@@ -189,6 +195,9 @@ private:
     // Books (local ids) whose import is still queueing its chapters: none of
     // their jobs is sent before the import has queued them all.
     QSet<int> m_importsQueuing;
+    InkfarnError importBook(const QString &path);
+    // The book of a failed import goes with everything queued for it.
+    void abandonImport(int localBookId);
 };
 
 #endif // CBOOKJOBMANAGER_H

@@ -73,21 +73,21 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
     // change of it arrives.
     if (tag.syn && tag.chapterId >= 1 && !m_db->setChapterServiceVersion(tag.localChapterId, 0))
         return false;
-    bool queued = true;
+    QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
         tag.jobType = 1008;
         queued = queueJob(book, tag, request.chapter_name, request.update_time, request.order_num);
     }
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
     if (shift)
         book->shiftChapterOrder(tag.localVolumeId, request.order_num, 1);
     m_public->addChapter(book, request);
-    m_db->updateBook(book);
+    m_db->requireWrite(m_db->updateBook(book), "updateBook");
     book->updateWordNum();
     if (tag.syn)
         return true;
-    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->chapter_createChapter_asyn(request);
         noteSent(tag);
     }
@@ -104,7 +104,7 @@ bool CBookJobManager::chapter_createLocal(TC_Chapter_Create &request)
         return false;
     tag.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
     m_public->addChapter(book, request);
-    m_db->updateBook(book);
+    m_db->requireWrite(m_db->updateBook(book), "updateBook");
     return true;
 }
 
@@ -125,10 +125,14 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
                        {QStringLiteral("volume_id"), 0},
                        {QStringLiteral("local_volume_id"), 0}};
     QJsonArray batch;
+    bool stored = true;
+    QList<T_Chapter *> appended;
     auto flush = [&]() {
         T_Http_Custom job = tag;
-        queueJob(book, job, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)),
-                 createTime, 0);
+        stored = queueJob(book, job, QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)),
+                          createTime, 0)
+                     != QueueResult::Failed
+                 && stored;
         batch = QJsonArray();
         ++book->synBackCount;
         emit sig_ImportBookStep(book);
@@ -136,8 +140,9 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
     for (T_Chapter *chapter : chapters) {
         if (!chapter)
             continue;
-        m_db->insertChapterContent(chapter);
+        stored = m_db->insertChapterContent(chapter) && stored;
         book->chapterList.append(chapter);
+        appended.append(chapter);
         object.insert(QStringLiteral("chapter_name"), chapter->name);
         object.insert(QStringLiteral("local_id"), chapter->localId);
         object.insert(QStringLiteral("update_time"), chapter->updateTime);
@@ -150,8 +155,13 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
     }
     if (!batch.isEmpty())
         flush();
+    if (!stored) {
+        // The caller still owns chapters it could not store.
+        for (T_Chapter *chapter : qAsConst(appended))
+            book->chapterList.removeOne(chapter);
+    }
     book->updateWordNum();
-    return true;
+    return stored;
 }
 
 bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
@@ -169,16 +179,16 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
     CStoreTransaction change(m_db);
     tag.jobType = 1015;
     const bool stored = m_db->updateChapterName(chapter);
-    const bool queued = stored && queueJob(book, tag, request.chapter_name, now(), 0);
-    if (!change.commit(stored && (queued || isNotebook(book)))) {
+    const QueueResult queued = stored ? queueJob(book, tag, request.chapter_name, now(), 0) : QueueResult::Failed;
+    if (!change.commit(stored && queued != QueueResult::Failed)) {
         chapter->name = formerName;
         return false;
     }
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_edit_name_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
@@ -223,14 +233,15 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
                               {QStringLiteral("localFromChapterId"), request.localFromChapterId},
                               {QStringLiteral("localToChapterId"), request.localToChapterId},
                               {QStringLiteral("direction"), request.direction}};
-    const bool queued = stored && queueJob(book, tag, compactJson(content), request.update_time, 0);
-    if (!change.commit(stored && (queued || isNotebook(book))))
+    const QueueResult queued =
+        stored ? queueJob(book, tag, compactJson(content), request.update_time, 0) : QueueResult::Failed;
+    if (!change.commit(stored && queued != QueueResult::Failed))
         return false;
-    if (queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
         m_http->chapter_move_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync)
@@ -266,14 +277,14 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     if (fromSync)
         return change.commit();
     tag.jobType = 1010;
-    const bool queued = queueJob(book, tag, QString::number(request.status), now(), 0);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, QString::number(request.status), now(), 0);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
+    if (queued == QueueResult::Queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
         m_http->chapter_recycle_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
@@ -291,7 +302,7 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
         CStoreTransaction change(m_db);
         const bool removed = m_db->deleteChapter(tag.localChapterId);
         const bool queued = removed && (tag.syn || queueChapterDelete(book, request));
-        if (!change.commit(removed && (queued || isNotebook(book))))
+        if (!change.commit(queued))
             return false;
     }
     CBookViewHooks::hooks().unbindChapterNotes(tag.localBookId, tag.localChapterId);
@@ -309,13 +320,13 @@ bool CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &req
 {
     T_Http_Custom &tag = request.custom;
     tag.jobType = 1011;
-    const bool queued = queueJob(book, tag, QString(), now(), 0);
+    const QueueResult queued = queueJob(book, tag, QString(), now(), 0);
     // The request leaves from the event loop, after the caller's commit.
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_delChapter_asyn(request);
         noteSent(tag);
     }
-    return queued;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
@@ -356,7 +367,7 @@ void CBookJobManager::asynBackChapterCreate(const QByteArray &body)
         return;
     }
     chapter->chapterId = reply.chapter_id;
-    m_db->updateChapterId(chapter->localId, reply.chapter_id);
+    m_db->requireWrite(m_db->updateChapterId(chapter->localId, reply.chapter_id), "updateChapterId");
 }
 
 void CBookJobManager::asynBackChapterBatch(const QByteArray &body)
@@ -373,7 +384,7 @@ void CBookJobManager::asynBackChapterBatch(const QByteArray &body)
         const int chapterId = item.value(QStringLiteral("chapter_id")).toInt();
         if (localId < 1 || chapterId < 1)
             continue;
-        m_db->updateChapterId(localId, chapterId);
+        m_db->requireWrite(m_db->updateChapterId(localId, chapterId), "updateChapterId");
         if (T_Chapter *chapter = book->getChapter(localId))
             chapter->chapterId = chapterId;
     }
@@ -407,7 +418,7 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
     chapter->volumeId = reply.volume_id;
     chapter->localVolumeId = book->getVolumeLocalId(reply.volume_id);
     chapter->recycleTime = reply.del_time;
-    m_db->updateChapterState(chapter);
+    m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
     if (chapter->localVolumeId == -1)
         requestVolumeList(book);
 }
@@ -429,7 +440,7 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
             chapter->volumeId = item.volume_id;
             chapter->recycleTime = item.del_time;
             chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
-            m_db->updateChapterState(chapter);
+            m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
             continue;
         }
         const int localVolumeId = book->getVolumeLocalId(item.volume_id);
@@ -455,8 +466,8 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         // taken as based on the service's first version, so that the
         // service keeps its own text rather than lose it.
         if (m_db->insertChapterContent(chapter)) {
-            m_db->updateChapterState(chapter);
-            m_db->setChapterServiceVersion(chapter->localId, 0);
+            m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
+            m_db->requireWrite(m_db->setChapterServiceVersion(chapter->localId, 0), "setChapterServiceVersion");
         }
         if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
             CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);

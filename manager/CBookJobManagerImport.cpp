@@ -26,6 +26,7 @@ namespace {
 constexpr int kChaptersPerJob = 20;
 constexpr int kExportTipMs = 1000;
 constexpr int kInterruptedTipMs = 5000;
+constexpr int kImportFailedTipMs = 3000;
 // Chapters written before this time were stored without paragraph layout.
 constexpr int kReflowBefore = 1592193600;
 
@@ -73,6 +74,40 @@ void CBookJobManager::runOnGuiThread(const std::function<void()> &work)
 }
 
 InkfarnError CBookJobManager::books_import(const QString &path)
+{
+    const InkfarnError result = importBook(path);
+    if (result != InkfarnSuccess) {
+        qWarning() << "import failed with" << int(result);
+        runOnGuiThread([&]() {
+            m_ui->setImportRunning(false);
+            m_ui->showInfoTip(tr("The book could not be imported"), kImportFailedTipMs);
+            emit sig_ImportFailed(int(result));
+        });
+    }
+    return result;
+}
+
+void CBookJobManager::abandonImport(int localBookId)
+{
+    m_importsQueuing.remove(localBookId);
+    T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (book)
+        m_public->resetBookSynState(book);
+    T_Http_Custom custom;
+    custom.localBookId = localBookId;
+    custom.uid = authorId();
+    if (!m_db->deleteBook(custom)) {
+        qWarning() << "the book of a failed import could not be removed:" << m_db->lastError();
+        return;
+    }
+    if (book) {
+        CBookViewHooks::hooks().removeBookRow(book);
+        m_public->recycleBook(book);
+        m_public->deleteRecycledBook(book);
+    }
+}
+
+InkfarnError CBookJobManager::importBook(const QString &path)
 {
     const QString suffix = CCommonHelper::fileSuffix(path);
     if (suffix != QLatin1String("txt"))
@@ -124,7 +159,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     text.clear();
     if (volumes.isEmpty()) {
         qWarning() << "import book format error";
-        runOnGuiThread([&]() { markImportInterrupted(localBookId); });
+        runOnGuiThread([&]() { abandonImport(localBookId); });
         delete record;
         return InkfarnSplitFailed;
     }
@@ -137,7 +172,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         const int localVolumeId = importVolume(localBookId, part.name, byVolumes);
         if (localVolumeId < 1) {
             if (!byVolumes) {
-                runOnGuiThread([&]() { markImportInterrupted(localBookId); });
+                runOnGuiThread([&]() { abandonImport(localBookId); });
                 qDeleteAll(chapters);
                 delete record;
                 return InkfarnSplitFailed;
@@ -168,7 +203,7 @@ InkfarnError CBookJobManager::books_import(const QString &path)
         if (queued)
             m_importsQueuing.remove(localBookId);
         else
-            markImportInterrupted(localBookId);
+            finishFailedImport(localBookId);
     });
     if (!queued) {
         delete record;
@@ -223,13 +258,18 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             T_Book *book = m_public->getBookByLocalId(localBookId);
             // One transaction per job's chapters keeps each step short.
             m_db->beginWrite();
-            bool queued = book && chapter_batchCreate(book, importTime, batch);
+            const bool batchStored = book && chapter_batchCreate(book, importTime, batch);
+            bool queued = batchStored;
             // The last step stores the book as complete with its last chapters.
             if (queued && first + kChaptersPerJob >= chapters.size())
                 queued = m_db->setBookImportState(localBookId, CInkfarnDb::ImportDone);
-            if (!m_db->endWrite(queued) && queued)
+            if (!m_db->endWrite(queued) || !queued) {
                 qWarning() << "storing imported chapters failed:" << m_db->lastError();
-            if (!queued) {
+                if (batchStored) {
+                    // Rolled back: the chapters stay the import's own.
+                    for (T_Chapter *chapter : qAsConst(batch))
+                        book->chapterList.removeOne(chapter);
+                }
                 bookThere = false;
                 return;
             }
@@ -241,6 +281,17 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
     qDeleteAll(chapters);
     chapters.clear();
     return bookThere;
+}
+
+// A book that kept chapters of a failed import stays, marked incomplete; one
+// that kept none is removed, so no empty book is left.
+void CBookJobManager::finishFailedImport(int localBookId)
+{
+    const T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (book && !book->chapterList.isEmpty())
+        markImportInterrupted(localBookId);
+    else
+        abandonImport(localBookId);
 }
 
 void CBookJobManager::markImportInterrupted(int localBookId)

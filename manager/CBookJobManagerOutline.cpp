@@ -39,7 +39,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
     if (!m_db->outline_create(request))
         return false;
     qDebug() << "write outline db succeed" << request.local_id;
-    bool queued = true;
+    QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
         tag.localBookId = book->localId;
         tag.bookId = book->bookId;
@@ -51,7 +51,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
                                   {QStringLiteral("orderNum"), request.order_num}};
         queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
     }
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
 
     auto *entry = new T_Outline;
@@ -69,7 +69,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
         book->outlineList.items.append(entry);  // the book owns its entries
     if (tag.syn)
         return true;
-    if (queued && request.book_id >= 1 && request.local_id >= 1) {
+    if (queued == QueueResult::Queued && request.book_id >= 1 && request.local_id >= 1) {
         m_http->outlineCreate_asyn(request);
         noteSent(tag);
     }
@@ -105,14 +105,14 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
                               {QStringLiteral("content"), request.content},
                               {QStringLiteral("type"), request.outline_type},
                               {QStringLiteral("outlineId"), request.outline_id}};
-    const bool queued = queueJob(book, tag, compactJson(content), now(), entry->localId);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, compactJson(content), now(), entry->localId);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (queued && request.book_id >= 1 && request.outline_id >= 1) {
+    if (queued == QueueResult::Queued && request.book_id >= 1 && request.outline_id >= 1) {
         m_http->outlineUpdate_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
@@ -137,7 +137,7 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     if (request.outline_id < 1)
         request.outline_id = entry->outlineId;
     const bool queued = queueOutlineDelete(book, request);
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued))
         return false;
     if (request.outline_id < 1)
         m_outlinesDeletedBeforeId.insert(request.local_id);
@@ -155,14 +155,14 @@ bool CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Dele
     tag.jobType = 1024;
     const QJsonObject content{{QStringLiteral("outlineId"), request.outline_id},
                               {QStringLiteral("type"), request.type}};
-    const bool queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
+    const QueueResult queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
     // The request leaves from the event loop, after the caller's commit.
-    if (queued && request.book_id >= 1 && request.outline_id >= 1) {
+    if (queued == QueueResult::Queued && request.book_id >= 1 && request.outline_id >= 1) {
         qDebug() << "outlineDelete_asyn" << request.book_id << request.outline_id;
         m_http->outlineDelete_asyn(request);
         noteSent(tag);
     }
-    return queued;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -220,15 +220,15 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
                               {QStringLiteral("outlineId_to"), request.to_outline_id},
                               {QStringLiteral("from_localId"), request.from_localId},
                               {QStringLiteral("to_localId"), request.to_localId}};
-    const bool queued = stored && queueJob(book, tag, compactJson(content), now(), 0);
-    if (!store.commit(stored && (queued || isNotebook(book))))
+    const QueueResult queued = stored ? queueJob(book, tag, compactJson(content), now(), 0) : QueueResult::Failed;
+    if (!store.commit(stored && queued != QueueResult::Failed))
         return false;
     qDebug() << "outlineMove_asyn" << request.book_id << request.from_outline_id << request.to_outline_id;
-    if (queued && request.book_id >= 1 && request.from_outline_id >= 1 && request.to_outline_id >= 1) {
+    if (queued == QueueResult::Queued && request.book_id >= 1 && request.from_outline_id >= 1 && request.to_outline_id >= 1) {
         m_http->outlineMove_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::outline_list(TC_BookOutline_List &request)
@@ -261,13 +261,13 @@ void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
     CInkfarnUrl::setHttpOutlineCreate(body, &reply);
     if (reply.head.code != 200 || reply.outline_id < 1)
         return;
-    m_db->outline_id(reply.local_id, reply.outline_id);
+    m_db->requireWrite(m_db->outline_id(reply.local_id, reply.outline_id), "outline_id");
     T_Book *book = m_public->getBookByBookId(reply.book_id);
     if (!book)
         book = m_public->getBookByLocalId(reply.head.custom.localBookId);
     T_Outline *entry = book ? book->getOutline(reply.local_id) : nullptr;
     // The pending edits, deletes and moves of the entry get its id either way.
-    m_db->updateAllOfOutline(reply.local_id, reply.outline_id);
+    m_db->requireWrite(m_db->updateAllOfOutline(reply.local_id, reply.outline_id), "updateAllOfOutline");
     if (entry)
         entry->outlineId = reply.outline_id;
     // Deleted while this answer was on its way: the service's copy goes too.
@@ -278,7 +278,8 @@ void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
         request.type = reply.type;
         request.localBookId = book->localId;
         request.update_time = now();
-        queueOutlineDelete(book, request);
+        if (!queueOutlineDelete(book, request))
+            qWarning() << "the late delete of outline entry" << reply.local_id << "could not be queued";
     }
 }
 
@@ -298,7 +299,7 @@ void CBookJobManager::asynBackOutlineDetail(const QByteArray &body)
     entry->content = reply.content;
     entry->outlineId = reply.outline_id;
     entry->bookId = reply.book_id;
-    m_db->outline_updateFromServer(entry);
+    m_db->requireWrite(m_db->outline_updateFromServer(entry), "outline_updateFromServer");
     CBookViewHooks::hooks().outlineRefreshItem(entry);
 }
 
@@ -332,7 +333,7 @@ void CBookJobManager::asynBackOutlineList(const QByteArray &body)
         entry->outlineId = item.outline_id;
         entry->bookId = item.book_id;
         entry->orderNum = item.order_num;
-        m_db->outline_updateFromServer(entry);
+        m_db->requireWrite(m_db->outline_updateFromServer(entry), "outline_updateFromServer");
         CBookViewHooks::hooks().outlineRefreshItem(entry);
     }
 }

@@ -34,13 +34,13 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = 1016;
-    const bool queued = queueJob(book, tag, request.content, request.update_time, 0);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, request.content, request.update_time, 0);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
     if (book)
         book->lastEditChapterId = chapter->localId;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
         request.base_version = m_db->chapterServiceVersion(chapter->localId);
         m_http->chapter_edit_content_asyn(request);
         noteSent(tag);
@@ -72,10 +72,10 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = 1019;
-    const bool queued = queueJob(book, tag, request.content, now(), 0);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, request.content, now(), 0);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (queued && tag.bookId >= 1 && tag.chapterId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_contentBlade_asyn(request);
         noteSent(tag);
     }
@@ -319,6 +319,7 @@ void CBookJobManager::asynBackTimeMachine(const QByteArray &body)
     T_Chapter *chapter = book ? book->getChapterById(reply.chapter_id) : nullptr;
     if (!book || !chapter)
         return;
-    m_db->updateBladeList(authorId(), book->localId, chapter->localId, book->bookId,
-                          chapter->chapterId, reply);
+    m_db->requireWrite(m_db->updateBladeList(authorId(), book->localId, chapter->localId, book->bookId,
+                                             chapter->chapterId, reply),
+                       "updateBladeList");
 }

@@ -28,12 +28,12 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     CStoreTransaction change(m_db);
     if (!m_db->insertVolume(request))
         return false;
-    bool queued = true;
+    QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
         tag.jobType = 1031;
         queued = queueJob(book, tag, request.volume_name, request.update_time, request.order_num);
     }
-    if (!change.commit(queued || isNotebook(book)))
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
     auto *volume = new T_Volume;
     volume->localId = tag.localVolumeId;
@@ -47,7 +47,7 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     book->volumeList.append(volume);
     if (tag.syn)
         return true;
-    if (queued && tag.bookId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1) {
         m_http->volume_addVolume_asyn(request);
         noteSent(tag);
     }
@@ -72,14 +72,14 @@ bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
     if (tag.syn)
         return change.commit();
     tag.jobType = 1032;
-    const bool queued = queueJob(book, tag, request.volume_name, request.update_time, 0);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, request.volume_name, request.update_time, 0);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->volume_editVolume_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
@@ -95,7 +95,7 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
     volume->status = request.type;
     // The volume's state, its chapters' states and the job are one change.
     CStoreTransaction change(m_db);
-    m_db->updateVolumeStatus(request);
+    m_db->requireWrite(m_db->updateVolumeStatus(request), "updateVolumeStatus");
 
     if (request.type == 0) {
         const QList<T_Chapter *> live = book->chapterList;
@@ -113,7 +113,7 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         }
         for (T_Chapter *chapter : book->recycleChapterList) {
             if (chapter->localVolumeId == tag.localVolumeId)
-                m_db->updateChapterState(chapter);
+                m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
         }
         book->updateWordNum();
     }
@@ -122,14 +122,14 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
     // A restore reaches the service too, or the service would keep the
     // volume deleted and hand that back at the next synchronisation.
     tag.jobType = 1033;
-    const bool queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
-    if (!change.commit(queued || isNotebook(book)))
+    const QueueResult queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
+    if (!change.commit(queued != QueueResult::Failed))
         return false;
-    if (queued && tag.bookId >= 1 && tag.volumeId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->volume_del_restore_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> &orders)
@@ -158,16 +158,16 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
     tag.jobType = 1034;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId}};
-    const bool queued = stored && queueJob(
+    const QueueResult queued = stored ? queueJob(
         book, tag, QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)),
-        request.update_time, 0);
-    if (!change.commit(stored && (queued || isNotebook(book))))
+        request.update_time, 0) : QueueResult::Failed;
+    if (!change.commit(stored && queued != QueueResult::Failed))
         return false;
-    if (queued && tag.bookId >= 1 && request.fromVolumeId >= 1 && request.toVolumeId >= 1) {
+    if (queued == QueueResult::Queued && tag.bookId >= 1 && request.fromVolumeId >= 1 && request.toVolumeId >= 1) {
         m_http->volume_move_asyn(request);
         noteSent(tag);
     }
-    return true;
+    return queued != QueueResult::Failed;
 }
 
 bool CBookJobManager::volume_menu(TC_Volume_List &request)
@@ -191,7 +191,7 @@ void CBookJobManager::asynBackVolumeAdd(const QByteArray &body)
     if (!volume)
         return;
     volume->volumeId = reply.volume_id;
-    m_db->updateVolumeId(volume->localId, reply.volume_id);
+    m_db->requireWrite(m_db->updateVolumeId(volume->localId, reply.volume_id), "updateVolumeId");
     // The chapters in memory follow at once, so that a later change of
     // theirs is sent with the volume's id.
     if (T_Book *book = m_public->getBookByLocalId(tag.localBookId)) {
@@ -219,8 +219,8 @@ void CBookJobManager::asynBackVolumeList(const QByteArray &body)
         if (T_Volume *volume = book->getVolumeById(item.id)) {
             volume->orderNum = item.order_num;
             volume->volumeName = item.volume_name;
-            m_db->updateVolumeOrder(volume);
-            m_db->updateVolumeName(volume);
+            m_db->requireWrite(m_db->updateVolumeOrder(volume), "updateVolumeOrder");
+            m_db->requireWrite(m_db->updateVolumeName(volume), "updateVolumeName");
             continue;
         }
         auto *volume = new T_Volume;
@@ -231,8 +231,9 @@ void CBookJobManager::asynBackVolumeList(const QByteArray &body)
         volume->status = item.status;
         volume->volumeName = item.volume_name;
         volume->createTime = now();
-        m_db->insertVolumeFromServer(volume);
-        m_db->updateChapterLocalVolumeId(volume->localId, volume->volumeId);
+        m_db->requireWrite(m_db->insertVolumeFromServer(volume), "insertVolumeFromServer");
+        m_db->requireWrite(m_db->updateChapterLocalVolumeId(volume->localId, volume->volumeId),
+                            "updateChapterLocalVolumeId");
         for (QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
             for (T_Chapter *chapter : *list) {
                 if (chapter->volumeId == item.id)

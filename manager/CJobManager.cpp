@@ -189,7 +189,7 @@ bool CJobManager::loadUserData()
         system.isAutoOpen = 0;
         const int confUid = m_publicManager->userConf().uid;
         if (confUid > 0)
-            m_db->updateSystemConf(system, confUid);
+            m_db->requireWrite(m_db->updateSystemConf(system, confUid), "updateSystemConf");
         m_uiManager->writeAutostart(true);
     }
 
@@ -213,25 +213,31 @@ bool CJobManager::loadUserData()
 
 bool CJobManager::saveUserData()
 {
+    bool saved = true;
     const T_UserConf &conf = m_publicManager->userConf();
-    if (conf.uid > 0)
-        m_db->updateUserConf(conf);
+    if (conf.uid > 0 && !m_db->updateUserConf(conf)) {
+        qWarning() << "the author's settings could not be stored:" << m_db->lastError();
+        saved = false;
+    }
     const TS_Author_Info &author = m_publicManager->authorInfo();
-    if (author.uid > 0)
-        m_db->updateUser(author);
+    if (author.uid > 0 && !m_db->updateUser(author)) {
+        qWarning() << "the author's profile could not be stored:" << m_db->lastError();
+        saved = false;
+    }
     if (m_hooks.leaveRoom)
         m_hooks.leaveRoom();
     if (m_hooks.logoutIm)
         m_hooks.logoutIm();
-    return true;
+    return saved;
 }
 
 void CJobManager::logoutReset()
 {
     m_userJobManager->client_statistics(kLoginUsageFlag);
-    m_db->clearLastLogin();
+    m_db->requireWrite(m_db->clearLastLogin(), "clearLastLogin");
     m_uiManager->saveChapter();
-    saveUserData();
+    if (!saveUserData())
+        qWarning() << "signing out with settings not stored";
 
     TS_Author_Info &author = m_publicManager->authorInfo();
     author = TS_Author_Info();
@@ -248,6 +254,8 @@ void CJobManager::logoutReset()
     m_publicManager->todayStatistics() = T_Statistics();
     m_publicManager->clientStatistics() = T_ClientStatistics();
     m_publicManager->currentJob().clear();
+    // The next author never checks with this author's own words.
+    m_publicManager->sensitiveWordEngine()->forgetAuthor();
 
     resetRunner();
     m_http->setToken(QString());

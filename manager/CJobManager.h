@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -108,7 +109,8 @@ public:
     // ---- start-up, sign-in, quit and sign-out ------------------------------
     bool initData();
     bool loadUserData();
-    bool saveUserData();
+    // False when the author's settings or profile could not be stored.
+    [[nodiscard]] bool saveUserData();
     void logoutReset();
 
     // ---- queue runner and synchronisation ----------------------------------
@@ -174,7 +176,7 @@ public:
     void author_htmlRed(T_Http_Custom &custom);
 
     // ---- store forwarders ---------------------------------------------------
-    bool updateCreationConf(const T_CreationConf &conf, int uid);
+    [[nodiscard]] bool updateCreationConf(const T_CreationConf &conf, int uid);
     bool updateSystemConf(const T_SystemConf &conf, int uid);
     bool updateWriteLock(const T_LockConf &lock, int uid);
     bool books_setLastEditChapter(int localBookId, int localChapterId);
@@ -230,6 +232,12 @@ public slots:
     void onRequestStarted(QNetworkReply *reply);
     void onSynTimer();
 
+signals:
+    // The service refused a job for good (an HTTP answer such as 413 or 414
+    // that a retry would not change): the job is kept with its local
+    // change, not sent again until its row changes, and reported once.
+    void sig_JobRefused(int jobId, int jobType, int httpStatus);
+
 private:
     CJobManager();
 
@@ -265,6 +273,7 @@ private:
     void routeReply(int jobType, int localBookId, QByteArray &body);
     bool settleAnswered(const T_Http_Custom &tag, int code);
     bool settleAdditive(const T_JobData &row, const SentRecord *sent);
+    bool settleRow(int jobId);
     SentRecord takeSentRecord(int jobId, bool *found, int *stillOutstanding);
     void dropExpiredRecords(int jobId);
     static bool isAdditiveType(int jobType);
@@ -340,6 +349,19 @@ private:
     QList<HandlerRange> m_replyHandlers;
     Hooks m_hooks;
     Operations m_operations;
+
+    // Jobs refused for good, with the row as it stood when refused.
+    struct RefusedRow
+    {
+        QString content;
+        int createTime = 0;
+        int ext1 = 0;
+    };
+    QHash<int, RefusedRow> m_refusedJobs;
+    QSet<int> m_reportedRefusals;  // each refused job is reported once
+    static bool isRefusedForGood(int httpStatus);
+    void refuseForGood(const T_Http_Custom &tag, int httpStatus);
+    bool stillRefused(const T_JobData &job);
 };
 
 #endif // CJOBMANAGER_H

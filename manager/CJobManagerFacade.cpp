@@ -159,8 +159,7 @@ bool CJobManager::updateCreationConf(const T_CreationConf &conf, int uid)
 {
     if (uid < 1)
         return false;
-    m_db->updateCreationConf(conf, uid);
-    return true;
+    return m_db->updateCreationConf(conf, uid);
 }
 
 bool CJobManager::updateSystemConf(const T_SystemConf &conf, int uid)
@@ -210,7 +209,7 @@ void CJobManager::setBookToTop(T_Book *book, bool toTop)
         return;
     books.move(row, 0);
     book->updateTime = int(CCommonHelper::currentServerTime());
-    m_db->updateBookTime(book->localId);
+    m_db->requireWrite(m_db->updateBookTime(book->localId), "updateBookTime");
 }
 
 // ---- system -----------------------------------------------------------------

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kChangeListJob = 3010;
 constexpr int kQueueBatch = 64;
+constexpr int kRefusedTipMs = 3000;
 const char *const kAdditiveStatisticsKeys[] = {"wordCount", "writeTime", "wordCountAll",
                                                "netIncrease", "outlineNum", "memoNum"};
 const QString kPointsKey = QStringLiteral("points");
@@ -173,6 +174,10 @@ void CJobManager::runQueueOnce()
                 if (job.jobId != jobId)
                     continue;  // gone meanwhile
             }
+            if (stillRefused(job)) {
+                anyLeft = true;  // its local change stays: no download over it
+                continue;
+            }
             {
                 QMutexLocker locker(&m_mutex);
                 dispatchedJobs.insert(job.jobId, job.jobId);
@@ -187,7 +192,10 @@ void CJobManager::runQueueOnce()
             case Replay::Never:
                 qWarning() << "dropping queued job" << job.jobId << "of type" << job.jobType
                            << ": it can never be sent";
-                m_db->deleteJob(job.jobId);
+                if (!m_db->deleteJob(job.jobId)) {
+                    qWarning() << "job" << job.jobId << "could not be dropped:" << m_db->lastError();
+                    anyLeft = true;
+                }
                 break;
             case Replay::NotYet:
                 anyLeft = true;
@@ -332,24 +340,29 @@ bool CJobManager::settleAnswered(const T_Http_Custom &tag, int code)
             || sent.ext1 != row.ext1)
             return false;  // a later change was folded in since this request left
     }
-    m_db->deleteJob(tag.jobId);
-    return true;
+    return settleRow(row.jobId);
+}
+
+// Inside the answer's transaction: a row that cannot be deleted fails the
+// whole answer, which is then taken again.
+bool CJobManager::settleRow(int jobId)
+{
+    const bool deleted = m_db->deleteJob(jobId);
+    m_db->requireWrite(deleted, "delete of an answered job");
+    return deleted;
 }
 
 bool CJobManager::settleAdditive(const T_JobData &row, const SentRecord *sent)
 {
-    if (!sent) {
-        m_db->deleteJob(row.jobId);
-        return true;
-    }
+    if (!sent)
+        return settleRow(row.jobId);
     if (row.jobType == JobType::UserPoints) {
         const int left = row.ext1 - sent->amounts.value(kPointsKey).toInt();
-        if (left <= 0) {
-            m_db->deleteJob(row.jobId);
-            return true;
-        }
-        m_db->updateIntColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
-                              QStringLiteral("ext1"), left);
+        if (left <= 0)
+            return settleRow(row.jobId);
+        m_db->requireWrite(m_db->updateIntColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
+                                                 QStringLiteral("ext1"), left),
+                           "points left in a job");
         return false;
     }
 
@@ -365,13 +378,12 @@ bool CJobManager::settleAdditive(const T_JobData &row, const SentRecord *sent)
     if (sent->amounts.contains(kSpeedKey)
         && content.value(kSpeedKey).toInt() <= sent->amounts.value(kSpeedKey).toInt())
         content.insert(kSpeedKey, 0);
-    if (!anythingLeft) {
-        m_db->deleteJob(row.jobId);
-        return true;
-    }
-    m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
-                           QStringLiteral("content"),
-                           QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
+    if (!anythingLeft)
+        return settleRow(row.jobId);
+    m_db->requireWrite(m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId,
+                                              QStringLiteral("content"),
+                                              QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))),
+                       "figures left in a job");
     return false;
 }
 
@@ -399,9 +411,16 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         if (tag.jobType == kChangeListJob || tag.runNext)
             endSynchronisation();
         const QMetaEnum errors = QMetaEnum::fromType<QNetworkReply::NetworkError>();
-        qWarning().noquote() << "NetWorkError : " << errors.valueToKey(reply->error())
-                             << reply->errorString();
+        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The error text holds the whole address, query and all: only the
+        // path is logged.
+        qWarning().noquote() << "NetWorkError : " << errors.valueToKey(reply->error()) << "HTTP"
+                             << httpStatus << CHttpBase::pathForLog(reply->url());
         reply->deleteLater();
+        if (tag.jobId > 0 && isRefusedForGood(httpStatus)) {
+            refuseForGood(tag, httpStatus);
+            return;
+        }
         answerLost(tag);
         if (tag.jobId > 0)
             scheduleRetry(tag.jobId);
@@ -478,6 +497,48 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         execUserJob();
     if (tag.syn && m_hooks.nextSynData)
         m_hooks.nextSynData();
+}
+
+// Client errors that the same request meets again on every retry; a time-out
+// (408), a too-early (425) or a rate limit (429) may pass.
+bool CJobManager::isRefusedForGood(int httpStatus)
+{
+    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 425
+           && httpStatus != 429;
+}
+
+void CJobManager::refuseForGood(const T_Http_Custom &tag, int httpStatus)
+{
+    const bool runnerWaited = m_inFlightJobId == tag.jobId;
+    answerLost(tag);
+    m_parkedJobs.remove(tag.jobId);
+    T_JobData row;
+    if (readJob(tag.jobId, row)) {
+        const bool reported = m_reportedRefusals.contains(tag.jobId);
+        m_reportedRefusals.insert(tag.jobId);
+        m_refusedJobs.insert(tag.jobId, {row.content, row.createTime, row.ext1});
+        qWarning() << "job" << tag.jobId << "of type" << row.jobType << "refused for good, HTTP" << httpStatus
+                   << "; kept and not sent again until it changes";
+        if (!reported) {
+            emit sig_JobRefused(tag.jobId, row.jobType, httpStatus);
+            m_uiManager->showInfoTip(
+                tr("The service refused a change of yours; it is kept on this computer"), kRefusedTipMs);
+        }
+    }
+    // The jobs behind it go on.
+    if (runnerWaited || tag.runNext)
+        QTimer::singleShot(0, this, [this]() { execUserJob(); });
+}
+
+bool CJobManager::stillRefused(const T_JobData &job)
+{
+    const auto refused = m_refusedJobs.constFind(job.jobId);
+    if (refused == m_refusedJobs.constEnd())
+        return false;
+    if (refused->content == job.content && refused->createTime == job.createTime && refused->ext1 == job.ext1)
+        return true;
+    m_refusedJobs.remove(job.jobId);  // changed since: it may pass now
+    return false;
 }
 
 void CJobManager::answerLost(const T_Http_Custom &tag)
@@ -654,6 +715,8 @@ void CJobManager::resetRunner()
         abortRequest(jobId);
     releaseInFlight(m_inFlightJobId, false);
     m_parkedJobs.clear();
+    m_refusedJobs.clear();
+    m_reportedRefusals.clear();
     m_heldBack.clear();
     m_recordedAhead.clear();
     m_retryTimer->stop();

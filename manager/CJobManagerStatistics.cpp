@@ -37,8 +37,8 @@ void CJobManager::updateStatictics(int uid, T_Statistics &statistics, int type)
     // update before the day was loaded would otherwise add to no row.
     const QString today = CCommonHelper::currentDate();
     statistics.date = today;
-    m_db->createStatistics(uid, today);
-    m_db->updateStatistics(uid, statistics, type);
+    m_db->requireWrite(m_db->createStatistics(uid, today), "createStatistics");
+    m_db->requireWrite(m_db->updateStatistics(uid, statistics, type), "updateStatistics");
     const int jobId = m_db->addStatisticsJob(uid, statistics);
 
     TC_AuthorCount_Save request;

@@ -160,8 +160,10 @@ bool CMemoManager::memoDel(TC_Memo_Del &request)
     request.custom.uid = uid;
     // The store drops every queued job of the note, a create that has not
     // been answered included.
-    if (!change.commit(m_db->addJob(request.custom, QString(), request.update_time, 0)))
+    if (!change.commit(m_db->addJob(request.custom, QString(), request.update_time, 0))) {
+        qWarning() << "the delete of note" << request.custom.localMemoId << "could not be queued";
         return false;
+    }
     m_publicManager->removeMemo(request);
     if (request.custom.memoId >= 1) {
         m_http->memoDel_asyn(request);
@@ -177,7 +179,7 @@ bool CMemoManager::memoDetail(TC_Memo_Detail &request)
     request.custom.jobType = kMemoDetail;
     request.custom.uid = authorId();
     if (!fromSync(request.custom))
-        m_db->addJob(request.custom, QString(), 0, 0);
+        m_db->requireWrite(m_db->addJob(request.custom, QString(), 0, 0), "note detail job");
     m_http->memoDetail_asyn(request);
     return true;
 }
@@ -191,8 +193,10 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
     }
-    if (!m_db->addJob(request.custom, content, request.update_time, 0))
+    if (!m_db->addJob(request.custom, content, request.update_time, 0)) {
+        qWarning() << "the edit of note" << request.custom.localMemoId << "could not be queued";
         return false;
+    }
     const int queuedId = request.custom.jobId;
     request.custom.jobType = jobType;
     if (jobType == kMemoHold)
@@ -246,7 +250,7 @@ bool CMemoManager::memoEditColor(TC_Memo_Edit &request)
     CStoreTransaction change(m_db);
     T_Memo *memo = m_publicManager->updateMemoColor(request);
     if (memo)
-        m_db->memo_edit(authorId(), memo);
+        m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     if (fromSync(request.custom))
         return change.commit();
     // No colour chosen: the note keeps its colour, and so do the queued
@@ -262,7 +266,7 @@ bool CMemoManager::memoEditContent(TC_Memo_Edit &request)
     CStoreTransaction change(m_db);
     T_Memo *memo = m_publicManager->updateMemoContent(request);
     if (memo)
-        m_db->memo_edit(authorId(), memo);
+        m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     if (fromSync(request.custom))
         return change.commit();
     request.contentChanged = true;
@@ -279,7 +283,7 @@ bool CMemoManager::memoEditHold(TC_Memo_Edit &request)
     if (request.height > 0)
         memo->height = request.height;
     CStoreTransaction change(m_db);
-    m_db->memo_edit(authorId(), memo);
+    m_db->requireWrite(m_db->memo_edit(authorId(), memo), "memo_edit");
     request.book_id = memo->bookId;
     request.chapter_id = memo->chapterId;
     if (fromSync(request.custom))
@@ -307,8 +311,9 @@ void CMemoManager::keepPinDetails(int jobId, const TC_Memo_Edit &request)
     folded.insert(QStringLiteral("isHold"), request.isHold);
     folded.insert(QStringLiteral("width"), request.width);
     folded.insert(QStringLiteral("height"), request.height);
-    m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), jobId,
-                           QStringLiteral("content"), compact(folded));
+    m_db->requireWrite(m_db->updateTextColumn(QStringLiteral("tb_job"), QStringLiteral("jobId"), jobId,
+                                              QStringLiteral("content"), compact(folded)),
+                       "pin details of a note edit");
 }
 
 // A chapter deleted for good leaves its notes unpinned, in the store and on
@@ -444,7 +449,7 @@ void CMemoManager::answerAdd(const QByteArray &body)
         sendDelete(localId, reply.memo_id);
         return;
     }
-    m_db->updateMemoId(localId, reply.memo_id);
+    m_db->requireWrite(m_db->updateMemoId(localId, reply.memo_id), "updateMemoId");
     if (T_Memo *memo = m_publicManager->getMemoByLocalId(localId))
         memo->memoId = reply.memo_id;
 }
@@ -459,7 +464,8 @@ void CMemoManager::sendDelete(int localMemoId, int memoId)
     request.custom.localMemoId = localMemoId;
     request.custom.memoId = memoId;
     request.update_time = int(CCommonHelper::currentServerTime());
-    m_db->addJob(request.custom, QString(), request.update_time, 0);
+    m_db->requireWrite(m_db->addJob(request.custom, QString(), request.update_time, 0),
+                       "delete of a note");
     m_http->memoDel_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);
 }

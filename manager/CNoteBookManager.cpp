@@ -1,6 +1,8 @@
 #include "manager/CNoteBookManager.h"
 
 #include "common/CCommonHelper.h"
+#include "db/CFaultPoint.h"
+#include "db/CStoreTransaction.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CBookJobManager.h"
@@ -82,13 +84,27 @@ void CNoteBookManager::init()
     T_SystemConf &system = m_publicManager->systemConf();
     if (uid < 1 || system.isNotebook != 0)
         return;
-    // Marked first: a notebook that fails below is not tried again.
-    system.isNotebook = 1;
-    m_jobManager->updateSystemConf(system, uid);
-    if (m_publicManager->getBookByBookId(kNotebookBookId))
-        return;
-
     installTutorialFiles();
+    // The book, its volume, every chapter and the mark that it was made are
+    // one change: a sign-in ended at any moment leaves either nothing (and
+    // the next sign-in makes it) or the whole notebook.
+    CStoreTransaction change;
+    const bool made = m_publicManager->getBookByBookId(kNotebookBookId) || makeNotebook();
+    system.isNotebook = 1;
+    const bool marked = made && m_jobManager->updateSystemConf(system, uid);
+    CFaultPoint::reach(CFaultPoint::NotebookMarked);
+    if (change.commit(marked))
+        return;
+    qWarning() << "the tutorial notebook could not be stored; it is made at the next sign-in";
+    system.isNotebook = 0;
+    if (T_Book *book = m_publicManager->getBookByBookId(kNotebookBookId)) {
+        m_publicManager->recycleBook(book);
+        m_publicManager->deleteRecycledBook(book);
+    }
+}
+
+bool CNoteBookManager::makeNotebook()
+{
     CBookJobManager *books = CBookJobManager::getInstance();
     const int time = now();
     TC_Books_AddBook request(tr("Inkfarn NoteBook"), time, time, coverPath());
@@ -96,20 +112,24 @@ void CNoteBookManager::init()
     request.custom.jobType = 1002;
     request.isImport = 0;
     qDebug() << "notebook cover" << request.cover;
-    books->books_addLocal(request);
+    if (!books->books_addLocal(request))
+        return false;
 
     T_Book *book = m_publicManager->getBookByBookId(kNotebookBookId);
     if (!book)
-        return;
+        return false;
     book->isChapterLoaded = true;
     T_Volume *volume = CBookViewHooks::hooks().createVolume(book, true);
     if (!volume)
-        return;
+        return false;
 
     const QDir folder(chapterFolder());
     const QStringList files = folder.entryList(QDir::Files, QDir::Name);
     qDebug() << "notebook chapters" << files;
     for (const QString &file : files) {
+        QFile text(folder.filePath(file));
+        if (!text.open(QIODevice::ReadOnly))
+            continue;  // a file that cannot be read is left out, as before
         int orderNum = 0;
         for (const T_Chapter *chapter : qAsConst(book->chapterList))
             orderNum = qMax(orderNum, chapter->orderNum);
@@ -120,20 +140,20 @@ void CNoteBookManager::init()
         TC_Chapter_Create create(book->localId, book->bookId, volume->localId, 0, now(), orderNum,
                                  name);
         if (!books->chapter_createLocal(create))
-            continue;
+            return false;
         const T_Chapter *chapter = book->getChapter(create.custom.localChapterId);
         if (!chapter)
-            continue;
-        QFile text(folder.filePath(file));
-        if (!text.open(QIODevice::ReadOnly))
-            continue;
+            return false;
         TC_Chapter_Edit_Content content;
         content.custom.localBookId = book->localId;
         content.custom.localChapterId = chapter->localId;
         content.update_time = now();
         content.content = QString::fromUtf8(text.readAll());
         content.isSendToSrv = false;
-        qDebug() << "notebook chapter" << name << books->chapter_edit_contentLocal(content);
+        if (!books->chapter_edit_contentLocal(content))
+            return false;
+        CFaultPoint::reach(CFaultPoint::NotebookChapter);
     }
     book->updateWordNum();
+    return true;
 }

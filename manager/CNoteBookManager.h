@@ -31,6 +31,9 @@ public:
 private:
     CNoteBookManager();
     void attachTo(CJobManager *jobs);
+    // The book, its volume and its chapters with their texts; false at the
+    // first part that could not be stored.
+    bool makeNotebook();
 
     CPublicManager *m_publicManager = nullptr;
     CJobManager *m_jobManager = nullptr;

@@ -365,7 +365,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
             return;
         for (T_Chapter *chapter : qAsConst(book->chapterList)) {
             chapter->localVolumeId = volume->localId;
-            m_db->updateChapterState(chapter);
+            m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
         }
         return;
     }

@@ -71,13 +71,13 @@ CSystemManager::~CSystemManager()
 void CSystemManager::setFirstRun(bool firstRun)
 {
     isFirstRun = firstRun;
-    m_db->updateFirstRun(firstRun);
+    m_db->requireWrite(m_db->updateFirstRun(firstRun), "updateFirstRun");
 }
 
 void CSystemManager::setUserGuide(int step)
 {
     userGuide = step;
-    m_db->updateUserGuide(step);
+    m_db->requireWrite(m_db->updateUserGuide(step), "updateUserGuide");
 }
 
 // ---- start-up dictionaries ---------------------------------------------------
@@ -140,9 +140,11 @@ void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
     own.head.code = HttpCode::Success;
     own.type = kOwnWords;
     own.words = request.words;
-    // The words and their job are one change.
+    // The words and their job are one change. The own list carries no
+    // version: the store says false for it either way, and the job below
+    // takes the words to the service.
     CStoreTransaction change(m_db);
-    m_db->updateSensitiveWords(uid, own);
+    (void)m_db->updateSensitiveWords(uid, own);
     request.custom.uid = uid;
     request.custom.jobType = kOwnWordsJob;
     if (request.update_time == 0)
@@ -193,7 +195,8 @@ void CSystemManager::asynBackAuthorCount(QByteArray &body)
     CInkfarnUrl::setHttpAuthorCountUserData(body, &figures);
     if (figures.head.code != HttpCode::Success)
         return;
-    m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures);
+    m_db->requireWrite(m_db->updateStatisticsList(m_publicManager->authorInfo().uid, figures),
+                        "updateStatisticsList");
     const int today = figures.timeData.indexOf(CCommonHelper::currentDate());
     if (today >= 0 && today < figures.speedData.size())
         m_publicManager->todayStatistics().writeSpeed = figures.speedData.at(today);

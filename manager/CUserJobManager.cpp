@@ -145,17 +145,17 @@ void CUserJobManager::loginSuccess(int uid, const QString &token)
             saveAuthorInfo(fetched);
         author.token = token;
         author.uniqueCode = CCommonHelper::makeUniqueCode(uid, CCommonHelper::currentServerTime());
-        m_db->insertUser(author, conf);
+        m_db->requireWrite(m_db->insertUser(author, conf), "insertUser");
         conf.uid = uid;
     }
     if (token != author.token) {
         author.token = token;
-        m_db->updateUserToken(uid, token);
+        m_db->requireWrite(m_db->updateUserToken(uid, token), "updateUserToken");
     }
     if (author.autoLogin)
-        m_db->setLastLogin(uid);
+        m_db->requireWrite(m_db->setLastLogin(uid), "setLastLogin");
     else
-        m_db->clearLastLogin();
+        m_db->requireWrite(m_db->clearLastLogin(), "clearLastLogin");
     m_http->setUniqueCode(author.uniqueCode);
     m_http->setSessionCode(uid, author.uniqueCode);
     if (uid > 0)
@@ -248,9 +248,10 @@ void CUserJobManager::queueProfileEdit(TC_Author_Update &request)
         return;
     const QJsonObject edit{{QStringLiteral("sex"), author.sex},
                            {QStringLiteral("name"), author.authorName}};
-    m_db->addJob(request.custom,
-                 QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)),
-                 int(CCommonHelper::currentServerTime()), 0);
+    m_db->requireWrite(m_db->addJob(request.custom,
+                                    QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)),
+                                    int(CCommonHelper::currentServerTime()), 0),
+                       "profile edit job");
 }
 
 int CUserJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply)
@@ -293,7 +294,7 @@ int CUserJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Autho
         infoRequest.custom.jobType = kProfileJob;
         TS_Author_Info infoReply;
         CJobManager::getInstance()->author_info(infoRequest, infoReply);
-        m_db->setLastLogin(author.uid);
+        m_db->requireWrite(m_db->setLastLogin(author.uid), "setLastLogin");
     }
     return HttpCode::Success;
 }

@@ -93,8 +93,9 @@ void CUserJobManager::author_addScore(TC_Im_Score &request)
         return;
     request.custom.jobType = kPointsJob;
     request.custom.uid = m_publicManager->authorInfo().uid;
-    m_db->addJob(request.custom, QString(), int(CCommonHelper::currentServerTime()),
-                 request.score);
+    m_db->requireWrite(m_db->addJob(request.custom, QString(), int(CCommonHelper::currentServerTime()),
+                                    request.score),
+                       "points job");
     request.custom.jobType = kPointsJob;
     // The answer takes off what this request reported, not the points that
     // gathered in the queued job before.
@@ -123,7 +124,7 @@ void CUserJobManager::onLevelMessage(const QString &sender, const QString &funcT
         if (author.uid < 1)
             return;
         author.userLevel = levelId;
-        m_db->updateUser(author);
+        m_db->requireWrite(m_db->updateUser(author), "updateUser");
         const char *announce = funcType == QLatin1String("upgrade")     ? "upgradeLevel"
                                : funcType == QLatin1String("downgrade") ? "downLevel"
                                                                         : nullptr;
@@ -182,7 +183,7 @@ void CUserJobManager::client_statistics(int flag)
         return;
     usage.uvList[flag - 1] = QStringLiteral("1");
     usage.uv = usage.uvList.join(QLatin1Char(','));
-    m_db->updateClientStatistics(uid, usage);
+    m_db->requireWrite(m_db->updateClientStatistics(uid, usage), "updateClientStatistics");
     qDebug() << "uv:" << flag << usage.uv << usage.uvList;
     m_http->authorCount_pvUv_asyn(kUniqueView, flag);
 }

@@ -46,6 +46,11 @@ void CHttpBase::setRawHeaders(QNetworkRequest &request) const
     }
 }
 
+QString CHttpBase::pathForLog(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+
 bool CHttpBase::mayCarryHeader(const QByteArray &, const QUrl &) const
 {
     return true;

@@ -56,6 +56,10 @@ public:
     // a raw header of the request.
     void setRawHeaders(QNetworkRequest &request) const;
 
+    // An address as the log may show it: scheme, host, port and path, never
+    // the query (it carries the author's parameters) nor user information.
+    static QString pathForLog(const QUrl &url);
+
 signals:
     void sigGetAsynData(QNetworkReply *reply);
     // An asynchronous request left; its reply arrives later through

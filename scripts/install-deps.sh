@@ -22,6 +22,8 @@ PACKAGES=(
   # fonts, display and test tools
   # pictures (res/pictures/draw.py)
   python3 python3-pil
+  # Unihan readings for the pinyin table (scripts/make_pinyin.py)
+  unicode-data
   fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind curl
   # a notification-area host, to see the tray icon on a virtual display
   trayer

@@ -116,6 +116,22 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CQuickSceneBackend.h ui/common/CQuickSceneBackend.cpp
 )
+# Editor tools: tool lists, their delegate and pop-ups, the font colour
+# picker and the writing settings dialog
+list(APPEND INKFARN_SOURCES
+  ui/creation/CreationControlItemModel.h ui/creation/CreationControlItemModel.cpp
+  ui/creation/CreationControlItemDelegate.h ui/creation/CreationControlItemDelegate.cpp
+  ui/creation/Widget_Creation_Plane1.ui
+  ui/creation/Widget_Creation_Plane2.h ui/creation/Widget_Creation_Plane2.cpp ui/creation/Widget_Creation_Plane2.ui
+  ui/creation/Widget_Creation_Plane3.h ui/creation/Widget_Creation_Plane3.cpp ui/creation/Widget_Creation_Plane3.ui
+  ui/creation/Widget_Creation_Plane2_1.h ui/creation/Widget_Creation_Plane2_1.cpp ui/creation/Widget_Creation_Plane2_1.ui
+  ui/creation/Widget_Creation_ContentActions.cpp
+  ui/creation/HColorArea.h ui/creation/HColorArea.cpp
+  ui/creation/SVColorArea.h ui/creation/SVColorArea.cpp
+  ui/creation/PreviewColorArea.h ui/creation/PreviewColorArea.cpp
+  ui/creation/CColorDialog.h ui/creation/CColorDialog.cpp ui/creation/CColorDialog.ui
+  ui/creation/Dialog_WritingSettings.h ui/creation/Dialog_WritingSettings.cpp ui/creation/Dialog_WritingSettings.ui
+)
 # The settings page, the theme page and their password-dialog opener.
 list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_Setting.h ui/bookshelf/Widget_Setting.cpp ui/bookshelf/Widget_Setting.ui
@@ -144,4 +160,22 @@ list(APPEND INKFARN_SOURCES
   ui/account/Dialog_ChangeLockPwd.h ui/account/Dialog_ChangeLockPwd.cpp ui/account/Dialog_ChangeLockPwd.ui
   ui/login/Dialog_Unlock.ui ui/login/Dialog_BindPhone.ui
   ui/account/Dialog_ChangePwd.h ui/account/Dialog_ChangePwd.cpp ui/account/Dialog_ChangePwd.ui
+)
+# Writing window: find-and-replace bar, editor paint, sensitive-word window
+list(APPEND INKFARN_SOURCES
+  ui/creation/Widget_Creation_Content_Search.cpp
+  ui/creation/search/Dialog_Search.h ui/creation/search/Dialog_Search.cpp ui/creation/search/Dialog_Search.ui
+  ui/creation/search/CEditorHighlighter.h ui/creation/search/CEditorHighlighter.cpp
+  ui/creation/search/Widget_SensitiveWords.h ui/creation/search/Widget_SensitiveWords.cpp
+  ui/creation/search/Widget_SensitiveWords.ui
+)
+# Sticky notes: floating note windows, note list with its models and card
+# painter, colour palette (their manager is listed with the first forms)
+list(APPEND INKFARN_SOURCES
+  ui/creation/memo/MemoItemWidget.h ui/creation/memo/MemoItemWidget.cpp ui/creation/memo/MemoItemWidget.ui
+  ui/creation/memo/MemoColorPallet.h ui/creation/memo/MemoColorPallet.cpp ui/creation/memo/MemoColorPallet.ui
+  ui/creation/memo/MemoListWidget.h ui/creation/memo/MemoListWidget.cpp ui/creation/memo/MemoListWidget.ui
+  ui/creation/memo/CMemoListModel.h ui/creation/memo/CMemoListModel.cpp
+  ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
+  ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )

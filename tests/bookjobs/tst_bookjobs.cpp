@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsTestSupport.h"
+#include "support/OpenRequests.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -114,6 +115,7 @@ private:
     QStringList m_tips;
     T_Chapter *m_openChapter = nullptr;
     int m_syncStarts = 0;
+    OpenRequests *m_requests = nullptr;
 };
 
 void TestBookJobs::initTestCase()
@@ -130,11 +132,14 @@ void TestBookJobs::initTestCase()
     connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
             [this](QNetworkReply *) { ++m_replies; });
     m_jobs->hooks().startSynData = [this]() { ++m_syncStarts; };
+    m_requests = new OpenRequests;
 }
 
 void TestBookJobs::init()
 {
-    QTest::qWait(30);  // late answers of the previous case land first
+    // The answers of the case before land before anything is counted.
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+    m_requests->resetStarted();
     m_server.clearScript();
     m_server.setDefaultReply(echoed(200));
     QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
@@ -197,8 +202,7 @@ int TestBookJobs::queueRow(int jobType, const T_Book *book, int localVolumeId, i
     tag.localChapterId = localChapterId;
     const T_Chapter *chapter = book->getChapter(localChapterId);
     tag.chapterId = chapter ? chapter->chapterId : 0;
-    CInkfarnDb::getInstance()->insertJob(tag, content, 1700000000, ext1);
-    return tag.jobId;
+    return CInkfarnDb::getInstance()->insertJob(tag, content, 1700000000, ext1) ? tag.jobId : 0;
 }
 
 int TestBookJobs::pendingRows(int jobType) const
@@ -358,8 +362,8 @@ void TestBookJobs::replayRebuildsEachTypeFromItsRow()
     QCOMPARE(job.jobId, jobId);
     QCOMPARE(m_books->execUserJob(job), expected);
     if (expected != Replay::Sent) {
-        QTest::qWait(100);
-        QCOMPARE(m_server.requestCount(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_requests->started(), 0);
         QCOMPARE(pendingRows(), 1);  // kept or left to the runner, never deleted here
         return;
     }
@@ -399,8 +403,8 @@ void TestBookJobs::replayWaitsForIdsInsideTheQueue()
     QVERIFY(m_server.lastRequest().path.endsWith("/volume/editVolume"));
     QVERIFY(QTest::qWaitFor([this] { return pendingRows() == 1; }, kWaitMs));
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobId = ?"), {waiting}), 1);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 1);
 }
 
 // ---- the chapter-text road -------------------------------------------------------
@@ -430,8 +434,8 @@ void TestBookJobs::savesFoldIntoOnePendingEdit()
              QStringLiteral("第二稿"));
     QCOMPARE(scalar(QStringLiteral("select lastEditChapterId from tb_book where localId = ?"), {book->localId}).toInt(),
              chapter->localId);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), 0);  // no ids yet: nothing sent
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 0);  // no ids yet: nothing sent
 }
 
 void TestBookJobs::lateAnswerKeepsALaterSave_data()
@@ -471,8 +475,7 @@ void TestBookJobs::lateAnswerKeepsALaterSave()
     QVERIFY(save(QStringLiteral("早先的字"), true));
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
     QVERIFY(save(QStringLiteral("后来又写的字"), secondSent));
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), 1);  // the first is still open
+    QCOMPARE(m_requests->started(), 1);  // the first is still open
     QVERIFY(QTest::qWaitFor([&] { return m_replies >= 2; }, kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(pendingRows(), rowsLeft, kWaitMs);
     QCOMPARE(m_server.requestCount(), 2);
@@ -658,8 +661,8 @@ void TestBookJobs::newBookQueuesItsPartsAndSendsOnlyTheCreation()
     QCOMPARE(book->chapterList.first()->orderNum, 1);
     QCOMPARE(book->volumeList.size(), 1);
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
-    QTest::qWait(300);
-    QCOMPARE(m_server.requestCount(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 1);
     QVERIFY(m_server.lastRequest().path.endsWith("/newbooks/addBook"));
     // The cover was copied under its digest.
     QVERIFY(book->localCover.contains(QStringLiteral("/data/bookImg/") + CCommonHelper::fileMd5(cover)));
@@ -828,7 +831,9 @@ void TestBookJobs::deletedWhileTheCreateWasUnansweredIsDeletedOnTheService()
                                       .toJson(QJsonDocument::Compact);
         m_books->asynBack(1022, book->localId, answer);
     }
-    QTest::qWait(chapter ? 600 : 100);
+    // The create's answer and whatever it set off have landed.
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount(), m_requests->started(), kWaitMs);
 
     QList<RecordedRequest> deletes;
     for (const RecordedRequest &request : m_server.requests()) {
@@ -859,7 +864,8 @@ void TestBookJobs::volumeDeleteAndRestore()
     QCOMPARE(volume->status, 0);
     // One delete plus one chapter information request per chapter.
     QVERIFY(m_server.waitForRequests(3, kWaitMs));
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 3);
     int infos = 0;
     for (const RecordedRequest &r : m_server.requests())
         infos += r.path.endsWith("/newchapter/getChapterInfo") ? 1 : 0;
@@ -898,8 +904,8 @@ void TestBookJobs::notebookNeverQueues()
     QVERIFY(m_books->outline_create(outline));
     QVERIFY(CBookViewHooks::hooks().createVolume(book, false));
     QCOMPARE(pendingRows(), 0);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestCount(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 0);
     QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
              save.content);
 }
@@ -919,8 +925,8 @@ void TestBookJobs::renameToTheCurrentNameQueuesNothing()
     same.chapter_name = name;
     QVERIFY(m_books->chapter_edit_name(same));
     QCOMPARE(pendingRows(), 0);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requests().size(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_requests->started(), 0);
 
     TC_Chapter_Edit_Name renamed = same;
     renamed.chapter_name = QStringLiteral("新的章名");

@@ -141,13 +141,20 @@ private slots:
 
     void fileMd5OfUnreadableFileIsEmpty()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not stop the super-user");
-        const QString file = m_root.filePath("locked.txt");
-        writeFile(file, "abc");
-        QFile::setPermissions(file, QFileDevice::Permissions());
-        QCOMPARE(CCommonHelper::fileMd5(file), QString());
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A file its owner may not read stops everyone but the super-user;
+        // the kernel's write-only attributes stop the super-user too.
+        QString unreadable = m_root.filePath("locked.txt");
+        writeFile(unreadable, "abc");
+        QFile::setPermissions(unreadable, QFileDevice::Permissions());
+        if (::geteuid() == 0) {
+            QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            unreadable = QStringLiteral("/sys/bus/pci/rescan");
+        }
+        QVERIFY2(QFileInfo(unreadable).isFile(), qPrintable(unreadable));
+        QFile probe(unreadable);
+        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the file must refuse to be read");
+        QCOMPARE(CCommonHelper::fileMd5(unreadable), QString());
+        QFile::setPermissions(m_root.filePath("locked.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void escapeSqlQuote_data()

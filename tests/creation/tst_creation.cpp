@@ -417,6 +417,11 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, reaches);
+        // The keys run their actions now: export asks for a file, F11 opens a dialog.
+        CModalRunner::setHandler([](QDialog *) { return 0; });
+        CModalRunner::setFileChooser([](QWidget *, const QString &, const QString &, const QString &) {
+            return QString();
+        });
         Widget_Creation *window = openBook(1);
         int seen = 0;
         // QTest presses the modifier keys first; only the key itself counts.

@@ -183,7 +183,7 @@ private slots:
         TS_Sensitive_Get words;
         words.type = 2;
         words.words = text;
-        db->updateSensitiveWords(kAuthor, words);
+        (void)db->updateSensitiveWords(kAuthor, words);  // the own list has no version to report
         QString normal, custom;
         QVERIFY(db->getSensitiveWordTexts(kAuthor, normal, custom));
         QCOMPARE(custom, text);
@@ -938,7 +938,7 @@ private slots:
         QCOMPARE(store.scalar("select token from tb_user").toString(), QString("t2"));
         QVERIFY(store.run("drop table tb_system_conf"));
         QVERIFY(store.run("drop table tb_creation_conf"));
-        QVERIFY(store.db()->updateUserConf(conf));
+        QVERIFY(!store.db()->updateUserConf(conf));  // a failed write is reported, never success
     }
 
     void failingStatementsLogNoSecrets()

@@ -2,6 +2,8 @@
 // offscreen, through their operations.
 #include <QtTest>
 
+#include "ui/common/CModalRunner.h"
+
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
@@ -459,6 +461,8 @@ void TestEditorView::ownKeyPressesReportOnce()
 
 void TestEditorView::menuEntries()
 {
+    // The font colour entry opens the picker: answered through the modal seam.
+    CModalRunner::setHandler([](QDialog *) { return 0; });
     QStringList sizes;
     QList<int> data;
     for (QAction *action : edit()->sizeMenu()->actions()) {

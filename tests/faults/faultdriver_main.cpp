@@ -16,6 +16,7 @@
 //   holds <service.db> <text>...          how many of the texts this store and the service lack
 //   import <chapters>                     imports a book of that many chapters while the
 //                                         synchronisation timer ticks, drained
+//   notebook [fault point]                the first sign-in's tutorial notebook, the point armed
 //   check <service.db> <journal>          prints the figures as one JSON line
 #include <QApplication>
 #include <QCryptographicHash>
@@ -42,6 +43,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
+#include "manager/CNoteBookManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CThreadImportBook.h"
@@ -566,6 +568,16 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("drain"))
         return driver.drain();
+    if (mode == QLatin1String("notebook")) {
+        // As at a first sign-in on this computer: the store says whether the
+        // notebook was made.
+        const int uid = CPublicManager::getInstance()->authorInfo().uid;
+        CPublicManager::getInstance()->systemConf().isNotebook =
+            scalarInt(QStringLiteral("select isNotebook from tb_system_conf where uid = %1").arg(uid));
+        CFaultPoint::arm(args.value(6).toUtf8());
+        CNoteBookManager::getInstance()->init();
+        return 0;
+    }
     if (mode == QLatin1String("save") || mode == QLatin1String("create")) {
         if (mode == QLatin1String("create")) {
             CFaultPoint::arm(args.value(6).toUtf8());

@@ -52,6 +52,38 @@ int textsNotOnTheirWay(const FaultRun &world)
     return stuck;
 }
 
+struct NotebookFigures
+{
+    int books = -1;     // tutorial books in the store
+    int chapters = -1;  // their chapters
+    int texts = -1;     // of which with a text
+    int marked = -1;    // the author's "notebook made" mark
+};
+
+NotebookFigures notebookFigures(const QString &storePath)
+{
+    NotebookFigures figures;
+    {
+        QSqlDatabase client = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("notebook"));
+        client.setDatabaseName(storePath);
+        if (client.open()) {
+            auto scalar = [&client](const QString &sql) {
+                QSqlQuery query(client);
+                return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+            };
+            figures.books = scalar(QStringLiteral("select count(*) from tb_book where bookId = -1024"));
+            figures.chapters = scalar(QStringLiteral(
+                "select count(*) from tb_chapter where localBookId in (select localId from tb_book where bookId = -1024)"));
+            figures.texts = scalar(QStringLiteral(
+                "select count(*) from tb_chapter where length(content) > 0 and localBookId in "
+                "(select localId from tb_book where bookId = -1024)"));
+            figures.marked = scalar(QStringLiteral("select max(isNotebook) from tb_system_conf"));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("notebook"));
+    return figures;
+}
+
 } // namespace
 
 class TestKillPoints : public QObject
@@ -65,6 +97,8 @@ private slots:
     void endedBetweenAnEditAndItsJob();
     void endedDuringAnImport();
     void twoComputersSaveOneChapter();
+    void tutorialNotebookIsWholeAfterAKill_data();
+    void tutorialNotebookIsWholeAfterAKill();
 };
 
 void TestKillPoints::endedInsideAStoreWrite_data()
@@ -179,6 +213,41 @@ void TestKillPoints::twoComputersSaveOneChapter()
     QCOMPARE(figures.value("duplicates").toInt(), 0);
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);
+}
+
+void TestKillPoints::tutorialNotebookIsWholeAfterAKill_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::newRow("after the first chapter") << "notebook-chapter:1";
+    QTest::newRow("after the third chapter") << "notebook-chapter:3";
+    QTest::newRow("before the change commits") << "notebook-marked";
+}
+
+// The first sign-in makes the tutorial notebook; the program ended at a
+// moment of it leaves nothing of it, and the next sign-in makes it whole.
+void TestKillPoints::tutorialNotebookIsWholeAfterAKill()
+{
+    QFETCH(QString, point);
+    static int serial = 0;
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("1374000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
+
+    QVERIFY2(world.runDriver({QStringLiteral("notebook"), point}, 60000) == 86, qPrintable(world.lastOutput()));
+    const NotebookFigures ended = notebookFigures(world.storePath());
+    QCOMPARE(ended.books, 0);
+    QCOMPARE(ended.chapters, 0);
+    QCOMPARE(ended.marked, 0);
+
+    QVERIFY2(world.runDriver({QStringLiteral("notebook")}, 60000) == 0, qPrintable(world.lastOutput()));
+    const NotebookFigures whole = notebookFigures(world.storePath());
+    QCOMPARE(whole.books, 1);
+    QCOMPARE(whole.chapters, 4);  // every chapter the program ships
+    QCOMPARE(whole.texts, 4);
+    QCOMPARE(whole.marked, 1);
+
+    // Made once: a later sign-in leaves it as it is.
+    QVERIFY2(world.runDriver({QStringLiteral("notebook")}, 60000) == 0, qPrintable(world.lastOutput()));
+    QCOMPARE(notebookFigures(world.storePath()).books, 1);
 }
 
 QTEST_GUILESS_MAIN(TestKillPoints)

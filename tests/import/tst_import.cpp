@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ImportTestSupport.h"
+#include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
@@ -91,6 +92,7 @@ private:
     QTranslator m_catalogue;
     CBookJobManager *m_books = nullptr;
     CPublicManager *m_model = nullptr;
+    OpenRequests *m_requests = nullptr;
 };
 
 void TestImport::initTestCase()
@@ -107,11 +109,14 @@ void TestImport::initTestCase()
     CJobManager::getInstance();
     m_books = CBookJobManager::getInstance();
     m_model = CPublicManager::getInstance();
+    m_requests = new OpenRequests;
 }
 
 void TestImport::init()
 {
-    QTest::qWait(20);
+    // The answers of the case before land before anything is counted.
+    QVERIFY(m_requests->waitUntilNoneOpen(10000));
+    m_requests->resetStarted();
     m_server.clearScript();
     // The creation request is answered late: the checks see the queue as the
     // import left it.
@@ -320,8 +325,9 @@ void TestImport::importFile_data()
         << "forty.txt" << encode("UTF-8", forty) << 200 << "forty" << QStringList{u("第一卷:1")}
         << fortyChapters << 4 << QList<int>{20, 20};
 
+    // A failed import leaves no empty book behind.
     QTest::newRow("no heading") << "plain.txt" << encode("UTF-8", u("只有正文，没有标题。\n")) << 10011
-                                << "plain" << QStringList() << QStringList() << 0 << QList<int>();
+                                << "" << QStringList() << QStringList() << 0 << QList<int>();
     QTest::newRow("suffix in capitals") << "novel.TXT" << encode("UTF-8", chaptersOnly) << 10006
                                         << QString() << QStringList() << QStringList() << 0
                                         << QList<int>();
@@ -442,7 +448,9 @@ void TestImport::importQueuesTheBookFirstAndSendsOnlyItsCreation()
     QCOMPARE(types, (QList<int>{1002, 1031, 1031, 1009}));
 
     QVERIFY(m_server.waitForRequests(1, 5000));
-    QTest::qWait(200);
+    // Every request that left has arrived; the creation's answer (late) has
+    // not, so nothing else of the book can have left yet.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount(), m_requests->started(), 5000);
     QList<QUrlQuery> ofThisBook;
     for (const RecordedRequest &request : m_server.requests()) {
         const QUrlQuery query(QString::fromLatin1(request.query + '&' + request.body));
@@ -462,7 +470,6 @@ void TestImport::largeGb18030NovelOnTheImportThread()
     QVERIFY2(bytes.size() >= 10 * 1000 * 1000, QByteArray::number(bytes.size()));
     const QString path = writeFile(QStringLiteral("长篇.txt"), bytes);
 
-    QTest::qWait(1700);  // late answers of the cases before land first
     m_server.clearRequests();
     int steps = 0;
     bool stepsOnGuiThread = true;

@@ -196,8 +196,8 @@ int TestJobRouter::queue(int jobType, const QString &content, int ext1)
     tag.bookId = 11;
     tag.localVolumeId = 2;
     tag.volumeId = 22;
-    CInkfarnDb::getInstance()->addJob(tag, content, int(CCommonHelper::currentServerTime()), ext1);
-    return tag.jobId;
+    return CInkfarnDb::getInstance()->addJob(tag, content, int(CCommonHelper::currentServerTime()), ext1) ? tag.jobId
+                                                                                                          : 0;
 }
 
 T_Http_Custom TestJobRouter::tagFor(int jobId, int jobType, int runNext) const

@@ -17,6 +17,9 @@
 #include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/creation/Creation_TextEdit.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
 
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -589,27 +592,47 @@ void countChapterSaves(QtMsgType type, const QMessageLogContext &context, const 
     if (g_previousHandler)
         g_previousHandler(type, context, text);
 }
+
+// Chapters and queued jobs of the store that hold the text.
+int storedCopies(const QString &text)
+{
+    int found = 0;
+    QSqlQuery chapters(QSqlDatabase::database());
+    chapters.prepare(QStringLiteral("select count(*) from tb_chapter where content = ?"));
+    chapters.addBindValue(text);
+    if (chapters.exec() && chapters.next())
+        found += chapters.value(0).toInt();
+    QSqlQuery jobs(QSqlDatabase::database());
+    jobs.prepare(QStringLiteral("select count(*) from tb_job where instr(content, ?) > 0"));
+    jobs.addBindValue(text);
+    if (jobs.exec() && jobs.next())
+        found += jobs.value(0).toInt();
+    return found;
+}
 } // namespace
 
 void TestSyncRun::openChapterIsSavedFirst_data()
 {
     QTest::addColumn<QJsonObject>("item");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("kept");  // the saved text is in the store after the run
 
-    QTest::newRow("chapter recycled") << change(1, 6, kBookId, kChapterId) << true;
-    QTest::newRow("chapter deleted") << change(1, 7, kBookId, kChapterId) << true;
-    QTest::newRow("chapters moved") << change(1, 5, kBookId) << true;
-    QTest::newRow("text replaced") << change(1, 9, kBookId, kChapterId) << true;
-    QTest::newRow("volume deleted") << change(1, 28, kBookId, kVolumeId) << true;
-    QTest::newRow("book recycled") << change(1, 3, kBookId) << true;
-    QTest::newRow("another book's chapter") << change(1, 9, 999, 1) << false;
-    QTest::newRow("a new volume") << change(1, 25, kBookId, 601) << false;
+    QTest::newRow("chapter recycled") << change(1, 6, kBookId, kChapterId) << true << true;
+    // The chapter goes, and its saved text with it.
+    QTest::newRow("chapter deleted") << change(1, 7, kBookId, kChapterId) << true << false;
+    QTest::newRow("chapters moved") << change(1, 5, kBookId) << true << true;
+    QTest::newRow("text replaced") << change(1, 9, kBookId, kChapterId) << true << true;
+    QTest::newRow("volume deleted") << change(1, 28, kBookId, kVolumeId) << true << true;
+    QTest::newRow("book recycled") << change(1, 3, kBookId) << true << true;
+    QTest::newRow("another book's chapter") << change(1, 9, 999, 1) << false << false;
+    QTest::newRow("a new volume") << change(1, 25, kBookId, 601) << false << false;
 }
 
 void TestSyncRun::openChapterIsSavedFirst()
 {
     QFETCH(QJsonObject, item);
     QFETCH(bool, saved);
+    QFETCH(bool, kept);
 
     makeBooks();
     T_Book *book = m_model->getBookByBookId(kBookId);
@@ -618,15 +641,24 @@ void TestSyncRun::openChapterIsSavedFirst()
     m_ui->showChapter(book, chapter);
     QCOMPARE(m_ui->currentChapter(), chapter);
 
+    // Typed and not saved yet when the synchronisation arrives.
+    const QString typed = QStringLiteral("同步之前刚写下的字%1").arg(QTest::currentDataTag());
+    m_ui->creation()->getContentWidget()->getTextEdit()->setPlainText(typed);
+    QCOMPARE(storedCopies(typed), 0);
+
     g_chapterSaves = 0;
     g_previousHandler = qInstallMessageHandler(countChapterSaves);
     startRun(QJsonArray{item}, QJsonArray());
     const bool ended = waitRunEnd();
     qInstallMessageHandler(g_previousHandler);
+    const int copies = storedCopies(typed);
     m_ui->showChapter(book, nullptr);
     m_ui->showBookshelf();
     QVERIFY(ended);
     QCOMPARE(g_chapterSaves > 0, saved);
+    // Saved before the change touched it: the text is in the store (as the
+    // chapter, a copy or its queued edit); otherwise still only in the editor.
+    QCOMPARE(copies > 0, kept);
 }
 
 QTEST_MAIN(TestSyncRun)

@@ -35,6 +35,7 @@
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Dialog_Unlock.h"
@@ -373,12 +374,11 @@ private slots:
     {
         signIn();
         T_Book *book = makeBook(3, "novel");
-        auto *memo = new QWidget;
-        MemoItemManager::getInstance()->addWindow(memo);
-        memo->show();
+        QPointer<MemoItemWidget> memo = MemoItemManager::getInstance()->creatItemWidget();
+        QVERIFY(memo && memo->isVisible());
         ui->showCreation(book);
-        QVERIFY(!memo->isVisible());
-        delete memo;
+        QVERIFY(MemoItemManager::getInstance()->openWindows().isEmpty());
+        QVERIFY(!memo || !memo->isVisible());
         Widget_Creation *creation = ui->creation();
         QVERIFY(creation && creation->isVisible());
         QVERIFY(!ui->bookshelf()->isVisible());
@@ -721,10 +721,12 @@ private slots:
         QCOMPARE(ui->checkSensitiveWords(2), 0);
         QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
         ui->checkSensitiveWords(1);
+        Widget_Creation_Content *content = ui->creation()->getContentWidget();
         ui->replaceSensitiveWords(1);
-        QCOMPARE(edit->extraSelections().size(), 3);
+        QVERIFY(content->isHighlighted());
+        QCOMPARE(content->highlightAt(edit->toPlainText().indexOf(QString::fromUtf8("坏词"))), QColor(255, 0, 0, 128));
         ui->replaceSensitiveWords(9);
-        QCOMPARE(edit->extraSelections().size(), 0);
+        QVERIFY(!content->isHighlighted());
         ui->replaceSensitiveWords(3);
         QCOMPARE(edit->toPlainText(), QString::fromUtf8("**和**，还有**"));
         QCOMPARE(ui->checkSensitiveWords(1), 0);
@@ -750,9 +752,10 @@ private slots:
         Widget_Creation_Content *content = ui->creation()->getContentWidget();
         QCOMPARE(content->isGamePanelVisible(), panel);
         ui->placeFloatingButtons();
-        const QRect r = content->rect();
-        QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.width() - offset, r.height() - 38));
-        QCOMPARE(content->floatingButton(1)->pos(), QPoint(r.width() - offset, r.height() - 82));
+        // Measured from the text area, so that the status bar stays uncovered.
+        const QRect r = content->findChild<QWidget *>(QStringLiteral("widget_creation_textedit"))->geometry();
+        QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.x() + r.width() - offset, r.y() + r.height() - 38));
+        QCOMPARE(content->floatingButton(1)->pos(), QPoint(r.x() + r.width() - offset, r.y() + r.height() - 82));
         QVERIFY(content->floatingButton(0)->isVisible());
     }
 

@@ -7,6 +7,7 @@
 #include "manager/CJobManager.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
@@ -116,6 +117,8 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
 bool CProgramStartup::runJobs(CSingleApplication &app)
 {
     CJobManager *jobs = CJobManager::getInstance();
+    // The note windows hear of every note change, the synchronised ones too.
+    MemoItemManager::getInstance();
     if (!jobs->initData()) {
         ZuMessageBox box(2, QStringLiteral("warning"), QObject::tr("system init error!"), nullptr);
         box.addButton(ZuMessageBox::Ok);
@@ -127,7 +130,8 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     qInfo() << "start-up done, hand-over connected";
     if (!g_terminationRequested)
         app.exec();
-    jobs->saveUserData();
+    if (!jobs->saveUserData())
+        qWarning() << "ending with settings not stored";
     return true;
 }
 

@@ -373,23 +373,8 @@ void CUiManager::setCreationSidebar(bool show)
 
 void CUiManager::placeFloatingButtons()
 {
-    Widget_Creation_Content *content = creationContent();
-    if (!content)
-        return;
-    const double s = content->scale();
-    const QRect r = content->rect();
-    const int offset = int((content->isGamePanelVisible() ? 274 : 62) * s);
-    const int bottoms[2] = {int(38 * s), int(82 * s)};
-    for (int i = 0; i < 2; ++i) {
-        QPushButton *button = content->floatingButton(i);
-        if (!button)
-            continue;
-        button->move(r.width() - offset, r.height() - bottoms[i]);
-        button->raise();
-        button->show();
-    }
-    if (content->layout())
-        content->layout()->invalidate();
+    if (Widget_Creation_Content *content = creationContent())
+        content->placeFloatButtons();
 }
 
 int CUiManager::checkSensitiveWords(int lists)
@@ -401,17 +386,8 @@ int CUiManager::checkSensitiveWords(int lists)
 
 void CUiManager::replaceSensitiveWords(int mode)
 {
-    Widget_Creation_Content *content = creationContent();
-    if (!content)
-        return;
-    content->clearHighlights();
-    const QList<T_SensitiveHit *> &hits = m_publicManager->sensitiveWordEngine()->hits();
-    if (hits.isEmpty())
-        return;
-    if (mode == 1)
-        content->highlightSensitiveWords(hits);
-    else if (mode >= 2 && mode <= 4)
-        content->replaceSensitiveHits(hits, mode);
+    if (Widget_Creation_Content *content = creationContent())
+        content->replaceSensitiveWords(mode);
 }
 
 void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)

@@ -7,6 +7,7 @@
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
+#include "ui/creation/memo/MemoItemManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,7 +125,9 @@ void CUiTray::saveAndQuit()
 {
     if (m_ui.windowMode() == CUiManager::CreationMode)
         m_ui.saveChapter();
-    CJobManager::getInstance()->saveUserData();
+    MemoItemManager::getInstance()->closeAll();
+    if (!CJobManager::getInstance()->saveUserData())
+        qWarning() << "leaving with settings not stored";
     QCoreApplication::quit();
 }
 

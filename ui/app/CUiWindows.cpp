@@ -81,7 +81,8 @@ bool CUiWindows::initMain()
                 QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
                     if (m_windowMode == CUiManager::CreationMode)
                         m_ui.saveChapter();
-                    CJobManager::getInstance()->saveUserData();
+                    if (!CJobManager::getInstance()->saveUserData())
+                        qWarning() << "leaving with settings not stored";
                     QCoreApplication::quit();
                 });
                 return false;
@@ -208,7 +209,10 @@ void CUiWindows::logOut()
     TIMLogout(nullptr, nullptr);
     if (m_windowMode == CUiManager::CreationMode)
         m_ui.saveChapter();
-    CJobManager::getInstance()->saveUserData();
+    if (!CJobManager::getInstance()->saveUserData())
+        qWarning() << "leaving with settings not stored";
+    // Typed note text reaches the store before the note windows' owners go.
+    MemoItemManager::getInstance()->closeAll();
     m_ui.setSignInState(CUiManager::SignedOut);
     // A code-300 answer can arrive while a modal dialog runs over a window.
     CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});
@@ -259,7 +263,7 @@ void CUiWindows::applySkin(int style)
 {
     TS_Author_Info &author = m_publicManager->authorInfo();
     author.style = style;
-    m_db->updateUser(author);
+    m_db->requireWrite(m_db->updateUser(author), "updateUser");
     m_qssManager->setStyle(style);
     emit m_ui.sig_changeSkin();
     if (m_bookshelf)

@@ -19,6 +19,8 @@ public:
 
     // Time of day in milliseconds of the last self-hide; 0 before the first.
     int closeTime() const { return m_closeTime; }
+    // Tests put the close time where the reopen guard can be checked.
+    void setCloseTime(int msecs) { m_closeTime = msecs; }
     void setCompanion(QWidget *companion) { m_companion = companion; }
     QWidget *companion() const { return m_companion; }
     // For subclasses.

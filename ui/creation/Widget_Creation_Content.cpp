@@ -13,6 +13,9 @@
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Bottom.h"
+#include "ui/creation/Widget_Creation_Plane2.h"
+#include "ui/creation/Widget_Creation_Plane2_1.h"
+#include "ui/creation/Widget_Creation_Plane3.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -79,11 +82,16 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     m_tickTimer.setInterval(kTickMs);
     initFloatButtons();
     initConnect();
+    initSearch();
     setWindowModified(ui->tedit_creation->document()->isModified());
 }
 
 Widget_Creation_Content::~Widget_Creation_Content()
 {
+    // The pop-ups are top-level windows without parent: they go with the editor.
+    delete m_plane2_1.data();
+    delete m_plane2.data();
+    delete m_plane3.data();
     delete ui;
 }
 
@@ -99,6 +107,18 @@ void Widget_Creation_Content::initFloatButtons()
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();
     }
+    connect(btnPlaneTool, &QPushButton::clicked, this, &Widget_Creation_Content::on_btn_creation_setup2_clicked);
+    connect(btnPlaneFocus, &QPushButton::clicked, this, &Widget_Creation_Content::on_btn_creation_setup3_clicked);
+    m_outlineBall = new QPushButton(this);
+    m_outlineBall->setObjectName(QStringLiteral("OutlineBall"));
+    m_outlineBall->setFixedSize(int(36 * m_scale), int(36 * m_scale));
+    m_outlineBall->setCursor(Qt::PointingHandCursor);
+    m_outlineBall->setFocusPolicy(Qt::NoFocus);
+    m_outlineBall->hide();
+    // The application's filter sees every event of the program, those of the
+    // editor, the buttons and the ball included, each once.
+    qApp->installEventFilter(this);
+    initToolConnections();
 }
 
 void Widget_Creation_Content::initConnect()
@@ -836,6 +856,7 @@ void Widget_Creation_Content::showGamePanel(bool show)
     ui->widget_creation_spellingbee->setVisible(show);
     s_textWidth = show ? kTextWidthWithGame : kTextWidth;
     relayoutText();
+    placeFloatButtons();
 }
 
 bool Widget_Creation_Content::isGamePanelVisible() const
@@ -847,7 +868,7 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
 {
     relayoutText();
     QTimer::singleShot(100, this, [this]() {
-        m_ui->placeFloatingButtons();
+        placeFloatButtons();
         Creation_TextEdit *edit = ui->tedit_creation;
         if (!m_conf->isFocusing && edit->textCursor().atEnd())
             edit->verticalScrollBar()->setValue(m_scrollMax);
@@ -858,53 +879,3 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-// ---- search and sensitive words ----------------------------------------------------
-
-void Widget_Creation_Content::clearHighlights()
-{
-    m_highlighted = false;
-    onCurrentLine();
-}
-
-void Widget_Creation_Content::highlightSensitiveWords(const QList<T_SensitiveHit *> &hits)
-{
-    Creation_TextEdit *edit = ui->tedit_creation;
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const T_SensitiveHit *hit : hits) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(edit->document());
-        selection.cursor.setPosition(hit->position);
-        selection.cursor.setPosition(hit->position + hit->length, QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(255, 0, 0, 128));
-        selections.append(selection);
-    }
-    m_highlighted = !selections.isEmpty();
-    edit->setExtraSelections(selections);
-}
-
-void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode)
-{
-    QString text = ui->tedit_creation->toPlainText();
-    for (const T_SensitiveHit *hit : hits) {
-        if (hit->word.isEmpty())
-            continue;
-        QString replacement;
-        if (mode == 3) {
-            replacement = QString(hit->word.size(), QLatin1Char('*'));
-        } else if (mode == 4) {
-            QStringList characters;
-            for (const QChar ch : hit->word)
-                characters << QString(ch);
-            replacement = characters.join(QLatin1Char('-'));
-        } else {
-            continue;
-        }
-        text.replace(hit->word, replacement, Qt::CaseSensitive);
-    }
-    ui->tedit_creation->setPlainText(text);
-}
-
-void Widget_Creation_Content::replaceSensitiveWords(int mode)
-{
-    CUiManager::getInstance()->replaceSensitiveWords(mode);
-}

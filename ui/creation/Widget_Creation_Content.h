@@ -22,8 +22,17 @@ class CSpellingBeeManager;
 class CUiManager;
 #include "ui/creation/Creation_TextEdit.h"
 class Widget_Creation_Bottom;
+class CEditorHighlighter;
+class Widget_SensitiveWords;
+#include "ui/creation/search/Dialog_Search.h"
+class QKeyEvent;
+class QPropertyAnimation;
 class QPushButton;
 class QTextCursor;
+struct T_ItemData;
+class Widget_Creation_Plane2;
+class Widget_Creation_Plane2_1;
+class Widget_Creation_Plane3;
 namespace Ui {
 class Widget_Creation_Content;
 }
@@ -87,9 +96,25 @@ public:
     int sideMargin() const;
 
     // ---- search and sensitive words ----------------------------------------------
+    // F6 and the search items: the find-and-replace bar (made on first use).
+    void openSearch(QTextCursor &cursor);
+    // F7 and the sensitive-word item: the sensitive-word window.
+    void openSensitiveWords();
+    Dialog_Search *searchBar() const { return m_searchBar; }
+    Widget_SensitiveWords *sensitiveWordsWindow() const;
+    void searchText(const QString &text);
+    void searchStep(int direction);
+    void replaceCurrent(const QString &replacement);
+    void replaceAll(const QString &replacement);
     void clearHighlights();
     void highlightSensitiveWords(const QList<T_SensitiveHit *> &hits);
     void replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode);
+    // Search state: the end of every match in document order, the current one.
+    const QList<int> &matchEnds() const { return m_matchEnds; }
+    int currentMatch() const { return m_currentMatch; }
+    bool isHighlighted() const { return m_highlighted; }
+    // The paint at a position of the editor text (invalid: none).
+    QColor highlightAt(int position) const;
 
     // ---- tick ----------------------------------------------------------------------
     // The statistics-bar texts: time, speed, chapter words, lock.
@@ -110,8 +135,39 @@ public:
     QFont editorFont() const { return m_font; }
     bool isWheelScrolled() const { return m_wheelScrolled; }
 
+    // ---- tool actions and hotkeys --------------------------------------------------
+    // Places the two floating buttons above the status bar and the overlays.
+    void placeFloatButtons();
+    void placeOverlays();
+    void placePopups();
+    QPushButton *outlineBall() const { return m_outlineBall; }
+    Widget_Creation_Plane2 *plane2() const;
+    Widget_Creation_Plane3 *plane3() const;
+    Widget_Creation_Plane2_1 *plane2_1() const;
+    int hoveredItemId() const { return m_hoveredId; }
+    void openOutline();
+    void openRandomName();
+    void openWritingLock();
+    void openWritingSettings();
+    void openFontColor();
+    void openNoteList();
+    void typesetting();
+    // Stores a remuneration rate the author accepted; a text that is not a
+    // number in 0.01..10000 changes nothing.
+    bool applyRemuneration(const QString &text);
+    static bool isTutorialBook(const T_Book *book);
+
 signals:
     void sig_full_editing();
+
+public:
+    // Connected by hand: the floating buttons are not part of the form.
+    void on_btn_creation_setup2_clicked();
+    void on_btn_creation_setup3_clicked();
+    void on_EnterItem(T_ItemData *pItem);
+    void on_Plane2_1_hide();
+    void creation_btnPress(T_ItemData *pItem);
+    void creation_hotKeyPress(QKeyEvent *evt);
 
 public slots:
     void onCurrentLine();
@@ -121,6 +177,7 @@ public slots:
     void on_OpenSetMoneyDlg();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -128,9 +185,17 @@ public:
     // Runs the sensitive-word replacement of the given mode on the open text.
     void replaceSensitiveWords(int mode);
 
+    // The search bar's codes (a plain member: no auto-connection by name).
+    void on_sreach_btn(Widget_Sreach_Btn code, const QString &text);
+
 private:
     void initConnect();
     void initFloatButtons();
+    void initToolConnections();
+    void runToolAction(int id, QTextCursor &cursor);
+    void runFormatAction(const T_ItemData *item);
+    void moveBall(bool out);
+    bool hasWritableBook() const;
     void updateStatusTexts();
     void endLock();
     void makeVersion(const QString &text, int words, int count, qint64 now);
@@ -142,6 +207,10 @@ private:
     void applyFamily();
     void layoutRootFrame(bool centred);
     int currentStyle() const;
+    void initSearch();
+    void highlightRange(int end, bool isCurrent);
+    void onContentsChange(int position, int removed, int added);
+    void dropMatches();
 
     QFont m_font;
     Ui::Widget_Creation_Content *ui = nullptr;
@@ -165,13 +234,29 @@ private:
     bool m_mouseDown = false;
     bool m_wheelScrolled = false;
     double m_scale = 1.0;
+    QPointer<Widget_Creation_Plane2> m_plane2;
+    QPointer<Widget_Creation_Plane3> m_plane3;
+    QPointer<Widget_Creation_Plane2_1> m_plane2_1;
+    QPushButton *m_outlineBall = nullptr;
+    QPropertyAnimation *m_ballAnimation = nullptr;
+    int m_hoveredId = 0;
+    bool m_modalOpen = false;
+
+    // Search and sensitive-word paint.
+    CEditorHighlighter *m_highlighter = nullptr;
+    QPointer<Dialog_Search> m_searchBar;
+    QPointer<Widget_SensitiveWords> m_sensitiveWindow;
+    QList<int> m_matchEnds;
+    int m_currentMatch = 0;
+    int m_searchLength = 0;
+    QString m_searchText;
+    QString m_matchedText;   // the text the paint was laid on
+    bool m_ownEdit = false;  // the bar's own replacement is running
 
     static int s_textWidth;
 
-    // ---- tool windows: random names (F4), the writing lock (F9) ----
+    // ---- tool windows: the random-name window of F4 ----
 public:
-    void openRandomName();
-    void openWritingLock();
     Widget_RandomName *randomNameWindow() const;
 
 private:

@@ -57,10 +57,8 @@ void Widget_Creation_Content::on_OpenSetMoneyDlg()
     delete dialog.data();
     if (!self || result != QDialog::Accepted || !m_book)
         return;
-    m_book->money = rate;
-    m_state->bookMoney = rate;
-    m_jobs->updateBookMoney(m_book->localId, rate);
-    updateStatusTexts();
+    if (applyRemuneration(QString::number(rate, 'g', 12)))
+        updateStatusTexts();
 }
 
 Widget_RandomName *Widget_Creation_Content::randomNameWindow() const

@@ -1,34 +1,43 @@
 #include "ui/creation/Widget_Creation_Plane1.h"
+#include "ui_Widget_Creation_Plane1.h"
 
-#include <QListView>
-#include <QVBoxLayout>
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "ui/creation/CreationControlItemDelegate.h"
+#include "ui/creation/CreationControlItemModel.h"
 
 Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
-    : Widget_AutoClose(parent)
+    : QWidget(parent)
+    , ui(new Ui::Widget_Creation_Plane1)
 {
-    setObjectName(QStringLiteral("Widget_Creation_Plane1"));
-    setWindowTitle(QStringLiteral("Form"));
-    setFixedSize(246, 510);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("widget_creation_plane1"));
-    outer->addWidget(body);
-    auto *inner = new QVBoxLayout(body);
-    inner->setSpacing(0);
-    inner->setContentsMargins(14, 26, 14, 14);
-    m_list = new QListView(body);
-    m_list->setObjectName(QStringLiteral("creation_plane1_listview"));
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    inner->addWidget(m_list);
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_model = new CreationControlItemModel(CreationControlItemModel::ToolPanel, this);
+    QListView *list = ui->creation_plane1_listview;
+    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::ToolPanel, list);
+    m_delegate->setItems(m_model->getItems());
+    list->setItemDelegate(m_delegate);
+    list->setAttribute(Qt::WA_MouseTracking);
+    list->viewport()->installEventFilter(m_delegate);
+    const double s = DPIAdapter::getInstance()->getScale();
+    list->setSpacing(int(6 * s));
+    ui->verticalLayout_2->setContentsMargins(14, int(26 * s), 14, int(14 * s));
+    list->setModel(m_model);
+}
+
+Widget_Creation_Plane1::~Widget_Creation_Plane1()
+{
+    delete ui;
+}
+
+QListView *Widget_Creation_Plane1::listView() const
+{
+    return ui->creation_plane1_listview;
 }
 
 void Widget_Creation_Plane1::hideEvent(QHideEvent *event)
 {
-    markClosed();
-    Widget_AutoClose::hideEvent(event);
+    m_closeTime = CCommonHelper::currentTimeMsecs();
+    QWidget::hideEvent(event);
 }

@@ -1,24 +1,40 @@
 #ifndef WIDGET_CREATION_PLANE1_H
 #define WIDGET_CREATION_PLANE1_H
 
-#include "ui/creation/Widget_AutoClose.h"
+#include <QWidget>
 
+class CreationControlItemDelegate;
+class CreationControlItemModel;
 class QListView;
+namespace Ui {
+class Widget_Creation_Plane1;
+}
 
-// The tool panel opened from the top bar's setup button.
-class Widget_Creation_Plane1 : public Widget_AutoClose
+// The tool panel opened from the top bar's setup button: export, import,
+// outline, random names and the other writing tools. A Qt pop-up: a press
+// outside closes it; its items all close it when pressed.
+class Widget_Creation_Plane1 : public QWidget
 {
     Q_OBJECT
 public:
     explicit Widget_Creation_Plane1(QWidget *parent = nullptr);
+    ~Widget_Creation_Plane1() override;
 
-    QListView *listView() const { return m_list; }
+    QListView *listView() const;
+    CreationControlItemModel *model() const { return m_model; }
+    CreationControlItemDelegate *delegate() const { return m_delegate; }
+    // Time of day in milliseconds of the last hide; 0 before the first.
+    int closeTime() const { return m_closeTime; }
+    void setCloseTime(int msecs) { m_closeTime = msecs; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QListView *m_list = nullptr;
+    Ui::Widget_Creation_Plane1 *ui;
+    CreationControlItemModel *m_model = nullptr;
+    CreationControlItemDelegate *m_delegate = nullptr;
+    int m_closeTime = 0;
 };
 
 #endif // WIDGET_CREATION_PLANE1_H

@@ -13,6 +13,7 @@
 #include "volume/CBookVolumeController.h"
 #include "manager/CJobManager.h"
 #include "ui/creation/Dialog_Reboot.h"
+#include "ui/creation/Widget_AutoClose.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 
 #include <QButtonGroup>

@@ -1,33 +1,159 @@
 #include "ui/creation/memo/MemoItemManager.h"
 
-MemoItemManager *MemoItemManager::getInstance()
-{
-    static MemoItemManager *instance = new MemoItemManager;
-    return instance;
+#include "common/CCommonHelper.h"
+#include "manager/CJobManager.h"
+#include "manager/CMemoManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CUserJobManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/creation/memo/MemoItemWidget.h"
+#include "ui/creation/memo/MemoListWidget.h"
+
+#include <QAbstractButton>
+#include <QDebug>
+
+namespace {
+constexpr int kOpenListFlag = 9;
+constexpr int kNewNoteFlag = 10;
+constexpr int kMemoDelJob = 3003;
 }
 
-void MemoItemManager::addWindow(QWidget *window)
+const QString MemoItemManager::kDarkColour = QStringLiteral("#4F4F4F");
+
+MemoItemManager *MemoItemManager::getInstance()
 {
-    if (window)
-        m_windows.append(window);
+    static MemoItemManager instance;
+    return &instance;
+}
+
+MemoItemManager::MemoItemManager()
+    : m_public(CPublicManager::getInstance())
+    , m_colours{QStringLiteral("#FDF1DB"), QStringLiteral("#FEE1DD"), QStringLiteral("#DAF6F4"),
+                QStringLiteral("#CFECFF"), QStringLiteral("#EAE2FE"), kDarkColour}
+{
+    installViews();
+}
+
+void MemoItemManager::installViews()
+{
+    // The notes manager and the synchronisation reach the windows only here.
+    CMemoManager::Views &views = CMemoManager::getInstance()->views();
+    views.memoAdded = [this](int row) { memoAdded(row); };
+    views.memoUpdated = [this](int row, int localId, bool refresh) { memoUpdated(row, localId, refresh); };
+    views.memoRemoved = [this](int row, int localId, bool fromSync) { memoRemoved(row, localId, fromSync); };
+}
+
+MemoListWidget *MemoItemManager::listWidget() const
+{
+    return m_list;
+}
+
+QString MemoItemManager::colourAt(int index) const
+{
+    return index >= 0 && index < m_colours.size() ? m_colours.at(index) : QString();
+}
+
+int MemoItemManager::indexOfColour(const QString &colour) const
+{
+    return m_colours.indexOf(colour);
+}
+
+MemoItemWidget *MemoItemManager::creatItemWidget()
+{
+    CUserJobManager::getInstance()->client_statistics(kNewNoteFlag);
+    auto *window = new MemoItemWidget(nullptr);
+    CUiManager::getInstance()->attachMemoWindow(window);
+    connect(window, &MemoItemWidget::sig_closed, this, [this, window]() {
+        if (!m_windows.removeOne(window))
+            return;
+        window->deleteLater();
+        qInfo() << "m_listItem Count:" << m_windows.size();
+    });
+    const int count = m_public->systemConf().memoCount;
+    window->setColor(count < 0 ? QString() : colourAt(count % m_colours.size()));
+    window->show();
+    m_windows.append(window);
+    return window;
+}
+
+void MemoItemManager::showList(QWidget *parent, QAbstractButton *button)
+{
+    CUserJobManager::getInstance()->client_statistics(kOpenListFlag);
+    m_button = button;
+    if (!m_list) {
+        m_list = new MemoListWidget(parent);
+        connect(m_list.data(), &MemoListWidget::sig_closed, this, [this]() {
+            if (m_button)
+                m_button->setChecked(false);
+        });
+    }
+    QWidget *current = CUiManager::getInstance()->currentWindow();
+    if (current && m_list->parentWidget() != current) {
+        const Qt::WindowFlags flags = m_list->windowFlags() | Qt::Dialog;
+        m_list->setParent(current, flags);
+    }
+    if (m_button)
+        m_list->setVisible(m_button->isChecked());
+    else
+        m_list->show();
 }
 
 void MemoItemManager::closeAll()
 {
-    const QList<QPointer<QWidget>> windows = m_windows;
-    m_windows.clear();
-    for (const QPointer<QWidget> &window : windows) {
-        if (window)
-            window->close();
-    }
+    if (m_list)
+        m_list->close();
+    const QList<MemoItemWidget *> windows = m_windows;
+    for (MemoItemWidget *window : windows)
+        window->close();
 }
 
-int MemoItemManager::openCount() const
+MemoItemWidget *MemoItemManager::windowOf(int localId) const
 {
-    int count = 0;
-    for (const QPointer<QWidget> &window : m_windows) {
-        if (window && window->isVisible())
-            ++count;
+    for (MemoItemWidget *window : m_windows) {
+        if (window->memo() && window->memo()->localId == localId)
+            return window;
     }
-    return count;
+    return nullptr;
+}
+
+bool MemoItemManager::isOpen(int localId) const
+{
+    return windowOf(localId) != nullptr;
+}
+
+void MemoItemManager::memoAdded(int row)
+{
+    if (m_list)
+        m_list->insertRow(row);
+}
+
+void MemoItemManager::memoUpdated(int row, int localId, bool refresh)
+{
+    if (!m_list)
+        return;
+    if (refresh) {
+        if (MemoItemWidget *window = windowOf(localId))
+            window->setMemo(m_public->getMemoByLocalId(localId));
+    }
+    m_list->updateRow(row);
+}
+
+void MemoItemManager::memoRemoved(int row, int localId, bool fromSync)
+{
+    if (MemoItemWidget *window = windowOf(localId))
+        window->closeWithoutSaving();
+    if (m_list) {
+        m_list->removeRow(row, fromSync);
+        return;
+    }
+    T_Memo *memo = m_public->memoList().value(row);
+    if (!memo)
+        return;
+    TC_Memo_Del request;
+    request.custom.jobType = kMemoDelJob;
+    request.custom.syn = fromSync ? 1 : 0;
+    request.custom.localMemoId = memo->localId;
+    request.custom.memoId = memo->memoId;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    CJobManager::getInstance()->memoDel(request);
 }

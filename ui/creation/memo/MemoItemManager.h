@@ -4,23 +4,53 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
+#include <QStringList>
 
-// Keeps the floating note windows so that they can be closed together when
-// the main window changes.
+class CPublicManager;
+class MemoItemWidget;
+class MemoListWidget;
+class QAbstractButton;
+class QWidget;
+
+// The one place that knows which note windows are on the screen: it makes
+// the floating note windows, shows the note list, and passes the notes
+// manager's row notifications on to them.
 class MemoItemManager : public QObject
 {
     Q_OBJECT
 public:
+    // The dark note colour: a note in it is drawn light on dark.
+    static const QString kDarkColour;
+
     static MemoItemManager *getInstance();
 
-    void addWindow(QWidget *window);
+    QString colourAt(int index) const;
+    int indexOfColour(const QString &colour) const;
+    int colourCount() const { return m_colours.size(); }
+
+    MemoItemWidget *creatItemWidget();
+    void showList(QWidget *parent, QAbstractButton *button);
     void closeAll();
-    int openCount() const;
+    bool isOpen(int localId) const;
+
+    void memoAdded(int row);
+    void memoUpdated(int row, int localId, bool refresh);
+    void memoRemoved(int row, int localId, bool fromSync);
+
+    // Tests and the coordinator.
+    MemoListWidget *listWidget() const;
+    const QList<MemoItemWidget *> &openWindows() const { return m_windows; }
+    MemoItemWidget *windowOf(int localId) const;
 
 private:
-    MemoItemManager() = default;
-    QList<QPointer<QWidget>> m_windows;
+    MemoItemManager();
+    void installViews();
+
+    CPublicManager *m_public = nullptr;
+    QList<MemoItemWidget *> m_windows;
+    QPointer<MemoListWidget> m_list;
+    QPointer<QAbstractButton> m_button;
+    QStringList m_colours;
 };
 
 #endif // MEMOITEMMANAGER_H

@@ -1,0 +1,150 @@
+// Screenshots of the note list with light and dark notes and of open note
+// windows with the palette, in the light and dark themes, with a glyph check.
+#include <QtTest>
+
+#include "common/CCommonHelper.h"
+#include "manager/CPublicManager.h"
+#include "remote/MemoRecords.h"
+#include "ui/app/CQssManager.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CTextEdit.h"
+#include "ui/creation/memo/CMemoListSortModel.h"
+#include "ui/creation/memo/MemoColorPallet.h"
+#include "ui/creation/memo/MemoItemWidget.h"
+#include "ui/creation/memo/MemoListWidget.h"
+#include "ui_MemoItemWidget.h"
+#include "ui_MemoListWidget.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+namespace {
+bool hasGlyphs(const QFont &font, const QString &text, QString *missing)
+{
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        if (!raw.supportsCharacter(c) && !QFontMetrics(font).inFont(c)) {
+            *missing = QString(c);
+            return false;
+        }
+    }
+    return true;
+}
+
+const struct {
+    const char *text;
+    const char *colour;
+} kNotes[] = {
+    {"第三章要写出雨夜里的追逐，节奏要快。", "#FDF1DB"},
+    {"人物表：沈青，十七岁，说话慢。\n林舟，总在笑。\n老掌柜，知道秘密。\n还有一个没有名字的少年。", "#4F4F4F"},
+    {"伏笔：第五章的那把旧伞。", "#CFECFF"},
+    {"明天更新两章。", "#FEE1DD"},
+};
+} // namespace
+
+class TestMemoScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        CCommonHelper::setDataRoot(m_root.path());
+        QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
+        QCoreApplication::installTranslator(&m_catalogue);
+        CUiManager::getInstance()->initFont();
+        CQssManager::getInstance()->loadCompiledThemes();
+        m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-memo-screens"));
+        QVERIFY(QDir().mkpath(m_outDir));
+        int localId = 9000;
+        int time = 1700000000;
+        for (const auto &note : kNotes) {
+            TC_Memo_Add request;
+            request.custom.localMemoId = ++localId;
+            request.content = QString::fromUtf8(note.text);
+            request.color = QString::fromLatin1(note.colour);
+            request.update_time = time += 3600;
+            QVERIFY(CPublicManager::getInstance()->addMemo(request));
+        }
+    }
+
+    void screens_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << int(Style_Light) << "light";
+        QTest::newRow("dark") << int(Style_Dark) << "dark";
+    }
+
+    void screens()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, name);
+        CQssManager::getInstance()->setStyle(style);
+        MemoListWidget list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(100);
+        QCOMPARE(list.form()->listView->model()->rowCount(), 4);
+        const QImage listShot = list.grab().toImage();
+        QVERIFY(listShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-list-%1.png").arg(name))));
+        QString missing;
+        QVERIFY2(hasGlyphs(list.form()->labelTitle->font(), list.form()->labelTitle->text(), &missing),
+                 qPrintable(missing));
+        // The dark card is on the screen in its colour.
+        const QModelIndex dark = list.sortModel()->index(2, 0);
+        const QRect card = list.form()->listView->visualRect(dark);
+        const QPoint inCard = list.form()->listView->viewport()->mapTo(&list, card.topLeft() + QPoint(card.width() / 2, 6));
+        QCOMPARE(listShot.pixelColor(inCard), QColor("#4F4F4F"));
+
+        for (int i : {0, 1}) {
+            MemoItemWidget window;
+            window.setMemo(CPublicManager::getInstance()->memoList().at(3 - i));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.openPallet();
+            QTRY_VERIFY(window.pallet() && window.pallet()->isVisible());
+            QTest::qWait(100);
+            QVERIFY2(hasGlyphs(window.form()->textEdit->font(), window.form()->textEdit->toPlainText(), &missing),
+                     qPrintable(missing));
+            const QString suffix = i == 0 ? QStringLiteral("light-note") : QStringLiteral("dark-note");
+            QVERIFY(window.grab().toImage().save(
+                QDir(m_outDir).filePath(QStringLiteral("memo-window-%1-%2.png").arg(suffix, name))));
+            QVERIFY(window.pallet()->grab().toImage().save(
+                QDir(m_outDir).filePath(QStringLiteral("memo-pallet-%1.png").arg(name))));
+            window.pallet()->close();
+        }
+    }
+
+    void everyPictureLoads()
+    {
+        const QStringList pictures{
+            ":/res/skin/light/memo/btn_up.png", ":/res/skin/light/memo/btn_down.png",
+            ":/res/skin/common/memo/add_light.png", ":/res/skin/common/memo/add_dark.png",
+            ":/res/skin/common/memo/close_light.png", ":/res/skin/common/memo/close_dark.png",
+            ":/res/skin/common/memo/pin_light.png", ":/res/skin/common/memo/pin_dark.png",
+            ":/res/skin/common/memo/palette.png", ":/res/skin/common/memo/pallet_bg.png",
+            ":/res/skin/light/search/btnLeft.png", ":/res/skin/dark/search/btnRight_hover.png"};
+        for (const QString &path : pictures)
+            QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+        for (const char *theme : {"light", "dark", "green", "geek"}) {
+            for (const char *name : {"add", "add_hover", "sort", "sort_checked"}) {
+                const QString path = QStringLiteral(":/res/skin/%1/memo/%2.png").arg(theme, name);
+                QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+            }
+        }
+    }
+
+private:
+    QTemporaryDir m_root;
+    QTranslator m_catalogue;
+    QString m_outDir;
+};
+
+QTEST_MAIN(TestMemoScreens)
+#include "tst_memoscreens.moc"

@@ -1,0 +1,90 @@
+#include "ui/creation/CColorDialog.h"
+#include "ui_CColorDialog.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/NcFramelessHelper.h"
+
+#include <QKeyEvent>
+
+CColorDialog::CColorDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::CColorDialog)
+    , m_public(CPublicManager::getInstance())
+    , m_jobs(CJobManager::getInstance())
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    CCommonHelper::addShadow(ui->CColorDialogBg);
+    ui->CColorDialogBg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->widgetTitle->setTitle(tr("Font Color"));
+
+    connect(ui->hColorWgt, &HColorArea::hueChangedSignal, ui->svColorWgt, &SVColorArea::hueChangedSlot);
+    connect(ui->svColorWgt, &SVColorArea::svChangedSignal, this, &CColorDialog::onColorPicked);
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &CColorDialog::onClose);
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &CColorDialog::onConfirm);
+    connect(ui->btnRe, &QPushButton::clicked, this, &CColorDialog::onDefault);
+
+    const double scale = DPIAdapter::getInstance()->getScale();
+    if (scale == 1.25 || scale == 1.5)
+        setFixedSize(440, 515);
+}
+
+CColorDialog::~CColorDialog()
+{
+    delete ui;
+}
+
+void CColorDialog::setCurrentColor(const QColor &color)
+{
+    m_openingColor = color;
+    m_hadColor = !m_public->creationConf().fontColor.isEmpty();
+    ui->hColorWgt->setHue(color.hsvHue());
+    // The run that the opening causes only shows the colour: nothing was picked.
+    m_opening = true;
+    ui->svColorWgt->setColor(color);
+    m_opening = false;
+}
+
+void CColorDialog::onColorPicked(int h, int s, int v)
+{
+    ui->widgetPreview->svChangedSlot(h, s, v);
+    if (m_opening)
+        return;
+    m_public->creationConf().fontColor = QColor::fromHsv(h, s, v, 255).name();
+    emit changeColor();
+}
+
+void CColorDialog::onClose()
+{
+    m_public->creationConf().fontColor = m_hadColor ? m_openingColor.name() : QString();
+    emit changeColor();
+    reject();
+}
+
+void CColorDialog::onConfirm()
+{
+    m_jobs->updateCreationConf(m_public->creationConf(), m_public->userConf().uid);
+    accept();
+}
+
+void CColorDialog::onDefault()
+{
+    m_public->creationConf().fontColor.clear();
+    emit changeColor();
+}
+
+void CColorDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,65 @@
+#include "ui/creation/Dialog_WritingSettings.h"
+#include "ui_Dialog_WritingSettings.h"
+
+#include "common/CCommonHelper.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/NcFramelessHelper.h"
+
+Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Dialog_WritingSettings)
+    , m_public(CPublicManager::getInstance())
+    , m_jobs(CJobManager::getInstance())
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    ui->WritingSettingsBg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    ui->widgetTitle->setTitle(tr("Writing Settings"));
+    CCommonHelper::addShadow(ui->WritingSettingsBg);
+
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &Dialog_WritingSettings::onConfirm);
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &Dialog_WritingSettings::reject);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &Dialog_WritingSettings::reject);
+
+    const T_CreationConf &conf = m_public->creationConf();
+    ui->checkBoxPunctuation->setChecked(conf.isAutoPunctuation == 1);
+    ui->checkBoxIndent->setChecked(conf.isIndent == 1);
+    ui->checkBoxSpacing->setChecked(conf.isSpaces == 1);
+}
+
+Dialog_WritingSettings::~Dialog_WritingSettings()
+{
+    delete ui;
+}
+
+QCheckBox *Dialog_WritingSettings::indentBox() const
+{
+    return ui->checkBoxIndent;
+}
+
+QCheckBox *Dialog_WritingSettings::spacingBox() const
+{
+    return ui->checkBoxSpacing;
+}
+
+QCheckBox *Dialog_WritingSettings::punctuationBox() const
+{
+    return ui->checkBoxPunctuation;
+}
+
+void Dialog_WritingSettings::onConfirm()
+{
+    T_CreationConf &conf = m_public->creationConf();
+    conf.isAutoPunctuation = ui->checkBoxPunctuation->isChecked() ? 1 : 0;
+    conf.isIndent = ui->checkBoxIndent->isChecked() ? 1 : 0;
+    conf.isSpaces = ui->checkBoxSpacing->isChecked() ? 1 : 0;
+    m_jobs->updateCreationConf(conf, m_public->userConf().uid);
+    accept();
+}

@@ -1,0 +1,313 @@
+// The editor area's find-and-replace and sensitive-word paint.
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui_Widget_Creation_Content.h"
+
+#include "common/CSensitiveWordEngine.h"
+#include "db/DbBookRecords.h"
+#include "manager/CPublicManager.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/search/CEditorHighlighter.h"
+#include "ui/creation/search/Widget_SensitiveWords.h"
+
+#include "ui/app/CUiManager.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+constexpr int kTutorialBookId = -1024;
+const QColor kCurrentMatch(52, 112, 255);
+const QColor kOtherMatch(188, 208, 255);
+const QColor kSensitiveHit(255, 0, 0, 128);
+}
+
+void Widget_Creation_Content::initSearch()
+{
+    QTextDocument *doc = ui->tedit_creation->document();
+    m_highlighter = new CEditorHighlighter(doc);
+    connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
+    // F6, F7 and F10 reach openSearch, openSensitiveWords and the note list
+    // through the tool actions' key table.
+}
+
+Widget_SensitiveWords *Widget_Creation_Content::sensitiveWordsWindow() const
+{
+    return m_sensitiveWindow;
+}
+
+QColor Widget_Creation_Content::highlightAt(int position) const
+{
+    return m_highlighter->backgroundAt(position);
+}
+
+// ---- opening the windows -----------------------------------------------------------
+
+void Widget_Creation_Content::openSearch(QTextCursor &cursor)
+{
+    if (cursor.hasSelection()) {
+        cursor.clearSelection();
+        ui->tedit_creation->setTextCursor(cursor);
+    }
+    if (!m_searchBar) {
+        m_searchBar = new Dialog_Search(this);
+        connect(m_searchBar.data(), &Dialog_Search::sig_sreach_btn, this,
+                &Widget_Creation_Content::on_sreach_btn);
+    }
+    m_searchBar->show();
+    m_searchBar->raise();
+    m_searchBar->activateWindow();
+}
+
+void Widget_Creation_Content::openSensitiveWords()
+{
+    if (!m_book || m_book->bookId == kTutorialBookId)
+        return;
+    if (m_highlighted)
+        clearHighlights();
+    if (!m_sensitiveWindow)
+        m_sensitiveWindow = new Widget_SensitiveWords(this);
+    m_sensitiveWindow->show();
+    m_sensitiveWindow->raise();
+}
+
+// ---- the bar's codes ------------------------------------------------------------------
+
+void Widget_Creation_Content::on_sreach_btn(Widget_Sreach_Btn code, const QString &text)
+{
+    switch (code) {
+    case Sreach_Previous: searchStep(1); break;
+    case Sreach_Next: searchStep(2); break;
+    case Sreach_Text: searchText(text); break;
+    case Sreach_ReplaceCur: replaceCurrent(text); break;
+    case Sreach_ReplaceAll: replaceAll(text); break;
+    case Sreach_Close: clearHighlights(); break;
+    }
+}
+
+// ---- paint ------------------------------------------------------------------------------
+
+void Widget_Creation_Content::clearHighlights()
+{
+    m_highlighted = false;
+    m_highlighter->clearAll();
+}
+
+void Widget_Creation_Content::highlightRange(int end, bool isCurrent)
+{
+    const int start = end - m_searchLength;
+    if (!m_highlighter->paint(start, m_searchLength, isCurrent ? kCurrentMatch : kOtherMatch))
+        return;
+    m_highlighted = true;
+    if (isCurrent) {
+        // The view follows the current match.
+        QTextCursor cursor = ui->tedit_creation->textCursor();
+        cursor.setPosition(qMin(end, ui->tedit_creation->document()->characterCount() - 1));
+        ui->tedit_creation->setTextCursor(cursor);
+    }
+}
+
+// ---- search -----------------------------------------------------------------------------
+
+void Widget_Creation_Content::dropMatches()
+{
+    m_matchEnds.clear();
+    m_currentMatch = 0;
+}
+
+void Widget_Creation_Content::onContentsChange(int position, int removed, int added)
+{
+    Q_UNUSED(position)
+    if (m_ownEdit || (m_matchEnds.isEmpty() && !m_highlighted))
+        return;
+    // A change of formats only (same length, same text) keeps the matches.
+    if (removed == added && ui->tedit_creation->toPlainText() == m_matchedText)
+        return;
+    // Keys, input method, paste, a new chapter text: the found places are
+    // gone. The paint goes once the document has finished its change.
+    dropMatches();
+    QTimer::singleShot(0, this, [this]() {
+        if (m_matchEnds.isEmpty())
+            clearHighlights();
+    });
+}
+
+void Widget_Creation_Content::searchText(const QString &text)
+{
+    clearHighlights();
+    dropMatches();
+    m_searchText = text;
+    if (!text.isEmpty()) {
+        m_searchLength = text.length();
+        const QString plain = ui->tedit_creation->toPlainText();
+        for (int i = plain.indexOf(text, 0, Qt::CaseSensitive); i >= 0;
+             i = plain.indexOf(text, i + m_searchLength, Qt::CaseSensitive))
+            m_matchEnds.append(i + m_searchLength);
+        if (!m_matchEnds.isEmpty()) {
+            m_matchedText = plain;
+            for (int i = m_matchEnds.size() - 1; i >= 0; --i)
+                highlightRange(m_matchEnds.at(i), i == 0);
+        }
+    }
+    focusEditor();
+}
+
+void Widget_Creation_Content::searchStep(int direction)
+{
+    if (m_matchEnds.isEmpty())
+        return;
+    const int count = m_matchEnds.size();
+    const int old = m_currentMatch;
+    if (direction == 1)
+        m_currentMatch = old - 1 < 0 ? count - 1 : old - 1;
+    else
+        m_currentMatch = old + 1 >= count ? 0 : old + 1;
+    highlightRange(m_matchEnds.at(qBound(0, old, count - 1)), false);
+    highlightRange(m_matchEnds.at(m_currentMatch), true);
+    focusEditor();
+}
+
+void Widget_Creation_Content::replaceCurrent(const QString &replacement)
+{
+    if (!m_book || m_book->bookId == kTutorialBookId || m_matchEnds.isEmpty() || m_currentMatch < 0
+        || m_currentMatch >= m_matchEnds.size())
+        return;
+    Creation_TextEdit *edit = ui->tedit_creation;
+    const int end = m_matchEnds.at(m_currentMatch);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(qMax(end - m_searchLength, 0));
+    cursor.setPosition(qMin(end, edit->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != m_searchText) {
+        // The text moved under the match: nothing is replaced blindly.
+        dropMatches();
+        clearHighlights();
+        return;
+    }
+    m_ownEdit = true;
+    cursor.beginEditBlock();
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.removeSelectedText();
+    // Plain text in the editor's own format: "<b>" and "&amp;" stay characters.
+    cursor.insertText(replacement, format);
+    cursor.endEditBlock();
+    m_ownEdit = false;
+
+    const int shift = replacement.length() - m_searchLength;
+    m_matchEnds.removeAt(m_currentMatch);
+    for (int i = m_currentMatch; i < m_matchEnds.size(); ++i)
+        m_matchEnds[i] += shift;
+    m_currentMatch -= 1;
+    m_matchedText = edit->toPlainText();
+    clearHighlights();
+    if (!m_matchEnds.isEmpty()) {
+        for (int i = 0; i < m_matchEnds.size(); ++i)
+            highlightRange(m_matchEnds.at(i), false);
+        searchStep(2);
+    }
+    saveChapter(true);
+}
+
+void Widget_Creation_Content::replaceAll(const QString &replacement)
+{
+    if (!m_book || m_book->bookId == kTutorialBookId || m_searchText.isEmpty())
+        return;
+    const QString shown = replacement.isEmpty() ? tr("null") : replacement;
+    const int answer = ZuMessageBox::showQuestion(this, tr("replace all"),
+                                                  tr("repalce all are sure").arg(m_searchText, shown),
+                                                  tr("yes"), tr("no"));
+    if (answer != 0)
+        return;
+    QString text = ui->tedit_creation->toPlainText();
+    text.replace(m_searchText, replacement, Qt::CaseSensitive);
+    ui->tedit_creation->setPlainText(text);
+    saveChapter(true);
+    setEditorText(text, true);
+    dropMatches();
+    clearHighlights();
+    focusEditor();
+}
+
+// ---- sensitive words ------------------------------------------------------------------
+
+void Widget_Creation_Content::replaceSensitiveWords(int mode)
+{
+    clearHighlights();
+    const QList<T_SensitiveHit *> &hits = m_public->sensitiveWordEngine()->hits();
+    if (hits.isEmpty())
+        return;
+    if (mode == 1)
+        highlightSensitiveWords(hits);
+    else if (mode >= 2 && mode <= 4)
+        replaceSensitiveHits(hits, mode);
+}
+
+void Widget_Creation_Content::highlightSensitiveWords(const QList<T_SensitiveHit *> &hits)
+{
+    if (m_highlighted)
+        clearHighlights();
+    Creation_TextEdit *edit = ui->tedit_creation;
+    int firstEnd = -1;
+    for (const T_SensitiveHit *hit : hits) {
+        // Stored positions may no longer fit the text: what lies past its end is skipped.
+        if (!m_highlighter->paint(hit->position, hit->length, kSensitiveHit))
+            continue;
+        m_highlighted = true;
+        const int end = qMin(hit->position + hit->length, edit->document()->characterCount() - 1);
+        firstEnd = firstEnd < 0 ? end : qMin(firstEnd, end);
+    }
+    if (firstEnd >= 0) {
+        m_matchedText = edit->toPlainText();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(firstEnd);
+        edit->setTextCursor(cursor);
+    }
+}
+
+void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *> &hits, int mode)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    CSensitiveWordEngine *engine = m_public->sensitiveWordEngine();
+    const QString before = edit->toPlainText();
+    QString text = before;
+    int firstEnd = -1;
+    for (const T_SensitiveHit *hit : hits) {
+        if (hit->word.isEmpty())
+            continue;
+        QString replacement;
+        for (int i = 0; i < hit->word.size(); ++i) {
+            const QString character(hit->word.at(i));
+            if (mode == 2) {
+                const QString &syllable = engine->getPinyin(character);
+                // A character without a syllable (a Latin letter, a traditional
+                // form) stays as it is rather than vanishing.
+                replacement += syllable.isEmpty() ? character : syllable;
+            } else if (mode == 3) {
+                replacement += QLatin1Char('*');
+            } else {
+                if (i > 0)
+                    replacement += QLatin1Char('-');
+                replacement += character;
+            }
+        }
+        text.replace(hit->word, replacement, Qt::CaseSensitive);
+        const int end = hit->position + hit->length;
+        firstEnd = firstEnd < 0 ? end : qMin(firstEnd, end);
+    }
+    if (text == before)
+        return;
+    // One edit, so one undo gives the old text back; the new text keeps the
+    // editor's format.
+    QTextCursor cursor(edit->document());
+    QTextCursor probe(edit->document());
+    probe.setPosition(qMin(1, edit->document()->characterCount() - 1));
+    const QTextCharFormat format = probe.charFormat();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text, format);
+    cursor.endEditBlock();
+    QTextCursor place = edit->textCursor();
+    place.setPosition(qBound(0, firstEnd, edit->document()->characterCount() - 1));
+    edit->setTextCursor(place);
+}

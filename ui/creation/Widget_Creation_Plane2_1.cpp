@@ -1,0 +1,55 @@
+#include "ui/creation/Widget_Creation_Plane2_1.h"
+#include "ui_Widget_Creation_Plane2_1.h"
+
+#include "common/DPIAdapter.h"
+#include "ui/creation/CreationControlItemDelegate.h"
+#include "ui/creation/CreationControlItemModel.h"
+
+Widget_Creation_Plane2_1::Widget_Creation_Plane2_1(QWidget *parent)
+    : Widget_AutoClose(parent)
+    , ui(new Ui::Widget_Creation_Plane2_1)
+{
+    ui->setupUi(this);
+    m_sizeModel = new CreationControlItemModel(CreationControlItemModel::FontSizes);
+    m_familyModel = new CreationControlItemModel(CreationControlItemModel::FontFamilies);
+    QListView *list = ui->creation_plane2_1_listview;
+    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::FontSizes, list);
+    list->setItemDelegate(m_delegate);
+    list->setAttribute(Qt::WA_MouseTracking);
+    list->viewport()->installEventFilter(m_delegate);
+    const double s = DPIAdapter::getInstance()->getScale();
+    list->setSpacing(int(4 * s));
+    ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));
+    ui->verticalLayout_2->setContentsMargins(int(12 * s), int(12 * s), int(12 * s), int(12 * s));
+}
+
+Widget_Creation_Plane2_1::~Widget_Creation_Plane2_1()
+{
+    // The two models have no parent: the panel owns them.
+    ui->creation_plane2_1_listview->setModel(nullptr);
+    delete m_sizeModel;
+    delete m_familyModel;
+    delete ui;
+}
+
+QListView *Widget_Creation_Plane2_1::listView() const
+{
+    return ui->creation_plane2_1_listview;
+}
+
+void Widget_Creation_Plane2_1::setList(int type)
+{
+    CreationControlItemModel *model = type == CreationControlItemModel::FontSizes      ? m_sizeModel
+                                      : type == CreationControlItemModel::FontFamilies ? m_familyModel
+                                                                                        : nullptr;
+    if (!model)
+        return;
+    m_delegate->setItems(model->getItems());
+    ui->creation_plane2_1_listview->setModel(model);
+}
+
+void Widget_Creation_Plane2_1::leaveEvent(QEvent *event)
+{
+    emit sig_Plane2_1_hide();
+    Widget_AutoClose::leaveEvent(event);
+}

@@ -1,0 +1,326 @@
+#include "ui/creation/memo/MemoItemWidget.h"
+#include "ui_MemoItemWidget.h"
+
+#include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/common/NcFramelessHelper.h"
+#include "ui/creation/memo/MemoColorPallet.h"
+#include "ui/creation/memo/MemoItemManager.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+constexpr int kMemoAddJob = 3002;
+constexpr int kMemoColourJob = 3004;
+constexpr int kMemoTextJob = 3005;
+constexpr int kMemoHoldJob = 3006;
+constexpr int kNotesStatistics = 2;
+constexpr int kPalletDelayMs = 20;
+
+int now()
+{
+    return int(CCommonHelper::currentServerTime());
+}
+}
+
+MemoItemWidget::MemoItemWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_jobs(CJobManager::getInstance())
+    , m_public(CPublicManager::getInstance())
+    , m_scale(DPIAdapter::getInstance()->getScale())
+    , ui(new Ui::MemoItemWidget)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("memoItemWidget"));
+    m_frameless = new NcFramelessHelper(this);
+    m_frameless->setMovable(true);
+    m_frameless->setResizable(true);
+    m_frameless->attachTo(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
+    CCommonHelper::addShadow(ui->MemoItemWidget_Bg);
+
+    ui->textEdit->setMaxLength(kMaxLength);
+    ui->textEdit->counterLabel()->hide();
+    ui->textEdit->installEventFilter(this);
+    ui->textEdit->setAcceptDrops(false);
+    ui->textEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
+
+    ui->labelPixmap->hide();
+    ui->labelBookName->hide();
+    ui->labelChapterName->hide();
+    ui->btnDing->hide();
+    initMenu();
+    initConnects();
+}
+
+MemoColorPallet *MemoItemWidget::pallet() const
+{
+    return m_pallet;
+}
+
+MemoItemWidget::~MemoItemWidget()
+{
+    m_frameless->detachFrom(this);
+    delete ui;
+}
+
+void MemoItemWidget::initMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setMinimumWidth(120);
+    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    m_menu->setAttribute(Qt::WA_TranslucentBackground);
+    m_cut = m_menu->addAction(tr("Cut"));
+    m_copy = m_menu->addAction(tr("Copy"));
+    m_paste = m_menu->addAction(tr("Paste"));
+    connect(m_cut, &QAction::triggered, this, [this]() {
+        copySelection();
+        ui->textEdit->textCursor().removeSelectedText();
+    });
+    connect(m_copy, &QAction::triggered, this, &MemoItemWidget::copySelection);
+    connect(m_paste, &QAction::triggered, this,
+            [this]() { ui->textEdit->insertPlainText(QApplication::clipboard()->text()); });
+    connect(ui->textEdit, &QWidget::customContextMenuRequested, this, &MemoItemWidget::showMenu);
+}
+
+void MemoItemWidget::showMenu(const QPoint &pos)
+{
+    const bool selected = ui->textEdit->textCursor().hasSelection();
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_paste->setEnabled(ui->textEdit->canPaste());
+    if (QAction *chosen = CModalRunner::execMenu(m_menu, ui->textEdit->mapToGlobal(pos)))
+        Q_UNUSED(chosen)
+}
+
+void MemoItemWidget::copySelection()
+{
+    const QTextCursor cursor = ui->textEdit->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString text = ui->textEdit->toPlainText();
+    const int from = qMax(qMin(cursor.anchor(), cursor.position()), 0);
+    const int to = qMin(qMax(cursor.anchor(), cursor.position()), text.size());
+    QApplication::clipboard()->setText(text.mid(from, to - from));
+}
+
+void MemoItemWidget::initConnects()
+{
+    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->btnAddMemo, &QPushButton::clicked, this,
+            []() { MemoItemManager::getInstance()->creatItemWidget(); });
+    connect(ui->btnDing, &QPushButton::clicked, this, &MemoItemWidget::toggleDing);
+    connect(ui->btnColorPallet, &QPushButton::clicked, this, &MemoItemWidget::openPallet);
+    connect(ui->textEdit, &QTextEdit::textChanged, this, &MemoItemWidget::onTextChanged);
+}
+
+// ---- text ---------------------------------------------------------------------------
+
+void MemoItemWidget::onTextChanged()
+{
+    const QString text = ui->textEdit->toPlainText();
+    T_Statistics &today = m_public->todayStatistics();
+    if (m_memo) {
+        if (text == m_memo->content)
+            return;
+        m_dirty = true;
+        today.memoNum += text.size() - m_memo->content.size();
+        m_memo->content = text;
+        m_memo->colorUpdateTime = now();
+        updateList();
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    TC_Memo_Add request;
+    request.custom.jobType = kMemoAddJob;
+    request.content = text;
+    request.update_time = now();
+    request.color = m_color;
+    qInfo() << "Create Memo" << "length" << text.size() << m_color;
+    if (!m_jobs->memoAdd(request))
+        return;  // the next change tries again
+    today.memoNum = text.size();
+    m_jobs->updateStatictics(m_public->authorInfo().uid, today, kNotesStatistics);
+    m_memo = m_public->getMemoByLocalId(request.custom.localMemoId);
+    if (m_memo)
+        m_memo->color = m_color;
+    MemoItemManager::getInstance()->memoAdded(0);
+}
+
+bool MemoItemWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->textEdit && event->type() == QEvent::FocusOut && m_dirty)
+        saveMemo();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MemoItemWidget::saveMemo()
+{
+    if (!m_memo)
+        return;
+    m_dirty = false;
+    TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
+                         m_memo->localBookId, m_memo->localChapterId, m_memo->x, m_memo->y,
+                         m_memo->isHold ? 1 : 0, m_memo->width, m_memo->height);
+    request.custom.jobType = kMemoTextJob;
+    const bool saved = m_jobs->memoEditContent(request);
+    qInfo() << "saveMemo" << saved << m_memo->localId << m_memo->color << "length" << m_memo->content.size();
+    if (saved) {
+        updateList();
+    } else {
+        qWarning() << "memoEdit interface error";
+        m_dirty = true;  // the next focus-out tries again
+    }
+    m_jobs->updateStatictics(m_public->authorInfo().uid, m_public->todayStatistics(), kNotesStatistics);
+}
+
+void MemoItemWidget::updateList()
+{
+    if (!m_memo)
+        return;
+    const int row = m_public->getMemoRow(m_memo->localId);
+    if (row < 0) {
+        qInfo() << "saveMemo error" << row << m_public->memoList().size();
+        return;
+    }
+    MemoItemManager::getInstance()->memoUpdated(row, m_memo->localId, false);
+}
+
+// ---- showing a note -------------------------------------------------------------------
+
+void MemoItemWidget::setMemo(T_Memo *memo)
+{
+    if (!memo)
+        return;
+    m_memo = memo;
+    ui->textEdit->setPlainText(memo->content);
+    ui->labelBookName->setText(tr("<") + memo->bookName + tr(">"));
+    ui->labelChapterName->setText(memo->chapterName);
+    setColor(memo->color);
+}
+
+void MemoItemWidget::setColor(const QString &color)
+{
+    m_color = color;
+    setStyleSheet(QStringLiteral("#MemoItemWidget_Bg{background:%1;}").arg(color));
+    const bool dark = color == MemoItemManager::kDarkColour;
+    const QString suffix = dark ? QStringLiteral("Dark") : QStringLiteral("Light");
+    const QList<QPair<QWidget *, QString>> names{
+        {ui->btnAddMemo, QStringLiteral("btnAddMemo")}, {ui->btnDing, QStringLiteral("btnDing")},
+        {ui->textEdit, QStringLiteral("textEdit")},     {ui->btnClose, QStringLiteral("btnClose")},
+        {ui->labelBookName, QStringLiteral("labelMemo")}, {ui->labelChapterName, QStringLiteral("labelMemo")}};
+    for (const auto &named : names) {
+        named.first->setObjectName(named.second + suffix);
+        style()->unpolish(named.first);
+        style()->polish(named.first);
+    }
+}
+
+// ---- colour -------------------------------------------------------------------------------
+
+QPoint MemoItemWidget::palletPosition() const
+{
+    const QPoint global = mapToGlobal(ui->btnColorPallet->parentWidget()->mapTo(this, ui->btnColorPallet->pos()));
+    const int width = m_pallet ? m_pallet->width() : 234;
+    const int height = m_pallet ? m_pallet->height() : 80;
+    return QPoint(global.x() - (width - 2 * ui->btnColorPallet->width()) / 2,
+                  global.y() + height - int(20 * m_scale));
+}
+
+void MemoItemWidget::openPallet()
+{
+    if (!m_pallet) {
+        m_pallet = new MemoColorPallet(this);
+        connect(m_pallet.data(), &MemoColorPallet::sig_color, this, &MemoItemWidget::onColorChosen);
+        connect(m_pallet.data(), &MemoColorPallet::sig_closed, this,
+                [this]() { ui->btnColorPallet->setChecked(false); });
+    }
+    m_pallet->setCurrentColor(m_memo ? m_memo->color : m_color);
+    QTimer::singleShot(kPalletDelayMs, this, [this]() {
+        if (!m_pallet)
+            return;
+        m_pallet->move(palletPosition());
+        m_pallet->show();
+    });
+}
+
+void MemoItemWidget::onColorChosen(const QString &color)
+{
+    setColor(color);
+    if (!m_memo)
+        return;
+    TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, color,
+                         m_memo->localBookId, m_memo->localChapterId, m_memo->x, m_memo->y,
+                         m_memo->isHold ? 1 : 0, m_memo->width, m_memo->height);
+    request.custom.jobType = kMemoColourJob;
+    const bool saved = m_jobs->memoEditColor(request);
+    qInfo() << "memoColorEdit" << saved << m_memo->localId << color;
+    if (saved) {
+        m_memo->color = color;
+        updateList();
+    }
+}
+
+// ---- pin -----------------------------------------------------------------------------------
+
+bool MemoItemWidget::currentDing() const
+{
+    if (!m_memo)
+        return false;
+    const T_UserConf &conf = m_public->userConf();
+    qInfo() << "DING--->" << conf.curLocalBookId << m_memo->localBookId << conf.curLocalChapterId
+            << m_memo->localChapterId;
+    return m_memo->isHold && m_memo->localBookId == conf.curLocalBookId
+           && m_memo->localChapterId == conf.curLocalChapterId;
+}
+
+void MemoItemWidget::toggleDing()
+{
+    if (!m_memo)
+        return;
+    const T_UserConf &conf = m_public->userConf();
+    if (currentDing()) {
+        TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
+                             m_memo->localBookId, 0, 0, 0, 0, 0, 0);
+        request.custom.jobType = kMemoHoldJob;
+        qInfo() << "UnDing" << m_jobs->memoEditHold(request);
+    } else {
+        TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
+                             conf.curLocalBookId, conf.curLocalChapterId, pos().x(), pos().y(), 0, 0, 0);
+        request.custom.jobType = kMemoHoldJob;
+        qInfo() << "Ding" << m_jobs->memoEditHold(request) << conf.curLocalBookId << conf.curLocalChapterId
+                << pos();
+    }
+    updateList();
+    setMemo(m_memo);
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+void MemoItemWidget::closeWithoutSaving()
+{
+    m_dirty = false;
+    m_memo = nullptr;
+    close();
+}
+
+void MemoItemWidget::closeEvent(QCloseEvent *event)
+{
+    // What was typed reaches the store before the window goes.
+    if (m_dirty)
+        saveMemo();
+    emit sig_closed();
+    QWidget::closeEvent(event);
+}

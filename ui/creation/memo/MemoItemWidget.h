@@ -1,0 +1,80 @@
+#ifndef MEMOITEMWIDGET_H
+#define MEMOITEMWIDGET_H
+
+#include <QPointer>
+#include <QWidget>
+
+struct T_Memo;
+class CJobManager;
+class CPublicManager;
+class MemoColorPallet;
+class NcFramelessHelper;
+class QAction;
+class QMenu;
+namespace Ui {
+class MemoItemWidget;
+}
+
+// One sticky note on the screen. It starts empty in the colour the manager
+// gives it; its first non-empty text creates the note, later text is kept in
+// memory and saved when the text box loses the focus or the window closes.
+class MemoItemWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxLength = 10000;
+
+    explicit MemoItemWidget(QWidget *parent = nullptr);
+    ~MemoItemWidget() override;
+
+    void setMemo(T_Memo *memo);
+    void setColor(const QString &color);
+    void saveMemo();
+    void updateList();
+    bool currentDing() const;
+    // The note is being deleted: close without saving it.
+    void closeWithoutSaving();
+
+    T_Memo *memo() const { return m_memo; }
+    QString color() const { return m_color; }
+    bool isDirty() const { return m_dirty; }
+    Ui::MemoItemWidget *form() const { return ui; }
+    QMenu *contextMenu() const { return m_menu; }
+    MemoColorPallet *pallet() const;
+    // The pin toggle and the colour button, as their clicks run them.
+    void toggleDing();
+    void openPallet();
+    // Where the palette goes for the colour button's screen position.
+    QPoint palletPosition() const;
+
+signals:
+    void sig_closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void initMenu();
+    void initConnects();
+    void onTextChanged();
+    void onColorChosen(const QString &color);
+    void copySelection();
+    void showMenu(const QPoint &pos);
+
+    CJobManager *m_jobs = nullptr;
+    CPublicManager *m_public = nullptr;
+    QPointer<MemoColorPallet> m_pallet;
+    T_Memo *m_memo = nullptr;
+    bool m_dirty = false;
+    QString m_color;
+    NcFramelessHelper *m_frameless = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_cut = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_paste = nullptr;
+    double m_scale = 1.0;
+    Ui::MemoItemWidget *ui;
+};
+
+#endif // MEMOITEMWIDGET_H

@@ -1,0 +1,42 @@
+#ifndef CEDITORHIGHLIGHTER_H
+#define CEDITORHIGHLIGHTER_H
+
+#include <QColor>
+#include <QMap>
+#include <QSyntaxHighlighter>
+
+// Paints backgrounds over ranges of the chapter editor: search matches and
+// sensitive-word hits. The paint lives in the layout's character formats,
+// so it never enters the undo history, never marks the chapter modified and
+// never reaches the saved text.
+class CEditorHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    explicit CEditorHighlighter(QTextDocument *document);
+
+    // Paints [start, start + length) (clamped to the document); a range
+    // already painted at the same start gets the new colour.
+    // Returns false when nothing of the range lies in the document.
+    bool paint(int start, int length, const QColor &background);
+    void clearAll();
+    bool isEmpty() const { return m_ranges.isEmpty(); }
+    // The background painted at a position of the text (invalid: none).
+    QColor backgroundAt(int position) const;
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    struct Range
+    {
+        int length = 0;
+        QColor background;
+    };
+    void repaintSpan(int start, int length);
+
+    QMap<int, Range> m_ranges;  // by start position
+    int m_longest = 0;
+};
+
+#endif // CEDITORHIGHLIGHTER_H

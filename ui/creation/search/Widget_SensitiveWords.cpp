@@ -1,0 +1,160 @@
+#include "ui/creation/search/Widget_SensitiveWords.h"
+#include "ui_Widget_SensitiveWords.h"
+
+#include "common/CCommonHelper.h"
+#include "common/CSensitiveWordEngine.h"
+#include "common/DPIAdapter.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "remote/DictionaryRecords.h"
+#include "ui/app/CUiManager.h"
+#include "ui/common/CBaseTitleBar.h"
+#include "ui/common/NcFramelessHelper.h"
+#include "ui/common/ZuMessageBox.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kGeneralList = 1;
+constexpr int kOwnList = 2;
+constexpr int kOwnWordsJob = 2003;
+}
+
+Widget_SensitiveWords::Widget_SensitiveWords(QWidget *parent)
+    : QWidget(parent)
+    , m_public(CPublicManager::getInstance())
+    , ui(new Ui::Widget_SensitiveWords)
+{
+    ui->setupUi(this);
+    initUi();
+    initConnect();
+}
+
+Widget_SensitiveWords::~Widget_SensitiveWords()
+{
+    delete ui;
+}
+
+void Widget_SensitiveWords::initUi()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CCommonHelper::addShadow(ui->Widget_SensitiveWords_Bg);
+    ui->Widget_SensitiveWords_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    frameless->attachTo(this);
+    // The result page's pair looks like the first page's pair.
+    ui->btnReplace->setObjectName(QStringLiteral("btnConfirm"));
+    ui->btnReturn->setObjectName(QStringLiteral("btnCancel"));
+    ui->widgetTitle->setTitle(tr("SensitiveWords"));
+    ui->buttonGroup->setId(ui->radioButton, 1);
+    ui->buttonGroup->setId(ui->radioButton_2, 2);
+    ui->buttonGroup->setId(ui->radioButton_3, 3);
+    ui->buttonGroup->setId(ui->radioButton_4, 4);
+    ui->textEdit->setContextMenuPolicy(Qt::NoContextMenu);
+
+    const double s = DPIAdapter::getInstance()->getScale();
+    const int a = int(s * 20);
+    const int b = int(s * 16);
+    ui->gridLayout->setContentsMargins(a, b, a, a);
+    ui->verticalLayoutResult->setContentsMargins(a, b, a, a);
+    ui->verticalLayoutResult->setSpacing(b);
+}
+
+void Widget_SensitiveWords::initConnect()
+{
+    connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QWidget::close);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->btnConfirm, &QPushButton::clicked, this, &Widget_SensitiveWords::runCheck);
+    connect(ui->btnReturn, &QPushButton::clicked, this,
+            [this]() { ui->stackedWidget->setCurrentWidget(ui->pageSetting); });
+    connect(ui->btnReplace, &QPushButton::clicked, this, &Widget_SensitiveWords::applyMode);
+    connect(ui->btnEdit, &QPushButton::clicked, this, &Widget_SensitiveWords::startEditing);
+    connect(ui->btnCancelEdit, &QPushButton::clicked, this, &Widget_SensitiveWords::stopEditing);
+    connect(ui->btnSaveEdit, &QPushButton::clicked, this, &Widget_SensitiveWords::saveOwnList);
+    connect(ui->checkBoxCustom, &QCheckBox::stateChanged, this,
+            [this](int state) { setListBit(kOwnList, state); });
+    connect(ui->checkBoxNormal, &QCheckBox::stateChanged, this,
+            [this](int state) { setListBit(kGeneralList, state); });
+}
+
+void Widget_SensitiveWords::setListBit(int bit, int state)
+{
+    int &status = m_public->systemConf().sensitiveStatus;
+    if (state == Qt::Checked)
+        status |= bit;
+    else
+        status &= ~bit;
+}
+
+void Widget_SensitiveWords::runCheck()
+{
+    int lists = 0;
+    if (ui->checkBoxNormal->isChecked())
+        lists |= kGeneralList;
+    if (ui->checkBoxCustom->isChecked())
+        lists |= kOwnList;
+    const int count = CUiManager::getInstance()->checkSensitiveWords(lists);
+    qDebug() << "Sensitive Count:" << count;
+    if (count != 0)
+        ui->labelResult->setText(tr("In this test, a total of %1 sensitive word was found!").arg(count));
+    else
+        ui->labelResult->setText(tr("No sensitive words were found in this test!"));
+    ui->stackedWidget->setCurrentWidget(ui->pageResult);
+}
+
+void Widget_SensitiveWords::applyMode()
+{
+    CUiManager::getInstance()->replaceSensitiveWords(ui->buttonGroup->checkedId());
+    ui->stackedWidget->setCurrentWidget(ui->pageSetting);
+}
+
+void Widget_SensitiveWords::setEditing(bool editing)
+{
+    ui->textEdit->setReadOnly(!editing);
+    ui->btnEdit->setVisible(!editing);
+    ui->btnSaveEdit->setVisible(editing);
+    ui->btnCancelEdit->setVisible(editing);
+}
+
+void Widget_SensitiveWords::startEditing()
+{
+    setEditing(true);
+    ui->textEdit->setFocus();
+}
+
+void Widget_SensitiveWords::stopEditing()
+{
+    ui->textEdit->setPlainText(m_public->sensitiveWordEngine()->customWordsText());
+    setEditing(false);
+}
+
+void Widget_SensitiveWords::saveOwnList()
+{
+    if (m_public->authorInfo().uid <= 0) {
+        // Nobody to store the list for: the typed text stays for another try.
+        ZuMessageBox::showButtons(this, tr("SensitiveWords"),
+                                  tr("Please sign in before saving your own words."), ZuMessageBox::Ok);
+        return;
+    }
+    TC_Sensitive_Edit request;
+    request.custom.jobType = kOwnWordsJob;
+    request.words = ui->textEdit->toPlainText();
+    request.update_time = int(CCommonHelper::currentServerTime());
+    CJobManager::getInstance()->sensitive_edit(request);
+    setEditing(false);
+}
+
+void Widget_SensitiveWords::showEvent(QShowEvent *event)
+{
+    ui->radioButton->setChecked(true);
+    setEditing(false);
+    ui->stackedWidget->setCurrentWidget(ui->pageSetting);
+    const int status = m_public->systemConf().sensitiveStatus;
+    ui->checkBoxNormal->setChecked(status & kGeneralList);
+    ui->checkBoxCustom->setChecked(status & kOwnList);
+    ui->textEdit->setPlainText(m_public->sensitiveWordEngine()->customWordsText());
+    QWidget::showEvent(event);
+}
