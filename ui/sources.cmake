@@ -138,7 +138,6 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_ThemeSettings.h ui/bookshelf/Widget_ThemeSettings.cpp ui/bookshelf/Widget_ThemeSettings.ui
   ui/bookshelf/CSettingsSkin.h ui/bookshelf/CSettingsSkin.cpp
   ui/bookshelf/CSettingDialogs.h ui/bookshelf/CSettingDialogs.cpp
-  ui/bookshelf/CPasswordPrompt.h ui/bookshelf/CPasswordPrompt.cpp
 )
 list(APPEND INKFARN_SOURCES
   ui/login/Widget_BindWechat.h ui/login/Widget_BindWechat.cpp ui/login/Widget_BindWechat.ui

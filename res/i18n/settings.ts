@@ -111,65 +111,6 @@
     </message>
 </context>
 <context>
-    <name>CPasswordPrompt</name>
-    <message>
-        <source>Creat password</source>
-        <translation>开启密码锁</translation>
-    </message>
-    <message>
-        <source>Change password</source>
-        <translation>修改密码锁</translation>
-    </message>
-    <message>
-        <source>Verify password</source>
-        <translation>取消密码锁</translation>
-    </message>
-    <message>
-        <source>Change account password</source>
-        <translation>修改账号密码</translation>
-    </message>
-    <message>
-        <source>Original password</source>
-        <translation>原始密码</translation>
-    </message>
-    <message>
-        <source>New password</source>
-        <translation>新密码</translation>
-    </message>
-    <message>
-        <source>Confirm password</source>
-        <translation>确认密码</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Please enter the original password</source>
-        <translation>请输入原始密码</translation>
-    </message>
-    <message>
-        <source>The original password is incorrect</source>
-        <translation>输入的原始密码错误</translation>
-    </message>
-    <message>
-        <source>Please enter new password</source>
-        <translation>请输入新密码</translation>
-    </message>
-    <message>
-        <source>Please enter confirm password</source>
-        <translation>请输入确认密码</translation>
-    </message>
-    <message>
-        <source>Two different passwords</source>
-        <translation>两次密码不一致</translation>
-    </message>
-</context>
-<context>
     <name>Widget_WeChatLogin</name>
     <message>
         <source>QR code expired, click to refresh</source>

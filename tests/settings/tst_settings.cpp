@@ -367,7 +367,7 @@ private slots:
         QVERIFY(verify->isVisible());
         QCOMPARE(answerPrompt(verify, "9999", QString()), int(QDialog::Rejected));
         QVERIFY(verify->isVisible());
-        QVERIFY(!qobject_cast<CPasswordPrompt *>(verify.data())->error().isEmpty());
+        QVERIFY(!lockDialogError(verify).isEmpty());
         QCOMPARE(answerPrompt(verify, "4321", QString()), int(QDialog::Accepted));
         QCOMPARE(storedLock(), (QVariantList{0, 0, "0"}));
         QVERIFY(!lock->isChecked());
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(storedLock().at(0).toInt(), 7);
         QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, lock->height() / 2));
         QCOMPARE(page->verifyLockDialog(), verify.data());
-        QVERIFY(child<QLineEdit>(verify, "lineEditOld")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(verify, "lineEditOriginal")->text().isEmpty());
         verify->reject();
         CModalRunner::clearHandler();
     }
@@ -620,7 +620,7 @@ private slots:
         writeServiceSettings(silent.baseUrl(), 1500);
         Widget_Setting *page = openSettings();
         QVERIFY(page);
-        CModalRunner::setHandler([](QDialog *dialog) { return answerPrompt(dialog, "old one", "new one"); });
+        CModalRunner::setHandler([](QDialog *dialog) { return answerPrompt(dialog, "old secret", "new secret"); });
         QTest::mouseClick(child<QPushButton>(page, "btnModifPwd"), Qt::LeftButton);
         CModalRunner::clearHandler();
         writeServiceSettings(m_service.baseUrl(), 5000);

@@ -27,6 +27,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
+#include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
@@ -314,6 +315,56 @@ private slots:
         QFile file(serviceLog);
         if (file.open(QIODevice::ReadOnly))
             QVERIFY(!file.readAll().contains(token.toUtf8()));
+    }
+
+    // The phone gate after sign-in binds through the service's own binding.
+    void bindPhoneDialogOnTheService()
+    {
+        Dialog_LoginMain *login = signedOut();
+        QVERIFY(login);
+        login->onDealToggle(Dialog_LoginMain::WeChatPage);
+        QPointer<Widget_WeChatLogin> window = login->existingWeChatLogin();
+        QVERIFY(window);
+        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        QTRY_VERIFY_WITH_TIMEOUT(login->bindPage() && login->bindPage()->isVisible(), 5000);
+        const int uid = model->authorInfo().uid;
+        QVERIFY(uid > 0 && uid != m_uid);
+        const QString wxToken = model->authorInfo().token;
+
+        Dialog_BindPhone dialog;
+        dialog.show();
+        auto *phone = dialog.findChild<QLineEdit *>("lineEditAccount");
+        auto *code = dialog.findChild<QLineEdit *>("lineEditCode");
+        auto *confirmButton = dialog.findChild<QPushButton *>("btnConfirm");
+        auto *error = dialog.findChild<QLabel *>("labelError");
+        QTest::keyClicks(phone, "13900000037");
+        QTest::mouseClick(dialog.findChild<CTimerButton *>("btnGetCode"), Qt::LeftButton);
+        const QString sms = m_service.smsCodeFor("13900000037");
+        QVERIFY(!sms.isEmpty());
+        // A wrong code: the service refuses, the dialog stays.
+        QTest::keyClicks(code, sms == "000000" ? "111111" : "000000");
+        confirmButton->click();
+        QVERIFY(!error->text().isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isVisible());
+
+        code->clear();
+        QTest::keyClicks(code, sms);
+        confirmButton->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(error->text().isEmpty());
+        // The same author, a new session, and the service now knows the phone.
+        QCOMPARE(model->authorInfo().uid, uid);
+        QVERIFY(model->authorInfo().token != wxToken);
+        QVERIFY(model->authorInfo().isBindWx);
+        QVERIFY(model->authorInfo().isBindPhone);
+        QCOMPARE(StoreQueries::scalar("select token from tb_user where uid = ?", {uid}).toString(),
+                 model->authorInfo().token);
+        TC_Author_Info request;
+        TS_Author_Info info;
+        CJobManager::getInstance()->author_info(request, info);
+        QCOMPARE(info.head.code, 200);
+        QVERIFY(info.isBindPhone);
     }
 };
 

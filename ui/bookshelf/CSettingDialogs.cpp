@@ -1,37 +1,53 @@
 #include "ui/bookshelf/CSettingDialogs.h"
 
-#include "ui/bookshelf/CPasswordPrompt.h"
+#include "ui/account/Dialog_ChangeLockPwd.h"
+#include "ui/account/Dialog_ChangePwd.h"
 
 namespace {
-class CPromptDialogs : public CSettingDialogs
+static_assert(int(CSettingDialogs::LockCreate) == int(Dialog_ChangeLockPwd::Create)
+                  && int(CSettingDialogs::LockChange) == int(Dialog_ChangeLockPwd::Change)
+                  && int(CSettingDialogs::LockVerify) == int(Dialog_ChangeLockPwd::Verify),
+              "the page's lock modes are the lock dialog's modes");
+
+// The program's own dialogs: Dialog_ChangeLockPwd for the lock password,
+// Dialog_ChangePwd for the account password.
+class CAccountDialogs : public CSettingDialogs
 {
 public:
     QDialog *createLockDialog(int mode, QWidget *parent) override
     {
-        return new CPasswordPrompt(mode, parent);
+        return new Dialog_ChangeLockPwd(mode, parent);
     }
     QString lockPassword(const QDialog *dialog) const override
     {
-        auto *prompt = qobject_cast<const CPasswordPrompt *>(dialog);
-        return prompt ? prompt->password() : QString();
+        auto *lock = qobject_cast<const Dialog_ChangeLockPwd *>(dialog);
+        return lock ? lock->getPwd() : QString();
     }
     void clearLockInput(QDialog *dialog) override
     {
-        if (auto *prompt = qobject_cast<CPasswordPrompt *>(dialog))
-            prompt->clearInput();
+        if (auto *lock = qobject_cast<Dialog_ChangeLockPwd *>(dialog))
+            lock->resetInput();
     }
     QDialog *createAccountPasswordDialog(QWidget *parent) override
     {
-        return new CPasswordPrompt(CPasswordPrompt::AccountChange, parent);
+        return new Dialog_ChangePwd(parent);
     }
     QString oldAccountPassword(const QDialog *dialog) const override
     {
-        auto *prompt = qobject_cast<const CPasswordPrompt *>(dialog);
-        return prompt ? prompt->oldPassword() : QString();
+        return accountPasswords(dialog).first;
     }
     QString newAccountPassword(const QDialog *dialog) const override
     {
-        return lockPassword(dialog);
+        return accountPasswords(dialog).second;
+    }
+
+private:
+    static QPair<QString, QString> accountPasswords(const QDialog *dialog)
+    {
+        QPair<QString, QString> passwords;
+        if (auto *change = qobject_cast<const Dialog_ChangePwd *>(dialog))
+            change->getPassword(passwords.first, passwords.second);
+        return passwords;
     }
 };
 } // namespace
@@ -48,7 +64,7 @@ CSettingDialogs *CSettingDialogs::instance()
 {
     std::unique_ptr<CSettingDialogs> &dialogs = holder();
     if (!dialogs)
-        dialogs = std::make_unique<CPromptDialogs>();
+        dialogs = std::make_unique<CAccountDialogs>();
     return dialogs.get();
 }
 

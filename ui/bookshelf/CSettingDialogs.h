@@ -11,8 +11,7 @@ class QWidget;
 // Opens the password dialogs of the settings page: the lock-password dialog
 // (create, change, verify) and the account-password dialog. The page asks
 // this opener for them so that the dialogs themselves can be exchanged; the
-// opener in place until the program's own dialogs are installed shows plain
-// password prompts.
+// default opener shows Dialog_ChangeLockPwd and Dialog_ChangePwd.
 class CSettingDialogs
 {
 public:
