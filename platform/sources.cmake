@@ -27,3 +27,9 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   platform/CTextDiff.h platform/CTextDiff.cpp
 )
+
+# The messaging library's calls, behind a backend chosen at start-up.
+list(APPEND INKFARN_SOURCES
+  platform/im/CImBackend.h platform/im/CImBackend.cpp
+  platform/im/CNullImBackend.h platform/im/CNullImBackend.cpp
+)
