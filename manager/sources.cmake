@@ -49,3 +49,8 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   manager/CUiBridge.h manager/CUiBridge.cpp
 )
+
+# What the competition manager asks of the windows.
+list(APPEND INKFARN_SOURCES
+  manager/CSpellingBeeUi.h manager/CSpellingBeeUi.cpp
+)

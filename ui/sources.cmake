@@ -33,6 +33,7 @@ list(APPEND INKFARN_SOURCES
   ui/login/Dialog_BindPhone.h ui/login/Dialog_BindPhone.cpp
   ui/spellingbee/Dialog_PromotionMedal.h ui/spellingbee/Dialog_PromotionMedal.cpp
   ui/spellingbee/Widget_SpellingBee_RoomMemberList.h ui/spellingbee/Widget_SpellingBee_RoomMemberList.cpp
+  ui/spellingbee/CSpellingBeeUiHost.h ui/spellingbee/CSpellingBeeUiHost.cpp
 )
 # Sign-in dialog: password sign-in, banner, registration, password reset
 list(APPEND INKFARN_SOURCES

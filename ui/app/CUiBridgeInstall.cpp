@@ -1,7 +1,9 @@
 // Compiled into every program that links the user interface: the jobs reach
 // the coordinator through their bridge, created at the first call as before.
 #include "manager/CUiBridge.h"
+#include "manager/CSpellingBeeUi.h"
 #include "ui/app/CUiManager.h"
+#include "ui/spellingbee/CSpellingBeeUiHost.h"
 
 namespace {
 CUiBridge *coordinatorBridge()
@@ -10,4 +12,7 @@ CUiBridge *coordinatorBridge()
 }
 
 const bool g_installed = (CUiBridge::setProvider(&coordinatorBridge), true);
+
+CSpellingBeeUiHost g_spellingBeeHost;
+const bool g_spellingBeeInstalled = (CSpellingBeeUi::install(&g_spellingBeeHost), true);
 } // namespace
