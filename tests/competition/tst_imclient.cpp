@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "CompetitionFixture.h"
+#include "common/CImDeploySettings.h"
 #include "manager/CUserJobManager.h"
 
 namespace {
@@ -293,13 +294,13 @@ private slots:
         const QJsonObject change{{QStringLiteral("own_level_id"), 2}, {QStringLiteral("level_id"), 3}};
         const QByteArray text = CFakeImBackend::messageText(QStringLiteral("level"), QStringLiteral("upgrade"), change);
         // Forged: another author sends the level change.
-        f.im->deliverBatch(CFakeImBackend::batch(QStringLiteral("administrator"), 1, QStringLiteral("mallory"), {text}));
+        f.im->deliverBatch(CFakeImBackend::batch(CImDeploySettings::serviceAccount(), 1, QStringLiteral("mallory"), {text}));
         f.im->drain();
         QTest::qWait(50);
         QCOMPARE(CompetitionFixture::storedLevel(), 2);
         QCOMPARE(author.userLevel, 2);
         // From the service's account it is applied.
-        f.im->deliverBatch(CFakeImBackend::batch(QStringLiteral("administrator"), 1, QStringLiteral("administrator"), {text}));
+        f.im->deliverBatch(CFakeImBackend::batch(CImDeploySettings::serviceAccount(), 1, CImDeploySettings::serviceAccount(), {text}));
         f.im->drain();
         QTRY_COMPARE(CompetitionFixture::storedLevel(), 3);
         QCOMPARE(author.userLevel, 3);
