@@ -2,6 +2,7 @@
 // themes, each opened the way the author opens it, with a glyph check of
 // every text they show.
 #include "ToolsFixture.h"
+#include "support/ScreenShots.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -112,7 +113,7 @@ void TestToolScreens::cleanupTestCase()
 void TestToolScreens::shoot(QWidget *window, const QString &name, const QString &theme)
 {
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(100);
+    screenshots::settle(window);
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (label->isVisible()) {
             const QString missing = missingGlyph(label, label->text());
