@@ -220,7 +220,7 @@ int TestBookJobsOffline::serviceBooksNamed(const QString &name) const
     int books = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QDir(m_serviceData.path()).filePath(QStringLiteral("service.db")));
+        db.setDatabaseName(QDir(m_service.dataDir()).filePath(QStringLiteral("service.db")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
