@@ -34,6 +34,11 @@ list(APPEND INKFARN_SOURCES
   platform/im/CNullImBackend.h platform/im/CNullImBackend.cpp
 )
 
+# A messaging library for tests: recorded calls, scripted results, batches
+# and kicks from a worker thread.
+list(APPEND INKFARN_SOURCES
+  platform/im/CFakeImBackend.h platform/im/CFakeImBackend.cpp
+)
 # The messaging library spoken against the local service's messaging hub.
 list(APPEND INKFARN_SOURCES
   platform/im/CImLoopbackBackend.h platform/im/CImLoopbackBackend.cpp
