@@ -1,9 +1,7 @@
 #include "CLocalServiceProcess.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QThread>
 
 #include <signal.h>
@@ -15,14 +13,6 @@ CLocalServiceProcess::~CLocalServiceProcess()
 
 bool CLocalServiceProcess::start(const QString &dataDir, const QStringList &extraArguments)
 {
-    // The messaging hub listens on a fixed port unless told otherwise: the
-    // services of tests running side by side would take it from each other.
-    // A test's service takes a free one, unless the test chose its own.
-    if (QDir().mkpath(dataDir)) {
-        QSettings settings(QDir(dataDir).filePath(QStringLiteral("service.ini")), QSettings::IniFormat);
-        if (!settings.contains(QStringLiteral("messaging/port")))
-            settings.setValue(QStringLiteral("messaging/port"), 0);
-    }
     m_output.clear();
     m_port = 0;
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -40,11 +40,8 @@ class Service:
 
     def __init__(self, extra_settings=""):
         self.folder = tempfile.mkdtemp(prefix="inkfarn-check-")
-        with open(os.path.join(self.folder, "service.ini"), "w") as f:
-            # The messaging hub on a free port: services of tests running
-            # side by side would otherwise take the fixed one from each other.
-            f.write("[messaging]\nport=0\n")
-            if extra_settings:
+        if extra_settings:
+            with open(os.path.join(self.folder, "service.ini"), "w") as f:
                 f.write("[service]\n" + extra_settings)
         self.process = subprocess.Popen(
             [SERVICE, "--port", "0", "--data-dir", self.folder],
