@@ -15,6 +15,7 @@
 #include "CServiceLog.h"
 #include "CServiceStore.h"
 #include "CStatisticsApi.h"
+#include "CUpdateApi.h"
 #include "CSyncApi.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     CSyncApi::registerRoutes(router);
     CDictionaryApi::registerRoutes(router);
     CStatisticsApi::registerRoutes(router);
+    CUpdateApi::registerRoutes(router);
 
     CHttpFrontend frontend(router, config);
     if (!frontend.start(&error))

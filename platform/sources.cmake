@@ -33,3 +33,8 @@ list(APPEND INKFARN_SOURCES
   platform/im/CImBackend.h platform/im/CImBackend.cpp
   platform/im/CNullImBackend.h platform/im/CNullImBackend.cpp
 )
+
+# Starting the downloaded installer and ending the program, behind a seam.
+list(APPEND INKFARN_SOURCES
+  platform/CProgramLauncher.h platform/CProgramLauncher.cpp
+)

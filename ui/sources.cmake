@@ -180,3 +180,11 @@ list(APPEND INKFARN_SOURCES
   ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
   ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )
+# Author profile dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UserInfo.h ui/account/Dialog_UserInfo.cpp ui/account/Dialog_UserInfo.ui
+)
+# Online update dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UpdateOnline.h ui/account/Dialog_UpdateOnline.cpp ui/account/Dialog_UpdateOnline.ui
+)

@@ -199,9 +199,18 @@ private slots:
 
     // The WeChat windows with the service's own pages: the QR window opened
     // from the settings page, the confirmation page and the binding page.
+    void weChatWindows_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("light") << int(Style_Light);
+        QTest::newRow("dark") << int(Style_Light | Style_Dark);
+    }
     void weChatWindows()
     {
+        QFETCH(int, style);
+        const QString theme = QString::fromLatin1(QTest::currentDataTag());
         uitest::Catalogue catalogue;
+        ui->applySkin(style);
         shelf()->show();
         click("btn_setup");
         auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
@@ -214,18 +223,18 @@ private slots:
         QCOMPARE(loaded.first().first().toBool(), true);
         QTest::qWait(300);
         QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + m_scaleName + ".png")));
+        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + theme + "-" + m_scaleName + ".png")));
         window->pageHost()->load(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + window->nonce()));
         QVERIFY(loaded.wait(20000));
         QTest::qWait(300);
-        QVERIFY(window->grab().toImage().save(QDir(m_outDir).filePath("wechat-confirm-" + m_scaleName + ".png")));
+        QVERIFY(window->grab().toImage().save(QDir(m_outDir).filePath("wechat-confirm-" + theme + "-" + m_scaleName + ".png")));
         window->close();
 
         Widget_BindWechat bindPage;
         bindPage.resize(377, 485);
         bindPage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bindPage));
-        QVERIFY(bindPage.grab().toImage().save(QDir(m_outDir).filePath("wechat-bindphone-" + m_scaleName + ".png")));
+        QVERIFY(bindPage.grab().toImage().save(QDir(m_outDir).filePath("wechat-bindphone-" + theme + "-" + m_scaleName + ".png")));
     }
 
     // Another X client holds the combination: the field refuses it and the
