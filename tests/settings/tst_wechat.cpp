@@ -379,9 +379,10 @@ private slots:
         QPointer<Widget_WeChatLogin> window = login->existingWeChatLogin();
         QVERIFY(window);
         QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        // The phone-less account's session arrives with the poll's answer.
+        QTRY_VERIFY_WITH_TIMEOUT(model->authorInfo().uid > 0 && model->authorInfo().uid != m_uid, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(login->bindPage() && login->bindPage()->isVisible(), 5000);
         const int uid = model->authorInfo().uid;
-        QVERIFY(uid > 0 && uid != m_uid);
         QVERIFY(!StoreQueries::scalar("select token from tb_user where uid = ?", {uid}).toString().isEmpty());
 
         CSystemManager::getInstance()->isFirstRun = false;
