@@ -9,3 +9,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   common/CExportFileName.h common/CExportFileName.cpp
 )
+# The launch string handed over by another process
+list(APPEND INKFARN_SOURCES
+  common/CLaunchString.h common/CLaunchString.cpp
+)
