@@ -9,6 +9,10 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   common/CExportFileName.h common/CExportFileName.cpp
 )
+# Deployment settings of the messaging service
+list(APPEND INKFARN_SOURCES
+  common/CImDeploySettings.h common/CImDeploySettings.cpp
+)
 # The launch string handed over by another process
 list(APPEND INKFARN_SOURCES
   common/CLaunchString.h common/CLaunchString.cpp

@@ -180,6 +180,10 @@ list(APPEND INKFARN_SOURCES
   ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
   ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )
+# The messaging backend chosen from the deployment settings at start-up
+list(APPEND INKFARN_SOURCES
+  ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
+)
 # Author profile dialog
 list(APPEND INKFARN_SOURCES
   ui/account/Dialog_UserInfo.h ui/account/Dialog_UserInfo.cpp ui/account/Dialog_UserInfo.ui
