@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform fuzz_launch fuzz_httprequest)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform fuzz_launch fuzz_httprequest fuzz_gamemsg)
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

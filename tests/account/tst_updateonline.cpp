@@ -198,6 +198,12 @@ private slots:
             ini.setValue(QStringLiteral("updateLog"), QStringLiteral("更快的同步"));
             ini.setValue(QStringLiteral("file"), QStringLiteral("inkfarn-setup-2.1.bin"));
         }
+        {
+            // Any free port for the messaging hub: another service on this
+            // machine may hold the default one.
+            QSettings ini(m_serviceData.filePath(QStringLiteral("service.ini")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("messaging/port"), 0);
+        }
         QVERIFY(m_service.start(m_serviceData.path()));
         writeServiceSettings(m_service.baseUrl());
         TS_UpdateOnline received;

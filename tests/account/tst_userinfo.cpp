@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "BookJobsServiceSession.h"
@@ -156,6 +157,12 @@ private slots:
     {
         QVERIFY(m_root.isValid() && m_serviceData.isValid() && m_files.isValid());
         CCommonHelper::setDataRoot(m_root.path());
+        {
+            // Any free port for the messaging hub: another service on this
+            // machine may hold the default one.
+            QSettings ini(m_serviceData.filePath(QStringLiteral("service.ini")), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("messaging/port"), 0);
+        }
         QVERIFY(m_service.start(m_serviceData.path()));
         writeServiceSettings(m_service.baseUrl(), 5000);
         m_catalogue = new uitest::Catalogue;
