@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QThread>
 
 #include <signal.h>
@@ -16,13 +15,6 @@ bool CLocalServiceProcess::start(const QString &dataDir, const QStringList &extr
 {
     m_output.clear();
     m_port = 0;
-    // The messaging hub takes any free port unless a test names one: a
-    // service already running on this machine holds the default port.
-    {
-        QSettings ini(dataDir + QStringLiteral("/service.ini"), QSettings::IniFormat);
-        if (!ini.contains(QStringLiteral("messaging/port")))
-            ini.setValue(QStringLiteral("messaging/port"), 0);
-    }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(INKFARN_LOCALSERVICE_BIN),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
