@@ -167,9 +167,18 @@ private slots:
 
     // The WeChat windows with the service's own pages: the QR window opened
     // from the settings page, the confirmation page and the binding page.
+    void weChatWindows_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("light") << int(Style_Light);
+        QTest::newRow("dark") << int(Style_Light | Style_Dark);
+    }
     void weChatWindows()
     {
+        QFETCH(int, style);
+        const QString theme = QString::fromLatin1(QTest::currentDataTag());
         uitest::Catalogue catalogue;
+        ui->applySkin(style);
         shelf()->show();
         click("btn_setup");
         auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
@@ -184,7 +193,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screenshots::colourCount(window->grab().toImage()) >= 4, 15000);
         screenshots::settle(window);
         QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + m_scaleName + ".png")));
+        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + theme + "-" + m_scaleName + ".png")));
         // The page is drawn: the code's black and white and the window's own colours.
         QVERIFY2(screenshots::pictureFault(shot, 4, window->size()).isEmpty(),
                  qPrintable(screenshots::pictureFault(shot, 4, window->size())));
@@ -193,7 +202,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->grab().toImage() != shot, 15000);
         screenshots::settle(window);
         const QImage confirmShot = window->grab().toImage();
-        QVERIFY(confirmShot.save(QDir(m_outDir).filePath("wechat-confirm-" + m_scaleName + ".png")));
+        QVERIFY(confirmShot.save(QDir(m_outDir).filePath("wechat-confirm-" + theme + "-" + m_scaleName + ".png")));
         QVERIFY2(screenshots::pictureFault(confirmShot, 4, window->size()).isEmpty(),
                  qPrintable(screenshots::pictureFault(confirmShot, 4, window->size())));
         QVERIFY(confirmShot != shot);
@@ -205,7 +214,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bindPage));
         screenshots::settle(&bindPage);
         const QImage bindShot = bindPage.grab().toImage();
-        QVERIFY(bindShot.save(QDir(m_outDir).filePath("wechat-bindphone-" + m_scaleName + ".png")));
+        QVERIFY(bindShot.save(QDir(m_outDir).filePath("wechat-bindphone-" + theme + "-" + m_scaleName + ".png")));
         QVERIFY2(screenshots::pictureFault(bindShot, 4, QSize(377, 485)).isEmpty(),
                  qPrintable(screenshots::pictureFault(bindShot, 4, QSize(377, 485))));
         QVERIFY(screenshots::checkTexts(&bindPage).fault.isEmpty());
