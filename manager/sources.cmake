@@ -5,6 +5,7 @@ list(APPEND INKFARN_SOURCES
 # First form of the competition manager the coordinator calls
 list(APPEND INKFARN_SOURCES
   manager/CSpellingBeeManager.h manager/CSpellingBeeManager.cpp
+  manager/SpellingBeeTypes.h
 )
 
 # Job manager (queue runner, reply router, forwarders for the windows),
