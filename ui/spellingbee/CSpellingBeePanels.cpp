@@ -77,8 +77,7 @@ void CSpellingBeePanels::requestPanelMode(int mode)
     if (panels->m_modeSink) {
         panels->m_modeSink(mode);
     } else {
-        CSpellingBeeManager::getInstance()->panelMode = mode;
-        panels->refresh();
+        CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
     }
     if (currentPage() == CreationPage)
         CUiManager::getInstance()->setEditorFocus();
@@ -88,8 +87,13 @@ CSpellingBeePanels::GameView CSpellingBeePanels::view() const
 {
     if (m_viewSource)
         return m_viewSource();
+    const CSpellingBeeManager *manager = CSpellingBeeManager::getInstance();
     GameView game;
-    game.mode = CSpellingBeeManager::getInstance()->panelMode;
+    game.rankList = manager->rankList();
+    game.timeText = manager->timeText();
+    game.overWord = manager->overWord();
+    game.rank = manager->rank();
+    game.mode = manager->panelMode();
     return game;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 
+#include "manager/CSpellingBeeManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
@@ -45,6 +46,13 @@ void CSpellingBeeUiHost::clearMember(int index)
 
 void CSpellingBeeUiHost::refreshGameWindow()
 {
+    CSpellingBeeManager *manager = CSpellingBeeManager::getInstance();
+    if (manager->panelMode() == PanelMode_None && !manager->rankList().isEmpty()) {
+        // The first display of a game shows the full list; setting the mode
+        // refreshes the panels again.
+        manager->setPanelMode(PanelMode_RankList);
+        return;
+    }
     CSpellingBeePanels::instance()->refresh();
 }
 
@@ -89,6 +97,10 @@ void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, s
 
 Dialog_SpellingBee_Result::Outcome CSpellingBeeUiHost::gameOutcome() const
 {
+    const T_SpellingBeeResult &game = CSpellingBeeManager::getInstance()->finishedGame();
     Dialog_SpellingBee_Result::Outcome outcome;
+    outcome.place = game.rank;
+    outcome.words = game.writeNum;
+    outcome.duration = game.timeText;
     return outcome;
 }
