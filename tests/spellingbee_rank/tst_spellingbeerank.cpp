@@ -7,6 +7,9 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "remote/BookRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
@@ -568,8 +571,11 @@ private slots:
         QVERIFY(panels->endSoonPanel()->isVisible());
         panels->endSoonPanel()->hide();
 
+        shelf->setFocus();
+        QWidget *focused = shelf->focusWidget();
         QTest::mouseClick(list->shrinkButton(), Qt::LeftButton);
         QTRY_VERIFY(panels->rankPanel()->isVisible());
+        QCOMPARE(shelf->focusWidget(), focused);  // the book list keeps the focus
         QVERIFY(!list->isVisible());
         QVERIFY(!panels->hidePanel()->isVisible());
         QVERIFY(!panels->rankPanel()->isWindow());
@@ -601,6 +607,61 @@ private slots:
         QVERIFY(panels->rankListPanel());
         QTRY_VERIFY(panels->rankListPanel()->isVisible());
         QCOMPARE(panels->rankListPanel()->parentWidget(), static_cast<QWidget *>(ui->bookshelf()));
+    }
+
+    void panelsInWritingWindow()
+    {
+        CSpellingBeePanels *panels = CSpellingBeePanels::instance();
+        model->authorInfo().windowSize = 0;
+        QVERIFY(ui->initMain());
+        TC_Books_AddBook request("race", 1, 1, QString());
+        request.custom.localBookId = 41;
+        T_Book *book = model->addBook(request);
+        ui->showCreation(book);
+        Widget_Creation *creation = ui->creation();
+        QVERIFY(creation && creation->isVisible());
+        QCOMPARE(ui->page(), int(CUiManager::CreationPage));
+        QWidget *gamePanel = creation->getContentWidget()->gameHost();
+        QVERIFY(gamePanel);
+
+        game.view.rankList = three();
+        game.view.mode = CSpellingBeePanels::ModeFullList;
+        panels->refresh();
+        QPointer<Widget_SpellingBee_RankList> list = panels->rankListPanel();
+        QTRY_VERIFY(list && list->isVisible());
+        // The list lies inside the competition panel beside the editor.
+        QCOMPARE(list->parentWidget(), gamePanel);
+        QVERIFY(!gamePanel->isHidden());
+        const double s = scale();
+        QCOMPARE(list->pos(), QPoint(int(-10 * s), 0));
+        QCOMPARE(list->height(), int(creation->height() - 76 * s));
+        QCOMPARE(panels->rankPanel()->parentWidget(), static_cast<QWidget *>(creation));
+
+        // Shrinking closes the competition panel and shows the compact panel
+        // at the top right of the writing window; the editor keeps the focus.
+        creation->setFocus();
+        QCOMPARE(creation->focusWidget(), static_cast<QWidget *>(creation));
+        QTest::mouseClick(list->shrinkButton(), Qt::LeftButton);
+        QCOMPARE(game.modes.last(), int(CSpellingBeePanels::ModeCompact));
+        QTRY_VERIFY(panels->rankPanel()->isVisible());
+        QVERIFY(gamePanel->isHidden());
+        QVERIFY(!list->isVisible());
+        const QWidget *compact = panels->rankPanel();
+        QCOMPARE(compact->pos(), QPoint(int(creation->width() - compact->width() - 14 * s), int(62 * s)));
+        // The window's focus child (the window need not be active offscreen).
+        QWidget *content = creation->getContentWidget();
+        QVERIFY(creation->focusWidget() == content || content->isAncestorOf(creation->focusWidget()));
+
+        // The end of the game hides every panel; the competition panel stays closed.
+        game.view.mode = CSpellingBeePanels::ModeFullList;
+        panels->refresh();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(!gamePanel->isHidden());
+        game.view.mode = CSpellingBeePanels::ModeEnded;
+        panels->refresh();
+        QTRY_VERIFY(gamePanel->isHidden());
+        QVERIFY(!list->isVisible() && !panels->rankPanel()->isVisible() && !panels->hidePanel()->isVisible());
+        ui->showBookshelf();
     }
 
     // ---- result card ----------------------------------------------------------
