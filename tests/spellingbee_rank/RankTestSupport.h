@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
@@ -34,6 +35,19 @@ inline bool writePicture(const QString &path, const QColor &colour, int size = 6
     return image.save(path, "PNG");
 }
 
+// A ring of one colour on a transparent square, like a level's photo frame.
+inline bool writeRing(const QString &path, const QColor &colour, int size = 100)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, size / 12.0));
+    painter.drawEllipse(QRectF(size * 0.1, size * 0.1, size * 0.8, size * 0.8));
+    painter.end();
+    return image.save(path, "PNG");
+}
+
 // The level table as the service would fill it, with pictures in a folder
 // whose name holds ")" and a space.
 inline void installLevels(const QString &root)
@@ -51,8 +65,8 @@ inline void installLevels(const QString &root)
         item->photo_frame = QString("%1/frame%2.png").arg(folder).arg(id);
         item->small_photo_frame = QString("%1/small%2.png").arg(folder).arg(id);
         writePicture(item->img, QColor(200, 40, 40));
-        writePicture(item->photo_frame, QColor(40, 200, 40));
-        writePicture(item->small_photo_frame, QColor(40, 40, 200, 0));
+        writeRing(item->photo_frame, QColor(40, 200, 40));
+        writeRing(item->small_photo_frame, QColor(60, 140, 230), 52);
         levels.insert(id, item);
     }
 }

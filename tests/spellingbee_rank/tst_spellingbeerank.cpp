@@ -755,7 +755,7 @@ private slots:
         QVERIFY(f->widget_head->styleSheet().contains("\"" + CSystemManager::getInstance()->getLevelImg(3, 2) + "\""));
         dialog.show();
         QImage shot = f->widget_head->grab().toImage();
-        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 2)), QColor(40, 200, 40));
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, int(shot.height() * 0.1))), QColor(40, 200, 40));
         QCOMPARE(Dialog_SpellingBee_Result::borderImageRule("x", "a\"b\\c"),
                  QString("#x{border-image:url(\"a\\\"b\\\\c\");}"));
     }
