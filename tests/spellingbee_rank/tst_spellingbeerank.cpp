@@ -862,6 +862,16 @@ private slots:
         ui->openLevelUpgradeDlg(true, 3, 4);
         QCOMPARE(runs, 1);
         CModalRunner::clearHandler();
+
+        // Without a modal answer the card opens over the window and the
+        // caller goes on; signing out takes the open card with the window.
+        ui->openLevelUpgradeDlg(false, 4, 3);
+        QPointer<Dialog_PromotionMedal> card = ui->bookshelf()->findChild<Dialog_PromotionMedal *>();
+        QVERIFY(card && card->isVisible());
+        QVERIFY(!card->isUp());
+        QCOMPARE(card->windowModality(), Qt::WindowModal);
+        delete ui->bookshelf();
+        QVERIFY(!card);
     }
 };
 
