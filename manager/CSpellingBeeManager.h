@@ -147,7 +147,6 @@ private:
     void asynBack_JoinGame(const QByteArray &data);
     void clearMemberRow();
     void resetGameCounters();
-    void fillAuthor(QString &nicker, QString &img) const;
 
     int m_overWord = 0;
     int m_passTime = 0;

@@ -55,3 +55,9 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   manager/CSpellingBeeUi.h manager/CSpellingBeeUi.cpp
 )
+
+# Messaging client: the messaging sign-in, received game and level messages,
+# forced sign-out
+list(APPEND INKFARN_SOURCES
+  manager/CIMSdkManager.h manager/CIMSdkManager.cpp
+)

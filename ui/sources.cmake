@@ -180,6 +180,10 @@ list(APPEND INKFARN_SOURCES
   ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
   ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )
+# The messaging backend chosen from the deployment settings at start-up
+list(APPEND INKFARN_SOURCES
+  ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
+)
 # Typing competition during and after a game: ranking list, compact panel,
 # collapsed tab, ends-soon banner, their placement, result and level cards
 list(APPEND INKFARN_SOURCES
