@@ -199,3 +199,16 @@ list(APPEND INKFARN_SOURCES
   ui/spellingbee/Dialog_SpellingBee_Result.h ui/spellingbee/Dialog_SpellingBee_Result.cpp ui/spellingbee/Dialog_SpellingBee_Result.ui
   ui/spellingbee/Dialog_PromotionMedal.ui
 )
+
+# The developer test panel: only in developer builds; other builds keep the
+# switch's do-nothing form.
+if(INKFARN_DEVELOPER_PANEL)
+  list(APPEND INKFARN_SOURCES
+    ui/devtools/CDeveloperPanel.h ui/devtools/CDeveloperPanel.cpp
+    ui/devtools/Widget_Test.h ui/devtools/Widget_Test.cpp
+  )
+else()
+  list(APPEND INKFARN_SOURCES
+    ui/devtools/CDeveloperPanel.h ui/devtools/CDeveloperPanelOff.cpp
+  )
+endif()
