@@ -299,9 +299,19 @@ void CUiWindows::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
     QPointer<QWidget> window = currentWindow();
     if (!window)
         return;
-    Dialog_PromotionMedal dialog(window);
-    dialog.setLevelChange(up, ownLevelId, levelId);
-    CModalRunner::exec(&dialog);
+    auto *dialog = new Dialog_PromotionMedal(window);
+    dialog->setLevelChange(up, ownLevelId, levelId);
+    if (CModalRunner::hasHandler()) {
+        CModalRunner::exec(dialog);
+        delete dialog;
+        return;
+    }
+    // Window-modal without a nested event loop: a sign-out that deletes the
+    // window meanwhile takes the card with it, and a second level message
+    // opens its own card.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
 }
 
 void CUiWindows::clearLaunchParam()
