@@ -30,6 +30,9 @@
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_RecycleBin.h"
+#include "ui/creation/memo/CMemoListSortModel.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoListWidget.h"
 #include "volume/ChapterListModel.h"
 #include "ui/creation/Widget_StatisticsBar.h"
 
@@ -860,6 +863,40 @@ private slots:
         QVERIFY(!window->getContentWidget()->getCurrentChapter());
     }
 
+    // The note list opened on the bookshelf belongs to it; opened again from
+    // the writing window it moves there as a dialog of that window, the same
+    // list with its order kept.
+    void noteListMovesIntoTheWritingWindow()
+    {
+        QVERIFY(ui->initMain());
+        T_Book *book = makeBook(3, QStringLiteral("长篇"));
+        makeChapter(book, 1, QStringLiteral("第一章"));
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        shelf->show();
+        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
+        MemoItemManager *notes = MemoItemManager::getInstance();
+        notes->showList(shelf, nullptr);
+        QPointer<MemoListWidget> list = notes->listWidget();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->parentWidget(), shelf);
+        auto *sort = child<QPushButton>(list, "btnSort");
+        sort->click();
+        QVERIFY(sort->isChecked());
+        QVERIFY(!list->sortModel()->order());
+
+        ui->showCreation(book);
+        Widget_Creation *window = ui->creation();
+        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        notes->showList(window, nullptr);
+        QCOMPARE(notes->listWidget(), list.data());
+        QCOMPARE(list->parentWidget(), window);
+        QCOMPARE(list->windowType(), Qt::Dialog);
+        QVERIFY(list->isVisible());
+        QVERIFY(sort->isChecked());
+        QVERIFY(!list->sortModel()->order());
+        list->close();
+        delete list.data();
+    }
 };
 
 QTEST_MAIN(TestCreation)
