@@ -180,3 +180,7 @@ list(APPEND INKFARN_SOURCES
   ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
   ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )
+# The messaging backend chosen from the deployment settings at start-up
+list(APPEND INKFARN_SOURCES
+  ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
+)
