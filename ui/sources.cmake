@@ -184,3 +184,11 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
 )
+# Author profile dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UserInfo.h ui/account/Dialog_UserInfo.cpp ui/account/Dialog_UserInfo.ui
+)
+# Online update dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UpdateOnline.h ui/account/Dialog_UpdateOnline.cpp ui/account/Dialog_UpdateOnline.ui
+)

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +167,8 @@ private slots:
         ui->refreshChapter(book, book->getChapter(3));
         if (full) {
             ui->setWindowFullScreen(true);
-            QTest::qWait(300);
+            QTRY_VERIFY(window->isFullScreen());
+            screenshots::settle(window);
             // Bring both bars in as the pointer would.
             QWidget *viewport = window->getContentWidget()->getTextEdit()->viewport();
             const QPoint origin = viewport->mapTo(window, QPoint(0, 0));
@@ -186,7 +189,7 @@ private slots:
             bar->setTexts(lines.at(0), lines.at(1), lines.at(2), lines.at(3));
             bar->setLockVisible(true);
         }
-        QTest::qWait(300);
+        screenshots::settle(window);
         checkBarsFit(window, full);
 
         QStringList texts;
@@ -253,7 +256,7 @@ private slots:
 
         companion.activateWindow();
         QTRY_VERIFY(companion.isActiveWindow());
-        QTest::qWait(100);
+        QTest::qWait(100);  // bounded: a closing that must not come
         QVERIFY(popup.isVisible());
         QVERIFY(companion.isVisible());
 
