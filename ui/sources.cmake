@@ -25,7 +25,7 @@ list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation_Left.h ui/creation/Widget_Creation_Left.cpp
   ui/creation/Widget_Creation_Top.h ui/creation/Widget_Creation_Top.cpp
   ui/creation/memo/MemoItemManager.h ui/creation/memo/MemoItemManager.cpp
-  ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp
+  ui/bookshelf/Widget_BookShelfList.h ui/bookshelf/Widget_BookShelfList.cpp ui/bookshelf/Widget_BookShelfList.ui
   ui/bookshelf/Dialog_ThemeOption.h ui/bookshelf/Dialog_ThemeOption.cpp ui/bookshelf/Dialog_ThemeOption.ui
   ui/login/Dialog_LoginMain.h ui/login/Dialog_LoginMain.cpp
   ui/login/Widget_WeChatLogin.h ui/login/Widget_WeChatLogin.cpp ui/login/Widget_WeChatLogin.ui
@@ -75,13 +75,13 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/CSystemCoverDelegate.h ui/bookshelf/CSystemCoverDelegate.cpp
   ui/bookshelf/CoverChoice.h ui/bookshelf/CoverChoice.cpp
   ui/bookshelf/BookDialogFrame.h ui/bookshelf/BookDialogFrame.cpp
-  ui/bookshelf/Dialog_BookImportRule.h ui/bookshelf/Dialog_BookImportRule.cpp
+  ui/bookshelf/Dialog_BookImportRule.h ui/bookshelf/Dialog_BookImportRule.cpp ui/bookshelf/Dialog_BookImportRule.ui
   ui/bookshelf/Dialog_CreateBook.h ui/bookshelf/Dialog_CreateBook.cpp ui/bookshelf/Dialog_CreateBook.ui
-  ui/bookshelf/Dialog_BookInfo.h ui/bookshelf/Dialog_BookInfo.cpp
+  ui/bookshelf/Dialog_BookInfo.h ui/bookshelf/Dialog_BookInfo.cpp ui/bookshelf/Dialog_BookInfo.ui
   ui/bookshelf/CBookRecycleModel.h ui/bookshelf/CBookRecycleModel.cpp
   ui/bookshelf/CBookRecycleDelegate.h ui/bookshelf/CBookRecycleDelegate.cpp
-  ui/bookshelf/Dialog_BookRecycle.h ui/bookshelf/Dialog_BookRecycle.cpp
-  ui/bookshelf/Widget_BookListPreview.h ui/bookshelf/Widget_BookListPreview.cpp
+  ui/bookshelf/Dialog_BookRecycle.h ui/bookshelf/Dialog_BookRecycle.cpp ui/bookshelf/Dialog_BookRecycle.ui
+  ui/bookshelf/Widget_BookListPreview.h ui/bookshelf/Widget_BookListPreview.cpp ui/bookshelf/Widget_BookListPreview.ui
 )
 # The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
 list(APPEND INKFARN_SOURCES

@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -29,9 +31,13 @@
 #include "ui/bookshelf/CSystemCoverDelegate.h"
 #include "ui/bookshelf/Dialog_BookImportRule.h"
 #include "ui/bookshelf/Dialog_BookInfo.h"
+#include "ui/bookshelf/Dialog_BookRecycle.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CIconButton.h"
+#include "ui/common/CTextEdit.h"
 #include "ui/common/ZuMessageBox.h"
 
 using namespace BookshelfTest;
@@ -829,6 +835,118 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
         QCOMPARE(finished.at(1).at(0).toInt(), int(QDialog::Accepted));
         QCOMPARE(finished.at(2).at(0).toInt(), int(QDialog::Rejected));
+    }
+
+    // The Designer forms of the shelf: their object names, and the design
+    // lengths taken to the display scale (the preview's width stays).
+    void formsKeepTheirNamesAndSizes_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void formsKeepTheirNamesAndSizes()
+    {
+        QFETCH(double, scale);
+        BookshelfTest::setScale(scale);
+        const auto px = [scale](int length) { return int(length * scale); };
+        const auto fixed = [](QWidget *w) { return w && w->minimumSize() == w->maximumSize() ? w->minimumSize() : QSize(); };
+        const auto named = [](QWidget *root, const QStringList &names) {
+            for (const QString &name : names) {
+                if (!root->findChild<QObject *>(name))
+                    return name;
+            }
+            return QString();
+        };
+
+        {
+            Widget_BookShelfList grid;
+            QCOMPARE(grid.objectName(), QStringLiteral("Widget_BookShelfList"));
+            QCOMPARE(grid.size(), QSize(694, 428));
+            auto *layout = grid.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
+            QVERIFY(layout);
+            QCOMPARE(layout->contentsMargins(), QMargins(24, 10, 0, 0));
+            QCOMPARE(grid.listView()->objectName(), QStringLiteral("listView"));
+            QCOMPARE(grid.listView()->viewMode(), QListView::IconMode);
+            QCOMPARE(grid.listView()->resizeMode(), QListView::Adjust);
+            QCOMPARE(grid.listView()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(grid.listView()->spacing(), 18);
+            QCOMPARE(grid.outlineBall()->size(), QSize(px(36), px(36)));
+            QCOMPARE(grid.recycleButton()->objectName(), QStringLiteral("btnRecycle"));
+        }
+        {
+            Widget_BookListPreview preview;
+            QCOMPARE(preview.objectName(), QStringLiteral("Widget_BookListPreview"));
+            QCOMPARE(preview.width(), px(182));
+            QCOMPARE(preview.maximumWidth(), px(182));
+            QVERIFY(preview.findChild<QWidget *>(QStringLiteral("Widget_BookListPreview_Bg")));
+            auto *row = preview.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"));
+            QVERIFY(row);
+            QCOMPARE(row->contentsMargins(), QMargins(8, 10, 8, 0));
+            QListView *list = preview.listView();
+            QVERIFY(list->isWrapping());
+            QCOMPARE(list->layoutMode(), QListView::Batched);
+            QCOMPARE(list->viewMode(), QListView::IconMode);
+            QCOMPARE(list->autoScrollMargin(), 1);
+            QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+            QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(list->itemAlignment(), Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignTop);
+            QCOMPARE(list->spacing(), px(20));
+        }
+        {
+            Dialog_BookImportRule rules;
+            QCOMPARE(rules.objectName(), QStringLiteral("Dialog_BookImportRule"));
+            QCOMPARE(fixed(&rules), QSize(px(358), px(546)));
+            QCOMPARE(named(&rules, {"CommonWidgetBg", "widgetTitle", "widgetContent", "label", "label_4", "label_8",
+                                    "label_9", "label_img", "label_2", "label_3", "label_7", "label_6", "label_5"}),
+                     QString());
+            QCOMPARE(fixed(rules.findChild<QWidget *>(QStringLiteral("label_img"))), QSize(px(271), px(177)));
+            QCOMPARE(fixed(rules.confirmButton()), QSize(px(92), px(30)));
+            QCOMPARE(rules.confirmButton()->objectName(), QStringLiteral("btnConfirm"));
+            QCOMPARE(rules.cancelButton()->objectName(), QStringLiteral("btnCancel"));
+            QCOMPARE(rules.titleBar()->height(), px(46));
+            QCOMPARE(rules.findChild<QLabel *>(QStringLiteral("label_5"))->text(), QStringLiteral("4、导入后全部内容归入一个章节"));
+        }
+        {
+            Dialog_BookRecycle recycle;
+            QCOMPARE(recycle.objectName(), QStringLiteral("Dialog_BookRecycle"));
+            QCOMPARE(fixed(&recycle), QSize(px(740), px(480)));
+            QCOMPARE(named(&recycle, {"CommonWidgetBg", "widgetTitle", "stackedWidget", "pageDefault", "pageList",
+                                      "labelPixmap", "labelExplain", "widgetHead", "label", "label_2", "label_3",
+                                      "label_4", "listView"}),
+                     QString());
+            QCOMPARE(fixed(recycle.findChild<QWidget *>(QStringLiteral("labelPixmap"))), QSize(px(175), px(175)));
+            QCOMPARE(recycle.findChild<QWidget *>(QStringLiteral("widgetHead"))->maximumHeight(), px(40));
+            QCOMPARE(recycle.findChild<QWidget *>(QStringLiteral("label"))->maximumWidth(), px(206));
+            QCOMPARE(recycle.findChild<QWidget *>(QStringLiteral("label_2"))->maximumWidth(), px(200));
+            QCOMPARE(recycle.findChild<QWidget *>(QStringLiteral("label_4"))->maximumWidth(), px(80));
+            QCOMPARE(recycle.titleBar()->height(), px(46));
+        }
+        {
+            Dialog_BookInfo info;
+            QCOMPARE(info.objectName(), QStringLiteral("Dialog_BookInfo"));
+            QCOMPARE(info.size(), QSize(px(547), px(524)));
+            QCOMPARE(info.minimumWidth(), px(498));
+            QCOMPARE(named(&info, {"CommonWidgetBg", "widgetTitle", "stackedWidget", "pageInfo", "pageCover", "label",
+                                   "lineEdit", "label_2", "radioMan", "radioWomen", "stackedWidget_2", "pageMan",
+                                   "pageWomen", "comPrimaryMan", "comSubMan", "comPrimaryWomen", "comSubWomen",
+                                   "labelPixmap", "btnSystemCover", "labelLine", "btnCustomCover", "label_3",
+                                   "textEdit", "listView", "buttonGroup"}),
+                     QString());
+            QCOMPARE(fixed(info.nameEdit()), QSize(px(276), px(26)));
+            QCOMPARE(fixed(info.coverLabel()), QSize(px(105), px(140)));
+            QCOMPARE(fixed(info.introEdit()), QSize(px(410), px(120)));
+            QCOMPARE(info.primaryCombo(1)->maximumWidth(), px(132));
+            QCOMPARE(info.subCombo(2)->maximumWidth(), px(132));
+            QCOMPARE(info.titleBar()->height(), px(45));
+            // The cover page's buttons carry the information page's names.
+            QCOMPARE(info.coverSaveButton()->objectName(), QStringLiteral("btnConfirm"));
+            QCOMPARE(info.coverCancelButton()->objectName(), QStringLiteral("btnCancel"));
+            QCOMPARE(fixed(info.coverSaveButton()), QSize(px(92), px(30)));
+            QCOMPARE(info.coverList()->flow(), QListView::LeftToRight);
+            QVERIFY(info.coverList()->isWrapping());
+        }
+        BookshelfTest::setScale(1.0);
     }
 
     void everyPictureLoads()

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMovie>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -18,6 +19,7 @@
 #include <QWebChannel>
 #include "support/ScriptedHttpServer.h"
 #include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -87,6 +89,19 @@ class TestBookshelf : public QObject
     template <class T>
     T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
 
+    // The display scale as the loader writes it; the service settings in the
+    // same file stay.
+    static void useScale(double scale)
+    {
+        {
+            QSettings ini(DPIAdapter::settingsPath("tests"), QSettings::IniFormat);
+            ini.beginGroup(QStringLiteral("system"));
+            ini.setValue(QStringLiteral("dpiScale"), scale);
+            ini.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
+        }
+        DPIAdapter::getInstance()->loadDpiScale("tests");
+    }
+
     int noticeRequests()
     {
         int n = 0;
@@ -140,6 +155,33 @@ private slots:
     }
 
     // ---- the window --------------------------------------------------------
+
+    // The author column grows with the display scale: its width, the head
+    // with its level frame and the head picture.
+    void leftColumnFollowsTheScale_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void leftColumnFollowsTheScale()
+    {
+        QFETCH(double, scale);
+        useScale(scale);
+        Widget_Bookshelf *shelf = signIn();
+        useScale(1.0);
+        QVERIFY(shelf);
+        auto *column = child<QWidget>(shelf, "bookShelfLeft");
+        QCOMPARE(column->minimumWidth(), int(180 * scale));
+        QCOMPARE(column->maximumWidth(), int(180 * scale));
+        QCOMPARE(child<QWidget>(shelf, "widgetUserInfo")->maximumHeight(), int(270 * scale));
+        auto *head = child<QWidget>(shelf, "widgetHead");
+        QCOMPARE(head->size(), QSize(int(100 * scale), int(100 * scale)));
+        QCOMPARE(child<QLabel>(shelf, "labelLevelFrame")->size(), head->size());
+        auto *picture = child<QWidget>(shelf, "btnHeadImg");
+        QCOMPARE(picture->geometry(), QRect(int(19 * scale), int(19 * scale), int(62 * scale), int(62 * scale)));
+        QCOMPARE(child<QWidget>(shelf, "btnCloseMac")->size(), QSize(int(12 * scale), int(12 * scale)));
+    }
 
     void formAndPanel()
     {

@@ -30,6 +30,9 @@
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_RecycleBin.h"
+#include "ui/creation/memo/CMemoListSortModel.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoListWidget.h"
 #include "volume/ChapterListModel.h"
 #include "ui/creation/Widget_StatisticsBar.h"
 
@@ -157,9 +160,12 @@ private slots:
         QVERIFY(child<CPixmapContainer>(window, "widgetTheme"));
         Widget_Creation_Left *left = window->getLeftWidget();
         QCOMPARE(left->objectName(), QStringLiteral("widget_creation_left_origin"));
-        QCOMPARE(left->width(), 200);
+        // Every bar follows the display scale.
+        const int leftWidth = int(200 * scale);
+        const int button = int(20 * scale);
+        QCOMPARE(left->width(), leftWidth);
         Widget_Creation_Top *top = window->getTopWidget();
-        QCOMPARE(top->height(), 48);
+        QCOMPARE(top->height(), int(48 * scale));
         QCOMPARE(window->getContentWidget()->objectName(), QStringLiteral("widget_creation_content_origin"));
 
         auto *bar = child<QHBoxLayout>(top, "horizontalLayout_2");
@@ -167,23 +173,29 @@ private slots:
         QCOMPARE(bar->contentsMargins(), QMargins(14, 0, int(30 * scale), 0));
         for (const char *name : {"btn_creation_setup1", "btn_fullscreen", "btn_min", "btn_max", "btn_creation_close",
                                  "btnReboot"})
-            QCOMPARE(child<QPushButton>(top, name)->size(), QSize(20, 20));
+            QCOMPARE(child<QPushButton>(top, name)->size(), QSize(button, button));
         QVERIFY(!child<QPushButton>(top, "btnReboot")->isVisible());
         QCOMPARE(child<QPushButton>(top, "btn_creation_setup1")->focusPolicy(), Qt::NoFocus);
 
         QVERIFY(!child<QWidget>(left, "widget_creation_btn")->isVisible());
-        QCOMPARE(child<QLabel>(left, "lb_bookName")->width(), 100);
-        QCOMPARE(child<QWidget>(left, "widget_3")->height(), 40);
-        QCOMPARE(child<QPushButton>(left, "btnPreview")->size(), QSize(20, 20));
+        QCOMPARE(child<QLabel>(left, "lb_bookName")->width(), int(100 * scale));
+        QCOMPARE(child<QWidget>(left, "widget_3")->height(), int(40 * scale));
+        QCOMPARE(child<QHBoxLayout>(left, "horizontalLayout_4")->contentsMargins().left(), int(10 * scale));
+        QCOMPARE(child<QPushButton>(left, "btnPreview")->size(), QSize(button, button));
+        for (const char *name : {"btnVolumeCreate", "btnChapterCreate", "btn_creation_recycle", "btn_creation_chapter_asc"})
+            QCOMPARE(child<QPushButton>(left, name)->size(), QSize(int(40 * scale), int(40 * scale)));
+        // The tree fills the bar above the name strip.
+        QWidget *tree = child<QStackedWidget>(left, "stackedWidget");
+        QCOMPARE(tree->width(), leftWidth);
 
         // The lock button: 100 above the bottom after a resize, 100 x scale after
         // a layout switch and after a click.
         QPushButton *lock = window->lockButton();
         QCOMPARE(lock->objectName(), QStringLiteral("btnLockLeft"));
-        QCOMPARE(lock->size(), QSize(24, 24));
+        QCOMPARE(lock->size(), QSize(int(24 * scale), int(24 * scale)));
         window->resize(1000, 720);
         QCOMPARE(lock->y(), 720 - 100);
-        QCOMPARE(lock->x(), 14 + 200);
+        QCOMPARE(lock->x(), 14 + leftWidth);
         window->setPanelLayout();
         QCOMPARE(lock->y(), int(720 - 100 * scale));
         window->resize(1000, 700);
@@ -192,7 +204,7 @@ private slots:
         QVERIFY(!left->isVisible());
         QCOMPARE(lock->pos(), QPoint(14, int(700 - 100 * scale)));
         lock->click();
-        QCOMPARE(lock->pos(), QPoint(14 + 200, int(700 - 100 * scale)));
+        QCOMPARE(lock->pos(), QPoint(14 + leftWidth, int(700 - 100 * scale)));
 
         // Tool panel 1 below the setup button.
         auto *setup = child<QPushButton>(top, "btn_creation_setup1");
@@ -201,31 +213,38 @@ private slots:
         QVERIFY(plane);
         QCOMPARE(plane->size(), QSize(246, 510));
         const QPoint corner = setup->mapToGlobal(QPoint(0, 0));
-        QCOMPARE(plane->pos(), QPoint(int(corner.x() - 36 * scale), int(corner.y() + 20 + 10 * scale)));
+        QCOMPARE(plane->pos(), QPoint(int(corner.x() - 36 * scale), int(corner.y() + button + 10 * scale)));
 
         // Full screen: the lock button at the bottom left, scaled, once the
         // window has the screen's size and the coordinator lays it out again.
         enterFullScreen(window);
         QCOMPARE(lock->pos(), QPoint(0, int(window->height() - 100 * scale)));
-        QCOMPARE(left->pos(), QPoint(-200, 0));
+        QCOMPARE(left->pos(), QPoint(-leftWidth, 0));
         QCOMPARE(top->y(), -top->height());
         // A hover slide-in ends 100 above the bottom, unscaled.
         moveMouse(window->getContentWidget()->getTextEdit()->viewport(), QPoint(5, 300));
         QTRY_COMPARE(left->x(), 0);
-        QTRY_COMPARE(lock->pos(), QPoint(200, window->height() - 100));
+        QTRY_COMPARE(lock->pos(), QPoint(leftWidth, window->height() - 100));
         ui->setWindowFullScreen(false);
     }
 
+    void statisticsBar_data() { formsAndGeometry_data(); }
     void statisticsBar()
     {
+        QFETCH(double, scale);
+        useScale(m_root.path(), scale);
         Widget_StatisticsBar bar;
         QCOMPARE(bar.objectName(), QStringLiteral("Widget_StatisticsBar"));
-        QCOMPARE(bar.size(), QSize(144, 108));
+        QCOMPARE(bar.size(), QSize(int(144 * scale), int(108 * scale)));
+        QCOMPARE(bar.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_2"))->spacing(), int(12 * scale));
         QVERIFY(bar.testAttribute(Qt::WA_TranslucentBackground));
         const QList<QLabel *> labels = bar.findChildren<QLabel *>();
         QCOMPARE(labels.size(), 4);
-        for (QLabel *label : labels)
+        for (QLabel *label : labels) {
             QCOMPARE(label->objectName(), QStringLiteral("labelStatus"));
+            QCOMPARE(label->minimumHeight(), int(18 * scale));
+            QCOMPARE(label->maximumHeight(), int(18 * scale));
+        }
         bar.setTexts("t", "s", "w", "l");
         QCOMPARE(labels.at(0)->text(), QStringLiteral("t"));
         QCOMPARE(labels.at(3)->text(), QStringLiteral("l"));
@@ -843,6 +862,41 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(ui->bookshelf()->isVisible());
         QVERIFY(!window->getContentWidget()->getCurrentChapter());
+    }
+
+    // The note list opened on the bookshelf belongs to it; opened again from
+    // the writing window it moves there as a dialog of that window, the same
+    // list with its order kept.
+    void noteListMovesIntoTheWritingWindow()
+    {
+        QVERIFY(ui->initMain());
+        T_Book *book = makeBook(3, QStringLiteral("长篇"));
+        makeChapter(book, 1, QStringLiteral("第一章"));
+        Widget_Bookshelf *shelf = ui->bookshelf();
+        shelf->show();
+        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
+        MemoItemManager *notes = MemoItemManager::getInstance();
+        notes->showList(shelf, nullptr);
+        QPointer<MemoListWidget> list = notes->listWidget();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->parentWidget(), shelf);
+        auto *sort = child<QPushButton>(list, "btnSort");
+        sort->click();
+        QVERIFY(sort->isChecked());
+        QVERIFY(!list->sortModel()->order());
+
+        ui->showCreation(book);
+        Widget_Creation *window = ui->creation();
+        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        notes->showList(window, nullptr);
+        QCOMPARE(notes->listWidget(), list.data());
+        QCOMPARE(list->parentWidget(), window);
+        QCOMPARE(list->windowType(), Qt::Dialog);
+        QVERIFY(list->isVisible());
+        QVERIFY(sort->isChecked());
+        QVERIFY(!list->sortModel()->order());
+        list->close();
+        delete list.data();
     }
 };
 

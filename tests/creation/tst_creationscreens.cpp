@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -18,6 +19,8 @@
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Top.h"
+#include "ui/creation/Widget_Creation_Bottom.h"
+#include "ui/creation/Widget_StatisticsBar.h"
 
 using namespace creationtest;
 
@@ -66,6 +69,46 @@ class TestCreationScreens : public QObject
     QString m_outDir;
     QTranslator m_catalogue;
     double m_scale = 1.0;
+
+    // The bars follow the display scale: the left bar and the top bar have
+    // their scaled lengths, and every text of the book-name strip and of the
+    // statistics lines fits its label (nothing clipped, no line over another).
+    void checkBarsFit(Widget_Creation *window, bool full)
+    {
+        Widget_Creation_Left *left = window->getLeftWidget();
+        QCOMPARE(left->width(), int(200 * m_scale));
+        QCOMPARE(window->getTopWidget()->height(), int(48 * m_scale));
+        QList<QLabel *> labels{left->findChild<QLabel *>(QStringLiteral("lb_bookName"))};
+        if (!full) {
+            // The status bar under the editor: every caption and the fee button.
+            QWidget *status = window->getContentWidget()->statusBar();
+            for (QLabel *label : status->findChildren<QLabel *>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    labels << label;
+            }
+            auto *fee = status->findChild<QPushButton *>(QStringLiteral("btn_setMoney"));
+            QVERIFY(QFontMetrics(fee->font()).horizontalAdvance(fee->text()) <= fee->width());
+            QCOMPARE(status->height(), int(39 * m_scale));
+        }
+        if (full) {
+            auto *bar = window->findChild<Widget_StatisticsBar *>();
+            const QList<QLabel *> lines = bar->findChildren<QLabel *>(QStringLiteral("labelStatus"));
+            QCOMPARE(lines.size(), 4);
+            labels += lines;
+            for (int i = 1; i < lines.size(); ++i)
+                QVERIFY(lines.at(i)->geometry().top() >= lines.at(i - 1)->geometry().bottom());
+            QVERIFY(lines.last()->geometry().bottom() < bar->height());
+            // The lines grow with the scale as the rest of the window's texts.
+            QCOMPARE(lines.first()->font().pixelSize(), int(12 * m_scale));
+        }
+        for (QLabel *label : labels) {
+            const QFontMetrics metrics(label->font());
+            const QRect room = label->contentsRect();
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
+                     qPrintable(label->text() + QStringLiteral(" is cut")));
+            QVERIFY2(metrics.height() <= room.height(), qPrintable(label->text() + QStringLiteral(" is clipped")));
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -136,8 +179,18 @@ private slots:
             }
             QTRY_COMPARE(window->getLeftWidget()->x(), 0);
             QTRY_COMPARE(window->getTopWidget()->y(), 0);
+            // The statistics lines with their longest texts, the lock line too.
+            auto *bar = window->findChild<Widget_StatisticsBar *>();
+            QVERIFY(bar && bar->isVisible());
+            QStringList lines = window->getContentWidget()->statusTexts();
+            lines[1] = QCoreApplication::translate("Widget_Creation_Content", "speed:%1hour").arg(12345);
+            lines[2] = QCoreApplication::translate("Widget_Creation_Content", "Chapter Number: %1").arg(123456);
+            lines[3] = QCoreApplication::translate("Widget_Creation_Content", "lock:%1/%2word").arg(12345).arg(20000);
+            bar->setTexts(lines.at(0), lines.at(1), lines.at(2), lines.at(3));
+            bar->setLockVisible(true);
         }
         screenshots::settle(window);
+        checkBarsFit(window, full);
 
         QStringList texts;
         texts << window->getLeftWidget()->findChild<QLabel *>(QStringLiteral("lb_bookName"))->text();

@@ -12,6 +12,7 @@
 #include "ui/common/CTextEdit.h"
 #include "ui/creation/memo/CMemoListSortModel.h"
 #include "ui/creation/memo/MemoColorPallet.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
 #include "ui_MemoItemWidget.h"
@@ -19,6 +20,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -105,6 +108,53 @@ private slots:
             QVERIFY2(screenshots::pictureFault(palletShot, 4, window.pallet()->size()).isEmpty(), qPrintable(name));
             window.pallet()->close();
         }
+    }
+
+    // One real drag on the virtual display, by the pointer itself: a press on
+    // the newest card, a move away from the list and a release there. The
+    // note opens in its own window under the release point, held at the
+    // drag picture's hot spot.
+    void realDragOpensTheNoteWhereItIsReleased()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is needed to move the real pointer");
+        CQssManager::getInstance()->setStyle(Style_Light);
+        MemoListWidget list;
+        list.move(40, 40);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QListView *view = list.form()->listView;
+        QTRY_COMPARE(view->model()->rowCount(), 4);
+        const QModelIndex card = list.sortModel()->index(0, 0);
+        const int localId = card.data().value<T_Memo>().localId;
+        QVERIFY(localId > 0);
+        QVERIFY(!MemoItemManager::getInstance()->isOpen(localId));
+
+        const QPoint press = view->viewport()->mapToGlobal(view->visualRect(card).center());
+        const QPoint release = list.frameGeometry().topRight() + QPoint(260, 180);
+        const auto at = [](const QPoint &p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        QStringList gesture{QStringLiteral("mousemove")};
+        gesture << at(press) << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousedown")
+                << QStringLiteral("1");
+        for (const QPoint &step : {press + QPoint(4, 4), press + QPoint(40, 20), release - QPoint(20, 10), release})
+            gesture << QStringLiteral("sleep") << QStringLiteral("0.15") << QStringLiteral("mousemove") << at(step);
+        gesture << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), gesture);
+        QVERIFY(pointer.waitForStarted());
+
+        QTRY_VERIFY_WITH_TIMEOUT(MemoItemManager::getInstance()->isOpen(localId), 15000);
+        QVERIFY(pointer.waitForFinished(10000));
+        QCOMPARE(pointer.exitCode(), 0);
+        MemoItemWidget *window = MemoItemManager::getInstance()->windowOf(localId);
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(window->memo()->localId, localId);
+        QCOMPARE(QCursor::pos(), release);
+        QCOMPARE(window->pos(), release - QPoint(window->width() / 2, MemoListWidget::kHotSpotY));
+        // Leave no note window behind for the next case.
+        MemoItemManager::getInstance()->closeAll();
+        QTRY_VERIFY(!MemoItemManager::getInstance()->isOpen(localId));
     }
 
     void everyPictureLoads()

@@ -7,6 +7,7 @@
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
+#include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -60,6 +62,20 @@ int memoRows()
 int jobs(int type)
 {
     return count(QStringLiteral("select count(*) from tb_job where jobType = ?"), {type});
+}
+
+// The display scale as the loader leaves it in the settings file.
+void useScale(double scale)
+{
+    const QString path = DPIAdapter::settingsPath("tests");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("system"));
+        ini.setValue(QStringLiteral("dpiScale"), scale);
+        ini.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
+    }
+    DPIAdapter::getInstance()->loadDpiScale("tests");
 }
 
 void typeInto(QWidget *widget, const QString &text)
@@ -98,6 +114,7 @@ private slots:
     void pinToggle();
     void closingADirtyWindowSavesIt();
     void failedSaveKeepsTheDirtyFlag();
+    void palettePlace_data();
     void palettePlace();
     void palette();
     void closeAllAndIsOpen();
@@ -443,17 +460,31 @@ void TestMemoWindows::failedSaveKeepsTheDirtyFlag()
              QStringLiteral("存不进"));
 }
 
+void TestMemoWindows::palettePlace_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+}
+
 void TestMemoWindows::palettePlace()
 {
+    QFETCH(double, scale);
+    useScale(scale);
     MemoItemWidget *window = m_manager->creatItemWidget();
     window->move(200, 150);
     window->openPallet();
     QTRY_VERIFY(window->pallet() && window->pallet()->isVisible());
     QPushButton *button = window->form()->btnColorPallet;
     const QPoint global = button->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(window->pallet()->pos(), QPoint(global.x() - (234 - 2 * button->width()) / 2, global.y() + 80 - 20));
+    // The palette keeps its fixed size; only the lift above the button's
+    // lower edge follows the scale.
+    QCOMPARE(window->pallet()->size(), QSize(234, 80));
+    QCOMPARE(window->pallet()->pos(),
+             QPoint(global.x() - (234 - 2 * button->width()) / 2, global.y() + 80 - int(20 * scale)));
     window->pallet()->close();
     QVERIFY(!window->form()->btnColorPallet->isChecked());
+    useScale(1.0);
 }
 
 // ---- palette ---------------------------------------------------------------------------

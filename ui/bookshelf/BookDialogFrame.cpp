@@ -57,7 +57,15 @@ BookDialogFrame BookDialogFrame::attach(QDialog *dialog, QWidget *panel, CBaseTi
     dialog->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("CommonWidgetBg"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    dialog->setFixedSize(px(dialog->minimumWidth()), px(dialog->minimumHeight()));
+    const QSize minimum = dialog->minimumSize();
+    if (minimum == dialog->maximumSize()) {
+        dialog->setFixedSize(px(minimum.width()), px(minimum.height()));
+    } else {
+        // A form that may grow keeps its lower limit and starts at its design size.
+        const QSize design = dialog->size();
+        dialog->setMinimumSize(px(minimum.width()), px(minimum.height()));
+        dialog->resize(px(design.width()), px(design.height()));
+    }
     title->setFixedHeight(px(title->minimumHeight()));
     scaleLengths(content);
     finish(dialog, &frame);

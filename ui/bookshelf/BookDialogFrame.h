@@ -23,7 +23,9 @@ struct BookDialogFrame
     // The same frame around a Designer form that already holds the panel,
     // its title bar and its content; the form's design lengths inside the
     // content (fixed sizes, margins, spacings) and the title's height are
-    // taken to the display scale.
+    // taken to the display scale. A form whose minimum and maximum sizes are
+    // equal gets that size fixed; any other keeps its scaled minimum and
+    // starts at its scaled design size.
     static BookDialogFrame attach(QDialog *dialog, QWidget *panel, CBaseTitleBar *title, QWidget *content);
     // A length of the forms at the display scale, truncated.
     static int px(int length);

@@ -5,6 +5,9 @@
 
 class CBaseTitleBar;
 class QPushButton;
+namespace Ui {
+class Dialog_BookImportRule;
+}
 
 // What a text file must look like to be imported as a book: shown before
 // every import's file chooser. Both buttons let the import go on.
@@ -23,6 +26,7 @@ private:
     CBaseTitleBar *m_title = nullptr;
     QPushButton *m_confirm = nullptr;
     QPushButton *m_cancel = nullptr;
+    Ui::Dialog_BookImportRule *ui = nullptr;
 };
 
 #endif // DIALOG_BOOKIMPORTRULE_H

@@ -1,4 +1,5 @@
 #include "ui/bookshelf/Dialog_BookInfo.h"
+#include "ui_Dialog_BookInfo.h"
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
@@ -17,8 +18,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDebug>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -27,7 +26,6 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,16 +39,6 @@ TS_Books_CateList *categoryTree(CPublicManager *model, int channel)
     return nullptr;
 }
 
-QPushButton *makeButton(const QString &text, const char *name, QWidget *parent, const QSize &size = QSize())
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCursor(Qt::PointingHandCursor);
-    if (size.isValid())
-        button->setFixedSize(size);
-    return button;
-}
-
 int comboId(const QComboBox *combo)
 {
     return combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
@@ -62,6 +50,7 @@ Dialog_BookInfo::Dialog_BookInfo(QWidget *parent)
     : QDialog(parent)
     , m_publicManager(CPublicManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
+    , ui(new Ui::Dialog_BookInfo)
 {
     initUI();
     initConnects();
@@ -78,7 +67,10 @@ Dialog_BookInfo::Dialog_BookInfo(QWidget *parent)
     m_book = nullptr;
 }
 
-Dialog_BookInfo::~Dialog_BookInfo() = default;
+Dialog_BookInfo::~Dialog_BookInfo()
+{
+    delete ui;
+}
 
 QComboBox *Dialog_BookInfo::primaryCombo(int channel) const
 {
@@ -92,137 +84,48 @@ QComboBox *Dialog_BookInfo::subCombo(int channel) const
 
 void Dialog_BookInfo::initUI()
 {
-    const BookDialogFrame frame = BookDialogFrame::build(this, QStringLiteral("Dialog_BookInfo"), 45);
-    resize(BookDialogFrame::px(547), BookDialogFrame::px(524));
-    setMinimumWidth(BookDialogFrame::px(498));
+    ui->setupUi(this);
+    BookDialogFrame::attach(this, ui->Dialog_BookInfo_Bg, ui->widgetTitle, ui->widgetContent);
     m_scale = DPIAdapter::getInstance()->getScale();
     const double s = m_scale;
-    m_title = frame.title;
+    m_title = ui->widgetTitle;
     m_title->setTitle(tr("BookInfo"));
+    // The pages' own margins and spacings; the left margin stays unscaled.
+    ui->layoutInfo->setContentsMargins(30, int(13 * s), 0, int(24 * s));
+    ui->layoutInfo->setSpacing(int(10 * s));
+    ui->layoutFields->setVerticalSpacing(int(12 * s));
+    ui->layoutIntro->setContentsMargins(0, int(16 * s), 0, 0);
+    ui->layoutCoverPage->setContentsMargins(int(28 * s), int(6 * s), int(28 * s), int(20 * s));
+    ui->layoutMan->setSpacing(int(12 * s));
+    ui->layoutWomen->setSpacing(int(12 * s));
 
-    auto *contentLayout = new QVBoxLayout(frame.content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_stacked = new QStackedWidget(frame.content);
-    m_stacked->setObjectName(QStringLiteral("stackedWidget"));
-    contentLayout->addWidget(m_stacked);
-
-    // Information page.
-    auto *pageInfo = new QWidget;
-    pageInfo->setObjectName(QStringLiteral("pageInfo"));
-    auto *info = new QVBoxLayout(pageInfo);
-    info->setContentsMargins(30, int(13 * s), 0, int(24 * s));
-    info->setSpacing(int(10 * s));
-    auto *top = new QHBoxLayout;
-    auto *fields = new QGridLayout;
-    fields->setVerticalSpacing(int(12 * s));
-    auto *nameLabel = new QLabel(QStringLiteral("创作名称"), pageInfo);
-    nameLabel->setObjectName(QStringLiteral("label"));
-    m_lineEdit = new QLineEdit(pageInfo);
-    m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_lineEdit->setFixedSize(BookDialogFrame::px(276), BookDialogFrame::px(26));
-    fields->addWidget(nameLabel, 0, 0);
-    fields->addWidget(m_lineEdit, 0, 1, 1, 2);
-    auto *cateLabel = new QLabel(QStringLiteral("作品分类"), pageInfo);
-    cateLabel->setObjectName(QStringLiteral("label_2"));
-    m_radioMan = new QRadioButton(QStringLiteral("男频"), pageInfo);
-    m_radioMan->setObjectName(QStringLiteral("radioMan"));
-    m_radioWomen = new QRadioButton(QStringLiteral("女频"), pageInfo);
-    m_radioWomen->setObjectName(QStringLiteral("radioWomen"));
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(m_radioMan);
-    radios->addWidget(m_radioWomen);
-    radios->addStretch(1);
-    fields->addWidget(cateLabel, 1, 0);
-    fields->addLayout(radios, 1, 1, 1, 2);
-    m_channelPages = new QStackedWidget(pageInfo);
-    m_channelPages->setObjectName(QStringLiteral("stackedWidget_2"));
-    auto makeChannelPage = [this, s](const char *name, QComboBox **primary, QComboBox **sub,
-                                     const char *primaryName, const char *subName) {
-        auto *page = new QWidget;
-        page->setObjectName(QLatin1String(name));
-        auto *row = new QHBoxLayout(page);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(int(12 * s));
-        *primary = new QComboBox(page);
-        (*primary)->setObjectName(QLatin1String(primaryName));
-        *sub = new QComboBox(page);
-        (*sub)->setObjectName(QLatin1String(subName));
-        for (QComboBox *combo : {*primary, *sub}) {
-            combo->setFixedWidth(BookDialogFrame::px(132));
-            combo->setItemDelegate(new QStyledItemDelegate(combo));
-            row->addWidget(combo);
-        }
-        row->addStretch(1);
-        m_channelPages->addWidget(page);
-    };
-    makeChannelPage("pageMan", &m_comPrimaryMan, &m_comSubMan, "comPrimaryMan", "comSubMan");
-    makeChannelPage("pageWomen", &m_comPrimaryWomen, &m_comSubWomen, "comPrimaryWomen", "comSubWomen");
-    fields->addWidget(m_channelPages, 2, 1, 1, 2);
-    fields->setRowStretch(3, 1);
-    top->addLayout(fields);
-    auto *coverColumn = new QVBoxLayout;
-    m_labelPixmap = new QLabel(pageInfo);
-    m_labelPixmap->setObjectName(QStringLiteral("labelPixmap"));
-    m_labelPixmap->setFixedSize(BookDialogFrame::px(105), BookDialogFrame::px(140));
-    coverColumn->addWidget(m_labelPixmap, 0, Qt::AlignHCenter);
-    auto *coverButtons = new QHBoxLayout;
-    m_btnSystemCover = makeButton(QStringLiteral("系统封面"), "btnSystemCover", pageInfo);
-    auto *line = new QLabel(pageInfo);
-    line->setObjectName(QStringLiteral("labelLine"));
-    line->setFixedSize(BookDialogFrame::px(1), BookDialogFrame::px(10));
-    m_btnCustomCover = makeButton(QStringLiteral("自定义封面"), "btnCustomCover", pageInfo);
-    coverButtons->addWidget(m_btnSystemCover);
-    coverButtons->addWidget(line);
-    coverButtons->addWidget(m_btnCustomCover);
-    coverColumn->addLayout(coverButtons);
-    top->addLayout(coverColumn);
-    top->addSpacing(24);
-    info->addLayout(top);
-    auto *introBlock = new QVBoxLayout;
-    introBlock->setContentsMargins(0, int(16 * s), 0, 0);
-    auto *introLabel = new QLabel(QStringLiteral("作品简介"), pageInfo);
-    introLabel->setObjectName(QStringLiteral("label_3"));
-    m_textEdit = new CTextEdit(pageInfo);
-    m_textEdit->setObjectName(QStringLiteral("textEdit"));
-    m_textEdit->setFixedSize(BookDialogFrame::px(410), BookDialogFrame::px(120));
-    introBlock->addWidget(introLabel);
-    introBlock->addWidget(m_textEdit);
-    info->addLayout(introBlock);
-    info->addStretch(1);
-    auto *infoButtons = new QHBoxLayout;
-    infoButtons->addStretch(1);
-    m_btnConfirm = makeButton(QStringLiteral("确定"), "btnConfirm", pageInfo, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
-    m_btnCancel = makeButton(QStringLiteral("取消"), "btnCancel", pageInfo, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
-    infoButtons->addWidget(m_btnConfirm);
-    infoButtons->addWidget(m_btnCancel);
-    infoButtons->addSpacing(24);
-    info->addLayout(infoButtons);
-
-    // Cover page.
-    auto *pageCover = new QWidget;
-    pageCover->setObjectName(QStringLiteral("pageCover"));
-    auto *coverPage = new QVBoxLayout(pageCover);
-    coverPage->setContentsMargins(int(28 * s), int(6 * s), int(28 * s), int(20 * s));
-    m_listView = new QListView(pageCover);
-    m_listView->setObjectName(QStringLiteral("listView"));
-    m_listView->setViewMode(QListView::IconMode);
-    m_listView->setMovement(QListView::Static);
-    m_listView->setFlow(QListView::LeftToRight);
-    m_listView->setWrapping(true);
-    m_listView->setResizeMode(QListView::Adjust);
-    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView->setFrameShape(QFrame::NoFrame);
-    coverPage->addWidget(m_listView, 1);
-    auto *coverPageButtons = new QHBoxLayout;
-    coverPageButtons->addStretch(1);
-    m_btnSave = makeButton(QStringLiteral("保存"), "btnConfirm", pageCover, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
-    m_btnCancel2 = makeButton(QStringLiteral("取消"), "btnCancel", pageCover, QSize(BookDialogFrame::px(92), BookDialogFrame::px(30)));
-    coverPageButtons->addWidget(m_btnSave);
-    coverPageButtons->addWidget(m_btnCancel2);
-    coverPage->addLayout(coverPageButtons);
-    m_stacked->addWidget(pageInfo);
-    m_stacked->addWidget(pageCover);
+    m_stacked = ui->stackedWidget;
+    m_lineEdit = ui->lineEdit;
+    m_radioMan = ui->radioMan;
+    m_radioWomen = ui->radioWomen;
+    m_channelPages = ui->stackedWidget_2;
+    m_comPrimaryMan = ui->comPrimaryMan;
+    m_comSubMan = ui->comSubMan;
+    m_comPrimaryWomen = ui->comPrimaryWomen;
+    m_comSubWomen = ui->comSubWomen;
+    for (QComboBox *combo : {m_comPrimaryMan, m_comSubMan, m_comPrimaryWomen, m_comSubWomen})
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+    m_labelPixmap = ui->labelPixmap;
+    m_btnSystemCover = ui->btnSystemCover;
+    m_btnCustomCover = ui->btnCustomCover;
+    m_textEdit = ui->textEdit;
+    m_btnConfirm = ui->btnConfirm;
+    m_btnCancel = ui->btnCancel;
+    m_listView = ui->listView;
+    m_btnSave = ui->btnSave;
+    m_btnCancel2 = ui->btnCancel_2;
+    // The cover page's buttons look like the information page's.
+    m_btnSave->setObjectName(QStringLiteral("btnConfirm"));
+    m_btnCancel2->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *button : {m_btnSave, m_btnCancel2}) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 
     m_lineEdit->setPlaceholderText(tr("Please enter book name"));
     m_lineEdit->setMaxLength(15);
@@ -232,10 +135,9 @@ void Dialog_BookInfo::initUI()
     m_textEdit->setPlaceholderText(tr("Please enter the introduction, 20-500 words"));
     m_textEdit->setContextMenuPolicy(Qt::NoContextMenu);
     m_textEdit->setAcceptRichText(false);
-    m_group = new QButtonGroup(this);
-    m_group->setObjectName(QStringLiteral("buttonGroup"));
-    m_group->addButton(m_radioMan, 0);
-    m_group->addButton(m_radioWomen, 1);
+    m_group = ui->buttonGroup;
+    m_group->setId(m_radioMan, 0);
+    m_group->setId(m_radioWomen, 1);
     m_radioMan->setChecked(true);
     m_channelPages->setCurrentIndex(0);
     m_coverShade = new QLabel(m_labelPixmap);

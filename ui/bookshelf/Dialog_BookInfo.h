@@ -18,6 +18,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 struct T_Book;
+namespace Ui {
+class Dialog_BookInfo;
+}
 
 // Shows and edits one book's name, channel, categories, cover and
 // introduction; a confirmed change goes to the job manager as a book edit.
@@ -67,6 +70,7 @@ private:
     bool m_ready = false;
     int m_localBookId = -1;
     QString m_coverPath;
+    Ui::Dialog_BookInfo *ui = nullptr;
     T_Book *m_book = nullptr;
     QLabel *m_coverShade = nullptr;
     double m_scale = 1.0;

@@ -10,6 +10,9 @@ class CPublicManager;
 class CUiManager;
 class QListView;
 class QStackedWidget;
+namespace Ui {
+class Dialog_BookRecycle;
+}
 
 // The recycle bin of books: lists the recycled books and restores them or
 // deletes them for good, each after a confirmation.
@@ -40,6 +43,7 @@ private:
     CBaseTitleBar *m_title = nullptr;
     QStackedWidget *m_stacked = nullptr;
     QListView *m_listView = nullptr;
+    Ui::Dialog_BookRecycle *ui = nullptr;
 };
 
 #endif // DIALOG_BOOKRECYCLE_H

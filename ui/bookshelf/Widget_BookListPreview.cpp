@@ -1,4 +1,5 @@
 #include "ui/bookshelf/Widget_BookListPreview.h"
+#include "ui_Widget_BookListPreview.h"
 
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
@@ -6,54 +7,24 @@
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
 
-#include <QHBoxLayout>
 #include <QListView>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::Widget_BookListPreview)
 {
-    setObjectName(QStringLiteral("Widget_BookListPreview"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(182, 531);
-    setFixedWidth(182);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *background = new QWidget(this);
-    background->setObjectName(QStringLiteral("Widget_BookListPreview_Bg"));
-    background->setAttribute(Qt::WA_StyledBackground);
-    outer->addWidget(background);
-    auto *row = new QHBoxLayout(background);
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(0);
-    row->setContentsMargins(8, 10, 8, 0);
-    row->addStretch(1);
-    m_listView = new QListView(background);
-    m_listView->setObjectName(QStringLiteral("listView"));
-    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView->setAutoScrollMargin(1);
-    m_listView->setDragEnabled(false);
-    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView->setWrapping(true);
-    m_listView->setResizeMode(QListView::Adjust);
-    m_listView->setLayoutMode(QListView::Batched);
-    m_listView->setViewMode(QListView::IconMode);
-    m_listView->setMovement(QListView::Static);
-    m_listView->setModelColumn(0);
-    m_listView->setWordWrap(false);
-    m_listView->setFrameShape(QFrame::NoFrame);
-    m_listView->setItemAlignment(Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignTop);
-    row->addWidget(m_listView);
-    row->addStretch(1);
+    ui->setupUi(this);
+    m_scale = DPIAdapter::getInstance()->getScale();
+    // The tiles grow with the display scale; the column grows with them so
+    // that a whole tile stays in view.
+    setFixedWidth(int(minimumWidth() * m_scale));
+    ui->Widget_BookListPreview_Bg->setAttribute(Qt::WA_StyledBackground);
+    m_listView = ui->listView;
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_scale = DPIAdapter::getInstance()->getScale();
     m_model = new CBookListModel(1, this);
     m_listView->setModel(m_model);
     m_delegate = new CBookListDelegate(1, m_listView);
@@ -83,7 +54,10 @@ Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
     });
 }
 
-Widget_BookListPreview::~Widget_BookListPreview() = default;
+Widget_BookListPreview::~Widget_BookListPreview()
+{
+    delete ui;
+}
 
 void Widget_BookListPreview::setPreview(bool preview)
 {

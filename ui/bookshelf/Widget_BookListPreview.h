@@ -7,6 +7,9 @@ class CBookListDelegate;
 class CBookListModel;
 class QListView;
 class QScrollBar;
+namespace Ui {
+class Widget_BookListPreview;
+}
 
 // The writing window's narrow list of book covers: every book of the shelf
 // as a tile, the open one highlighted; a click opens another book. It reads
@@ -45,6 +48,7 @@ private:
     QListView *m_listView = nullptr;
     CBookListModel *m_model = nullptr;
     CBookListDelegate *m_delegate = nullptr;
+    Ui::Widget_BookListPreview *ui = nullptr;
 };
 
 #endif // WIDGET_BOOKLISTPREVIEW_H

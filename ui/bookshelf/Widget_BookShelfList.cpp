@@ -1,4 +1,5 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui_Widget_BookShelfList.h"
 
 #include "outline/COutlineController.h"
 
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStringListModel>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kTutorialBookId = -1024;
@@ -46,25 +46,10 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     , m_jobManager(CJobManager::getInstance())
     , m_uiManager(CUiManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
+    , ui(new Ui::Widget_BookShelfList)
 {
-    setObjectName(QStringLiteral("Widget_BookShelfList"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(694, 428);
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(24, 10, 0, 0);
-    m_listView = new QListView(this);
-    m_listView->setObjectName(QStringLiteral("listView"));
-    m_listView->setViewMode(QListView::IconMode);
-    m_listView->setResizeMode(QListView::Adjust);
-    m_listView->setMovement(QListView::Static);
-    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_listView->setFrameShape(QFrame::NoFrame);
-    m_listView->setStyleSheet(QStringLiteral("#listView{border:none;background:transparent;}"));
-    layout->addWidget(m_listView);
+    ui->setupUi(this);
+    m_listView = ui->listView;
 
     m_model = new CBookListModel(0, this);
     m_listView->setModel(m_model);
@@ -111,6 +96,11 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
         }
         m_outlineBall->hide();
     });
+}
+
+Widget_BookShelfList::~Widget_BookShelfList()
+{
+    delete ui;
 }
 
 QString Widget_BookShelfList::coverFolder()

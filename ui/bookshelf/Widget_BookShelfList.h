@@ -16,6 +16,9 @@ class QPushButton;
 class QStringListModel;
 struct T_Book;
 struct TC_Books_AddBook;
+namespace Ui {
+class Widget_BookShelfList;
+}
 
 // The bookshelf page: the author's books as cards with an add-book card at
 // the end, the recycle-bin button and the outline ball. Every change to a
@@ -25,6 +28,7 @@ class Widget_BookShelfList : public QWidget
     Q_OBJECT
 public:
     explicit Widget_BookShelfList(QWidget *parent = nullptr);
+    ~Widget_BookShelfList() override;
 
     void initData();
     // Older name of initData, kept for the bookshelf window.
@@ -81,6 +85,7 @@ private:
     QListView *m_listView = nullptr;
     CBookListModel *m_model = nullptr;
     CBookListDelegate *m_delegate = nullptr;
+    Ui::Widget_BookShelfList *ui = nullptr;
 };
 
 #endif // WIDGET_BOOKSHELFLIST_H

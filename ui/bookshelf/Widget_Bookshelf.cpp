@@ -19,6 +19,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
+#include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -100,9 +101,10 @@ void Widget_Bookshelf::initUI()
     m_tips->hide();
 
     const double s = DPIAdapter::getInstance()->getScale();
+    scaleLeftColumn(s);
     m_levelFrame = new QLabel(ui->widgetHead);
     m_levelFrame->setObjectName(QStringLiteral("labelLevelFrame"));
-    m_levelFrame->setFixedSize(qRound(ui->widgetHead->width() * s), qRound(ui->widgetHead->height() * s));
+    m_levelFrame->setFixedSize(ui->widgetHead->size());
     m_levelFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     showGradingFrame(m_publicManager->authorInfo().userLevel);
 
@@ -114,6 +116,26 @@ void Widget_Bookshelf::initUI()
 
     ui->layoutUserInfo->setSpacing(int(4 * s));
     ui->layoutMacButtons->setContentsMargins(15, int(10 * s), 0, int(40 * s));
+}
+
+// The author column's form lengths at the display scale, so the head, the
+// name and the tab buttons (whose fonts and icons grow) keep their room.
+void Widget_Bookshelf::scaleLeftColumn(double s)
+{
+    const auto px = [s](int length) { return int(length * s); };
+    ui->bookShelfLeft->setFixedWidth(px(kLeftColumnWidth));
+    ui->widgetUserInfo->setFixedHeight(px(270));
+    ui->widgetHead->setFixedSize(px(100), px(100));
+    ui->btnHeadImg->setGeometry(px(19), px(19), px(62), px(62));
+    ui->btnHeadImg->setFixedSize(px(62), px(62));
+    for (QPushButton *button : {ui->btnCloseMac, ui->btnMinMac, ui->btnMaxMac})
+        button->setFixedSize(px(12), px(12));
+    ui->layoutMacButtons->setSpacing(px(8));
+    ui->btnSign->setFixedSize(px(42), px(20));
+    ui->layoutTag->setSpacing(px(24));
+    for (CIconButton *tab : {ui->btnHomePage, ui->btnBookShelf, ui->btnSpellingBee, ui->btnUserInfo,
+                             ui->btnFeedback, ui->btnMemo})
+        tab->setMinimumHeight(px(36));
 }
 
 void Widget_Bookshelf::initConnects()

@@ -34,6 +34,7 @@ public:
     static constexpr int kGuideDelayMs = 500;
     static constexpr int kToastMs = 1000;
     static constexpr int kFrameMargin = 14;
+    static constexpr int kLeftColumnWidth = 180;
 
     explicit Widget_Bookshelf(QWidget *parent = nullptr);
     ~Widget_Bookshelf() override;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void initUI();
+    void scaleLeftColumn(double s);
     void initConnects();
     void onTabClicked(QAbstractButton *button);
     void onCompetitionTab();

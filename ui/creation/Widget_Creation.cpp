@@ -36,6 +36,7 @@ namespace {
 const char kGeometryProperty[] = "CG";
 constexpr int kLockSize = 24;
 constexpr int kTopHeight = 48;
+constexpr int kLeftWidth = 200;
 }
 
 Widget_Creation::Widget_Creation(QWidget *parent)
@@ -48,6 +49,10 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     , ui(new Ui::Widget_Creation)
 {
     ui->setupUi(this);
+    m_scale = DPIAdapter::getInstance()->getScale();
+    // The bars' lengths follow the display scale, as their contents do.
+    ui->widget_creation_left_origin->setFixedWidth(int(kLeftWidth * m_scale));
+    ui->widget_creation_top_origin->setFixedHeight(int(kTopHeight * m_scale));
     // Hidden until full screen shows it; the editor area fills in its texts.
     getContentWidget()->setStatisticsBar(new Widget_StatisticsBar(this));
     setWindowTitle(tr("Inkfarn Writing"));
@@ -62,7 +67,7 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     m_lockButton = new QPushButton(ui->Widget_CreationBg);
     m_lockButton->setObjectName(QStringLiteral("btnLockLeft"));
     m_lockButton->setCheckable(true);
-    m_lockButton->setFixedSize(kLockSize, kLockSize);
+    m_lockButton->setFixedSize(int(kLockSize * m_scale), int(kLockSize * m_scale));
     m_lockButton->setCursor(Qt::PointingHandCursor);
     m_lockButton->setChecked(true);
     m_lockButton->hide();
@@ -94,7 +99,6 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     changeSkin();
     winId();
     CFullScreenBorder::setHasBorderInFullScreen(this, true);
-    m_scale = DPIAdapter::getInstance()->getScale();
 
     auto *outlineKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
     outlineKey->setObjectName(QStringLiteral("outlineShortcut"));
@@ -315,7 +319,7 @@ void Widget_Creation::slideLeftIn()
     m_leftAnimation->setStartValue(from);
     m_leftAnimation->setEndValue(to);
     left->raise();
-    const QRect lockTo(left->width(), height() - kLockBottom, kLockSize, kLockSize);
+    const QRect lockTo(QPoint(left->width(), height() - kLockBottom), m_lockButton->size());
     QRect lockFrom = lockTo;
     lockFrom.setLeft(0);
     m_lockAnimation->setStartValue(lockFrom);

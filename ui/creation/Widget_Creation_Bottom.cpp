@@ -24,6 +24,7 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
+    scaleForm(DPIAdapter::getInstance()->getScale());
     applyLook(DPIAdapter::getInstance()->getScale());
     ui->progressBar->setRange(0, 100);
     ui->btn_write->setCheckable(true);
@@ -43,6 +44,30 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
 Widget_Creation_Bottom::~Widget_Creation_Bottom()
 {
     delete ui;
+}
+
+// The form's lengths at the display scale: the captions' font grows with it,
+// so the groups, the marks and the fee button grow too.
+void Widget_Creation_Bottom::scaleForm(double s)
+{
+    if (s == 1.0)
+        return;
+    const auto px = [s](int length) { return int(length * s); };
+    ui->hl_bottom->setSpacing(px(12));
+    ui->hl_bottom->setContentsMargins(px(24), 0, px(24), 0);
+    for (QWidget *group : {ui->widgetWord, ui->widgetTime})
+        group->setFixedWidth(px(260));
+    ui->lb_wordCount->setMaximumWidth(px(158));
+    ui->lb_speed->setMaximumWidth(px(188));
+    ui->hl_time->setSpacing(px(6));
+    ui->hl_grading->setSpacing(px(6));
+    for (QWidget *dot : {static_cast<QWidget *>(ui->btn_write), static_cast<QWidget *>(ui->btn_free)})
+        dot->setFixedSize(px(6), px(6));
+    for (QWidget *medal : {static_cast<QWidget *>(ui->labelMedal_1), static_cast<QWidget *>(ui->labelMedal_2)})
+        medal->setFixedSize(px(24), px(24));
+    ui->widgetTip->setFixedWidth(px(80));
+    ui->progressBar->setFixedSize(px(80), px(4));
+    ui->btn_setMoney->setFixedSize(px(60), px(30));
 }
 
 void Widget_Creation_Bottom::applyLook(double scale)

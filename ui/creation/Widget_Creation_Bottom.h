@@ -34,6 +34,7 @@ signals:
     void sig_openSetMoneyDlg();
 
 private:
+    void scaleForm(double s);
     void applyLook(double scale);
     void updateLevelFromAuthor();
 

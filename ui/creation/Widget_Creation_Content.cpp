@@ -28,6 +28,7 @@
 #include <QtMath>
 
 namespace {
+constexpr int kStatusBarHeight = 39;
 constexpr int kTickMs = 1000;
 constexpr int kTutorialBookId = -1024;
 // 2020-06-15 04:00:00 UTC: chapters written before it are re-flowed once.
@@ -71,6 +72,8 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     , m_scale(DPIAdapter::getInstance()->getScale())
 {
     ui->setupUi(this);
+    // The status bar's height follows the display scale, as its captions do.
+    ui->widget_creation_bottom_origin->setFixedHeight(int(kStatusBarHeight * m_scale));
     // The page colour comes from the theme sheet, which a plain widget
     // subclass does not paint by itself.
     setAttribute(Qt::WA_StyledBackground);

@@ -2,6 +2,7 @@
 
 #include "ui_Widget_Creation_Left.h"
 
+#include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
@@ -20,6 +21,7 @@ Widget_Creation_Left::Widget_Creation_Left(QWidget *parent)
     , ui(new Ui::Widget_Creation_Left)
 {
     ui->setupUi(this);
+    scaleForm(DPIAdapter::getInstance()->getScale());
     // Names come from the service: never read as markup.
     ui->lb_bookName->setTextFormat(Qt::PlainText);
 
@@ -42,6 +44,22 @@ Widget_Creation_Left::Widget_Creation_Left(QWidget *parent)
 
     setFocusPolicy(Qt::StrongFocus);
     ui->widget_creation_btn->hide();
+}
+
+// The form's lengths at the display scale (truncated), so the tree, the name
+// and the buttons keep their room when the fonts and pictures grow.
+void Widget_Creation_Left::scaleForm(double s)
+{
+    const auto px = [s](int length) { return int(length * s); };
+    ui->widget_creation_btn->setFixedHeight(px(104));
+    ui->horizontalLayout_3->setSpacing(px(5));
+    for (QPushButton *button : {ui->btnVolumeCreate, ui->btnChapterCreate, ui->btn_creation_recycle,
+                                ui->btn_creation_chapter_asc})
+        button->setFixedSize(px(40), px(40));
+    ui->widget_3->setFixedHeight(px(40));
+    ui->horizontalLayout_4->setContentsMargins(px(10), 0, 0, 0);
+    ui->lb_bookName->setFixedWidth(px(100));
+    ui->btnPreview->setFixedSize(px(20), px(20));
 }
 
 Widget_Creation_Left::~Widget_Creation_Left()

@@ -44,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void scaleForm(double s);
     void togglePreview();
     void slidePreview(bool shown);
 

@@ -25,6 +25,7 @@ const char kChapterIdProperty[] = "localChapterId";
 // A tab's size before scaling; CTabButton elides the name to fit.
 constexpr int kTabWidth = 128;
 constexpr int kTabHeight = 32;
+constexpr int kButtonSize = 20;
 }
 
 Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
@@ -39,6 +40,10 @@ Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     QMargins margins = ui->horizontalLayout_2->contentsMargins();
     margins.setRight(int(30 * m_scale));
     ui->horizontalLayout_2->setContentsMargins(margins);
+    const int button = int(kButtonSize * m_scale);
+    for (QPushButton *b : {ui->btn_creation_setup1, ui->btn_fullscreen, ui->btn_min, ui->btn_max,
+                           ui->btn_creation_close, ui->btnReboot})
+        b->setFixedSize(button, button);
     initTabButtons();
 }
 
