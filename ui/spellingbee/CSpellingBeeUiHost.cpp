@@ -1,6 +1,7 @@
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 
 #include "ui/app/CUiManager.h"
+#include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
 // ---- coordinator ----------------------------------------------------------
 
@@ -28,13 +29,14 @@ bool CSpellingBeeUiHost::isUnlockShowing() const
 
 void CSpellingBeeUiHost::setMember(int index, const QJsonObject &member)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(member)
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+        row->setMember(index, member);
 }
 
 void CSpellingBeeUiHost::clearMember(int index)
 {
-    Q_UNUSED(index)
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+        row->clearMember(index);
 }
 
 // ---- floating game panels -------------------------------------------------
