@@ -3,10 +3,12 @@
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
+#include "manager/CIMSdkManager.h"
 #include "manager/CMemoManager.h"
 #include "manager/CNoteBookManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
@@ -37,6 +39,7 @@ CJobManager *CJobManager::getInstance()
         CSynDataManager::getInstance();
         CMemoManager::getInstance();
         CNoteBookManager::getInstance();
+        instance->wireCompetition();
     }
     return instance;
 }
@@ -68,6 +71,23 @@ CJobManager::CJobManager()
     setReplyHandler(2002, 2009, [this](int type, int, QByteArray &body) {
         m_systemManager->asynBack(type, body);
     });
+}
+
+// The messaging client and the competition: the messaging sign-in after every
+// sign-in, the room query, leaving and signing out at sign-out and quit, and
+// the answers of their requests.
+void CJobManager::wireCompetition()
+{
+    CIMSdkManager *im = CIMSdkManager::getInstance();
+    CSpellingBeeManager *spellingBee = CSpellingBeeManager::getInstance();
+    setReplyHandler(4002, 4003, [im](int type, int, QByteArray &body) { im->asynBack(type, body); });
+    setReplyHandler(5002, 5009, [spellingBee](int type, int, QByteArray &body) {
+        spellingBee->asynBack(type, body);
+    });
+    m_hooks.initIm = [im]() { im->initSdk(); };
+    m_hooks.checkInRoom = [spellingBee]() { spellingBee->checkInRoom(); };
+    m_hooks.leaveRoom = [spellingBee]() { spellingBee->leaveRoom(); };
+    m_hooks.logoutIm = [im]() { im->logout(); };
 }
 
 void CJobManager::setReplayHandler(int firstType, int lastType, ReplayHandler handler)

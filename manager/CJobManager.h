@@ -347,6 +347,7 @@ private:
     };
     QList<HandlerRange> m_replayHandlers;
     QList<HandlerRange> m_replyHandlers;
+    void wireCompetition();
     Hooks m_hooks;
     Operations m_operations;
 

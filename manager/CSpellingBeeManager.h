@@ -1,48 +1,173 @@
 #ifndef CSPELLINGBEEMANAGER_H
 #define CSPELLINGBEEMANAGER_H
 
+#include "manager/SpellingBeeTypes.h"
+#include "remote/ImRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkReply>
 #include <QObject>
+#include <QString>
 
-struct T_Http_Custom;
+class CInkfarnHttp;
+class CInkfarnDb;
+class CPublicManager;
 
-// The typing-competition manager.
+// The typing-competition state of the signed-in author: the room, its kind
+// and owner, and the figures of the running game. It sends the competition
+// requests, applies their answers and the game messages, and tells the
+// competition windows through its signals. Everything it asks of the windows
+// goes through CSpellingBeeUi. GUI thread only.
 class CSpellingBeeManager : public QObject
 {
     Q_OBJECT
 public:
     static CSpellingBeeManager *getInstance();
 
-    // Re-places and shows or hides the competition windows for the current
-    // page and main window.
+    // ---- state ------------------------------------------------------------
+    // The status as known, without asking the service.
+    SpellingBee_Room_Status roomStatus() const { return m_roomStatus; }
+    // Waits for the messaging sign-in (at most 50 rounds of 200 ms), then
+    // asks the service synchronously. 0 when the sign-in never came; a
+    // caller that arrives while another waits gets the status as known.
+    SpellingBee_Room_Status getRoomStatus();
+    // The room id and kind; asked of the service first while the status is 0.
+    QString getRoomId();
+    SpellingBee_Room_Type getRoomType();
+    // The same without asking.
+    const QString &roomId() const { return m_roomId; }
+    SpellingBee_Room_Type roomType() const { return m_roomType; }
+
+    bool isOwner() const { return m_isOwner; }
+    // Set by the owner's member card: true when the owner is the author.
+    void setIsOwner(bool owner);
+    // The author owns the room and it holds at least two members.
+    bool canStartGame() const;
+
+    const QJsonArray &memberList() const { return m_memberList; }
+    const QJsonArray &rankList() const { return m_rankList; }
+    int overWord() const { return m_overWord; }
+    int passTime() const { return m_passTime; }
+    const QString &timeText() const { return m_timeText; }
+    // Own 0-based place in the ranking; -1 without one.
+    int rank() const { return m_rank; }
+    int writeNum() const { return m_writeNum; }
+    // The figures of the game that ended last (for the result dialog).
+    const T_SpellingBeeResult &finishedGame() const { return m_finishedGame; }
+
+    // The elapsed game time as the panels show it: seconds below a minute,
+    // whole minutes from then on.
+    static QString timeTextOf(int seconds);
+
+    // ---- floating panels ----------------------------------------------------
+    SpellingBee_Panel_Mode panelMode() const { return m_panelMode; }
+    // The panels' buttons: shrink and enlarge 2, full 3, close 1.
+    void setPanelMode(SpellingBee_Panel_Mode mode);
+    // Creates, fills, places, shows or hides the panels for the current page
+    // and window (through the windows' host); nothing while no ranking is
+    // known.
     void refreshGameWindow();
-
-    // Room status: 0 none, 2 in a room, 3 a game runs.
-    int roomStatus = 0;
-    // Ranking panel beside the editor: 2 compact, 3 full.
-    int panelMode = 0;
-    // Words typed in the running game, the last count reported to the room,
-    // and the server time of the last typed growth.
-    int gameWordNum = 0;
-    int reportedWordNum = 0;
-    qint64 lastGrowthTime = 0;
-
-    // Re-sorts the ranking with the own word count.
+    // Shows the own game word count on the compact panel.
     void refreshRankWordNum();
-    // Reports the own word count to the room (job 5003).
-    void spellingBee_updateWordNum(T_Http_Custom &custom, int wordNum);
-    int rankRefreshCount() const { return m_rankRefreshCount; }
-    int lastReportedWordNum() const { return m_lastReportedWordNum; }
+
+    // ---- requests (the answers come back through asynBack) ------------------
+    void spellingBee_matchRoom(TC_Im_Room &request);                 // 5002
+    // Nothing is sent for a count below 1.
+    void spellingBee_updateWordNum(TC_Im_UpdateWordNum &request);    // 5003
+    void spellingBee_cancelMember(T_Http_Custom &custom);            // 5004
+    bool spellingBee_friendRoom(TC_Im_Room &request);                // 5005
+    bool spellingBee_isInRoom(T_Http_Custom &custom);                // 5006
+    // The synchronous room query; the transport result (0 on success).
+    QNetworkReply::NetworkError _spellingBee_isInRoom();             // 5006
+    bool spellingBee_joinGame(TC_Im_JoinGame &request);              // 5007
+    bool spellingBee_leaveRoom(TC_Im_LeaveRoom &request);            // 5008
+    bool spellingBee_startGame(T_Http_Custom &custom);               // 5009
+    // The asynchronous room query after every sign-in.
+    bool checkInRoom();
+    // Leaves a waiting room at sign-out and at quit (with a short blocking
+    // time-out, so the request leaves before the program does); always
+    // empties the member row and the ranking.
+    void leaveRoom();
+    // Answers of the job types 5002 to 5009.
+    void asynBack(int jobType, const QByteArray &data);
+    // A room answer of job 5006: only code 200 changes anything.
+    void applyInRoomReply(const TS_Im_IsInRoom &reply);
+
+    // ---- game messages --------------------------------------------------------
+    // Whether a competition message from this group conversation belongs to
+    // the author's room (or, while waiting for a match, to the room that the
+    // message announces).
+    bool acceptsRoomMessage(const QString &conversationId, const QJsonObject &content) const;
+    // Applies one competition message and queues its slot.
+    void dispatchImMsg(const QString &funcType, const QJsonObject &content);
+
+    // Letters, digits, "_" and "-", 1 to 64 of them.
+    static bool isValidRoomId(const QString &roomId);
+
+    // Status changes outside the answers and messages (tests, state resets).
+    void setRoomStatus(SpellingBee_Room_Status status) { m_roomStatus = status; }
+
+    // Word reports sent and the count of the last one.
     int wordNumReportCount() const { return m_wordNumReportCount; }
+    int lastReportedWordNum() const { return m_lastReportedWordNum; }
+    int rankRefreshCount() const { return m_rankRefreshCount; }
+
+    // ---- the writing window's game counters ----------------------------------
+    // Own words counted in the running game, the count last reported and
+    // the server time of the last counted growth.
+    int m_writeNum = 0;
+    int m_reportedWriteNum = 0;
+    qint64 m_lastCountTime = 0;
 
 signals:
+    void sig_RecvMatchRoom(int code, int isInGame, int overWord, QString msg);
     void sig_im_startGame();
-    void sig_im_endGame();
+    void sig_im_endGame(int overWord, int rank, int writeNum, int passTime, int totalScore,
+                        int addScore, int levelId);
+    void sig_RecvCancel(int code, QString msg);
+    void sig_imMsg(QString funcType, QJsonObject qJsonObj);
+    void sig_changeToOwner();
+    void sig_setStartGameBtnEnable(bool bFlag);
+    void sig_createRoom_T(bool);
+    void sig_joinRoom_T(bool, QString);
+    void sig_quitRoom_T(bool);
+
+public slots:
+    void imMsg_startGame();
+    void imMsg_endGameSoon();
+    void imMsg_endGame(int lastWriteNum, QJsonObject qJsonObj);
+    void imMsg_rankingList();
+    void imMsg_listMember();
 
 private:
-    CSpellingBeeManager() = default;
-    int m_rankRefreshCount = 0;
-    int m_lastReportedWordNum = 0;
+    CSpellingBeeManager();
+
+    void asynBack_MatchRoom(const QByteArray &data);
+    void asynBack_JoinGame(const QByteArray &data);
+    void clearMemberRow();
+    void resetGameCounters();
+
+    int m_overWord = 0;
+    int m_passTime = 0;
+    QString m_timeText;
+    int m_rank = -1;
+    CInkfarnHttp *m_http = nullptr;
+    CInkfarnDb *m_db = nullptr;
+    SpellingBee_Panel_Mode m_panelMode = PanelMode_None;
+    QJsonArray m_rankList;
+    QJsonArray m_memberList;
+    SpellingBee_Room_Status m_roomStatus = RoomStatus_NotAsked;
+    SpellingBee_Room_Type m_roomType = RoomType_None;
+    bool m_isOwner = false;
+    QString m_roomId;
+    CPublicManager *m_public = nullptr;
+
+    T_SpellingBeeResult m_finishedGame;
+    bool m_statusQueryRunning = false;
     int m_wordNumReportCount = 0;
+    int m_lastReportedWordNum = 0;
+    int m_rankRefreshCount = 0;
 };
 
 #endif // CSPELLINGBEEMANAGER_H

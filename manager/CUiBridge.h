@@ -82,6 +82,17 @@ public:
     // A chapter is about to be freed: whatever holds it lets go.
     virtual void closeChapterTabs(int localChapterId) { Q_UNUSED(localChapterId) }
 
+    // ---- message boxes ----------------------------------------------------
+    // A modal question over the current main window (an empty second button
+    // text: one button); the index of the button pressed. Without windows
+    // the default button answers.
+    virtual int showQuestion(const QString &title, const QString &text, const QString &button0,
+                             const QString &button1, int defaultIndex)
+    {
+        Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(button0) Q_UNUSED(button1)
+        return defaultIndex;
+    }
+
 protected:
     int m_signInState = NotSignedIn;
     bool m_synRunning = false;

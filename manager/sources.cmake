@@ -5,6 +5,7 @@ list(APPEND INKFARN_SOURCES
 # First form of the competition manager the coordinator calls
 list(APPEND INKFARN_SOURCES
   manager/CSpellingBeeManager.h manager/CSpellingBeeManager.cpp
+  manager/SpellingBeeTypes.h
 )
 
 # Job manager (queue runner, reply router, forwarders for the windows),
@@ -53,4 +54,10 @@ list(APPEND INKFARN_SOURCES
 # What the competition manager asks of the windows.
 list(APPEND INKFARN_SOURCES
   manager/CSpellingBeeUi.h manager/CSpellingBeeUi.cpp
+)
+
+# Messaging client: the messaging sign-in, received game and level messages,
+# forced sign-out
+list(APPEND INKFARN_SOURCES
+  manager/CIMSdkManager.h manager/CIMSdkManager.cpp
 )

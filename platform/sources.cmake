@@ -33,3 +33,9 @@ list(APPEND INKFARN_SOURCES
   platform/im/CImBackend.h platform/im/CImBackend.cpp
   platform/im/CNullImBackend.h platform/im/CNullImBackend.cpp
 )
+
+# A messaging library for tests: recorded calls, scripted results, batches
+# and kicks from a worker thread.
+list(APPEND INKFARN_SOURCES
+  platform/im/CFakeImBackend.h platform/im/CFakeImBackend.cpp
+)

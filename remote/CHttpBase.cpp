@@ -116,6 +116,8 @@ QNetworkReply::NetworkError CHttpBase::syncRequest(Method method, const QString 
                                                    const QString &params, QByteArray &body,
                                                    const QByteArray &userData)
 {
+    const int timeoutMs = m_nextSyncTimeoutMs > 0 ? m_nextSyncTimeoutMs : CDeploySettings::syncTimeoutMs();
+    m_nextSyncTimeoutMs = 0;
     if (!CCommonHelper::isNetworkAvailable())
         return QNetworkReply::UnknownNetworkError;
 
@@ -130,7 +132,7 @@ QNetworkReply::NetworkError CHttpBase::syncRequest(Method method, const QString 
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(CDeploySettings::syncTimeoutMs());
+    timer.start(timeoutMs);
     loop.exec();
 
     QNetworkReply::NetworkError result = reply->error();

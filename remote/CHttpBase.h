@@ -76,6 +76,8 @@ protected:
     QMap<QByteArray, QByteArray> m_rawHeaders;  // sent on every request
     CHttpParams m_params;                       // the request being built
     RequestGate m_requestGate;
+    // The time-out of the next blocking call only (0: the setting's).
+    int m_nextSyncTimeoutMs = 0;
 
 private:
     enum class Method { Get, Post };

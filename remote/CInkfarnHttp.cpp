@@ -928,6 +928,15 @@ void CInkfarnHttp::im_leaveRoom_asyn(TC_Im_LeaveRoom &request)
     postAsyn(ImLeaveRoom, request.custom);
 }
 
+QNetworkReply::NetworkError CInkfarnHttp::im_leaveRoom(TC_Im_LeaveRoom &request, QByteArray &body,
+                                                      int timeoutMs)
+{
+    beginParams();
+    m_params.appendQueryItem(QStringLiteral("room_id"), request.room_id);
+    m_nextSyncTimeoutMs = timeoutMs;
+    return postSync(ImLeaveRoom, request.custom, body);
+}
+
 void CInkfarnHttp::im_startGame_asyn(T_Http_Custom &custom)
 {
     beginParams();

@@ -122,6 +122,10 @@ public:
     void im_isInRoom_asyn(T_Http_Custom &custom);
     void im_joinGame_asyn(TC_Im_JoinGame &request);
     void im_leaveRoom_asyn(TC_Im_LeaveRoom &request);
+    // The same, blocking for at most timeoutMs: leaving at quit must reach
+    // the service before the program ends.
+    QNetworkReply::NetworkError im_leaveRoom(TC_Im_LeaveRoom &request, QByteArray &body,
+                                             int timeoutMs);
     void im_startGame_asyn(T_Http_Custom &custom);
 
     // ---- notes ----

@@ -98,11 +98,11 @@ void TestEditorSave::init()
     m_store.reset();
     Widget_Creation_Content::resetTickCounters();
     CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
-    game->roomStatus = 0;
-    game->panelMode = 0;
-    game->gameWordNum = 0;
-    game->reportedWordNum = 0;
-    game->lastGrowthTime = 0;
+    game->setRoomStatus(SpellingBee_Room_Status(0));
+    game->setPanelMode(SpellingBee_Panel_Mode(0));
+    game->m_writeNum = 0;
+    game->m_reportedWriteNum = 0;
+    game->m_lastCountTime = 0;
     m_content = new Widget_Creation_Content;
     m_content->resize(1000, 700);
     m_content->show();
@@ -541,7 +541,7 @@ void TestEditorSave::tick()
         QCOMPARE(jobRows(1019), 0);
         QCOMPARE(state.changedWords, 300);
     } else if (scenario == QLatin1String("game reports on even ticks only")) {
-        game->roomStatus = 3;
+        game->setRoomStatus(SpellingBee_Room_Status(3));
         state.speed = 1000;
         const quint64 start = m_content->tickCount();
         if (start % 2 == 1)
@@ -549,31 +549,31 @@ void TestEditorSave::tick()
         const int reports = game->wordNumReportCount();
         typeWords(5);
         tickOnce();  // odd
-        QCOMPARE(game->gameWordNum, 5);
+        QCOMPARE(game->m_writeNum, 5);
         QCOMPARE(today.wordCount, 5);
         QCOMPARE(game->wordNumReportCount(), reports);
         tickOnce();  // even, grew
         QCOMPARE(game->wordNumReportCount(), reports + 1);
         QCOMPARE(game->lastReportedWordNum(), 5);
-        QCOMPARE(game->reportedWordNum, 5);
+        QCOMPARE(game->m_reportedWriteNum, 5);
         tickOnce();
         tickOnce();  // even, no growth
         QCOMPARE(game->wordNumReportCount(), reports + 1);
         QCOMPARE(state.scoreWords, 0);  // no points during a game
     } else if (scenario == QLatin1String("game growth is accepted by speed")) {
-        game->roomStatus = 3;
-        game->lastGrowthTime = CCommonHelper::currentServerTime();
+        game->setRoomStatus(SpellingBee_Room_Status(3));
+        game->m_lastCountTime = CCommonHelper::currentServerTime();
         const int refreshes = game->rankRefreshCount();
         typeWords(9);
         tickOnce();  // speed 0: 9 < 1 s x 10
-        QCOMPARE(game->gameWordNum, 9);
+        QCOMPARE(game->m_writeNum, 9);
         typeWords(11);
         tickOnce();  // 11 >= 1 s x 10: refused
-        QCOMPARE(game->gameWordNum, 9);
+        QCOMPARE(game->m_writeNum, 9);
         state.speed = 18001;
         typeWords(3);
         tickOnce();  // too fast to be typed
-        QCOMPARE(game->gameWordNum, 9);
+        QCOMPARE(game->m_writeNum, 9);
         QCOMPARE(game->rankRefreshCount(), refreshes + 1);
     } else {
         QFAIL("unknown scenario");

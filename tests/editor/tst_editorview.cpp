@@ -746,9 +746,9 @@ void TestEditorView::levels()
     Widget_Creation_Bottom *bar = m_content->statusBar();
     Ui::Widget_Creation_Bottom *form = bar->form();
     bar->updateLevle(5, 60);  // a previous value the next one must not keep
-    CSpellingBeeManager::getInstance()->roomStatus = room;
+    CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(room));
     bar->updateLevle(level, score);
-    CSpellingBeeManager::getInstance()->roomStatus = 0;
+    CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
     QCOMPARE(form->labelGod->isVisibleTo(bar), god);
     QCOMPARE(form->labelGod->text(), QStringLiteral("至尊神"));
     QCOMPARE(form->progressBar->isVisibleTo(bar), !god);

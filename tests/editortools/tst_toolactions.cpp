@@ -110,8 +110,8 @@ private slots:
         conf() = T_CreationConf();
         conf().isFocusing = 0;
         model->systemConf() = T_SystemConf();
-        CSpellingBeeManager::getInstance()->roomStatus = 0;
-        CSpellingBeeManager::getInstance()->panelMode = 0;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
+        CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(0));
         CModalRunner::setHandler([](QDialog *) { return 0; });
         m_content = nullptr;
     }
@@ -308,7 +308,7 @@ private slots:
             ++dialogs;
             return 0;
         });
-        CSpellingBeeManager::getInstance()->roomStatus = roomStatus;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(roomStatus));
         if (locked)
             model->lockConf().lockType = 1;
         T_ItemData item = itemOf(10);
@@ -527,8 +527,8 @@ private slots:
         openBook(QStringLiteral("正文"));
         ui->setWindowFullScreen(true);
         QVERIFY(ui->isFullScreen());
-        CSpellingBeeManager::getInstance()->roomStatus = room;
-        CSpellingBeeManager::getInstance()->panelMode = mode;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(room));
+        CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
         Widget_Creation_Content *c = m_content;
         c->placeOverlays();
         auto *bar = ui->creation()->findChild<Widget_StatisticsBar *>();
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(editing.count(), 1);
         QVERIFY(c->floatingButton(0)->isHidden());
         ui->setWindowFullScreen(false);
-        CSpellingBeeManager::getInstance()->roomStatus = 0;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         c->placeOverlays();
         QVERIFY(!c->statusBar()->isHidden());
         QVERIFY(bar->isHidden());

@@ -123,7 +123,7 @@ class TestSettings : public QObject
         model->userConf().uid = m_uid;
         model->systemConf() = system;
         QVERIFY(CJobManager::getInstance()->updateSystemConf(system, m_uid));
-        CSpellingBeeManager::getInstance()->roomStatus = 0;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         model->lockConf().lockType = 0;
     }
     void signInAgain()
@@ -645,7 +645,7 @@ private slots:
         Widget_Setting *page = openSettings();
         QVERIFY(page);
         model->lockConf().lockType = darkRoom ? 1 : 0;
-        CSpellingBeeManager::getInstance()->roomStatus = roomStatus;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(roomStatus));
         // Cancelled: nothing.
         CModalRunner::setHandler([](QDialog *) { return 1; });
         QTest::mouseClick(child<QPushButton>(page, "btnChangeUser"), Qt::LeftButton);
@@ -654,7 +654,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(page, "btnChangeUser"), Qt::LeftButton);
         CModalRunner::clearHandler();
         model->lockConf().lockType = 0;
-        CSpellingBeeManager::getInstance()->roomStatus = 0;
+        CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         if (!tip.isEmpty()) {
             QCOMPARE(lastTip(), tip);
             QVERIFY(ui->bookshelf() && !ui->loginDialog());

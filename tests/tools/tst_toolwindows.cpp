@@ -185,7 +185,7 @@ void TestToolWindows::cleanup()
     delete m_ui->creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_model->lockConf() = T_LockConf();
-    CSpellingBeeManager::getInstance()->roomStatus = 0;
+    CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
 }
 
 void TestToolWindows::cleanupTestCase()
@@ -668,11 +668,11 @@ void TestToolWindows::writingLockOpenerRefuses()
         dialogs += qobject_cast<Dialog_WritingLock *>(dialog) ? 1 : 0;
         return int(QDialog::Rejected);
     });
-    CSpellingBeeManager::getInstance()->roomStatus = 3;
+    CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(3));
     content->openWritingLock();
     QCOMPARE(dialogs, 0);
     QCOMPARE(lastTip(), QStringLiteral("比赛中无法进入小黑屋"));
-    CSpellingBeeManager::getInstance()->roomStatus = 0;
+    CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
     m_model->lockConf().lockType = 1;
     content->openWritingLock();
     QCOMPARE(dialogs, 0);

@@ -19,6 +19,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -479,5 +480,11 @@ void CUiManager::notifyUserNotice(int status, int num)
 void CUiManager::notifyUserSign(int sign, const QString &message)
 {
     emit sig_UserSign(sign, message);
+}
+
+int CUiManager::showQuestion(const QString &title, const QString &text, const QString &button0,
+                             const QString &button1, int defaultIndex)
+{
+    return ZuMessageBox::showQuestion(currentWindow(), title, text, button0, button1, defaultIndex);
 }
 

@@ -195,6 +195,8 @@ public:
     void notifyLevelUpgrade(int ownLevelId, int levelId) override;
     void notifyUserNotice(int status, int num) override;
     void notifyUserSign(int sign, const QString &message) override;
+    int showQuestion(const QString &title, const QString &text, const QString &button0,
+                     const QString &button1, int defaultIndex) override;
 
 signals:
     void sig_Creation_Btn_Press(T_ItemData *pItem);

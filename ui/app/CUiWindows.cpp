@@ -6,11 +6,11 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CIMSdkManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
 #include "outline/COutlineController.h"
-#include "platform/imsdk/TIMCloud.h"
 #include "remote/AuthorRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
@@ -206,7 +206,7 @@ void CUiWindows::logOut()
 {
     if (m_ui.signInState() == CUiManager::SignedOut)
         return;
-    TIMLogout(nullptr, nullptr);
+    CIMSdkManager::getInstance()->logout();
     if (m_windowMode == CUiManager::CreationMode)
         m_ui.saveChapter();
     if (!CJobManager::getInstance()->saveUserData())

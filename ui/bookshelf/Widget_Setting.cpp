@@ -395,7 +395,7 @@ void Widget_Setting::onChangeAccount()
         m_uiManager->showInfoTip(tr("You cant change your account under the black room"), kTipMs);
         return;
     }
-    if (CSpellingBeeManager::getInstance()->roomStatus == 2) {
+    if (CSpellingBeeManager::getInstance()->roomStatus() == 2) {
         m_uiManager->showInfoTip(tr("please quit the game room first!"), kTipMs);
         return;
     }

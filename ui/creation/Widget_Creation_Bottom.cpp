@@ -119,7 +119,7 @@ void Widget_Creation_Bottom::updateLevle(int levelId, int score)
     const int progress = qBound(0, score, 100);
     ui->progressBar->setValue(progress);
     ui->progressBar->repaint();
-    const int room = CSpellingBeeManager::getInstance()->roomStatus;
+    const int room = CSpellingBeeManager::getInstance()->roomStatus();
     if (room == 3)
         ui->widgetTip->setToolTip(tr("At the end of the game"));
     else

@@ -264,8 +264,8 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
             return;
         }
     }
-    ui->widget_creation_spellingbee->setVisible(m_game->roomStatus == kPlayingRoom
-                                                && m_game->panelMode == kFullRanking);
+    ui->widget_creation_spellingbee->setVisible(m_game->roomStatus() == kPlayingRoom
+                                                && m_game->panelMode() == kFullRanking);
     m_state->isTyping = false;
     m_state->isStarted = false;
     m_state->idleRun = 0;
@@ -458,7 +458,7 @@ void Widget_Creation_Content::countGrowth(int delta)
         m_state->windowWords += delta;
         today.wordCount += delta;
         today.netIncrease += delta;
-        if (m_game->roomStatus != kPlayingRoom) {
+        if (m_game->roomStatus() != kPlayingRoom) {
             m_state->scoreWords += delta;
             if (m_state->scoreWords >= kWordsPerPoint) {
                 qInfo() << "addScore";
@@ -470,13 +470,13 @@ void Widget_Creation_Content::countGrowth(int delta)
             }
         } else {
             const qint64 t = CCommonHelper::currentServerTime();
-            const qint64 gap = qAbs(t - m_game->lastGrowthTime);
+            const qint64 gap = qAbs(t - m_game->m_lastCountTime);
             const bool accepted = m_state->speed > 0 ? m_state->speed <= kMaxCountedSpeed : delta < gap * 10;
             if (accepted) {
-                m_game->gameWordNum += delta;
+                m_game->m_writeNum += delta;
                 m_game->refreshRankWordNum();
             }
-            m_game->lastGrowthTime = t;
+            m_game->m_lastCountTime = t;
         }
     }
     today.wordCountAll += delta;
@@ -562,12 +562,13 @@ void Widget_Creation_Content::onCreationTimer()
     updateStatusTexts();
 
     ++m_tickCount;
-    if (m_tickCount % 2 == 0 && m_game->roomStatus == kPlayingRoom
-        && m_game->gameWordNum > m_game->reportedWordNum) {
-        T_Http_Custom tag;
-        tag.jobType = 5003;
-        m_game->spellingBee_updateWordNum(tag, m_game->gameWordNum);
-        m_game->reportedWordNum = m_game->gameWordNum;
+    if (m_tickCount % 2 == 0 && m_game->roomStatus() == kPlayingRoom
+        && m_game->m_writeNum > m_game->m_reportedWriteNum) {
+        TC_Im_UpdateWordNum report;
+        report.custom.jobType = 5003;
+        report.word_num = m_game->m_writeNum;
+        m_game->spellingBee_updateWordNum(report);
+        m_game->m_reportedWriteNum = m_game->m_writeNum;
     }
     emit m_ui->sig_CreationScrollTimer();
 }

@@ -317,9 +317,9 @@ void Widget_Creation_Content::placeOverlays()
         m_outlineBall->move(int(width() - ballWidth / 2.0), int(16 * m_scale));
         return;
     }
-    const bool playing = m_game->roomStatus == kGameRunning;
-    const double extraX = playing && m_game->panelMode == kPanelModeSide ? 212 * m_scale : 0;
-    const double extraY = playing && m_game->panelMode == kPanelModeTop ? 32 * m_scale : 0;
+    const bool playing = m_game->roomStatus() == kGameRunning;
+    const double extraX = playing && m_game->panelMode() == kPanelModeSide ? 212 * m_scale : 0;
+    const double extraY = playing && m_game->panelMode() == kPanelModeTop ? 32 * m_scale : 0;
     statusBar()->hide();
     int barBottom = int(60 * m_scale + extraY);
     if (m_statisticsBar) {

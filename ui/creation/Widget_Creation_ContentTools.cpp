@@ -31,7 +31,7 @@ void Widget_Creation_Content::openWritingLock()
         m_ui->showNoticeTip(tr("Currently locked"), 1000);
         return;
     }
-    const int room = m_game->roomStatus;
+    const int room = m_game->roomStatus();
     if (room == 2 || room == 3) {
         m_ui->showNoticeTip(tr("You can't go into the dark room during the game"), 1000);
         return;
