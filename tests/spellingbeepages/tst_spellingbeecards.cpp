@@ -233,9 +233,9 @@ private slots:
             {"code", 200}, {"msg", ""},
             {"content", QJsonObject{{"version", 3}, {"data", QJsonArray{QJsonObject{
                 {"id", 4}, {"name", "青铜"}, {"score", 10}, {"img", "a.png"}, {"photo_frame", "b.png"},
-                {"small_img", "medal) ;background:url(x.png"}, {"small_photo_frame", "c.png"},
+                {"small_img", "medal) x(1).png"}, {"small_photo_frame", "c.png"},
                 {"small_medal", "d.png"}}}}}}}).toJson();
-        CSystemManager::getInstance()->answerLevels(levels);
+        CSystemManager::getInstance()->asynBack(2009, levels);  // the level table's answer
         const QString path = CSystemManager::getInstance()->getLevelImg(4, 3);
         QVERIFY(path.contains(')'));
         QDir().mkpath(QFileInfo(path).path());

@@ -13,15 +13,11 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
-enum RoomType { MatchedRoom = 1, FriendRoom = 2 };
-enum RoomStatus { NotAsked = 0, NotInRoom = 1, InRoom = 2, GameRunning = 3 };
 const int kCreateRoomEvent = 7;
 const int kMatchEvent = 13;
-const int kMaxRoomIdLength = 64;
 }
 
 Widget_SpellingBeeV2::Widget_SpellingBeeV2(QWidget *parent)
@@ -69,12 +65,6 @@ QLabel *Widget_SpellingBeeV2::countdownLabel() const { return ui->labelCountdown
 QLabel *Widget_SpellingBeeV2::secondsUnitLabel() const { return ui->labelS; }
 QWidget *Widget_SpellingBeeV2::matchingBadge() const { return ui->widgetMatching; }
 
-bool Widget_SpellingBeeV2::isValidRoomId(const QString &roomId)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,%1}$").arg(kMaxRoomIdLength));
-    return pattern.match(roomId).hasMatch();
-}
-
 void Widget_SpellingBeeV2::initConnects()
 {
     connect(ui->btnStartGame, &QPushButton::clicked, this, &Widget_SpellingBeeV2::startMatching);
@@ -102,9 +92,9 @@ void Widget_SpellingBeeV2::initConnects()
     });
     connect(m_manager, &CSpellingBeeManager::sig_im_startGame, this, [this]() {
         const int roomType = m_manager->getRoomType();
-        if (roomType == MatchedRoom)
+        if (roomType == RoomType_Matched)
             onDealMatchingGame(GameBegins);
-        else if (roomType == FriendRoom)
+        else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Countdown);
     });
     connect(m_manager, &CSpellingBeeManager::sig_im_endGame, this, [this]() { onDealMatchingGame(Home); });
@@ -314,23 +304,23 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
 {
     const bool invited = m_uiManager->hasLaunchParam();
     switch (status) {
-    case NotInRoom:
+    case RoomStatus_NoRoom:
         onDealMatchingGame(Home);
         if (invited)
             joinInvitedRoom();
         break;
-    case InRoom:
-        if (roomType == MatchedRoom)
+    case RoomStatus_Waiting:
+        if (roomType == RoomType_Matched)
             onDealMatchingGame(Matching);
-        else if (roomType == FriendRoom)
+        else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Waiting);
         if (invited)
             m_uiManager->showInfoTip(tr("It is already in the room."), kTipMs);
         break;
-    case GameRunning:
-        if (roomType == MatchedRoom)
+    case RoomStatus_Playing:
+        if (roomType == RoomType_Matched)
             onDealMatchingGame(InGame);
-        else if (roomType == FriendRoom)
+        else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Running);
         if (invited)
             m_uiManager->showInfoTip(tr("No entry to any other room during the match."), kTipMs);
@@ -348,7 +338,7 @@ void Widget_SpellingBeeV2::joinInvitedRoom()
         return;
     }
     // The id comes from another program: only a well-formed one is sent.
-    if (!isValidRoomId(roomId)) {
+    if (!CSpellingBeeManager::isValidRoomId(roomId)) {
         qInfo() << "invitation room id refused";
         return;
     }

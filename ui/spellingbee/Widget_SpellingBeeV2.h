@@ -38,9 +38,6 @@ public:
     void initGameStatus();
     void onDealMatchingGame(int status);
 
-    // Letters, digits, "_" and "-", 1 to 64 characters.
-    static bool isValidRoomId(const QString &roomId);
-
     // Parts and timers, for the tests to drive.
     QTimer *matchingTimer() const { return m_matchingTimer; }
     QTimer *startGuardTimer() const { return m_startGuardTimer; }

@@ -9,6 +9,7 @@
 #include "manager/CSystemManager.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace {
 const char kOwnNameStyle[] = "border:none;color:#F0D09B;font-family: 'Microsoft YaHei';";
@@ -46,7 +47,10 @@ QString Widget_SpellingBee_RoomMember::shortName(const QString &name)
 
 bool Widget_SpellingBee_RoomMember::isWebAddress(const QString &url)
 {
-    return CPublicManager::isDownloadableUrl(url);
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 void Widget_SpellingBee_RoomMember::setMemberData(const QJsonObject &member)
