@@ -44,15 +44,3 @@ int CDeploySettings::retryFirstDelayMs()
     const int ms = value("retryFirstDelayMs", QString()).toInt(&ok);
     return ok && ms > 0 ? ms : 2000;
 }
-
-quint64 CDeploySettings::imAppId()
-{
-    bool ok = false;
-    const quint64 id = value("imAppId", QString()).toULongLong(&ok);
-    return ok && id > 0 ? id : 1400000001ULL;
-}
-
-QString CDeploySettings::imServiceAccount()
-{
-    return value("imServiceAccount", QStringLiteral("administrator"));
-}

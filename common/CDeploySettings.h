@@ -29,12 +29,6 @@ public:
 
     static constexpr int kDefaultServicePort = 17878;
 
-    // key imAppId: the application id the messaging service gave this client.
-    static quint64 imAppId();
-    // key imServiceAccount: the messaging account the service sends level
-    // changes from; level messages from anyone else are dropped.
-    static QString imServiceAccount();
-
 private:
     static QString value(const char *key, const QString &fallback);
 };

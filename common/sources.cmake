@@ -9,3 +9,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   common/CExportFileName.h common/CExportFileName.cpp
 )
+# Deployment settings of the messaging service
+list(APPEND INKFARN_SOURCES
+  common/CImDeploySettings.h common/CImDeploySettings.cpp
+)

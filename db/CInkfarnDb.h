@@ -211,6 +211,9 @@ public:
     enum ImportState { ImportDone = 0, ImportQueuing = 1, ImportInterrupted = 2 };
     bool setBookImportState(int localBookId, int state);
     QList<int> booksOfImportState(int state);
+    // True only when the store was read and holds no such book (neither on
+    // the shelf nor in the recycle bin).
+    bool lacksBook(int localBookId);
 
 private:
     CInkfarnDb();

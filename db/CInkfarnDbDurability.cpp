@@ -38,3 +38,10 @@ QList<int> CInkfarnDb::booksOfImportState(int state)
         books.append(query.value(0).toInt());
     return books;
 }
+
+bool CInkfarnDb::lacksBook(int localBookId)
+{
+    QSqlQuery query(m_db);
+    return exec(query, "select count(*) from tb_book where localId = ?", {localBookId}) && query.next()
+           && query.value(0).toInt() == 0;
+}

@@ -16,6 +16,11 @@
 #include "CServiceStore.h"
 #include "CStatisticsApi.h"
 #include "CSyncApi.h"
+#include "CCompetitionApi.h"
+#include "CCompetitionRooms.h"
+#include "CCompetitionSettings.h"
+#include "CLoginSignature.h"
+#include "CMessagingHub.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,6 +101,16 @@ int main(int argc, char *argv[])
     CSyncApi::registerRoutes(router);
     CDictionaryApi::registerRoutes(router);
     CStatisticsApi::registerRoutes(router);
+
+    // The competition and the messaging hub its games speak through.
+    const CCompetitionSettings competition = CCompetitionSettings::read(config.settingsFilePath());
+    const CLoginSignature signature(competition.signSecret, competition.signLifetimeSecs);
+    CMessagingHub hub(competition, signature);
+    CCompetitionRooms rooms(store, hub, competition);
+    CCompetitionApi::registerRoutes(router, rooms, signature);
+    if (!hub.start(&error))
+        return fail(error);
+    CServiceLog::write(QStringLiteral("messaging hub on 127.0.0.1:%1").arg(hub.port()));
 
     CHttpFrontend frontend(router, config);
     if (!frontend.start(&error))

@@ -7,6 +7,7 @@
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
+#include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace {
 
@@ -435,6 +437,10 @@ void CBookJobManager::asynBackBookAdd(const QByteArray &body)
     const int localBookId = reply.head.custom.localBookId;
     if (reply.head.code != 200 || reply.book_id < 1 || localBookId < 1)
         return;
+    if (m_db->lacksBook(localBookId)) {
+        removeCreatedBookOnService(reply.book_id);
+        return;
+    }
     m_db->requireWrite(m_db->updateBookId(localBookId, reply.book_id), "updateBookId");
     T_Book *book = m_public->getBookByLocalId(localBookId);
     if (!book)
@@ -452,6 +458,22 @@ void CBookJobManager::asynBackBookAdd(const QByteArray &body)
         volume->bookId = reply.book_id;
     for (T_Outline *entry : book->outlineList.items)
         entry->bookId = reply.book_id;
+}
+
+// The book was removed here while its create was on its way (a failed
+// import, a delete for good): the book the create made on the service is
+// removed there too.
+void CBookJobManager::removeCreatedBookOnService(int bookId)
+{
+    T_Http_Custom tag;
+    tag.uid = authorId();
+    tag.bookId = bookId;
+    tag.jobType = 1028;
+    qInfo() << "the service's book" << bookId << "of a book removed here is removed there too";
+    m_db->requireWrite(queueJob(nullptr, tag, QString(), now(), 0) != QueueResult::Failed,
+                       "queueing the removal of a book removed here");
+    // Sent once the answer is stored, not at the next timer tick.
+    QTimer::singleShot(0, CJobManager::getInstance(), [] { CJobManager::getInstance()->execUserJob(); });
 }
 
 void CBookJobManager::asynBackBookEdit(const QByteArray &body)

@@ -108,6 +108,9 @@ public:
     void books_export(T_Book *book);
 
     QString errorText() const { return errorTextValue; }
+    // The book of a failed import goes with everything queued for it, on
+    // this computer and (once the service made it) on the service.
+    void abandonImport(int localBookId);
 
 signals:
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
@@ -196,8 +199,7 @@ private:
     // their jobs is sent before the import has queued them all.
     QSet<int> m_importsQueuing;
     InkfarnError importBook(const QString &path);
-    // The book of a failed import goes with everything queued for it.
-    void abandonImport(int localBookId);
+    void removeCreatedBookOnService(int bookId);
 };
 
 #endif // CBOOKJOBMANAGER_H

@@ -96,9 +96,28 @@ void CBookJobManager::abandonImport(int localBookId)
     T_Http_Custom custom;
     custom.localBookId = localBookId;
     custom.uid = authorId();
-    if (!m_db->deleteBook(custom)) {
+    custom.bookId = book ? book->bookId : 0;
+    // A book whose create the service already answered is removed there
+    // too, in one change with its removal here: no empty book is left on
+    // the service.
+    CStoreTransaction change(m_db);
+    QueueResult queued = QueueResult::LocalOnly;
+    bool removed = m_db->deleteBook(custom);
+    if (removed && custom.bookId >= 1) {
+        custom.jobType = 1028;
+        queued = queueJob(book, custom, QString(), now(), 0);
+        removed = queued != QueueResult::Failed;
+    }
+    if (!change.commit(removed)) {
         qWarning() << "the book of a failed import could not be removed:" << m_db->lastError();
         return;
+    }
+    if (queued == QueueResult::Queued) {
+        TC_Books_Delete_Hard request;
+        request.custom = custom;
+        request.update_time = now();
+        m_http->books_recycleBook_asyn(request);
+        noteSent(custom);
     }
     if (book) {
         CBookViewHooks::hooks().removeBookRow(book);

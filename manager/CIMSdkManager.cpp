@@ -1,6 +1,6 @@
 #include "manager/CIMSdkManager.h"
 
-#include "common/CDeploySettings.h"
+#include "common/CImDeploySettings.h"
 #include "manager/CJobManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CUiBridge.h"
@@ -34,7 +34,7 @@ CIMSdkManager::CIMSdkManager()
 {
     // Level messages count only from the service's own account.
     CUserJobManager::getInstance()->setLevelSenderCheck([](const QString &sender) {
-        return !sender.isEmpty() && sender == CDeploySettings::imServiceAccount();
+        return !sender.isEmpty() && sender == CImDeploySettings::serviceAccount();
     });
 }
 
@@ -63,7 +63,7 @@ int CIMSdkManager::initSdk()
     qInfo() << "CIMSdkManager::initSdk";
     CImBackend *sdk = CImBackend::instance();
     if (!m_isInit) {
-        const int result = sdk->init(CDeploySettings::imAppId(), initConfigJson());
+        const int result = sdk->init(CImDeploySettings::appId(), initConfigJson());
         if (result != CImBackend::Success) {
             qWarning() << "IM_SDK init failed" << result;
             return result;

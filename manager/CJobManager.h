@@ -271,11 +271,13 @@ private:
 
     // Answer handling.
     void routeReply(int jobType, int localBookId, QByteArray &body);
-    bool settleAnswered(const T_Http_Custom &tag, int code);
+    // requestStartedAtMs: when the request this answer belongs to started
+    // (0 when it is not known); its record is never taken for an old one.
+    bool settleAnswered(const T_Http_Custom &tag, int code, qint64 requestStartedAtMs = 0);
     bool settleAdditive(const T_JobData &row, const SentRecord *sent);
     bool settleRow(int jobId);
-    SentRecord takeSentRecord(int jobId, bool *found, int *stillOutstanding);
-    void dropExpiredRecords(int jobId);
+    SentRecord takeSentRecord(int jobId, bool *found, int *stillOutstanding, qint64 requestStartedAtMs = 0);
+    void dropExpiredRecords(int jobId, qint64 requestStartedAtMs);
     static bool isAdditiveType(int jobType);
     static bool deletesRow(int code);
 
@@ -290,7 +292,9 @@ private:
     };
     bool admitRequest(const QByteArray &userData);
     void abortRequest(int jobId);
-    void closeRequest(int jobId, QNetworkReply *reply);
+    // When reply was the job's open request: the time it started (ms since
+    // the epoch); otherwise 0.
+    qint64 closeRequest(int jobId, QNetworkReply *reply);
     void abortOverdueRequests();
     // What follows a stored answer of a queued job: the runner goes on when
     // it waited for it or a later change is still queued.

@@ -289,12 +289,18 @@ void CJobManager::noteAdditiveSent(const T_Http_Custom &custom, const QJsonObjec
     m_sentRecords[custom.jobId].append(record);
 }
 
-void CJobManager::dropExpiredRecords(int jobId)
+// Records of requests that never got an answer are dropped after the answer
+// time-out. The age counts up to the start of the request being answered,
+// not up to its answer: an answer that took longer than the time-out (a
+// loaded computer whose abort came too late) still finds its own record,
+// and so settles only the text it carried, never a later one folded in.
+void CJobManager::dropExpiredRecords(int jobId, qint64 requestStartedAtMs)
 {
     auto it = m_sentRecords.find(jobId);
     if (it == m_sentRecords.end())
         return;
-    const qint64 oldest = QDateTime::currentMSecsSinceEpoch() - answerTimeoutMs();
+    const qint64 until = requestStartedAtMs > 0 ? requestStartedAtMs : QDateTime::currentMSecsSinceEpoch();
+    const qint64 oldest = until - answerTimeoutMs();
     QList<SentRecord> &records = it.value();
     while (!records.isEmpty() && records.first().sentAtMs <= oldest)
         records.removeFirst();
@@ -302,9 +308,10 @@ void CJobManager::dropExpiredRecords(int jobId)
         m_sentRecords.erase(it);
 }
 
-CJobManager::SentRecord CJobManager::takeSentRecord(int jobId, bool *found, int *stillOutstanding)
+CJobManager::SentRecord CJobManager::takeSentRecord(int jobId, bool *found, int *stillOutstanding,
+                                                    qint64 requestStartedAtMs)
 {
-    dropExpiredRecords(jobId);
+    dropExpiredRecords(jobId, requestStartedAtMs);
     *found = false;
     *stillOutstanding = 0;
     auto it = m_sentRecords.find(jobId);
@@ -320,11 +327,11 @@ CJobManager::SentRecord CJobManager::takeSentRecord(int jobId, bool *found, int 
 
 // ---- answers ----------------------------------------------------------------
 
-bool CJobManager::settleAnswered(const T_Http_Custom &tag, int code)
+bool CJobManager::settleAnswered(const T_Http_Custom &tag, int code, qint64 requestStartedAtMs)
 {
     bool found = false;
     int outstanding = 0;
-    const SentRecord sent = takeSentRecord(tag.jobId, &found, &outstanding);
+    const SentRecord sent = takeSentRecord(tag.jobId, &found, &outstanding, requestStartedAtMs);
     if (!deletesRow(code))
         return false;  // kept for a later retry
 
@@ -405,7 +412,10 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     // The tag of the request this client sent decides, not the echo.
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
-    closeRequest(tag.jobId, reply);
+    const qint64 requestStartedAtMs = closeRequest(tag.jobId, reply);
+    if (requestStartedAtMs > 0 && QDateTime::currentMSecsSinceEpoch() - requestStartedAtMs > answerTimeoutMs())
+        qInfo() << "answer of job" << tag.jobId << "came after"
+                << QDateTime::currentMSecsSinceEpoch() - requestStartedAtMs << "ms, past the answer time-out";
 
     if (reply->error() != QNetworkReply::NoError) {
         if (tag.jobType == kChangeListJob || tag.runNext)
@@ -466,7 +476,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         QMutexLocker locker(&m_mutex);
         if (answeredJobs.contains(tag.jobId))
             return;  // a second answer to a job already answered
-        const bool settled = settleAnswered(tag, head.code);
+        const bool settled = settleAnswered(tag, head.code, requestStartedAtMs);
         locker.unlock();
         const bool runnerWaited = m_inFlightJobId == tag.jobId;
         keepForRetry(tag.jobId, head.code);
@@ -633,11 +643,15 @@ void CJobManager::onRequestStarted(QNetworkReply *reply)
     });
 }
 
-void CJobManager::closeRequest(int jobId, QNetworkReply *reply)
+qint64 CJobManager::closeRequest(int jobId, QNetworkReply *reply)
 {
     auto open = m_openRequests.find(jobId);
-    if (open != m_openRequests.end() && (open->reply == reply || !open->reply))
-        m_openRequests.erase(open);
+    if (open == m_openRequests.end() || (open->reply != reply && open->reply))
+        return 0;
+    const qint64 startedAtMs =
+        open->reply == reply ? QDateTime::currentMSecsSinceEpoch() - open->since.elapsed() : 0;
+    m_openRequests.erase(open);
+    return startedAtMs;
 }
 
 void CJobManager::abortRequest(int jobId)

@@ -39,3 +39,10 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   platform/im/CFakeImBackend.h platform/im/CFakeImBackend.cpp
 )
+# The messaging library spoken against the local service's messaging hub.
+list(APPEND INKFARN_SOURCES
+  platform/im/CImLoopbackBackend.h platform/im/CImLoopbackBackend.cpp
+  platform/im/CImLoopbackConnection.h platform/im/CImLoopbackConnection.cpp
+)
+find_package(Qt5 5.15 REQUIRED COMPONENTS WebSockets)
+cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC Qt5::WebSockets)

@@ -29,6 +29,8 @@ PACKAGES=(
   trayer
   # the reference of the text-difference tests
   python3-diff-match-patch
+  # the messaging hub of the local service and the program's loopback messaging backend
+  libqt5websockets5-dev
 )
 
 missing=()

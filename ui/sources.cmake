@@ -190,3 +190,7 @@ list(APPEND INKFARN_SOURCES
   ui/spellingbee/Dialog_Invitation.h ui/spellingbee/Dialog_Invitation.cpp ui/spellingbee/Dialog_Invitation.ui
   ui/spellingbee/Widget_SpellingBee_RuleV2.h ui/spellingbee/Widget_SpellingBee_RuleV2.cpp ui/spellingbee/Widget_SpellingBee_RuleV2.ui
 )
+# The messaging backend chosen from the deployment settings at start-up
+list(APPEND INKFARN_SOURCES
+  ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
+)

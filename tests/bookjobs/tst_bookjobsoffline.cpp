@@ -20,6 +20,9 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace BookJobsTest;
 
@@ -49,10 +52,13 @@ class TestBookJobsOffline : public QObject
 private slots:
     void initTestCase();
     void offlineBookDrainsInOrderWhenTheServiceReturns();
+    void removedBooksLeaveNoBookOnTheService();
     void cleanupTestCase();
 
 private:
     void save(T_Book *book, T_Chapter *chapter, const QString &text);
+    int serviceBooksNamed(const QString &name) const;
+    bool drained() const;
 
     QTemporaryDir m_root;
     QTemporaryDir m_serviceData;
@@ -205,6 +211,77 @@ void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
     const QJsonObject chapterText = QJsonDocument::fromJson(m_lastChapterText).object()
                                         .value(QStringLiteral("content")).toObject();
     QCOMPARE(chapterText.value(QStringLiteral("content")).toString(), QStringLiteral("开头写了一段，又补了一句"));
+}
+
+int TestBookJobsOffline::serviceBooksNamed(const QString &name) const
+{
+    const QString connection = QStringLiteral("service-readonly");
+    int books = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(m_serviceData.path()).filePath(QStringLiteral("service.db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("select count(*) from books where book_name = ?"));
+            query.addBindValue(name);
+            if (query.exec() && query.next())
+                books = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return books;
+}
+
+bool TestBookJobsOffline::drained() const
+{
+    return count(QStringLiteral("select count(*) from tb_job")) == 0;
+}
+
+// A book removed on this computer after the service made it (the import
+// that made it failed) or while its create was on its way (deleted for
+// good at once) leaves no empty book on the service.
+void TestBookJobsOffline::removedBooksLeaveNoBookOnTheService()
+{
+    CUiManager::getInstance()->setSynRunning(false);
+    m_answers.clear();
+
+    // The create answered, then the import gives the book up.
+    const QString imported = QStringLiteral("导入失败的书");
+    TC_Books_AddBook record(imported, now(), now(), QString());
+    T_Book *book = m_books->books_add(record, false);
+    QVERIFY(book);
+    const int localBookId = book->localId;
+    QVERIFY(QTest::qWaitFor([this, book] { return drained() && book->bookId >= 1; }, 20000));
+    QCOMPARE(serviceBooksNamed(imported), 1);
+    m_books->abandonImport(localBookId);
+    QVERIFY(!CPublicManager::getInstance()->getBookByLocalId(localBookId));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType = 1028")), 1);
+    QVERIFY(QTest::qWaitFor([this] { return drained(); }, 20000));
+    QCOMPARE(serviceBooksNamed(imported), 0);
+
+    // Deleted for good while its create was on its way: the answer's book
+    // is removed on the service.
+    const QString deleted = QStringLiteral("马上删掉的书");
+    TC_Books_AddBook second(deleted, now(), now(), QString());
+    T_Book *gone = m_books->books_add(second, false);
+    QVERIFY(gone);
+    QCOMPARE(gone->bookId, 0);
+    TC_Books_Delete recycle;
+    recycle.custom.localBookId = gone->localId;
+    QVERIFY(m_books->books_delete(recycle, false));
+    TC_Books_Delete_Hard forGood;
+    forGood.custom.localBookId = second.custom.localBookId;
+    QVERIFY(m_books->books_delete_hard(forGood, false));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    QVERIFY(QTest::qWaitFor([this] {
+        int bookCreates = 0;
+        for (const auto &answer : qAsConst(m_answers))
+            bookCreates += answer.first == 1002 ? 1 : 0;
+        return bookCreates >= 2 && drained();
+    }, 20000));
+    QCOMPARE(serviceBooksNamed(deleted), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_book where bookName = ?"), {deleted}), 0);
 }
 
 QTEST_MAIN(TestBookJobsOffline)

@@ -258,6 +258,57 @@ private slots:
         QVERIFY(!hasColour(second, QRect(g.cover.right() + 2, g.name.top(), px(10), g.name.height()), name));
     }
 
+    void incompleteImportIsShownOnTheCard_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("light") << int(Style_Light) << 1.0;
+        QTest::newRow("dark") << int(Style_Dark) << 1.0;
+        QTest::newRow("green 1.5") << int(Style_Green) << 1.5;
+        QTest::newRow("geek") << int(Style_Geek) << 1.0;
+    }
+    void incompleteImportIsShownOnTheCard()
+    {
+        QFETCH(int, style);
+        QFETCH(double, scale);
+        setStyle(style);
+        setScale(scale);
+        auto px = [scale](int v) { return int(v * scale); };
+        addShelfBook(1, "whole");
+        T_Book *half = addShelfBook(2, "half");
+        half->importIncomplete = true;
+        CBookListModel list(0);
+        list.insertRows(0, 2);
+        const BookShelf_Book halfRecord = list.index(0, 0).data().value<BookShelf_Book>();
+        QVERIFY(halfRecord.importIncomplete);
+        QVERIFY(!list.index(1, 0).data().value<BookShelf_Book>().importIncomplete);
+
+        CBookListDelegate card(0);
+        const QRect item(QPoint(0, 0), card.sizeHint(QStyleOptionViewItem(), QModelIndex()));
+        const CBookListDelegate::Geometry g = card.cardGeometry(item);
+        auto render = [&](int row) {
+            QImage image = canvas(item.size());
+            QPainter painter(&image);
+            card.paint(&painter, optionAt(item), list.index(row, 0));
+            return image;
+        };
+        // An amber strip across the top of the cover, with white letters.
+        const QRect badge(g.cover.left(), g.cover.top() + px(8), g.cover.width(), px(24));
+        auto amberAt = [](const QImage &image, const QPoint &point) {
+            const QColor colour(image.pixel(point));
+            return colour.red() > 180 && colour.green() > 90 && colour.green() < 150 && colour.blue() < 60;
+        };
+        const QImage marked = render(0);
+        QVERIFY(amberAt(marked, badge.topLeft() + QPoint(2, 2)));
+        QVERIFY(amberAt(marked, badge.bottomRight() - QPoint(2, 2)));
+        QVERIFY(hasColour(marked, badge, Qt::white));
+        QVERIFY(!amberAt(render(1), badge.topLeft() + QPoint(2, 2)));
+        // The name's tool tip says why.
+        QVERIFY(CBookListDelegate::toolTipOf(halfRecord).startsWith(QLatin1String("half\n")));
+        QVERIFY(CBookListDelegate::toolTipOf(halfRecord).size() > 6);
+        QCOMPARE(CBookListDelegate::toolTipOf(list.index(1, 0).data().value<BookShelf_Book>()), QString("whole"));
+    }
+
     void darkShadeLiesOverCoversButNotTheAddCard()
     {
         const QString white = writePicture(m_root.filePath("white.png"), Qt::white);

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <cstdio>
+
 bool FaultRun::setUp(const QString &phone)
 {
     if (!m_serviceData.isValid() || !m_client.isValid() || !m_service.start(m_serviceData.path()))
@@ -137,4 +139,13 @@ void FaultRun::startDriver(QProcess &driver, const QStringList &modeArguments) c
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
     driver.waitForStarted(5000);
+}
+
+void FaultRun::keepFolders()
+{
+    m_serviceData.setAutoRemove(false);
+    m_client.setAutoRemove(false);
+    m_secondClient.setAutoRemove(false);
+    std::fprintf(stderr, "kept: client %s, service %s, second client %s\n", qPrintable(m_client.path()),
+                 qPrintable(m_serviceData.path()), qPrintable(m_secondClient.path()));
 }

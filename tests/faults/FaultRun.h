@@ -43,6 +43,9 @@ public:
     QString serviceData() const { return m_serviceData.path(); }
     QString storePath() const;
     QString lastOutput() const { return m_lastOutput; }
+    // Keeps the run's folders (the stores, the service's data, the
+    // journal and the driver's log) for reading after a failed run.
+    void keepFolders();
 
 private:
     QStringList driverArguments(const QStringList &modeArguments) const;

@@ -145,6 +145,7 @@ int main(int argc, char *argv[])
         std::printf("run %d: %s\n", run, QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
         if (figures.value(QStringLiteral("losses")).toInt() > 0) {
+            world.keepFolders();
             for (const QString &line : world.lastOutput().split(QLatin1Char('\n'))) {
                 if (line.contains(QLatin1String("lost its text")))
                     std::fprintf(stderr, "run %d: %s\n", run, qPrintable(line));

@@ -20,6 +20,7 @@
 //   check <service.db> <journal>          prints the figures as one JSON line
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -444,8 +445,19 @@ int check(const QString &serviceDb, const QString &journalPath)
         ++checked;
         if (!storeOk || !serviceOk) {
             ++losses;
-            std::fprintf(stderr, "fault driver: chapter %d lost its text (store %d, service %d)\n", localId,
-                         int(storeOk), int(serviceOk));
+            // Which saves the two hold (-1: none of the journal's).
+            int storedSeq = -1;
+            int serviceSeq = -1;
+            for (const Intent &intent : it.value()) {
+                if (intent.digest == stored)
+                    storedSeq = intent.seq;
+                if (intent.digest == serviceText)
+                    serviceSeq = intent.seq;
+            }
+            std::fprintf(stderr,
+                         "fault driver: chapter %d lost its text (store %d, service %d):"
+                         " last done save %d, store holds save %d, service chapter %d holds save %d\n",
+                         localId, int(storeOk), int(serviceOk), done, storedSeq, chapterId, serviceSeq);
         }
     }
     // Names and states of this store that the service never received.
@@ -534,6 +546,35 @@ int holds(const QString &serviceDb, const QStringList &texts)
     return 0;
 }
 
+// Every message of the program's code goes to the data folder's driver.log
+// (a line each, written through: the driver may be ended any moment), so
+// a run the campaign keeps can be read afterwards; warnings also go to
+// standard error.
+QFile *g_log = nullptr;
+
+void logLine(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    static const qint64 pid = QCoreApplication::applicationPid();
+    const QByteArray line = QStringLiteral("%1 %2 %3\n")
+                                .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm:ss.zzz")))
+                                .arg(pid)
+                                .arg(text)
+                                .toUtf8();
+    if (g_log) {
+        g_log->write(line);
+        g_log->flush();
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fputs(line.constData(), stderr);
+}
+
+void logToDataFolder(const QString &data)
+{
+    g_log = new QFile(QDir(data).filePath(QStringLiteral("driver.log")));
+    if (g_log->open(QIODevice::Append))
+        qInstallMessageHandler(logLine);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -544,6 +585,7 @@ int main(int argc, char *argv[])
     if (args.size() < 6)
         return fail("usage: data service phone password-digest mode [options]");
     CCommonHelper::setDataRoot(args.at(1));
+    logToDataFolder(args.at(1));
     const int timeoutMs = qEnvironmentVariableIntValue("INKFARN_FAULT_TIMEOUT_MS");
     writeServiceSettings(args.at(2), timeoutMs > 0 ? timeoutMs : 1000);
     if (!CInkfarnDb::getInstance()->init())

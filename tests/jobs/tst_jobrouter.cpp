@@ -47,6 +47,7 @@ private slots:
     void oneReplayInFlightAndTransportErrorRetriesAtNextTick();
     void lostAnswerMakesJobSendableAfterTimeout();
     void answerToOlderRequestKeepsLaterFold();
+    void lateAnswerToOlderRequestKeepsLaterFold();
     void additivePointsSubtractWhatWasAcknowledged();
     void unsendableJobsDoNotBlockTheQueue();
     void sendableJobBehindManyWaitingOnesIsFound();
@@ -452,6 +453,44 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     m_jobs->execUserJob();
     QVERIFY(waitForReplies(2));
     QVERIFY(!JobRows::exists(job));
+}
+
+void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
+{
+    // As on a loaded computer: a text is saved and sent, more is typed and
+    // folded into its job, and the program gets no turn until the answer
+    // of the first request is in and the answer time-out has passed. That
+    // answer, handled before the time-out's abort, must still settle only
+    // the text it carried: the row keeps the newer text and sends it.
+    T_Http_Custom save;
+    save.uid = m_model->authorInfo().uid;
+    save.jobType = 1016;
+    save.localBookId = 1;
+    save.bookId = 11;
+    save.localChapterId = 5;
+    save.chapterId = 55;
+    CInkfarnDb *db = CInkfarnDb::getInstance();
+    QVERIFY(db->addJob(save, QStringLiteral("first text"), 100, 0));
+    const int job = save.jobId;
+    m_jobs->noteRequestSent(save);
+    m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(100));
+    send(save);
+    QVERIFY(waitForRequests(1));
+
+    T_Http_Custom typedOn = save;
+    typedOn.jobType = 1016;
+    QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
+    QCOMPARE(typedOn.jobId, job);
+    // No turn for the program: the answer arrives and waits.
+    QThread::msleep(CJobManager::answerTimeoutMs() + 400);
+    QVERIFY(waitForReplies(1));
+    QVERIFY(JobRows::exists(job));
+    QVERIFY(JobRows::read(job).content.contains(QStringLiteral("and more")));
+
+    // The newer text goes out; its answer removes the row.
+    QVERIFY(waitForRequests(2));
+    QVERIFY(waitForReplies(2));
+    QVERIFY(QTest::qWaitFor([&] { return !JobRows::exists(job); }, kWaitMs));
 }
 
 void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()

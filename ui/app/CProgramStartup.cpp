@@ -3,6 +3,7 @@
 #include "Log/CLog.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "ui/app/CImBackendChoice.h"
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "ui/app/CQssManager.h"
@@ -109,6 +110,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     ui->initFont();
     ui->initTray();
 
+    CImBackendChoice::installFromSettings();
     runJobs(app);
     waitForProbe(kProbeShutdownWaitMs);
     return 0;

@@ -253,6 +253,34 @@ void CBookListDelegate::paintCard(QPainter *painter, const QStyleOptionViewItem 
     painter->setPen(look.words);
     painter->drawText(g.words, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       QString::number(book.wordNum) + tr("Num"));
+    if (book.importIncomplete && !book.isSyn && !book.isImport)
+        paintIncompleteBadge(painter, g.cover, font);
+}
+
+// A book an import left half-way says so on its cover, in every theme the
+// same warning colours (white on amber reads on light and dark covers).
+void CBookListDelegate::paintIncompleteBadge(QPainter *painter, const QRect &cover, QFont font) const
+{
+    const QRect badge(cover.left(), cover.top() + px(8), cover.width(), px(24));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xD9, 0x7A, 0x00, 230));
+    painter->drawRect(badge);
+    font.setPixelSize(px(13));
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignCenter | Qt::TextSingleLine,
+                      painter->fontMetrics().elidedText(incompleteText(), Qt::ElideRight, badge.width() - px(6)));
+    painter->setBrush(Qt::NoBrush);
+}
+
+QString CBookListDelegate::incompleteText()
+{
+    return tr("Import incomplete");
+}
+
+QString CBookListDelegate::toolTipOf(const BookShelf_Book &book)
+{
+    return book.importIncomplete ? book.bookName + QLatin1Char('\n') + tr("import incomplete tip") : book.bookName;
 }
 
 void CBookListDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem &option,
@@ -375,7 +403,7 @@ void CBookListDelegate::trackHover(QWidget *viewport, const QPoint &pos)
     }
     if (g.name.contains(pos)) {
         if (view->property("index").toInt() != index.row())
-            view->setToolTip(recordOf(index).bookName);
+            view->setToolTip(toolTipOf(recordOf(index)));
         view->setProperty("index", index.row());
     } else {
         view->setToolTip(QString());

@@ -46,6 +46,10 @@ public:
     QRect coverRect(const QRect &item) const;
     // Width of the progress fill for a track width.
     static int fillWidth(int synCount, int synTotal, int trackWidth);
+    // What a card says of a book an import left incomplete, on its cover
+    // and in the tooltip of its name.
+    static QString incompleteText();
+    static QString toolTipOf(const BookShelf_Book &book);
 
 signals:
     void sig_open(int localBookId);
@@ -63,6 +67,7 @@ private:
     void paintCard(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintTile(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void trackHover(QWidget *viewport, const QPoint &pos);
+    void paintIncompleteBadge(QPainter *painter, const QRect &cover, QFont font) const;
     static QPixmap picture(const QString &path, const QSize &size);
 
     CPublicManager *m_publicManager = nullptr;

@@ -41,6 +41,7 @@ BookShelf_Book CBookListModel::toRecord(const T_Book &book)
     record.isImport = book.isImporting;
     record.synTotal = book.synCount;
     record.synCount = book.synBackCount;
+    record.importIncomplete = book.importIncomplete;
     return record;
 }
 

@@ -1,0 +1,223 @@
+#ifndef COMPETITIONFIXTURE_H
+#define COMPETITIONFIXTURE_H
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "support/OpenRequests.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/StoreQueries.h"
+
+#include "common/CCommonHelper.h"
+#include "db/CInkfarnDb.h"
+#include "manager/CIMSdkManager.h"
+#include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
+#include "manager/CSpellingBeeUi.h"
+#include "manager/CUiBridge.h"
+#include "platform/im/CFakeImBackend.h"
+#include "remote/CInkfarnHttp.h"
+
+// The user interface as the jobs see it, recording what they ask.
+class RecordingBridge : public CUiBridge
+{
+public:
+    QStringList events;
+    // Runs when the question box would open (the store can be read then).
+    std::function<void()> onQuestion;
+    int answer = 0;
+
+    void saveChapter() override { events << QStringLiteral("saveChapter"); }
+    void logOut() override { events << QStringLiteral("logOut"); }
+    void showInfoTip(const QString &text, int msec) override
+    {
+        events << QStringLiteral("info:%1:%2").arg(text).arg(msec);
+    }
+    int showQuestion(const QString &title, const QString &text, const QString &button0,
+                     const QString &button1, int defaultIndex) override
+    {
+        events << QStringLiteral("question:%1|%2|%3|%4|%5")
+                      .arg(title, text, button0, button1)
+                      .arg(defaultIndex);
+        if (onQuestion)
+            onQuestion();
+        return answer;
+    }
+};
+
+// The competition windows as the manager sees them.
+class RecordingSpellingBeeUi : public CSpellingBeeUi
+{
+public:
+    int page = 1;
+    bool unlocking = false;
+    QJsonObject cards[8];
+    bool filled[8] = {};
+    int refreshes = 0;
+    int clearRankLists = 0;
+    QList<int> rankWordNums;
+    QList<int> endSoons;
+    QList<int> pagesShown;
+    int editorFocus = 0;
+    struct Result
+    {
+        int totalScore = 0;
+        int addScore = 0;
+        int levelId = 0;
+        std::function<void()> closed;
+    };
+    QList<Result> results;
+
+    int currentPage() const override { return page; }
+    void showPage(int p) override { pagesShown << p; }
+    void setEditorFocus() override { ++editorFocus; }
+    bool isUnlockShowing() const override { return unlocking; }
+    void setMember(int index, const QJsonObject &member) override
+    {
+        cards[index] = member;
+        filled[index] = true;
+    }
+    void clearMember(int index) override
+    {
+        cards[index] = QJsonObject();
+        filled[index] = false;
+    }
+    void refreshGameWindow() override { ++refreshes; }
+    void clearRankList() override { ++clearRankLists; }
+    void setRankWordNum(int words) override { rankWordNums << words; }
+    void showEndSoon(int msec) override { endSoons << msec; }
+    // Left open until the test closes it.
+    void showResult(int totalScore, int addScore, int levelId, std::function<void()> closed) override
+    {
+        results << Result{totalScore, addScore, levelId, std::move(closed)};
+    }
+    int filledCards() const
+    {
+        int n = 0;
+        for (bool f : filled)
+            n += f ? 1 : 0;
+        return n;
+    }
+};
+
+// A signed-in author over a real store in a temporary data folder, a
+// scripted service on 127.0.0.1 and the fake messaging library; the jobs
+// reach a recording user interface.
+class CompetitionFixture
+{
+public:
+    static constexpr int kUid = 7;
+
+    RecordingBridge bridge;
+    RecordingSpellingBeeUi windows;
+    ScriptedHttpServer server;
+    CFakeImBackend *im = nullptr;
+    std::unique_ptr<OpenRequests> requests;
+
+    static CompetitionFixture *&current()
+    {
+        static CompetitionFixture *fixture = nullptr;
+        return fixture;
+    }
+
+    bool setUp()
+    {
+        current() = this;
+        CUiBridge::setProvider([]() -> CUiBridge * { return &CompetitionFixture::current()->bridge; });
+        CSpellingBeeUi::install(&windows);
+        if (!m_root.isValid())
+            return false;
+        CCommonHelper::setDataRoot(m_root.path());
+        if (!server.start())
+            return false;
+        writeServiceSettings(server.baseUrl(), 3000);
+        if (!CInkfarnDb::getInstance()->init())
+            return false;
+        auto fake = std::make_unique<CFakeImBackend>();
+        im = fake.get();
+        CImBackend::setInstance(std::move(fake));
+        CJobManager::getInstance();
+        requests.reset(new OpenRequests);
+
+        TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+        author.uid = kUid;
+        author.authorName = QStringLiteral("墨田");
+        author.headImgUrl = QStringLiteral("http://127.0.0.1/head.png");
+        author.token = QStringLiteral("session-token");
+        author.uniqueCode = QStringLiteral("session-code");
+        author.userLevel = 1;
+        author.userScore = 5;
+        T_UserConf &conf = CPublicManager::getInstance()->userConf();
+        conf.uid = kUid;
+        if (!CInkfarnDb::getInstance()->insertUser(author, conf))
+            return false;
+        CInkfarnHttp *http = CInkfarnHttp::getInstance();
+        http->setToken(author.token);
+        http->setUniqueCode(author.uniqueCode);
+        http->setSessionCode(author.uid, author.uniqueCode);
+        return true;
+    }
+
+    void tearDown()
+    {
+        CSpellingBeeUi::install(nullptr);
+        CImBackend::setInstance(nullptr);
+        im = nullptr;
+        server.stop();
+    }
+
+    // The service's envelope, echoing the request's job tag.
+    static ScriptedReply answer(int code, const QJsonValue &content = QJsonValue::Undefined,
+                                const QString &msg = QString())
+    {
+        ScriptedReply reply = ScriptedReply::envelope(code, content, msg, 1700000000);
+        reply.echoUserData = true;
+        return reply;
+    }
+    static QByteArray body(int code, const QJsonValue &content = QJsonValue::Undefined,
+                           const QString &msg = QString())
+    {
+        QJsonObject envelope{{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg},
+                             {QStringLiteral("server_time"), 1700000000}};
+        if (!content.isUndefined())
+            envelope.insert(QStringLiteral("content"), content);
+        return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    }
+
+    static int storedLevel()
+    {
+        return StoreQueries::scalar(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid}).toInt();
+    }
+    static int storedScore()
+    {
+        return StoreQueries::scalar(QStringLiteral("select userScore from tb_user where uid = ?"), {kUid}).toInt();
+    }
+
+    // Back to an author in no room, with no game figures.
+    static void resetCompetition()
+    {
+        CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
+        game->asynBack(5008, body(200));
+        game->setIsOwner(false);
+        game->dispatchImMsg(QStringLiteral("reset"),
+                            {{QStringLiteral("list"), QJsonArray()},
+                             {QStringLiteral("member_list"), QJsonArray()},
+                             {QStringLiteral("over_word"), 0}});
+        game->m_writeNum = 0;
+        game->m_reportedWriteNum = 0;
+        game->setPanelMode(PanelMode_None);
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+#endif // COMPETITIONFIXTURE_H
