@@ -142,6 +142,7 @@ void CSpellingBeeManager::refreshRankWordNum()
 void CSpellingBeeManager::spellingBee_matchRoom(TC_Im_Room &request)
 {
     request.custom.jobType = 5002;
+    ++m_roomRequests;
     m_http->im_matchRoom_asyn(request);
 }
 
@@ -166,6 +167,7 @@ bool CSpellingBeeManager::spellingBee_friendRoom(TC_Im_Room &request)
     if (request.nicker.isEmpty())
         return false;
     request.custom.jobType = 5005;
+    ++m_roomRequests;
     m_http->im_friendRoom_asyn(request);
     return true;
 }
@@ -203,6 +205,7 @@ bool CSpellingBeeManager::spellingBee_joinGame(TC_Im_JoinGame &request)
         return false;
     }
     request.custom.jobType = 5007;
+    ++m_roomRequests;
     m_http->im_joinGame_asyn(request);
     return true;
 }
@@ -251,6 +254,8 @@ void CSpellingBeeManager::leaveRoom()
 
 void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
 {
+    if ((jobType == 5002 || jobType == 5005 || jobType == 5007) && m_roomRequests > 0)
+        --m_roomRequests;
     switch (jobType) {
     case 5002:
         asynBack_MatchRoom(data);
@@ -289,6 +294,7 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
         CInkfarnUrl::setHttpBase(data, &head);
         if (head.code == HttpCode::Success) {
             m_roomId.clear();
+            m_roomRequests = 0;
             m_roomStatus = RoomStatus_NoRoom;
             m_roomType = RoomType_None;
             emit sig_quitRoom_T(true);
@@ -372,10 +378,11 @@ bool CSpellingBeeManager::acceptsRoomMessage(const QString &conversationId,
         return false;
     if (!m_roomId.isEmpty())
         return conversationId == m_roomId;
-    // Waiting for a match: the room is not known until its first message,
-    // which names it.
+    // Waiting for a match, or for the answer of a create or join (the room's
+    // first message may overtake it): the room is the one the message names.
     const bool matching = m_roomStatus == RoomStatus_Waiting && m_roomType == RoomType_Matched;
-    return matching && content.value(QStringLiteral("roomid")).toString() == conversationId;
+    return (matching || m_roomRequests > 0)
+           && content.value(QStringLiteral("roomid")).toString() == conversationId;
 }
 
 void CSpellingBeeManager::dispatchImMsg(const QString &funcType, const QJsonObject &content)

@@ -165,6 +165,8 @@ private:
 
     T_SpellingBeeResult m_finishedGame;
     bool m_statusQueryRunning = false;
+    // Match, create and join requests whose answers are still to come.
+    int m_roomRequests = 0;
     int m_wordNumReportCount = 0;
     int m_lastReportedWordNum = 0;
     int m_rankRefreshCount = 0;

@@ -194,3 +194,16 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
 )
+
+# The developer test panel: only in developer builds; other builds keep the
+# switch's do-nothing form.
+if(INKFARN_DEVELOPER_PANEL)
+  list(APPEND INKFARN_SOURCES
+    ui/devtools/CDeveloperPanel.h ui/devtools/CDeveloperPanel.cpp
+    ui/devtools/Widget_Test.h ui/devtools/Widget_Test.cpp
+  )
+else()
+  list(APPEND INKFARN_SOURCES
+    ui/devtools/CDeveloperPanel.h ui/devtools/CDeveloperPanelOff.cpp
+  )
+endif()

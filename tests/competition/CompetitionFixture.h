@@ -128,11 +128,17 @@ public:
         return fixture;
     }
 
-    bool setUp()
+    // The recording windows take the place of the user interface.
+    void installWindows()
     {
         current() = this;
         CUiBridge::setProvider([]() -> CUiBridge * { return &CompetitionFixture::current()->bridge; });
         CSpellingBeeUi::install(&windows);
+    }
+
+    bool setUp()
+    {
+        installWindows();
         if (!m_root.isValid())
             return false;
         CCommonHelper::setDataRoot(m_root.path());
@@ -192,13 +198,13 @@ public:
         return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
     }
 
-    static int storedLevel()
+    static int storedLevel(int uid = kUid)
     {
-        return StoreQueries::scalar(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid}).toInt();
+        return StoreQueries::scalar(QStringLiteral("select userLevel from tb_user where uid = ?"), {uid}).toInt();
     }
-    static int storedScore()
+    static int storedScore(int uid = kUid)
     {
-        return StoreQueries::scalar(QStringLiteral("select userScore from tb_user where uid = ?"), {kUid}).toInt();
+        return StoreQueries::scalar(QStringLiteral("select userScore from tb_user where uid = ?"), {uid}).toInt();
     }
 
     // Back to an author in no room, with no game figures.

@@ -7,6 +7,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "ui/app/CQssManager.h"
+#include "ui/devtools/CDeveloperPanel.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
@@ -69,6 +70,7 @@ QStringList CProgramStartup::prepareProcess(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     // "--data-root" must be known before the settings file is read.
     arguments = CCommonHelper::applyDataRootOption(arguments);
+    arguments = CDeveloperPanel::takeSwitch(arguments);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (DPIAdapter::isDX(argv[0])) {
@@ -111,6 +113,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     ui->initTray();
 
     CImBackendChoice::installFromSettings();
+    CDeveloperPanel::openIfAsked();
     runJobs(app);
     waitForProbe(kProbeShutdownWaitMs);
     return 0;
