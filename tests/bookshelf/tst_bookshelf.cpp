@@ -228,6 +228,9 @@ private slots:
     void everyTabClickSendsOneNotice()
     {
         Widget_Bookshelf *shelf = signIn();
+        // The competition page's room query waits for the messaging sign-in,
+        // which this case has none of: it tests the tabs.
+        shelf->getContent()->setGameStatusHook(nullptr);
         CSystemManager::getInstance()->setNetWorkState(CSystemManager::kOnline);
         const QStringList tabs = {"btnUserInfo", "btnFeedback", "btnSpellingBee", "btnBookShelf"};
         const QList<int> pages = {3, 4, 6, 1};

@@ -507,6 +507,9 @@ private slots:
         QFETCH(int, page);
         uitest::Catalogue catalogue;
         signIn();
+        // The competition page's room query waits for the messaging sign-in,
+        // which these cases have none of: they test the way to the page.
+        ui->bookshelf()->getContent()->setGameStatusHook(nullptr);
         ui->showBookShelfPage();
         model->lockConf().lockType = lockType;
         CSystemManager::getInstance()->setNetWorkState(network);

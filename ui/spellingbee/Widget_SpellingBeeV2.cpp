@@ -307,7 +307,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
     case RoomStatus_NoRoom:
         onDealMatchingGame(Home);
         if (invited)
-            joinInvitedRoom();
+            joinInvitedRoom(m_uiManager->launchParam());
         break;
     case RoomStatus_Waiting:
         if (roomType == RoomType_Matched)
@@ -330,9 +330,8 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
     }
 }
 
-void Widget_SpellingBeeV2::joinInvitedRoom()
+void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
 {
-    const QString roomId = m_uiManager->launchParam();
     if (roomId.isEmpty()) {
         m_uiManager->showInfoTip(tr("Room ID cannot be empty!"), kTipMs);
         return;

@@ -37,6 +37,8 @@ public:
     // service in nested loops, so a second call meanwhile does nothing.
     void initGameStatus();
     void onDealMatchingGame(int status);
+    // Joins the room of an invitation; a missing or malformed id sends nothing.
+    void joinInvitedRoom(const QString &roomId);
 
     // Parts and timers, for the tests to drive.
     QTimer *matchingTimer() const { return m_matchingTimer; }
@@ -78,7 +80,6 @@ private:
     void setButtonsEnabled(bool enabled);
     void stopStartGuard();
     void applyGameStatus(int status, int roomType);
-    void joinInvitedRoom();
     bool refuseInDarkRoom();
     void placeRules();
 
