@@ -73,22 +73,27 @@ def _centred_text(ctx, d, box, text, size, colour, bold=True):
 
 
 def _stars(ctx, d, w, h, p, count, seed):
-    # A fixed scatter of small dots (no randomness: the files stay the same).
+    # A fixed scatter of small dots from a small linear congruential
+    # generator: the files stay the same from run to run.
+    state = seed * 2654435761 % 4294967296
     for i in range(count):
-        x = (seed * 7919 + i * 104729) % w
-        y = (seed * 15485863 + i * 1299709) % int(h * 0.7)
-        r = 1 + (i % 3)
-        d.ellipse([x - r, y - r, x + r, y + r], fill=ctx.rgba(p["light"])[:3] + (90 + (i % 4) * 30,))
+        state = (state * 1664525 + 1013904223) % 4294967296
+        x = state % w
+        state = (state * 1664525 + 1013904223) % 4294967296
+        y = state % int(h * 0.75)
+        r = 1 + (i % 3) * 0.7
+        k = 0.35 + (i % 4) * 0.15
+        d.ellipse([x - r, y - r, x + r, y + r], fill=ctx.rgba(_mix(ctx, p["top"], p["light"], k)))
 
 
 def _background(ctx, p, w, h, seed, arcs):
     img, d = _gradient(ctx, w, h, p["top"], p["bottom"])
-    _stars(ctx, d, w, h, p, 60, seed)
-    glow = ctx.rgba(p["gold"])[:3]
+    _stars(ctx, d, w, h, p, 90, seed)
     for i in range(arcs):
         inset = 40 + i * 36
+        colour = _mix(ctx, p["bottom"], p["gold_deep"], 0.45 - i * 0.07)
         d.arc([w * 0.5 - w * 0.6 + inset, h * 0.55, w * 0.5 + w * 0.6 - inset, h * 1.6],
-              start=180, end=360, fill=glow + (60 - i * 12,), width=3)
+              start=180, end=360, fill=ctx.rgba(colour), width=2)
     return img
 
 

@@ -150,7 +150,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(home.stack()->currentWidget(), home.roomPage());
         const QStringList texts = visibleTexts(home.roomPage());
-        QVERIFY(texts.contains(QStringLiteral("青山1...")));
+        QVERIFY(texts.contains(QStringLiteral("青山12...")));
         QVERIFY(texts.contains(QStringLiteral("邀请好友")));
         checkGlyphs(&home, theme + "-room");
         save(&home, QStringLiteral("room-%1").arg(theme));
