@@ -18,6 +18,9 @@ namespace {
 // A matched game starts a moment after its last player came in, so that the
 // match answer reaches that player before the game's first message does.
 constexpr int kMatchedStartDelayMs = 500;
+// Member lists follow the answer of the call that changed the room: the
+// program takes a room's messages only once it knows the room.
+constexpr int kMemberListDelayMs = 200;
 
 const QString kRoomId = QStringLiteral("roomid");
 const QString kRoomType = QStringLiteral("room_type");
@@ -105,7 +108,16 @@ void CCompetitionRooms::addPlayer(TS_Room &room, const TS_Author &author)
     room.players.append(player);
     m_roomOfAuthor.insert(author.uid, room.id);
     m_hub.addToGroup(room.id, QString::number(author.uid));
-    sendMemberList(room);
+    sendMemberListSoon(room.id);
+}
+
+void CCompetitionRooms::sendMemberListSoon(const QString &roomId)
+{
+    QTimer::singleShot(kMemberListDelayMs, this, [this, roomId] {
+        const TS_Room *current = room(roomId);
+        if (current && !current->running)
+            sendMemberList(*current);
+    });
 }
 
 void CCompetitionRooms::removePlayer(TS_Room &room, int uid)
@@ -122,7 +134,7 @@ void CCompetitionRooms::removePlayer(TS_Room &room, int uid)
     }
     if (room.type == Friend && room.ownerUid == uid)
         room.ownerUid = room.players.first().author.uid;   // the earliest still in the room
-    sendMemberList(room);
+    sendMemberListSoon(room.id);
 }
 
 void CCompetitionRooms::closeRoom(const QString &roomId)
@@ -310,8 +322,9 @@ void CCompetitionRooms::start(TS_Room &room)
 
     room.rankingTimer.start();
     const qint64 limitMs = qint64(m_settings.timeLimitSecs) * 1000;
-    room.endsSoonTimer.start(int(qMax<qint64>(0, limitMs - qint64(m_settings.endsSoonLeadSecs) * 1000)));
-    room.timeLimitTimer.start(int(qMin<qint64>(limitMs, std::numeric_limits<int>::max())));
+    const auto asTimeout = [](qint64 ms) { return int(qBound<qint64>(0, ms, std::numeric_limits<int>::max())); };
+    room.endsSoonTimer.start(asTimeout(limitMs - qint64(m_settings.endsSoonLeadSecs) * 1000));
+    room.timeLimitTimer.start(asTimeout(limitMs));
     CServiceLog::write(QStringLiteral("competition: game of room %1 started with %2 players")
                            .arg(room.id).arg(room.players.size()));
 }
@@ -330,10 +343,12 @@ void CCompetitionRooms::reportWords(int uid, int words)
 
     // The program counts at most maxWordsPerTick words per writing tick; a
     // count that grew faster since the start or since the last accepted
-    // report, allowing for a little delay, was not typed.
+    // report was not typed. Allowed for: a little network delay (slack
+    // ticks) and a tick timer that fires up to a tenth early.
     const qint64 at = now();
     const auto allowed = [this](qint64 elapsedMs) {
-        return qint64(m_settings.maxWordsPerTick) * (elapsedMs / m_settings.tickMs + m_settings.slackTicks);
+        const qint64 ticks = elapsedMs * 11 / 10 / m_settings.tickMs;
+        return qint64(m_settings.maxWordsPerTick) * (ticks + m_settings.slackTicks);
     };
     const qint64 sinceStart = allowed(at - current->startMs);
     const qint64 sinceReport = player->lastReportWords + allowed(at - player->lastReportMs);

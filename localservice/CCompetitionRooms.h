@@ -98,6 +98,7 @@ private:
 
     QJsonObject roomFields(const TS_Room &room) const;
     void sendMemberList(const TS_Room &room);
+    void sendMemberListSoon(const QString &roomId);
     void sendToRoom(const TS_Room &room, const QString &funcType, const QJsonObject &content);
     int passTime(const TS_Room &room) const;
     qint64 now() const { return m_clock.elapsed(); }

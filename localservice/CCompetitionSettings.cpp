@@ -42,8 +42,10 @@ CCompetitionSettings CCompetitionSettings::read(const QString &settingsFilePath)
     settings.beginGroup(QStringLiteral("messaging"));
     bool ok = false;
     const int port = settings.value(QStringLiteral("port")).toInt(&ok);
-    if (ok && port >= 0 && port <= 65535)
+    if (ok && port >= 0 && port <= 65535) {
         out.hubPort = port;
+        out.hubPortConfigured = true;
+    }
     out.signSecret = settings.value(QStringLiteral("signSecret")).toString().toUtf8();
     out.signLifetimeSecs = positive(settings, "signLifetimeSecs", out.signLifetimeSecs);
     const QString account = settings.value(QStringLiteral("serviceAccount")).toString();

@@ -25,6 +25,7 @@ struct CCompetitionSettings
 
     // [messaging]
     int hubPort = kDefaultHubPort;     // on 127.0.0.1 only; 0 picks a free port
+    bool hubPortConfigured = false;    // the settings file names the port
     QByteArray signSecret;             // key of the login signatures; random per run when empty
     int signLifetimeSecs = 24 * 3600;
     QString serviceAccount = QStringLiteral("inkfarn_service");   // sender of one-to-one messages

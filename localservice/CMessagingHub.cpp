@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -103,7 +104,9 @@ void CMessagingHub::login(QWebSocket *socket, const QJsonObject &request)
     const QString signature = request.value(QStringLiteral("sig")).toString();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (!m_signature.check(uid, signature, now)) {
-        CServiceLog::write(QStringLiteral("hub: login of %1 refused").arg(uid.left(32)));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+        CServiceLog::write(QStringLiteral("hub: login of %1 refused")
+                               .arg(digits.match(uid).hasMatch() ? uid : QStringLiteral("a malformed uid")));
         reply(socket, seq, SignatureRejected, QStringLiteral("signature rejected"));
         return;
     }

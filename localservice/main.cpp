@@ -103,14 +103,20 @@ int main(int argc, char *argv[])
     CStatisticsApi::registerRoutes(router);
 
     // The competition and the messaging hub its games speak through.
-    const CCompetitionSettings competition = CCompetitionSettings::read(config.settingsFilePath());
+    CCompetitionSettings competition = CCompetitionSettings::read(config.settingsFilePath());
+    // A service on a free port (a test's) takes a free port for its hub too,
+    // unless the settings name one.
+    if (config.port == 0 && !competition.hubPortConfigured)
+        competition.hubPort = 0;
     const CLoginSignature signature(competition.signSecret, competition.signLifetimeSecs);
     CMessagingHub hub(competition, signature);
     CCompetitionRooms rooms(store, hub, competition);
     CCompetitionApi::registerRoutes(router, rooms, signature);
-    if (!hub.start(&error))
-        return fail(error);
-    CServiceLog::write(QStringLiteral("messaging hub on 127.0.0.1:%1").arg(hub.port()));
+    // Without its hub the service still serves everything but the games' messages.
+    if (hub.start(&error))
+        CServiceLog::write(QStringLiteral("messaging hub on 127.0.0.1:%1").arg(hub.port()));
+    else
+        CServiceLog::write(QStringLiteral("messaging hub not started: %1").arg(error));
 
     CHttpFrontend frontend(router, config);
     if (!frontend.start(&error))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the local writing service when it
-# is not already answering, and starts the program.
+# Installs what is missing, builds, starts the local writing service (and with
+# it the competition's messaging hub) when it is not already answering, and
+# starts the program.
 #   INKFARN_SERVICE_PORT  port of the local service (default 17878, the
 #                         program's default service address)
 #   INKFARN_SERVICE_DATA  the service's own data folder
@@ -28,6 +29,7 @@ if ! service_answers; then
   if service_answers; then
     echo "Local writing service on 127.0.0.1:$SERVICE_PORT (data: $SERVICE_DATA, log: $SERVICE_DATA/logs/service.log," \
          "stop: kill \$(cat $SERVICE_DATA/service.pid))"
+    grep -h 'messaging hub on' "$SERVICE_DATA/logs/service.log" 2>/dev/null | tail -n 1 || true
   else
     echo "The local writing service did not start; see $SERVICE_DATA/logs/service.log" >&2
   fi

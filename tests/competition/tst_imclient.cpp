@@ -306,6 +306,28 @@ private slots:
         QCOMPARE(author.userLevel, 3);
     }
 
+    void roomStatusWaitsForTheSignInWithoutReentry()
+    {
+        enterRoom(QStringLiteral("room_5"));
+        QCOMPARE(CSpellingBeeManager::getInstance()->roomStatus(), RoomStatus_Waiting);
+        scriptSignIn(CompetitionFixture::answer(200),
+                     CompetitionFixture::answer(200, signContent(7001, QStringLiteral("s"))));
+        f.server.setPathReply("/im/isInRoom", CompetitionFixture::answer(200, QJsonObject{{QStringLiteral("roomid"), QString()}}));
+        QVERIFY(!client->getIsLogin());
+        int inner = -1;
+        // While the first caller waits for the messaging sign-in, a second
+        // one gets the status as known; then the sign-in comes.
+        QTimer::singleShot(50, this, [&]() {
+            inner = CSpellingBeeManager::getInstance()->getRoomStatus();
+            client->initSdk();
+        });
+        const SpellingBee_Room_Status outer = CSpellingBeeManager::getInstance()->getRoomStatus();
+        QCOMPARE(inner, int(RoomStatus_Waiting));
+        QCOMPARE(outer, RoomStatus_NoRoom);
+        QCOMPARE(requestsTo("/im/isInRoom"), 1);
+        QVERIFY(CSpellingBeeManager::getInstance()->roomId().isEmpty());
+    }
+
     void kickSavesThenAsksThenShowsSignIn()
     {
         signIn();

@@ -279,10 +279,12 @@ void TestCompetitionService::hubLoginNeedsAValidSignature()
     }
     QCOMPARE(signatureWithExpiry(uid, issued.section(QLatin1Char('.'), 0, 0).toLongLong()), issued);
 
-    CImLoopbackBackend backend(m_hubUrl);
-    QCOMPARE(backend.init(1, "{}"), int(CImBackend::Success));
     std::atomic<int> code{kNoAnswer};
     std::atomic<bool> onGuiThread{false};
+    std::atomic<int> quit{kNoAnswer};
+    std::atomic<int> loggedOut{kNoAnswer};
+    CImLoopbackBackend backend(m_hubUrl);
+    QCOMPARE(backend.init(1, "{}"), int(CImBackend::Success));
     QThread *gui = QThread::currentThread();
     backend.login(uid, signature, [&](int result, const QString &, const QByteArray &) {
         onGuiThread = QThread::currentThread() == gui;
@@ -293,10 +295,11 @@ void TestCompetitionService::hubLoginNeedsAValidSignature()
     QVERIFY(!onGuiThread);
 
     // Signed in or not decides whether the author may leave a group.
-    std::atomic<int> quit{kNoAnswer};
     backend.groupQuit(QStringLiteral("someRoom"), [&](int result, const QString &, const QByteArray &) { quit = result; });
     QTRY_VERIFY_WITH_TIMEOUT(quit.load() != kNoAnswer, 5000);
     QCOMPARE(quit.load() == int(CImBackend::ErrorNotLoggedIn), expected != int(CImBackend::Success));
+    backend.logout([&](int result, const QString &, const QByteArray &) { loggedOut = result; });
+    QTRY_COMPARE_WITH_TIMEOUT(loggedOut.load(), int(CImBackend::Success), 5000);
 }
 
 void TestCompetitionService::secondLoginKicksTheOlderConnection()
@@ -321,6 +324,22 @@ void TestCompetitionService::secondLoginKicksTheOlderConnection()
     QTRY_COMPARE_WITH_TIMEOUT(desktop.inbox->count(QStringLiteral("listMember")), 1, 5000);
     QCOMPARE(laptop.inbox->count(QStringLiteral("listMember")), 0);
     QVERIFY(!desktop.inbox->calledOnGuiThread);
+
+    // Leaving the room's group stops its messages, though the room keeps the author.
+    const QString roomId = desktop.inbox->last(QStringLiteral("listMember")).value(QStringLiteral("conv_id")).toString();
+    std::atomic<int> quit{kNoAnswer};
+    QCOMPARE(desktop.im->groupQuit(roomId, [&quit](int code, const QString &, const QByteArray &) { quit = code; }),
+             int(CImBackend::Success));
+    QTRY_COMPARE_WITH_TIMEOUT(quit.load(), int(CImBackend::Success), 5000);
+    TS_Player guest;
+    newAuthor(guest);
+    connectHub(guest);
+    if (QTest::currentTestFailed())
+        return;
+    EXPECT_CODE(guest.post("/im/joinGame", {{"nicker", guest.nicker}, {"room_id", roomId}}), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(guest.inbox->count(QStringLiteral("listMember")), 1, 5000);
+    QCOMPARE(desktop.inbox->count(QStringLiteral("listMember")), 1);
+    QCOMPARE(content(desktop.get("/im/isInRoom")).value(QStringLiteral("roomid")).toString(), roomId);
 
     // Signing in again from the kicked one kicks the other in turn.
     laptop.http = std::move(desktop.http);
