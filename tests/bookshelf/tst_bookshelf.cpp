@@ -109,6 +109,9 @@ private slots:
         service.setDefaultReply(ScriptedReply::envelope(200, QJsonObject()));
         writeServiceSettings(service.baseUrl(), 2000);
         QVERIFY(CInkfarnDb::getInstance()->init());
+        // The competition page's room query waits for a messaging sign-in,
+        // which these cases have none of: they test the way to the page.
+        Widget_Bookshelf_Content::defaultGameStatusHook() = nullptr;
         CQssManager::getInstance()->loadCompiledThemes();
         CQssManager::getInstance()->setStyle(Style_Light);
         ui = CUiManager::getInstance();

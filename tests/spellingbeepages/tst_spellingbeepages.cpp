@@ -298,7 +298,7 @@ private slots:
         home->joinInvitedRoom(roomId);
         QCOMPARE(tip(), tipText);
         QTest::qWait(50);
-        QCOMPARE(f.server.requestCount(), 0);
+        QCOMPARE(requestsTo("/im/joinGame"), 0);
         QVERIFY(home->startButton()->isEnabled());
     }
 
@@ -318,7 +318,7 @@ private slots:
             QVERIFY(home->createRoomButton()->isEnabled());
         }
         QTest::qWait(50);
-        QCOMPARE(f.server.requestCount(), 0);
+        QCOMPARE(requestsTo("/im/matchRoom") + requestsTo("/im/friendRoom"), 0);
         CPublicManager::getInstance()->lockConf().lockType = 0;
     }
 

@@ -57,10 +57,16 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     ui->stackedWidget->addWidget(m_setting);
     ui->stackedWidget->setCurrentWidget(m_bookList);
     m_page = kBookListPage;
-    m_gameStatus = [](QWidget *page) {
+    m_gameStatus = defaultGameStatusHook();
+}
+
+Widget_Bookshelf_Content::GameStatusHook &Widget_Bookshelf_Content::defaultGameStatusHook()
+{
+    static GameStatusHook hook = [](QWidget *page) {
         if (auto *home = qobject_cast<Widget_SpellingBeeV2 *>(page))
             home->initGameStatus();
     };
+    return hook;
 }
 
 Widget_Bookshelf_Content::~Widget_Bookshelf_Content()
