@@ -13,3 +13,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   common/CImDeploySettings.h common/CImDeploySettings.cpp
 )
+# The launch string handed over by another process
+list(APPEND INKFARN_SOURCES
+  common/CLaunchString.h common/CLaunchString.cpp
+)

@@ -374,6 +374,10 @@ void CInkfarnDb::addQueueIndexes()
         "create index if not exists store_job_book on tb_job (localBookId, jobType)",
         "create index if not exists store_job_type on tb_job (jobType, ext1)",
         "create index if not exists store_job_uid on tb_job (uid, jobType)",
+        // The runner's read of the oldest jobs (uid, then jobId order): a
+        // range of this index, where the one above would read and sort
+        // every job of the author on each run.
+        "create index if not exists store_job_queue on tb_job (uid)",
         "create index if not exists store_volume_book on tb_volume (localBookId)",
         "create index if not exists store_outline_book on tb_outline (localBookId)",
         "create index if not exists store_blade_chapter on tb_contentblade (localChapterId)",

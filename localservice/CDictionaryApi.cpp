@@ -86,20 +86,6 @@ QJsonValue levels(TS_CallContext &)
                        {QStringLiteral("data"), table.value(QStringLiteral("data")).toArray()}};
 }
 
-QJsonValue updateCheck(TS_CallContext &call)
-{
-    // "No update" unless the settings offer a newer version.
-    const int clientVersion = call.in.integer("version_code", 0);
-    const CServiceConfig &config = call.config;
-    const bool offered = config.updateStatus > 0 && config.updateVersionCode > clientVersion;
-    return QJsonObject{{QStringLiteral("status"), offered ? config.updateStatus : 0},
-                       {QStringLiteral("name"), offered ? config.updateName : QString()},
-                       {QStringLiteral("version_code"), offered ? config.updateVersionCode : clientVersion},
-                       {QStringLiteral("url"), offered ? config.updateUrl : QString()},
-                       {QStringLiteral("update_log"), offered ? config.updateLog : QString()},
-                       {QStringLiteral("channel"), call.in.text("channel")}};
-}
-
 } // namespace
 
 bool CDictionaryApi::load(const QString &dataDir, QString *error)
@@ -183,5 +169,4 @@ void CDictionaryApi::registerRoutes(CApiRouter &router)
     router.add(QStringLiteral("/sensitive/editSensitive"), Access::Session, editOwnWords);
     router.add(QStringLiteral("/sensitive/nameData"), Access::Public, nameData);
     router.add(QStringLiteral("/im/allLevels"), Access::Public, levels);
-    router.add(QStringLiteral("/synchronization/appVersion"), Access::Public, updateCheck);
 }

@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 
+#include <QDebug>
+
+#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -286,8 +289,29 @@ bool CHttpConnection::readChunks()
     }
 }
 
+// True when the client has closed its end: nothing more to read and the
+// end of the stream (or a reset) is all that is left.
+bool CHttpConnection::peerHasClosed() const
+{
+    if (!m_socket)
+        return true;
+    char next = 0;
+    const ssize_t read = ::recv(int(m_socket->socketDescriptor()), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return read == 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void CHttpConnection::finishRequest()
 {
+    // A request whose client closed the connection before it was handled
+    // (a client that gave up waiting, as after its answer time-out) is not
+    // applied: that client sends the change again, maybe already on another
+    // connection, and applying this older copy after it would put an older
+    // text over a newer one.
+    if (peerHasClosed()) {
+        qInfo().noquote() << "request" << m_request.target.left(m_request.target.indexOf('?')) << "dropped: its client closed the connection first";
+        close();
+        return;
+    }
     m_state = State::Handling;
     const TS_HttpRequest request = std::move(m_request);
     emit requestReady(this, request);

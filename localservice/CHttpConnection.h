@@ -68,6 +68,7 @@ private:
     bool readBody();
     bool readChunks();
     void finishRequest();
+    bool peerHasClosed() const;
     void fail(int status);
     void restartRequest();
     void signalClosed();

@@ -1,6 +1,7 @@
 #include "CHttpFrontend.h"
 #include "CWebViewPages.h"
 #include "CWeChatApi.h"
+#include "CUpdateApi.h"
 
 #include "CApiRouter.h"
 #include "CFormDecoder.h"
@@ -190,6 +191,11 @@ void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest 
     }
     if (request.method == "GET" && CWeChatApi::isPagePath(QString::fromUtf8(path))) {
         answerPage(connection, request, path, query);
+        return;
+    }
+    QByteArray installer;
+    if (request.method == "GET" && CUpdateApi::installerFor(m_config, QString::fromUtf8(path), &installer)) {
+        connection->respond(200, "application/octet-stream", installer);
         return;
     }
     if (request.method == "GET" && serveFile(connection, path))

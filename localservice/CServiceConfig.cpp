@@ -39,7 +39,9 @@ QString CServiceConfig::usage()
         "Settings may also be given in <data folder>/service.ini: group [service] with listen,\n"
         "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs, requestDeadlineMs,\n"
         "maxConnectionsPerAddress, maxConnections; group [update]\n"
-        "with status (1 offered, 2 required), name, versionCode, url, updateLog, channel.\n"
+        "with status (1 offered, 2 required), name, versionCode, url, updateLog, channel, and\n"
+        "file (an installer under the data folder, served at /update/<name>; the offer carries\n"
+        "its SHA-256 unless sha256 is set).\n"
         "The shared dictionaries come from <data folder>/dictionaries.json when present.\n");
 }
 

@@ -15,6 +15,7 @@
 #include "CServiceLog.h"
 #include "CServiceStore.h"
 #include "CStatisticsApi.h"
+#include "CUpdateApi.h"
 #include "CSyncApi.h"
 #include "CCompetitionApi.h"
 #include "CCompetitionRooms.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
     CSyncApi::registerRoutes(router);
     CDictionaryApi::registerRoutes(router);
     CStatisticsApi::registerRoutes(router);
+    CUpdateApi::registerRoutes(router);
 
     // The competition and the messaging hub its games speak through.
     CCompetitionSettings competition = CCompetitionSettings::read(config.settingsFilePath());

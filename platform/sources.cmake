@@ -46,3 +46,8 @@ list(APPEND INKFARN_SOURCES
 )
 find_package(Qt5 5.15 REQUIRED COMPONENTS WebSockets)
 cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC Qt5::WebSockets)
+
+# Starting the downloaded installer and ending the program, behind a seam.
+list(APPEND INKFARN_SOURCES
+  platform/CProgramLauncher.h platform/CProgramLauncher.cpp
+)

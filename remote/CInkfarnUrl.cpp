@@ -832,4 +832,5 @@ void CInkfarnUrl::setHttpUpdateOnline(const QByteArray &body, TS_UpdateOnline *r
     readJsonString(content, QStringLiteral("url"), reply->url);
     readJsonString(content, QStringLiteral("update_log"), reply->update_log);
     readJsonString(content, QStringLiteral("channel"), reply->channel);
+    readJsonString(content, QStringLiteral("sha256"), reply->sha256);
 }

@@ -71,6 +71,7 @@ struct TS_UpdateOnline
     QString url;
     QString update_log;
     QString channel;
+    QString sha256;   // hex SHA-256 of the installer; nothing runs without it
 };
 
 #endif // SYNCRECORDS_H

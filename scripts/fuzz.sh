@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform fuzz_launch fuzz_httprequest fuzz_gamemsg)
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -21,7 +21,12 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target "${TARGETS[@]}" -- -j"$JOBS"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+# Slow unwinding at allocation lets a leak report name the library function
+# it happened in (fuzz/lsan.supp names one inside Qt's JSON parser).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
+# The parsers' debug lines would cost more than the parsing.
+export QT_LOGGING_RULES=${QT_LOGGING_RULES:-"*.debug=false;*.info=false"}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 status=0

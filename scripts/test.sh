@@ -7,6 +7,6 @@ BUILD_DIR=${BUILD_DIR:-build}
 # The web engine's sandbox cannot run as root (CI): switch it off only then.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cd "$BUILD_DIR"
-# A test that fails under the load of the whole run gets two more tries; a
-# fault that shows every time still fails the run.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3
+# Every test runs once: a test that fails only now and then is a fault to
+# mend, not to run again until it passes.
+ctest --output-on-failure -j"$(nproc)"

@@ -194,6 +194,29 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp
 )
+# Author profile dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UserInfo.h ui/account/Dialog_UserInfo.cpp ui/account/Dialog_UserInfo.ui
+)
+# Online update dialog
+list(APPEND INKFARN_SOURCES
+  ui/account/Dialog_UpdateOnline.h ui/account/Dialog_UpdateOnline.cpp ui/account/Dialog_UpdateOnline.ui
+)
+# Typing competition during and after a game: ranking list, compact panel,
+# collapsed tab, ends-soon banner, their placement, result and level cards
+list(APPEND INKFARN_SOURCES
+  ui/spellingbee/T_SpellingBeeMember.h
+  ui/spellingbee/CSpellingBeeRankListModel.h ui/spellingbee/CSpellingBeeRankListModel.cpp
+  ui/spellingbee/CSpellingBeeRankListDelegate.h ui/spellingbee/CSpellingBeeRankListDelegate.cpp
+  ui/spellingbee/CSpellingBeeRankSkin.h ui/spellingbee/CSpellingBeeRankSkin.cpp
+  ui/spellingbee/Widget_SpellingBee_RankList.h ui/spellingbee/Widget_SpellingBee_RankList.cpp ui/spellingbee/Widget_SpellingBee_RankList.ui
+  ui/spellingbee/Widget_SpellingBee_Rank.h ui/spellingbee/Widget_SpellingBee_Rank.cpp ui/spellingbee/Widget_SpellingBee_Rank.ui
+  ui/spellingbee/Widget_SpellingBee_Hide.h ui/spellingbee/Widget_SpellingBee_Hide.cpp ui/spellingbee/Widget_SpellingBee_Hide.ui
+  ui/spellingbee/Widget_SpellingBee_EndSonn.h ui/spellingbee/Widget_SpellingBee_EndSonn.cpp ui/spellingbee/Widget_SpellingBee_EndSonn.ui
+  ui/spellingbee/CSpellingBeePanels.h ui/spellingbee/CSpellingBeePanels.cpp
+  ui/spellingbee/Dialog_SpellingBee_Result.h ui/spellingbee/Dialog_SpellingBee_Result.cpp ui/spellingbee/Dialog_SpellingBee_Result.ui
+  ui/spellingbee/Dialog_PromotionMedal.ui
+)
 
 # The developer test panel: only in developer builds; other builds keep the
 # switch's do-nothing form.

@@ -82,4 +82,62 @@
         <translation>获取验证码</translation>
     </message>
 </context>
+<context>
+    <name>Dialog_UserInfo</name>
+    <message>
+        <source>UserInfo</source>
+        <translation>个人信息</translation>
+    </message>
+    <message>
+        <source>User modified successfully</source>
+        <translation>修改用户信息成功</translation>
+    </message>
+    <message>
+        <source>Saved, it syncs once online</source>
+        <translation>已保存，联网后自动同步</translation>
+    </message>
+    <message>
+        <source>Cannot read this picture</source>
+        <translation>无法读取该图片</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_UpdateOnline</name>
+    <message>
+        <source>write not permission</source>
+        <translation>下载失败，没有写入文件权限</translation>
+    </message>
+    <message>
+        <source>The update address names no installer file</source>
+        <translation>更新地址中没有安装文件名</translation>
+    </message>
+    <message>
+        <source>The update address is not a trusted address</source>
+        <translation>更新地址不可信，已停止下载</translation>
+    </message>
+    <message>
+        <source>The update carries no checksum and cannot be installed</source>
+        <translation>更新包缺少校验值，无法安装</translation>
+    </message>
+    <message>
+        <source>The download failed, please try again later</source>
+        <translation>下载失败，请稍后重试</translation>
+    </message>
+    <message>
+        <source>The downloaded installer failed its check</source>
+        <translation>更新包校验失败，未安装</translation>
+    </message>
+    <message>
+        <source>The installer could not be started</source>
+        <translation>无法启动安装程序</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
+#include "support/LocalServiceSession.h"
+#include "support/OpenRequests.h"
 #include "BookJobsTestSupport.h"
 
 #include "db/CInkfarnDb.h"
@@ -61,8 +63,7 @@ private:
     bool drained() const;
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
     CBookJobManager *m_books = nullptr;
     QList<QPair<int, int>> m_answers;  // job type and code of each answer
     QByteArray m_lastChapterText;
@@ -72,10 +73,9 @@ private:
 
 void TestBookJobsOffline::initTestCase()
 {
-    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
     // Seen before the router reads the answer.
     connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
@@ -92,7 +92,7 @@ void TestBookJobsOffline::initTestCase()
     QVERIFY(CInkfarnDb::getInstance()->init());
     m_books = CBookJobManager::getInstance();
     jobs->hooks().startSynData = [this]() { ++m_syncStarts; };
-    m_uid = signInOnLocalService(m_service, QStringLiteral("13900000010"));
+    m_uid = signInOnLocalService(m_service.process(), QStringLiteral("13900000010"));
     QVERIFY2(m_uid > 0, qPrintable(QString::number(m_uid)));
     QCOMPARE(CPublicManager::getInstance()->authorInfo().uid, m_uid);
 }
@@ -117,8 +117,8 @@ void TestBookJobsOffline::save(T_Book *book, T_Chapter *chapter, const QString &
 
 void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
 {
-    const int port = m_service.port();
     m_service.stop();
+    OpenRequests attempts;
     CUiManager::getInstance()->setSynRunning(false);
 
     // Written with the service away.
@@ -157,14 +157,15 @@ void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
     edit.title = QStringLiteral("情节1");
     edit.content = QStringLiteral("要点改了");
     QVERIFY(m_books->outline_update(edit));
-    QTest::qWait(300);  // the immediate attempts fail on the closed port
+    // The immediate attempts fail on the closed port.
+    QVERIFY(attempts.waitUntilNoneOpen());
 
     const QList<int> queued = queuedTypes();
     QCOMPARE(queued, (QList<int>{1002, 1031, 1008, 1031, 1008, 1008, 1017, 1017, 1017, 1022, 1022, 1023}));
     QCOMPARE(book->bookId, 0);
 
     // The service comes back.
-    QVERIFY(m_service.start(m_serviceData.path(), {QStringLiteral("--port"), QString::number(port)}));
+    QVERIFY(m_service.startAgain());
     m_answers.clear();
     m_syncStarts = 0;
     CJobManager::getInstance()->beginManualSyn(false);
@@ -219,7 +220,7 @@ int TestBookJobsOffline::serviceBooksNamed(const QString &name) const
     int books = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QDir(m_serviceData.path()).filePath(QStringLiteral("service.db")));
+        db.setDatabaseName(QDir(m_service.dataDir()).filePath(QStringLiteral("service.db")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);

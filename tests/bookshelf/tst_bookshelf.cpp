@@ -250,6 +250,7 @@ private slots:
         QTRY_COMPARE(noticeRequests(), 5);
         child<QPushButton>(shelf, "btnSpellingBee")->click();
         QTRY_COMPARE(noticeRequests(), 6);
+        // Still one notice: a short bounded wait for a request that must not come.
         QTest::qWait(200);
         QCOMPARE(noticeRequests(), 6);
         QCOMPARE(shelf->getContent()->currentPage(), 3);
@@ -384,8 +385,9 @@ private slots:
         shelf->resize(1000, 660);
         shelf->resize(1010, 670);
         QVERIFY(!shelf->guide());
+        // Not before 500 ms: a bounded wait inside that time.
         QTest::qWait(300);
-        QVERIFY(!shelf->guide());  // not before 500 ms
+        QVERIFY(!shelf->guide());
         QTRY_VERIFY(shelf->guide());
         Widget_NoviceGuide *guide = shelf->guide();
         QCOMPARE(guide->step(), 1);
@@ -396,6 +398,7 @@ private slots:
         QVERIFY(guide->isVisible());
         // A later resize starts nothing more.
         shelf->resize(1020, 680);
+        // A bounded wait past the guide's 500 ms start for a start that must not come.
         QTest::qWait(700);
         QCOMPARE(shelf->guide(), guide);
         QCOMPARE(guide->step(), 1);
@@ -416,7 +419,7 @@ private slots:
         top->beginSynData();
         QVERIFY(top->isSynIndicatorShown());
         top->beginSynData();  // running: nothing new
-        QTest::qWait(300);
+        QTest::qWait(300);  // a run of 300 ms, well inside the indicator's minimum time
         top->endSynData(true);
         QVERIFY(top->isSynIndicatorShown());
         QTRY_VERIFY_WITH_TIMEOUT(!top->isSynIndicatorShown(), 4000);
@@ -524,7 +527,9 @@ private slots:
     {
         Widget_Bookshelf *shelf = signIn();
         Widget_Bookshelf_Content *content = shelf->getContent();
-        // Reports of earlier tests still on their way come in first.
+        // Page views of earlier tests go out a second after their flags, on
+        // timers nothing else shows: a bounded wait past that second lets
+        // them come in first.
         QTest::qWait(1200);
         g_log.clear();
         // Each index in turn: 1 is current already and reports nothing.
@@ -542,9 +547,8 @@ private slots:
         QCOMPARE(content->currentPage(), 8);
         content->toggleBookShelf(3);  // from 8: reported
         content->toggleBookShelf(3);  // current already: not reported
-        QTest::qWait(1200);
-        QCOMPARE(loggedPageViews(8), 3);
-        QCOMPARE(loggedPageViews(11), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedPageViews(8), 3, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedPageViews(11), 2, 3000);
         QCOMPARE(loggedPageViews(2), 0);  // 1 was current from the start
     }
 

@@ -3,6 +3,8 @@
 // theme, on a real display; every visible text must have its glyphs.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
@@ -87,7 +89,7 @@ class TestBookshelfScreens : public QObject
         widget->show();
         if (!QTest::qWaitForWindowExposed(widget))
             return QImage();
-        QTest::qWait(80);
+        screenshots::settle(widget);
         const QImage shot = widget->grab().toImage();
         shot.save(QDir(m_outDir).filePath(name + ".png"));
         qInfo("screenshot: %s", qPrintable(QDir(m_outDir).filePath(name + ".png")));

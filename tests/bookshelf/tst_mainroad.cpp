@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "BookJobsServiceSession.h"
+#include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -35,20 +36,18 @@ class TestMainRoad : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid() && m_serviceData.isValid());
+        QVERIFY(m_root.isValid());
         CCommonHelper::setDataRoot(m_root.path());
-        QVERIFY(m_service.start(m_serviceData.path()));
-        writeServiceSettings(m_service.baseUrl(), 3000);
+        QVERIFY(m_service.start(3000));
         CQssManager::getInstance()->loadCompiledThemes();
         QVERIFY(CInkfarnDb::getInstance()->init());
         CBookJobManager::getInstance();
-        QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000031")) > 0);
+        QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000031")) > 0);
     }
     void cleanupTestCase()
     {

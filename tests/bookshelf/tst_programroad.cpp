@@ -99,6 +99,8 @@ bool click(const XWindow &window, int x, int y)
 bool type(const QString &text)
 {
     const int code = QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", text});
+    // The program runs in a process of its own and shows no state this side
+    // could await: a bounded wait for it to take the keys.
     QTest::qWait(200);
     return code == 0;
 }
@@ -242,7 +244,7 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     // beside the tutorial book; "新建书籍" in its menu.
     const XWindow shelf = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 692); });
     QVERIFY2(!shelf.id.isEmpty(), "no bookshelf");
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
     QVERIFY(click(shelf, 106, 298));
     QVERIFY(click(shelf, 479, 185));
     const XWindow menu = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); });
@@ -275,7 +277,7 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     QVERIFY(click(shelf, 311, 192));
     const XWindow writing = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 775); });
     QVERIFY2(!writing.id.isEmpty(), "no writing window");
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
     QVERIFY(click(writing, 139, 201));  // skips the writing window's guide
     QVERIFY(click(writing, 700, 400));  // into the text
     QVERIFY(type(typed));

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -53,15 +55,6 @@ T *child(const QObject *parent, const char *name)
     return parent ? parent->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 
-bool hasHan(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    }
-    return false;
-}
-
 // Runs a script in a page and waits for its answer.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
@@ -89,7 +82,6 @@ class TestBookshelfScreens : public QObject
     CUiManager *ui = nullptr;
     QTranslator catalogue;
     QList<QUrl> opened;
-    QString outDir;
 
     Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
 
@@ -98,7 +90,8 @@ class TestBookshelfScreens : public QObject
         Dialog_LoginMain *dialog = ui->loginDialog();
         if (!dialog)
             return false;
-        QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000);
+        if (!QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000))
+            return false;
         dialog->onDealToggle(Dialog_LoginMain::RegisterPage);
         Widget_Register *reg = dialog->registerPage();
         child<QLineEdit>(reg, "lineEditAccount")->setText(phone);
@@ -123,44 +116,18 @@ class TestBookshelfScreens : public QObject
 
     void checkGlyphs(QWidget *page, const QString &name, int minimum = 4)
     {
-        int checked = 0;
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            if (!w->isVisible())
-                continue;
-            QString text;
-            if (auto *label = qobject_cast<QLabel *>(w))
-                text = label->text();
-            else if (auto *button = qobject_cast<QAbstractButton *>(w))
-                text = button->text();
-            if (text.trimmed().isEmpty())
-                continue;
-            QVERIFY2(hasHan(text) || text.contains(QRegularExpression("^[0-9a-zA-Z .+()/]+$")),
-                     qPrintable(name + ": untranslated " + text));
-            const QFont font = w->font();
-            const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-            for (const QChar c : text) {
-                if (c.isSpace())
-                    continue;
-                QVERIFY2(raw.supportsCharacter(c) || QFontMetrics(font).inFont(c),
-                         qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, c, text)));
-            }
-            ++checked;
-        }
-        QVERIFY2(checked >= minimum, qPrintable(name + ": too few texts"));
+        const screenshots::TextCheck texts = screenshots::checkTexts(page, true, QRegularExpression(QStringLiteral("^[0-9a-zA-Z .+()/]+$")));
+        QVERIFY2(texts.fault.isEmpty(), qPrintable(name + ": " + texts.fault));
+        QVERIFY2(texts.checked >= minimum, qPrintable(name + ": too few texts"));
     }
 
     void shoot(const QString &name)
     {
-        QTest::qWait(150);
+        screenshots::settle(shelf());
         const QImage image = shelf()->grab().toImage();
-        const QString file = QDir(outDir).filePath(QStringLiteral("bookshelf-%1.png").arg(name));
-        QVERIFY(image.save(file));
-        qInfo("screenshot: %s", qPrintable(file));
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        QVERIFY2(colours.size() > 20, qPrintable(name + ": flat picture"));
+        QVERIFY(!screenshots::save(image, QStringLiteral("inkfarn-bookshelf-screens"),
+                                   QStringLiteral("bookshelf-%1.png").arg(name)).isEmpty());
+        QVERIFY2(screenshots::colourCount(image, 4) > 20, qPrintable(name + ": flat picture"));
     }
 
     QWebEngineView *feedbackView() const
@@ -178,8 +145,6 @@ private slots:
         g_previous = qInstallMessageHandler(captureLog);
         QVERIFY(catalogue.load(QStringLiteral(":/res/client.qm")));
         QApplication::installTranslator(&catalogue);
-        outDir = QDir::temp().filePath("inkfarn-bookshelf-screens");
-        QDir().mkpath(outDir);
         CCommonHelper::setDataRoot(root.path());
         QVERIFY(service.start(serviceData.path()));
         writeServiceSettings(service.baseUrl(), 5000);
@@ -290,6 +255,7 @@ private slots:
         // A file address through the same channel is dropped.
         evaluate(feedback->page(), "openOutside('file:///etc/passwd'); 1");
         QTRY_COMPARE(callback.size(), 2);
+        // A short bounded wait for an opening that must not come.
         QTest::qWait(200);
         QCOMPARE(opened.size(), 1);
     }

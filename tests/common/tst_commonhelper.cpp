@@ -13,8 +13,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
-qint64 g_fakeNow = 0;
+std::atomic<qint64> g_fakeNow{0};
 qint64 fakeClock() { return g_fakeNow; }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -82,14 +84,30 @@ private slots:
 
     void clockIsConsistentAcrossThreads()
     {
+        // The local clock jumps back and forth while four threads read the
+        // service time: no thread ever gets a time before one already handed
+        // out (to itself, or to any thread before its call began).
         CCommonHelper::setLocalClock(fakeClock);
         g_fakeNow = 5000;
+        std::atomic<qint64> highest{0};
+        std::atomic<bool> wentBack{false};
         QVector<qint64> seen[4];
         QVector<QThread *> threads;
         for (auto &list : seen) {
-            threads << QThread::create([&list] {
-                for (int i = 0; i < 2000; ++i)
-                    list << CCommonHelper::currentServerTime();
+            const int step = 100 + 37 * threads.size();
+            threads << QThread::create([&list, &highest, &wentBack, step] {
+                for (int i = 0; i < 2000; ++i) {
+                    // Every reader moves the shared clock too, back as often as on.
+                    g_fakeNow = 5000 + ((i * step) % 1000) - 500;
+                    const qint64 before = highest.load();
+                    const qint64 now = CCommonHelper::currentServerTime();
+                    if (now < before)
+                        wentBack = true;
+                    list << now;
+                    qint64 known = highest.load();
+                    while (now > known && !highest.compare_exchange_weak(known, now)) {
+                    }
+                }
             });
         }
         for (QThread *t : threads)
@@ -98,10 +116,14 @@ private slots:
             t->wait();
             delete t;
         }
+        QVERIFY(!wentBack);
         for (const auto &list : seen) {
+            QCOMPARE(list.size(), 2000);
             for (int i = 1; i < list.size(); ++i)
                 QVERIFY(list.at(i) >= list.at(i - 1));
         }
+        // The clock moved on: the readers did not all see one constant time.
+        QVERIFY(highest.load() > seen[0].first());
     }
 
     // ---- digests --------------------------------------------------------

@@ -364,6 +364,7 @@ private slots:
         // The editor shows another chapter without the tabs knowing.
         window->getContentWidget()->showChapter(book, book->getChapter(2), false);
         QTest::mouseClick(top->currentTab(), Qt::LeftButton);
+        // The click changes nothing: a short bounded wait for a switch that must not come.
         QTest::qWait(200);
         QCOMPARE(editorId(window), 2);
     }
@@ -732,7 +733,7 @@ private slots:
         QTRY_COMPARE(preview->pos(), QPoint(0, upper->height()));
         // Twice quickly: the second click sends it back from where it stood.
         button->click();
-        QTest::qWait(50);
+        QTest::qWait(50);  // part of the slide has run
         button->click();
         QVERIFY(preview->y() > 0);
         QTRY_COMPARE(preview->pos(), QPoint(0, upper->height()));

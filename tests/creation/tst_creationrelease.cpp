@@ -65,12 +65,12 @@ private slots:
         for (CTabButton *tab : top->tabs()) {
             if (tab->isVisibleTo(top))
                 QTest::mouseClick(tab, Qt::LeftButton);
-            QTest::qWait(130);
+            QTest::qWait(130);  // bounded: past the delayed tree selection, which shows no signal
         }
         for (int i = 1; i <= 4; ++i)
             ui->renameChapterTab(i, QStringLiteral("改名%1").arg(i));
         ui->refreshChapter(book, book->getChapter(4));
-        QTest::qWait(130);
+        QTest::qWait(130);  // bounded: past the delayed tree selection
         for (CTabButton *tab : top->tabs()) {
             QVERIFY(Widget_Creation_Top::chapterIdOf(tab) != freed);
             if (!tab->isVisibleTo(top))

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QRawFont>
@@ -122,7 +124,8 @@ private slots:
         ui->refreshChapter(book, book->getChapter(3));
         if (full) {
             ui->setWindowFullScreen(true);
-            QTest::qWait(300);
+            QTRY_VERIFY(window->isFullScreen());
+            screenshots::settle(window);
             // Bring both bars in as the pointer would.
             QWidget *viewport = window->getContentWidget()->getTextEdit()->viewport();
             const QPoint origin = viewport->mapTo(window, QPoint(0, 0));
@@ -134,7 +137,7 @@ private slots:
             QTRY_COMPARE(window->getLeftWidget()->x(), 0);
             QTRY_COMPARE(window->getTopWidget()->y(), 0);
         }
-        QTest::qWait(300);
+        screenshots::settle(window);
 
         QStringList texts;
         texts << window->getLeftWidget()->findChild<QLabel *>(QStringLiteral("lb_bookName"))->text();
@@ -200,7 +203,7 @@ private slots:
 
         companion.activateWindow();
         QTRY_VERIFY(companion.isActiveWindow());
-        QTest::qWait(100);
+        QTest::qWait(100);  // bounded: a closing that must not come
         QVERIFY(popup.isVisible());
         QVERIFY(companion.isVisible());
 

@@ -10,6 +10,7 @@
 #include <QX11Info>
 
 #include "BookJobsServiceSession.h"
+#include "support/LocalServiceSession.h"
 #include "CServiceClient.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -50,8 +51,7 @@ private:
     QString serviceCopy(int bookId, int chapterId);
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
     int m_uid = 0;
 };
 
@@ -59,14 +59,13 @@ void TestEditorEndToEnd::initTestCase()
 {
     QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
-    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
     QVERIFY(CInkfarnDb::getInstance()->init());
     CQssManager::getInstance()->loadCompiledThemes();
-    m_uid = signInOnLocalService(m_service, QStringLiteral("13900000024"));
+    m_uid = signInOnLocalService(m_service.process(), QStringLiteral("13900000024"));
     QVERIFY2(m_uid > 0, qPrintable(QString::number(m_uid)));
 }
 

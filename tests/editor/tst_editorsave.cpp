@@ -199,6 +199,7 @@ void TestEditorSave::saveWithoutSendingKeepsTheDayAlone()
     QCOMPARE(storedContent(m_chapter->localId), m_content->getPlainText());
     QCOMPARE(statisticsRows(), 0);
     QCOMPARE(m_model->todayStatistics().wordCountAll, 7);
+    // Nothing goes out: a short bounded wait for a request that must not come.
     QTest::qWait(200);
     QCOMPARE(requestsOfType(m_store.server(), 1017) + requestsOfType(m_store.server(), 1016), 0);
 }

@@ -2,6 +2,8 @@
 // toast in the light and dark themes, with a glyph check of every text.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CQssManager.h"
@@ -24,20 +26,6 @@ const QString kText = QStringLiteral(
     "　　她把灯笼往高处举了举，照见石阶上一行浅浅的脚印，一直通到桥那头。\n"
     "　　“还要等多久？”身后的少年问。\n"
     "　　“等到天亮。”她说，“等到他回来为止。”");
-
-bool hasGlyphs(const QFont &font, const QString &text, QString *missing)
-{
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    for (const QChar c : text) {
-        if (c.isSpace() || c.unicode() == 0x3000)
-            continue;
-        if (!raw.supportsCharacter(c) && !QFontMetrics(font).inFont(c)) {
-            *missing = QString(c);
-            return false;
-        }
-    }
-    return true;
-}
 
 // Rows of the picture that carry more than the background.
 int inkedRows(const QImage &image, const QRect &area)
@@ -115,7 +103,7 @@ private slots:
         content->setEditorText(kText, false);
         content->statusBar()->refresh(true, 10);
         tips->showTip(QStringLiteral("章节已保存"), 1, 1000);
-        QTest::qWait(200);
+        screenshots::settle(&window);
 
         QStringList texts{kText, tips->text()};
         for (QLabel *label : content->statusBar()->findChildren<QLabel *>()) {
@@ -126,7 +114,7 @@ private slots:
         QString missing;
         for (const QString &text : texts) {
             const QFont font = text == kText ? content->getTextEdit()->font() : content->statusBar()->font();
-            QVERIFY2(hasGlyphs(font, text, &missing), qPrintable(name + ": no glyph for " + missing + " in " + text));
+            QVERIFY2(screenshots::hasGlyphs(font, text, &missing), qPrintable(name + ": no glyph for " + missing + " in " + text));
         }
         QVERIFY(texts.contains(QStringLiteral("输入：01:02:05")));
         QVERIFY(texts.contains(QStringLiteral("输入速度：1860字/时")));
@@ -135,6 +123,7 @@ private slots:
         const QString file = QDir(m_outDir).filePath(QStringLiteral("editor-%1.png").arg(name));
         QVERIFY(shot.save(file));
         qInfo("screenshot: %s", qPrintable(file));
+        QVERIFY2(screenshots::pictureFault(shot, 10, window.size()).isEmpty(), qPrintable(name));
         // The text is drawn: many rows of the editor carry ink.
         const QRect editorArea = content->getTextEdit()->geometry().adjusted(20, 20, -20, -20);
         QVERIFY(inkedRows(shot, editorArea) > 40);

@@ -205,9 +205,8 @@ void TestEditorView::pairsByKey()
     conf.isIndent = 0;
     conf.isAutoPunctuation = autoPunctuation ? 1 : 0;
     QTest::keyClick(edit(), key, mods);
-    QTest::qWait(120);
-    QCOMPARE(edit()->toPlainText(), text);
-    QCOMPARE(edit()->textCursor().position(), 1);
+    QTRY_COMPARE(edit()->toPlainText(), text);
+    QTRY_COMPARE(edit()->textCursor().position(), 1);
     QVERIFY(edit()->pendingClosingMark().isEmpty() || !autoPunctuation);
 }
 
@@ -239,9 +238,8 @@ void TestEditorView::pairsByInputMethod()
     conf.isIndent = 0;
     conf.isAutoPunctuation = autoPunctuation ? 1 : 0;
     ::commit(edit(), commit);
-    QTest::qWait(120);
-    QCOMPARE(edit()->toPlainText(), text);
-    QCOMPARE(edit()->textCursor().position(), cursor);
+    QTRY_COMPARE(edit()->toPlainText(), text);
+    QTRY_COMPARE(edit()->textCursor().position(), cursor);
 }
 
 void TestEditorView::enter_data()

@@ -472,7 +472,7 @@ private slots:
         plane2->hide();
         plane2->setCloseTime(CCommonHelper::currentTimeMsecs());
         c->floatingButton(0)->click();
-        QTest::qWait(60);
+        QTest::qWait(60);  // bounded: an opening that must not come
         QVERIFY(!plane2->isVisible());
         plane2->setCloseTime(CCommonHelper::currentTimeMsecs() - 250);
         c->floatingButton(0)->click();
@@ -480,7 +480,7 @@ private slots:
         plane2->hide();
         c->plane3()->setCloseTime(CCommonHelper::currentTimeMsecs() + 150);
         c->floatingButton(1)->click();
-        QTest::qWait(60);
+        QTest::qWait(60);  // bounded: an opening that must not come
         QVERIFY(!c->plane3()->isVisible());
         useScale(1.0);
     }

@@ -3,6 +3,8 @@
 // light and dark themes at 1.5, with a glyph check of every text.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "EditorToolsFixture.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
@@ -157,9 +159,10 @@ private slots:
             w->setAttribute(Qt::WA_DontShowOnScreen);
             w->show();
         }
-        QTest::qWait(50);
-        QCOMPARE(plane1.width(), int(246 * scale));
-        QCOMPARE(plane2.height(), int(590 * scale));
+        for (QWidget *w : QList<QWidget *>{&plane1, &plane2, &plane3, &sub})
+            screenshots::settle(w);
+        QTRY_COMPARE(plane1.width(), int(246 * scale));
+        QTRY_COMPARE(plane2.height(), int(590 * scale));
         QStringList texts;
         for (CreationControlItemModel *m : {plane1.model(), plane2.model(), plane3.model(), sub.sizeModel()}) {
             for (T_ItemData *item : *m->getItems())
@@ -202,7 +205,8 @@ private slots:
             w->setAttribute(Qt::WA_DontShowOnScreen);
             w->show();
         }
-        QTest::qWait(50);
+        for (QWidget *w : QList<QWidget *>{&picker, &settings})
+            screenshots::settle(w);
         for (const QString &text : {settings.indentBox()->text(), settings.spacingBox()->text(),
                                     settings.punctuationBox()->text(), QStringLiteral("字体颜色写作设置恢复默认确认确定取消")}) {
             QVERIFY2(missingGlyph(text).isEmpty(), qPrintable(text));
@@ -229,7 +233,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&content));
         content.placeFloatButtons();
         content.outlineBall()->show();
-        QTest::qWait(150);
+        screenshots::settle(&content);
         const QImage shot = content.grab().toImage();
         save(shot, QStringLiteral("editor-buttons-%1.png").arg(theme));
         const QRect bar(content.statusBar()->mapTo(&content, QPoint(0, 0)), content.statusBar()->size());

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "JobTestSupport.h"
+#include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
@@ -21,6 +22,8 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 constexpr int kUid = 7001;
@@ -103,6 +106,7 @@ private:
     int m_syncStarts = 0;
     int m_synAdvances = 0;
     int m_updateDialogs = 0;
+    std::unique_ptr<OpenRequests> m_open;
 };
 
 void TestJobRouter::initTestCase()
@@ -113,6 +117,7 @@ void TestJobRouter::initTestCase()
     writeServiceSettings(m_server.baseUrl(), kSyncTimeoutMs);
     QVERIFY(CInkfarnDb::getInstance()->init());
     CModalRunner::setHandler([](QDialog *) { return 0; });
+    m_open.reset(new OpenRequests);
 
     m_jobs = CJobManager::getInstance();
     m_model = CPublicManager::getInstance();
@@ -161,8 +166,8 @@ void TestJobRouter::signIn()
 
 void TestJobRouter::init()
 {
-    // Let late answers of the previous case land before counting anew.
-    QTest::qWait(50);
+    // Late answers of the previous case land before counting anew.
+    QVERIFY(m_open->waitUntilNoneOpen());
     m_jobs->logoutReset();
     JobRows::clear();
     signIn();
@@ -275,7 +280,8 @@ void TestJobRouter::routerCases()
         tag.uid = kOtherUid;
     send(tag);
     QVERIFY(waitForReplies(nextSent ? 2 : 1));
-    QTest::qWait(100);
+    // Whatever the router sent after these answers has been answered too.
+    QVERIFY(m_open->waitUntilNoneOpen());
 
     QCOMPARE(JobRows::exists(first), rowKept);
     QCOMPARE(JobRows::exists(second), !nextSent);
@@ -357,16 +363,22 @@ void TestJobRouter::typeRanges()
     tag.syn = 1;
     send(tag);
     QVERIFY(waitForReplies(1));
-    QTest::qWait(20);  // dialogs open from the event loop
 
-    QStringList seen = m_owners;
-    if (!notices.isEmpty())
-        seen << QStringLiteral("notice");
-    if (!checkIns.isEmpty())
-        seen << QStringLiteral("checkin");
-    for (int i = 0; i < m_updateDialogs; ++i)
-        seen << QStringLiteral("update");
-    QCOMPARE(seen, owner.isEmpty() ? QStringList() : QStringList{owner});
+    const auto seen = [&] {
+        QStringList names = m_owners;
+        if (!notices.isEmpty())
+            names << QStringLiteral("notice");
+        if (!checkIns.isEmpty())
+            names << QStringLiteral("checkin");
+        for (int i = 0; i < m_updateDialogs; ++i)
+            names << QStringLiteral("update");
+        return names;
+    };
+    // Dialogs open from the event loop: wait for the owner's; with no owner
+    // a short bounded wait shows that nothing opens.
+    if (owner.isEmpty())
+        QTest::qWait(20);
+    QTRY_COMPARE(seen(), owner.isEmpty() ? QStringList() : QStringList{owner});
     QCOMPARE(m_synAdvances, 1);  // syn is honoured whoever owns the type
     if (jobType == 7)
         QCOMPARE(notices.first(), (QList<QVariant>{1, 3}));
@@ -392,6 +404,8 @@ void TestJobRouter::oneReplayInFlightAndTransportErrorRetriesAtNextTick()
     QVERIFY(waitForRequests(1));
     m_jobs->execUserJob();
     m_jobs->beginManualSyn(true);
+    // Nothing else may go out while the answer is under way (400 ms): a
+    // bounded wait well inside that time.
     QTest::qWait(150);
     QCOMPARE(requestCount(), 1);
     QVERIFY(waitForReplies(2));
@@ -407,16 +421,24 @@ void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
     m_jobs->execUserJob();
     QVERIFY(waitForRequests(1));
     m_jobs->onSynTimer();
+    // A tick within the time-out sends nothing: a short bounded wait.
     QTest::qWait(100);
     QCOMPARE(requestCount(), 1);
 
     // Past the time-out the first request is aborted before the job goes
-    // again: two requests of one job are never open together.
-    QTest::qWait(timeout);
-    m_jobs->onSynTimer();
-    QVERIFY(waitForRequests(2));
+    // again: two requests of one job are never open together. The ticks
+    // come until the job goes out again.
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            m_jobs->onSynTimer();
+            return requestCount() >= 2;
+        },
+        timeout + kWaitMs));
+    QCOMPARE(requestCount(), 2);
     QVERIFY(waitForReplies(1));
     QVERIFY(!JobRows::exists(job));
+    // The aborted first request's late answer (due at time-out + 800 ms)
+    // is never counted: a bounded wait past its time.
     QTest::qWait(1000);
     QCOMPARE(m_replies, 1);
     QCOMPARE(m_owners.count(QStringLiteral("book")), 1);
@@ -674,6 +696,7 @@ void TestJobRouter::missingParameters()
     }
     QCOMPARE(head.code, 10004);
     QCOMPARE(head.msg, QStringLiteral("参数不足"));
+    // Nothing may go out: a short bounded wait for a request that must not come.
     QTest::qWait(50);
     QStringList paths;
     for (const RecordedRequest &request : jobRequests())
@@ -820,6 +843,9 @@ void TestJobRouter::signInStopsWithoutValidSession()
 
     QVERIFY(m_jobs->loadUserData());
     QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    // The profile fetch is answered; then a short bounded wait for requests
+    // that must not come.
+    QVERIFY(m_open->waitUntilNoneOpen());
     QTest::qWait(100);
     // Nothing beyond the profile fetch: no queue run, no synchronisation.
     QCOMPARE(requestCount(), profileRequests);
@@ -933,10 +959,16 @@ void TestJobRouter::updateOfferOpensOnce()
     check.version_code = 3;
     system->updateOnline(check);
     QVERIFY(waitForReplies(1));
-    QTest::qWait(20);
-    QCOMPARE(m_updateDialogs, dialogs);
-    // After an offer no further check is sent in this run.
+    // The offer opens from the event loop; with none, a short bounded wait
+    // shows that nothing opens.
+    if (!dialogs)
+        QTest::qWait(20);
+    QTRY_COMPARE(m_updateDialogs, dialogs);
+    // After an offer no further check is sent in this run (a bounded wait
+    // for a request that must not come).
     system->updateOnline(check);
+    if (!dialogs)
+        QVERIFY(waitForRequests(2));
     QTest::qWait(100);
     QCOMPARE(requestCount(), dialogs ? 1 : 2);
 }
@@ -1031,7 +1063,10 @@ void TestJobRouter::dictionariesLoadByVersion()
     QCOMPARE(CSystemManager::getInstance()->initSysData(stored), 200);
     const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
     QVERIFY(waitForRequests(expected));
-    QTest::qWait(150);
+    // No request beyond the expected ones: all answered, then a short
+    // bounded wait for one that must not come.
+    QVERIFY(m_open->waitUntilNoneOpen());
+    QTest::qWait(50);
 
     int cate = 0, sensitive = 0, names = 0;
     QList<QByteArray> types;

@@ -4,9 +4,8 @@
 // tree the program then shows is the service's.
 #include <QtTest>
 
-#include "CLocalServiceProcess.h"
 #include "JobTestSupport.h"
-#include "support/ScriptedHttpServer.h"
+#include "support/LocalServiceSession.h"
 
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
@@ -32,20 +31,18 @@ private:
     QString serviceLog() const;
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
     QJsonObject m_seed;
 };
 
 void TestJobsFreshDictionaries::initTestCase()
 {
-    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     QFile seed(QStringLiteral(INKFARN_SERVICE_SEED));
     QVERIFY(seed.open(QIODevice::ReadOnly));
     m_seed = QJsonDocument::fromJson(seed.readAll()).object();
-    QVERIFY(m_service.start(m_serviceData.path()));
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
 }
 
@@ -56,7 +53,7 @@ void TestJobsFreshDictionaries::cleanupTestCase()
 
 QString TestJobsFreshDictionaries::serviceLog() const
 {
-    QFile log(m_serviceData.filePath(QStringLiteral("logs/service.log")));
+    QFile log(QDir(m_service.dataDir()).filePath(QStringLiteral("logs/service.log")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 

@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "JobTestSupport.h"
+#include "support/LocalServiceSession.h"
+#include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
@@ -31,76 +33,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 const QString kPassword = QStringLiteral("write every day");
-
-// The local service as a child process; started again on the same port
-// after a stop, as a service that comes back.
-class LocalService
-{
-public:
-    ~LocalService() { stop(); }
-
-    bool start(const QString &dataDir, int port)
-    {
-        m_output.clear();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(INKFARN_LOCALSERVICE_BIN),
-                        {QStringLiteral("--port"), QString::number(port),
-                         QStringLiteral("--data-dir"), dataDir});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        static const QRegularExpression ready(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            m_output += QString::fromUtf8(m_process.readAll());
-            const QRegularExpressionMatch match = ready.match(m_output);
-            if (match.hasMatch()) {
-                m_port = match.captured(1).toInt();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    int port() const { return m_port; }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-    QString smsCodeFor(const QString &phone)
-    {
-        const QRegularExpression line(QStringLiteral("SMS code for %1: (\\d{6})").arg(phone));
-        QDeadlineTimer deadline(3000);
-        while (!deadline.hasExpired()) {
-            m_output += QString::fromUtf8(m_process.readAll());
-            QString code;
-            QRegularExpressionMatchIterator it = line.globalMatch(m_output);
-            while (it.hasNext())
-                code = it.next().captured(1);
-            if (!code.isEmpty())
-                return code;
-            m_process.waitForReadyRead(100);
-        }
-        return QString();
-    }
-
-private:
-    QProcess m_process;
-    QString m_output;
-    int m_port = 0;
-};
 
 int scalar(const QString &sql, const QVariantList &values = {})
 {
@@ -132,18 +69,18 @@ private:
     int dictionaryReplies() const;
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    LocalService m_service;
+    LocalServiceSession m_service;
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_model = nullptr;
     CUiManager *m_ui = nullptr;
     QList<int> m_replyTypes;  // job types of the asynchronous replies seen
     int m_firstAuthor = 0;
+    std::unique_ptr<OpenRequests> m_open;
 };
 
 void TestJobSignIn::initTestCase()
 {
-    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     // The service publishes lists newer than those a new store holds
     // (categories 1, sensitive words 3, names 1).
@@ -158,19 +95,19 @@ void TestJobSignIn::initTestCase()
         section.insert(QStringLiteral("version"), list.second);
         dictionaries.insert(list.first, section);
     }
-    QFile published(m_serviceData.filePath(QStringLiteral("dictionaries.json")));
+    QFile published(QDir(m_service.dataDir()).filePath(QStringLiteral("dictionaries.json")));
     QVERIFY(published.open(QIODevice::WriteOnly));
     published.write(QJsonDocument(dictionaries).toJson());
     published.close();
 
-    QVERIFY(m_service.start(m_serviceData.path(), 0));
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     // Every dialog the sign-in shows is accepted at once.
     CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
 
     m_jobs = CJobManager::getInstance();
     m_model = CPublicManager::getInstance();
     m_ui = CUiManager::getInstance();
+    m_open.reset(new OpenRequests);
     connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this,
             [this](QNetworkReply *reply) {
                 T_Http_Custom tag;
@@ -197,7 +134,8 @@ void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
     QVERIFY(m_ui->loginDialog());
     // The service's lists are newer than an empty store: they are fetched.
     QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 4; }, 10000));
-    QTest::qWait(100);
+    // Every answer has landed before the next case counts.
+    QVERIFY(m_open->waitUntilNoneOpen());
 }
 
 int TestJobSignIn::registerAndLogin(const QString &phone)
@@ -270,6 +208,7 @@ void TestJobSignIn::dictionariesAreNotFetchedAgainWhenCurrent()
     const int before = dictionaryReplies();
     TS_SynchronizaTion_SynData versions = stored;
     QCOMPARE(CSystemManager::getInstance()->initSysData(versions), 200);
+    // No list is fetched again: a bounded wait for answers that must not come.
     QTest::qWait(500);
     QCOMPARE(dictionaryReplies(), before);
     // The tree comes from the store instead.
@@ -280,7 +219,6 @@ void TestJobSignIn::dictionariesAreNotFetchedAgainWhenCurrent()
 void TestJobSignIn::queuedProfileEditSurvivesServiceOutage()
 {
     const int uid = m_firstAuthor;
-    const int port = m_service.port();
     m_service.stop();
 
     TC_Author_Update edit;
@@ -299,11 +237,13 @@ void TestJobSignIn::queuedProfileEditSurvivesServiceOutage()
 
     // While the service is away a manual synchronisation sends it in vain
     // and the job stays.
+    OpenRequests attempts;
     m_jobs->beginManualSyn(false);
-    QTest::qWait(300);
+    QTRY_VERIFY(attempts.started() > 0);
+    QVERIFY(attempts.waitUntilNoneOpen());
     QCOMPARE(JobRows::count(uid), 1);
 
-    QVERIFY(m_service.start(m_serviceData.path(), port));
+    QVERIFY(m_service.startAgain());
     m_jobs->beginManualSyn(false);
     QVERIFY(QTest::qWaitFor([uid] { return JobRows::count(uid) == 0; }, 10000));
 
@@ -320,7 +260,7 @@ void TestJobSignIn::headImageIsKeptUnderItsDigest()
 {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    const QString chosen = m_serviceData.filePath(QStringLiteral("me.png"));
+    const QString chosen = QDir(m_service.dataDir()).filePath(QStringLiteral("me.png"));
     QVERIFY(picture.save(chosen));
     QFile file(chosen);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -407,6 +347,8 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     QCOMPARE(m_model->userConf().uid, second);
     QVERIFY(m_model->authorInfo().authorName.isEmpty());
     QVERIFY(m_model->sensitiveWordEngine()->customWordsText().isEmpty());
+    // Whatever the second sign-in sends has been answered; then a bounded
+    // wait for a send of the first author's job, which must not come.
     QTest::qWait(500);
 
     // The first author's job is neither sent for the second author nor lost.

@@ -341,7 +341,7 @@ void TestLaunchHelpers::autorunStartsLoaderOnlyWhenAsked()
         QTRY_VERIFY_WITH_TIMEOUT(folder.hasRecord(kLoader), kStartWaitMs);
         QCOMPARE(recordedArguments(folder.record(kLoader)), QStringList{folder.program(kLoader)});
     } else {
-        QTest::qWait(kNoStartWaitMs);
+        QTest::qWait(kNoStartWaitMs);  // bounded: a start that must not come
         QVERIFY(!folder.hasRecord(kLoader));
     }
 }

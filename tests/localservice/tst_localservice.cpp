@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
 
 namespace {
 
@@ -70,6 +73,7 @@ private slots:
     void writingFlowReachesTheOtherSession();
     void chapterEditsAndVersions();
     void olderEditFromAnotherSessionKeepsACopy();
+    void saveItsClientGaveUpOnIsNotApplied();
     void saveOnAnOlderVersionKeepsBothTexts_data();
     void saveOnAnOlderVersionKeepsBothTexts();
     void chapterMoves_data();
@@ -301,6 +305,97 @@ void TestLocalService::writingFlowReachesTheOtherSession()
     const QJsonArray later = contentArray(laptop.post(QStringLiteral("/synchronization/synBookData")));
     QCOMPARE(changeTypes(later), (QList<int>{23}));
     QCOMPARE(later.at(0).toObject().value(QStringLiteral("chapter_id")).toInt(), outlineText.toInt());
+}
+
+namespace {
+
+// A keep-alive connection of its own: requests written by hand, answers
+// read whole.
+class RawConnection
+{
+public:
+    bool open(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        return m_socket.waitForConnected(5000);
+    }
+    void write(const QByteArray &path, const QByteArray &form, const CServiceClient &session)
+    {
+        QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\ntoken: " + session.token()
+                             + "\r\nuniquecode: " + session.uniqueCode().toLatin1() + "\r\nContent-Length: "
+                             + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+        m_socket.write(request);
+        m_socket.waitForBytesWritten(5000);
+    }
+    // The body of the next answer (the service answers with a length).
+    QByteArray answer()
+    {
+        QByteArray text;
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            const int headEnd = text.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                const QByteArray head = text.left(headEnd).toLower();
+                const int at = head.indexOf("content-length:");
+                const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+                if (text.size() >= headEnd + 4 + length)
+                    return text.mid(headEnd + 4, length);
+            }
+            if (m_socket.waitForReadyRead(200))
+                text += m_socket.readAll();
+        }
+        return QByteArray();
+    }
+    void abort() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+};
+
+} // namespace
+
+// A save the client gave up on (its connection closed after the answer
+// time-out) and sent again may reach the service's handling after the save
+// that followed it, on another connection. The older text must not be
+// stored over the newer one: a request whose client is gone is not applied.
+void TestLocalService::saveItsClientGaveUpOnIsNotApplied()
+{
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const TS_Params chapter{{"unique_code", client.uniqueCode()},
+                            {"book_id", QString::number(bookId)},
+                            {"chapter_id", QString::number(chapterId)}};
+    auto save = [&](const QString &text) {
+        TS_Params params = chapter;
+        params.append({QStringLiteral("content"), text});
+        return CServiceClient::formText(params);
+    };
+    // Both connections are open and known to the service before it stalls;
+    // the later save's connection is the older one.
+    RawConnection later, first;
+    QVERIFY(later.open(quint16(m_service.port())));
+    later.write("/chapter/chapter", CServiceClient::formText(chapter), client);
+    QVERIFY(!later.answer().isEmpty());
+    QVERIFY(first.open(quint16(m_service.port())));
+    first.write("/chapter/chapter", CServiceClient::formText(chapter), client);
+    QVERIFY(!first.answer().isEmpty());
+
+    m_service.freeze();
+    first.write("/chapter/newEditChapter", save(QStringLiteral("older text")), client);
+    first.abort();  // given up: no answer in time
+    later.write("/chapter/newEditChapter", save(QStringLiteral("newer text")), client);
+    m_service.thaw();
+    QCOMPARE(QJsonDocument::fromJson(later.answer()).object().value(QStringLiteral("code")).toInt(), 200);
+
+    QCOMPARE(contentObject(client.get(QStringLiteral("/chapter/chapter"),
+                                      {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)}}))
+                 .value(QStringLiteral("content")).toString(),
+             QStringLiteral("newer text"));
 }
 
 void TestLocalService::chapterEditsAndVersions()

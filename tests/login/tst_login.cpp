@@ -256,7 +256,8 @@ Dialog_LoginMain *TestLogin::liveDialog()
     if (!dialog)
         return nullptr;
     // Let the banner request of a new dialog come back first.
-    QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000);
+    if (!QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000))
+        return nullptr;
     return dialog;
 }
 
@@ -476,6 +477,7 @@ void TestLogin::mismatchedPasswordsSendNothing()
     child<QLineEdit>(page.get(), "lineEditPwdV")->setText(QStringLiteral("abcdefgH"));
     actionButton(page.get())->click();
     QCOMPARE(child<QLabel>(page.get(), "labelError")->text(), kMismatch);
+    // Nothing is sent: a short bounded wait for a request that must not come.
     QTest::qWait(50);
     QCOMPARE(m_scripted.requestCount(), 0);
     useLocalService();
@@ -565,6 +567,7 @@ void TestLogin::passwordOutsideLatin1Refused()
     }
     button->click();
     QCOMPARE(child<QLabel>(page.get(), "labelError")->text(), kUnsupported);
+    // Nothing is sent: a short bounded wait for a request that must not come.
     QTest::qWait(50);
     QCOMPARE(m_scripted.requestCount(), 0);
     // Latin-1 beyond ASCII is digested faithfully and may be used.
@@ -744,6 +747,7 @@ void TestLogin::bannerDotClick()
     banner.resize(200, 150);
     banner.show();
     banner.startBanner();
+    // The banner runs a while first: a bounded wait well inside its picture time.
     QTest::qWait(300);
     // Dot 0 fades from the last picture into the first.
     banner.dots().at(0)->click();
@@ -920,6 +924,7 @@ void TestLogin::tipsShowForOneSecond()
     dialog.onDealTips(QStringLiteral("Registration Successful"));
     QVERIFY(dialog.tips()->isVisible());
     QCOMPARE(dialog.tips()->text(), QStringLiteral("Registration Successful"));
+    // Still shown half-way through its second: a bounded wait inside it.
     QTest::qWait(500);
     QVERIFY(dialog.tips()->isVisible());
     QVERIFY(QTest::qWaitFor([&dialog]() { return !dialog.tips()->isVisible(); }, 3000));
@@ -997,6 +1002,7 @@ void TestLogin::leavingRegisterPageKeepsLoginPage()
     QCOMPARE(dialog->tips()->text(), QStringLiteral("Registration Successful"));
     // The author moves on to the reset page before the switch.
     dialog->onDealToggle(Dialog_LoginMain::ResetPage);
+    // A bounded wait past the one-second switch, which must not come.
     QTest::qWait(1300);
     QCOMPARE(dialog->currentPage(), 2);
     QCOMPARE(child<QLineEdit>(login, "lineEditAccount")->text(), QString());

@@ -3,6 +3,8 @@
 // drawable by the font that renders it.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "LoginTestSupport.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -62,15 +64,6 @@ QStringList visibleTexts(const QWidget *page)
             texts << edit->placeholderText();
     }
     return texts;
-}
-
-bool hasHan(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.script() == QChar::Script_Han)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -139,7 +132,7 @@ void TestLoginScreens::page()
     QVERIFY(QTest::qWaitFor([&dialog]() { return dialog.bannerListFetched(); }, 5000));
     QCOMPARE(dialog.banner()->imageList().size(), 1);
     dialog.onDealToggle(index);
-    QTest::qWait(100);
+    screenshots::settle(&dialog);
 
     QWidget *page = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentWidget();
     QCOMPARE(logintest::child<QLabel>(page, "labelTitle")->text(), title);
@@ -151,15 +144,10 @@ void TestLoginScreens::page()
     const QStringList texts = visibleTexts(page);
     QVERIFY(texts.size() >= 5);
     for (const QString &text : texts) {
-        QVERIFY2(hasHan(text) || text.isEmpty(), qPrintable(name + ": untranslated " + text));
-        const QFont font = page->font();
-        const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-        for (const QChar c : text) {
-            if (c.isSpace())
-                continue;
-            QVERIFY2(raw.supportsCharacter(c) || QFontMetrics(font).inFont(c),
-                     qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, c, text)));
-        }
+        QVERIFY2(screenshots::hasHan(text) || text.isEmpty(), qPrintable(name + ": untranslated " + text));
+        QString missing;
+        QVERIFY2(screenshots::hasGlyphs(page->font(), text, &missing),
+                 qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, missing, text)));
     }
 
     const QImage shot = dialog.grab().toImage();

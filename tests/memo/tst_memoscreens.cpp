@@ -2,6 +2,8 @@
 // windows with the palette, in the light and dark themes, with a glyph check.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "remote/MemoRecords.h"
@@ -22,20 +24,6 @@
 #include <QTranslator>
 
 namespace {
-bool hasGlyphs(const QFont &font, const QString &text, QString *missing)
-{
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        if (!raw.supportsCharacter(c) && !QFontMetrics(font).inFont(c)) {
-            *missing = QString(c);
-            return false;
-        }
-    }
-    return true;
-}
-
 const struct {
     const char *text;
     const char *colour;
@@ -73,13 +61,7 @@ private slots:
         }
     }
 
-    void screens_data()
-    {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << int(Style_Light) << "light";
-        QTest::newRow("dark") << int(Style_Dark) << "dark";
-    }
+    void screens_data() { screenshots::themeRows(false); }
 
     void screens()
     {
@@ -89,12 +71,12 @@ private slots:
         MemoListWidget list;
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QTest::qWait(100);
+        screenshots::settle(&list);
         QCOMPARE(list.form()->listView->model()->rowCount(), 4);
         const QImage listShot = list.grab().toImage();
         QVERIFY(listShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-list-%1.png").arg(name))));
         QString missing;
-        QVERIFY2(hasGlyphs(list.form()->labelTitle->font(), list.form()->labelTitle->text(), &missing),
+        QVERIFY2(screenshots::hasGlyphs(list.form()->labelTitle->font(), list.form()->labelTitle->text(), &missing),
                  qPrintable(missing));
         // The dark card is on the screen in its colour.
         const QModelIndex dark = list.sortModel()->index(2, 0);
@@ -109,14 +91,18 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.openPallet();
             QTRY_VERIFY(window.pallet() && window.pallet()->isVisible());
-            QTest::qWait(100);
-            QVERIFY2(hasGlyphs(window.form()->textEdit->font(), window.form()->textEdit->toPlainText(), &missing),
+            screenshots::settle(window.pallet());
+            QVERIFY2(screenshots::hasGlyphs(window.form()->textEdit->font(), window.form()->textEdit->toPlainText(), &missing),
                      qPrintable(missing));
             const QString suffix = i == 0 ? QStringLiteral("light-note") : QStringLiteral("dark-note");
-            QVERIFY(window.grab().toImage().save(
+            const QImage windowShot = window.grab().toImage();
+            QVERIFY(windowShot.save(
                 QDir(m_outDir).filePath(QStringLiteral("memo-window-%1-%2.png").arg(suffix, name))));
-            QVERIFY(window.pallet()->grab().toImage().save(
-                QDir(m_outDir).filePath(QStringLiteral("memo-pallet-%1.png").arg(name))));
+            const QImage palletShot = window.pallet()->grab().toImage();
+            QVERIFY(palletShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-pallet-%1.png").arg(name))));
+            // The note's text and the palette's swatches are drawn.
+            QVERIFY2(screenshots::pictureFault(windowShot, 3, window.size()).isEmpty(), qPrintable(suffix));
+            QVERIFY2(screenshots::pictureFault(palletShot, 4, window.pallet()->size()).isEmpty(), qPrintable(name));
             window.pallet()->close();
         }
     }

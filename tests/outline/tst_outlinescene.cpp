@@ -3,6 +3,8 @@
 // found in the store; screenshots of the scene in the light and dark themes.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
@@ -304,7 +306,7 @@ void TestOutlineScene::screenshots()
         }
     }
     QCOMPARE(item(QStringLiteral("labelBookName"))->property("text").toString(), texts.first());
-    QTest::qWait(200);  // the row animations settle
+    screenshots::settle(&m_host);  // the row animations settle
     const QImage shot = m_host.grab().toImage();
     const QString dir = QDir::temp().filePath(QStringLiteral("inkfarn-outline-screens"));
     QDir().mkpath(dir);

@@ -3,6 +3,8 @@
 // dark themes, with a glyph check of every text shown.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "manager/CPublicManager.h"
@@ -30,33 +32,11 @@ const QString kText = QStringLiteral(
     "　　她站在风里，听见远处的钟声一下一下敲着。\n"
     "　　“起风了。”少年说，“风停了我们就走。”");
 
-bool hasGlyphs(const QFont &font, const QString &text, QString *missing)
-{
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    for (const QChar c : text) {
-        if (c.isSpace() || c.unicode() == 0x3000)
-            continue;
-        if (!raw.supportsCharacter(c) && !QFontMetrics(font).inFont(c)) {
-            *missing = QString(c);
-            return false;
-        }
-    }
-    return true;
-}
-
+// Every text of the window shown has its glyphs.
 void checkGlyphs(QWidget *root, const QString &name)
 {
-    QString missing;
-    for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(root))
-            QVERIFY2(hasGlyphs(label->font(), label->text(), &missing), qPrintable(name + ": " + missing));
-    }
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (button->isVisibleTo(root))
-            QVERIFY2(hasGlyphs(button->font(), button->text(), &missing), qPrintable(name + ": " + missing));
-    }
-    for (QLineEdit *edit : root->findChildren<QLineEdit *>())
-        QVERIFY2(hasGlyphs(edit->font(), edit->placeholderText(), &missing), qPrintable(name + ": " + missing));
+    const screenshots::TextCheck texts = screenshots::checkTexts(root);
+    QVERIFY2(texts.fault.isEmpty(), qPrintable(name + ": " + texts.fault));
 }
 } // namespace
 
@@ -76,15 +56,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_outDir));
     }
 
-    void themes_data()
-    {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << int(Style_Light) << "light";
-        QTest::newRow("dark") << int(Style_Dark) << "dark";
-        QTest::newRow("green") << int(Style_Green) << "green";
-        QTest::newRow("geek") << int(Style_Geek) << "geek";
-    }
+    void themes_data() { screenshots::themeRows(); }
 
     void searchBarOverPaintedMatches_data() { themes_data(); }
     void searchBarOverPaintedMatches()
@@ -114,12 +86,14 @@ private slots:
         content->searchText(QStringLiteral("风"));
         content->searchStep(2);
         QCOMPARE(content->matchEnds().size(), 4);
-        QTest::qWait(150);
+        screenshots::settle(&window);
 
         const QImage editor = window.grab().toImage();
         const QImage barShot = bar->grab().toImage();
         QVERIFY(editor.save(QDir(m_outDir).filePath(QStringLiteral("search-editor-%1.png").arg(name))));
         QVERIFY(barShot.save(QDir(m_outDir).filePath(QStringLiteral("search-bar-%1.png").arg(name))));
+        QCOMPARE(barShot.size(), bar->size());
+        QVERIFY2(screenshots::pictureFault(barShot, 10).isEmpty(), qPrintable(name));
         checkGlyphs(bar, name);
 
         // The current match's paint is on the screen: find its blue around the match.
@@ -147,14 +121,19 @@ private slots:
         Widget_SensitiveWords window(&owner);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(100);
+        screenshots::settle(&window);
         checkGlyphs(&window, name);
-        QVERIFY(window.grab().toImage().save(QDir(m_outDir).filePath(QStringLiteral("sensitive-setting-%1.png").arg(name))));
+        const QImage settingShot = window.grab().toImage();
+        QVERIFY(settingShot.save(QDir(m_outDir).filePath(QStringLiteral("sensitive-setting-%1.png").arg(name))));
+        QVERIFY2(screenshots::pictureFault(settingShot, 10, window.size()).isEmpty(), qPrintable(name));
         window.form()->btnConfirm->click();
         QCOMPARE(window.form()->stackedWidget->currentWidget(), window.form()->pageResult);
-        QTest::qWait(100);
+        screenshots::settle(&window);
         checkGlyphs(&window, name);
-        QVERIFY(window.grab().toImage().save(QDir(m_outDir).filePath(QStringLiteral("sensitive-result-%1.png").arg(name))));
+        const QImage resultShot = window.grab().toImage();
+        QVERIFY(resultShot.save(QDir(m_outDir).filePath(QStringLiteral("sensitive-result-%1.png").arg(name))));
+        QVERIFY2(screenshots::pictureFault(resultShot, 10, window.size()).isEmpty(), qPrintable(name));
+        QVERIFY(resultShot != settingShot);
     }
 
 private:

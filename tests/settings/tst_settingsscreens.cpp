@@ -4,6 +4,8 @@
 // scale of the run, with a glyph check of every visible text.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -43,16 +45,6 @@
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
 
-namespace {
-bool hasHan(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 class TestSettingsScreens : public QObject
 {
@@ -73,46 +65,22 @@ class TestSettingsScreens : public QObject
 
     void checkGlyphs(QWidget *page, const QString &name, int minimum)
     {
-        int checked = 0;
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            if (!w->isVisible())
-                continue;
-            QString text;
-            if (auto *label = qobject_cast<QLabel *>(w))
-                text = label->text();
-            else if (auto *button = qobject_cast<QAbstractButton *>(w))
-                text = button->text();
-            if (text.trimmed().isEmpty())
-                continue;
-            QVERIFY2(hasHan(text) || text.contains(QRegularExpression("^[0-9a-zA-Z .+()/_↑↓-]+$"))
-                         || w->objectName() == "label_En",
-                     qPrintable(name + ": untranslated " + text));
-            const QFont font = w->font();
-            const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-            for (const QChar c : text) {
-                if (c.isSpace())
-                    continue;
-                QVERIFY2(raw.supportsCharacter(c) || QFontMetrics(font).inFont(c),
-                         qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, c, text)));
-            }
-            ++checked;
-        }
-        QVERIFY2(checked >= minimum, qPrintable(name + ": too few texts"));
+        const screenshots::TextCheck texts = screenshots::checkTexts(
+            page, true, QRegularExpression(QStringLiteral("^[0-9a-zA-Z .+()/_↑↓-]+$")),
+            {QStringLiteral("label_En")});
+        QVERIFY2(texts.fault.isEmpty(), qPrintable(name + ": " + texts.fault));
+        QVERIFY2(texts.checked >= minimum, qPrintable(name + ": too few texts"));
     }
 
     void shoot(const QString &name)
     {
-        QTest::qWait(150);
+        screenshots::settle(shelf());
         const QImage image = shelf()->grab().toImage();
         const QString file =
             QDir(m_outDir).filePath(QStringLiteral("settings-%1-%2.png").arg(name, m_scaleName));
         QVERIFY(image.save(file));
         qInfo("screenshot: %s", qPrintable(file));
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        QVERIFY2(colours.size() > 20, qPrintable(name + ": flat picture"));
+        QVERIFY2(screenshots::colourCount(image, 4) > 20, qPrintable(name + ": flat picture"));
     }
 
     void shootBoth(const QString &theme)
@@ -199,9 +167,18 @@ private slots:
 
     // The WeChat windows with the service's own pages: the QR window opened
     // from the settings page, the confirmation page and the binding page.
+    void weChatWindows_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("light") << int(Style_Light);
+        QTest::newRow("dark") << int(Style_Light | Style_Dark);
+    }
     void weChatWindows()
     {
+        QFETCH(int, style);
+        const QString theme = QString::fromLatin1(QTest::currentDataTag());
         uitest::Catalogue catalogue;
+        ui->applySkin(style);
         shelf()->show();
         click("btn_setup");
         auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
@@ -212,20 +189,35 @@ private slots:
         QSignalSpy loaded(window->pageHost(), &CWebPageHost::loadFinished);
         QVERIFY(loaded.wait(20000));
         QCOMPARE(loaded.first().first().toBool(), true);
-        QTest::qWait(300);
+        // The web page draws some time after it has loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(screenshots::colourCount(window->grab().toImage()) >= 4, 15000);
+        screenshots::settle(window);
         QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + m_scaleName + ".png")));
+        QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + theme + "-" + m_scaleName + ".png")));
+        // The page is drawn: the code's black and white and the window's own colours.
+        QVERIFY2(screenshots::pictureFault(shot, 4, window->size()).isEmpty(),
+                 qPrintable(screenshots::pictureFault(shot, 4, window->size())));
         window->pageHost()->load(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + window->nonce()));
         QVERIFY(loaded.wait(20000));
-        QTest::qWait(300);
-        QVERIFY(window->grab().toImage().save(QDir(m_outDir).filePath("wechat-confirm-" + m_scaleName + ".png")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->grab().toImage() != shot, 15000);
+        screenshots::settle(window);
+        const QImage confirmShot = window->grab().toImage();
+        QVERIFY(confirmShot.save(QDir(m_outDir).filePath("wechat-confirm-" + theme + "-" + m_scaleName + ".png")));
+        QVERIFY2(screenshots::pictureFault(confirmShot, 4, window->size()).isEmpty(),
+                 qPrintable(screenshots::pictureFault(confirmShot, 4, window->size())));
+        QVERIFY(confirmShot != shot);
         window->close();
 
         Widget_BindWechat bindPage;
         bindPage.resize(377, 485);
         bindPage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bindPage));
-        QVERIFY(bindPage.grab().toImage().save(QDir(m_outDir).filePath("wechat-bindphone-" + m_scaleName + ".png")));
+        screenshots::settle(&bindPage);
+        const QImage bindShot = bindPage.grab().toImage();
+        QVERIFY(bindShot.save(QDir(m_outDir).filePath("wechat-bindphone-" + theme + "-" + m_scaleName + ".png")));
+        QVERIFY2(screenshots::pictureFault(bindShot, 4, QSize(377, 485)).isEmpty(),
+                 qPrintable(screenshots::pictureFault(bindShot, 4, QSize(377, 485))));
+        QVERIFY(screenshots::checkTexts(&bindPage).fault.isEmpty());
     }
 
     // Another X client holds the combination: the field refuses it and the

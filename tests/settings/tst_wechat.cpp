@@ -32,6 +32,7 @@
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
 #include "ui/common/CTimerButton.h"
+#include "ui/common/CModalRunner.h"
 
 namespace {
 QStringList g_log;
@@ -365,6 +366,43 @@ private slots:
         CJobManager::getInstance()->author_info(request, info);
         QCOMPARE(info.head.code, 200);
         QVERIFY(info.isBindPhone);
+    }
+
+    // A phone-less WeChat account that signs in with its kept session meets
+    // the phone gate; closing it signs the author out, and the sign-in
+    // dialog returns after the deferral.
+    void phoneGateAfterSignIn()
+    {
+        Dialog_LoginMain *login = signedOut();
+        QVERIFY(login);
+        login->onDealToggle(Dialog_LoginMain::WeChatPage);
+        QPointer<Widget_WeChatLogin> window = login->existingWeChatLogin();
+        QVERIFY(window);
+        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        // The phone-less account's session arrives with the poll's answer.
+        QTRY_VERIFY_WITH_TIMEOUT(model->authorInfo().uid > 0 && model->authorInfo().uid != m_uid, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(login->bindPage() && login->bindPage()->isVisible(), 5000);
+        const int uid = model->authorInfo().uid;
+        QVERIFY(!StoreQueries::scalar("select token from tb_user where uid = ?", {uid}).toString().isEmpty());
+
+        CSystemManager::getInstance()->isFirstRun = false;
+        model->systemConf().pwdLockType = 0;
+        ui->setSignInState(CUiManager::NotSignedIn);
+        int gates = 0;
+        CModalRunner::setHandler([&](QDialog *dialog) {
+            if (qobject_cast<Dialog_BindPhone *>(dialog)) {
+                ++gates;
+                // The profile the service gave: no phone yet.
+                return int(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(CJobManager::getInstance()->loadUserData());
+        CModalRunner::clearHandler();
+        QCOMPARE(gates, 1);
+        QVERIFY(!model->authorInfo().isBindPhone);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 5000);
+        QTRY_VERIFY(!ui->bookshelf());
     }
 };
 

@@ -4,6 +4,9 @@
 #include <QtTest>
 
 #include "SyncTestSupport.h"
+#include "support/OpenRequests.h"
+
+#include <memory>
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -82,6 +85,7 @@ private:
     ScriptedHttpServer m_server;
     CPublicManager *m_model = nullptr;
     CMemoManager *m_memos = nullptr;
+    std::unique_ptr<OpenRequests> m_open;
 };
 
 void TestSyncJobs::initTestCase()
@@ -93,6 +97,7 @@ void TestSyncJobs::initTestCase()
     QVERIFY(CInkfarnDb::getInstance()->init());
     CModalRunner::setHandler([](QDialog *) { return 0; });
     CJobManager::getInstance();
+    m_open.reset(new OpenRequests);
     m_model = CPublicManager::getInstance();
     m_memos = CMemoManager::getInstance();
 }
@@ -112,7 +117,8 @@ void TestSyncJobs::signIn(int uid)
 
 void TestSyncJobs::init()
 {
-    QTest::qWait(30);
+    // Late answers of the case before land before anything is cleared.
+    QVERIFY(m_open->waitUntilNoneOpen());
     clearTables();
     for (const char *table : {"tb_user", "tb_system_conf", "tb_creation_conf", "tb_lock"})
         QSqlQuery(QSqlDatabase::database())
@@ -425,6 +431,7 @@ void TestSyncJobs::notebookFromChapterFiles()
              names.size());
     QCOMPARE(count(QStringLiteral("select isNotebook from tb_system_conf where uid = ?"), {kUid}), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    // Nothing goes out: a short bounded wait for a request that must not come.
     QTest::qWait(50);
     QCOMPARE(m_server.requestCount(), 0);
 }
@@ -506,10 +513,11 @@ void TestSyncJobs::statisticsUpdates()
     record.memoNum = deltas.at(5);
     record.writeSpeed = 900;
     CJobManager::getInstance()->updateStatictics(kUid, record, type);
-    QTest::qWait(100);
 
     const QString today = CCommonHelper::currentDate();
     if (path.isEmpty()) {
+        // A short bounded wait for a request that must not come.
+        QTest::qWait(100);
         QCOMPARE(m_server.requestCount(), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from tb_statistics")), 0);
         return;
@@ -546,7 +554,8 @@ void TestSyncJobs::uploadAnswerTakesOffOnlyWhatItReported()
     first.writeTime = 40;
     jobs->updateStatictics(kUid, first, StatisticsType_Write);
     QTRY_VERIFY_WITH_TIMEOUT(requestsTo(m_server, "/authorcount/saveData").size() >= 1, kWaitMs);
-    QTest::qWait(200);
+    // The client has seen the dropped connection.
+    QVERIFY(m_open->waitUntilNoneOpen());
 
     m_server.setPathReply("/authorcount/saveData", echoed(200));
     T_Statistics second;
@@ -622,7 +631,8 @@ void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
     lost.score = 1;
     user->author_addScore(lost);
     QTRY_VERIFY_WITH_TIMEOUT(requestsTo(m_server, "/im/score").size() >= 1, kWaitMs);
-    QTest::qWait(200);
+    // The client has seen the dropped connection.
+    QVERIFY(m_open->waitUntilNoneOpen());
 
     m_server.setPathReply("/im/score", echoed(200, QJsonObject{{"level_id", 3}, {"score", 120}}));
     TC_Im_Score answered;
@@ -678,7 +688,13 @@ void TestSyncJobs::usageFlags()
         uniqueViews.clear();
         pageViews = 0;
     }
-    QTest::qWait(1300);
+    // The page view goes out a second after the flag: wait for the reports
+    // expected; with none expected, a bounded wait past that second shows
+    // that none comes.
+    const int expected = uniqueViews.size() + pageViews;
+    if (expected == 0)
+        QTest::qWait(1300);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/authorcount/pvUv").size(), expected, kWaitMs);
 
     QList<int> unique;
     int pages = 0;
@@ -737,7 +753,11 @@ void TestSyncJobs::levelMessages()
 
     user->onLevelMessage(sender, funcType, content);
     QCOMPARE(upgrades.size(), 0);  // never inside the message handler
-    QTest::qWait(100);
+    // Announced from the event loop; with none due, a short bounded wait
+    // shows that none comes.
+    if (!announced)
+        QTest::qWait(100);
+    QTRY_COMPARE(upgrades.size(), announced);
     QCOMPARE(count(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid}),
              storedLevel);
     QCOMPARE(upgrades.size(), announced);

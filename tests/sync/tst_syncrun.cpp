@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "SyncTestSupport.h"
+#include "support/OpenRequests.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -23,6 +24,8 @@
 
 #include <QNetworkReply>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace SyncTest;
 
@@ -75,6 +78,7 @@ private:
     CSynDataManager *m_syn = nullptr;
     CPublicManager *m_model = nullptr;
     CUiManager *m_ui = nullptr;
+    std::unique_ptr<OpenRequests> m_open;
 };
 
 void TestSyncRun::initTestCase()
@@ -89,6 +93,7 @@ void TestSyncRun::initTestCase()
     m_syn = CSynDataManager::getInstance();
     m_model = CPublicManager::getInstance();
     m_ui = CUiManager::getInstance();
+    m_open.reset(new OpenRequests);
     CSystemManager::getInstance()->setUpdateDialog([](TS_UpdateOnline &) {});
 }
 
@@ -104,7 +109,8 @@ void TestSyncRun::signIn(int uid)
 
 void TestSyncRun::init()
 {
-    QTest::qWait(30);  // late answers of the previous case land first
+    // Late answers of the previous case land first.
+    QVERIFY(m_open->waitUntilNoneOpen());
     clearTables();
     qDeleteAll(m_model->bookList());
     m_model->bookList().clear();
@@ -272,9 +278,16 @@ void TestSyncRun::waitingItemAdvancesOnlyOnItsReply()
     T_Http_Custom stray;
     stray.jobType = 7;
     stray.syn = token + 1000;
+    // Connected after the router: counts the answer once the router is done with it.
+    int strayAnswers = 0;
+    QObject guard;
+    connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, &guard, [&strayAnswers](QNetworkReply *reply) {
+        if (reply->request().url().path() == QLatin1String("/forum/htmlRed"))
+            ++strayAnswers;
+    });
     CInkfarnHttp::getInstance()->forum_htmlRed_asyn(stray);
-    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/forum/htmlRed").size(), 1, kWaitMs);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(strayAnswers, 1, kWaitMs);
+    QCOMPARE(requestsTo(m_server, "/forum/htmlRed").size(), 1);
     QCOMPARE(m_syn->synList().size(), 2);
     QCOMPARE(m_syn->synList().first().changeType, 9);
 
@@ -295,7 +308,8 @@ void TestSyncRun::transportErrorOfWaitingItemEndsRun()
              QJsonArray{change(4, 14, 0)});
 
     QVERIFY(waitRunEnd());
-    QTest::qWait(100);
+    // Every answer of the run has landed.
+    QVERIFY(m_open->waitUntilNoneOpen());
     QCOMPARE(confirmations(), QList<int>());  // nothing confirmed, not even item 1
     QCOMPARE(requestsTo(m_server, kChangeList).size(), 1);  // no note pass
     QVERIFY(m_syn->synList().isEmpty());
@@ -309,7 +323,8 @@ void TestSyncRun::failedChangeListEndsRunAndNextRunStartsAfresh()
     m_server.setPathReply(kChangeList, ScriptedReply::envelope(200).dropped());
     m_jobs->execUserJob();
     QVERIFY(waitRunEnd());
-    QTest::qWait(100);
+    // Every answer of the run has landed.
+    QVERIFY(m_open->waitUntilNoneOpen());
     for (const RecordedRequest &request : requestsTo(m_server, kChangeList))
         QVERIFY(parameter(request, QStringLiteral("type")).isEmpty());  // no note pass
     QCOMPARE(confirmations(), QList<int>());
@@ -568,7 +583,10 @@ void TestSyncRun::oldDataCompletedOncePerAuthor()
     m_server.clearRequests();
     startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
-    QTest::qWait(700);
+    // No completion is asked for again: every answer of the run has landed,
+    // then a bounded wait for a request that must not come.
+    QVERIFY(m_open->waitUntilNoneOpen());
+    QTest::qWait(300);
     QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 0);
 
     // Another author signed in on this computer gets the completion too.

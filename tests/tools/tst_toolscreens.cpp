@@ -2,6 +2,7 @@
 // themes, each opened the way the author opens it, with a glyph check of
 // every text they show.
 #include "ToolsFixture.h"
+#include "support/ScreenShots.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -14,6 +15,9 @@
 
 #include "db/CLockPassword.h"
 #include "ui/account/Dialog_ChangeLockPwd.h"
+#include "ui/account/Dialog_UpdateOnline.h"
+#include "ui/account/Dialog_UserInfo.h"
+#include "remote/SyncRecords.h"
 #include "ui/account/Dialog_ChangePwd.h"
 #include "ui/app/CQssManager.h"
 #include "ui/login/Dialog_BindPhone.h"
@@ -112,7 +116,7 @@ void TestToolScreens::cleanupTestCase()
 void TestToolScreens::shoot(QWidget *window, const QString &name, const QString &theme)
 {
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(100);
+    screenshots::settle(window);
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (label->isVisible()) {
             const QString missing = missingGlyph(label, label->text());
@@ -252,6 +256,44 @@ void TestToolScreens::accountDialogs()
         bind.show();
         QTest::keyClicks(bind.findChild<QLineEdit *>(QStringLiteral("lineEditAccount")), QStringLiteral("13900000000"));
         shoot(&bind, QStringLiteral("bindphone"), theme);
+    }
+    {
+        TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+        const TS_Author_Info before = author;
+        author.uid = 1024;
+        author.authorName = QStringLiteral("落笔成书");
+        author.sex = QStringLiteral("F");
+        author.localHeadImg.clear();
+        author.headImgUrl.clear();
+        Dialog_UserInfo profile;
+        profile.show();
+        shoot(&profile, QStringLiteral("userinfo"), theme);
+        author = before;
+    }
+    for (int type : {1, 2}) {
+        TS_UpdateOnline offer;
+        offer.status = type;
+        offer.name = QStringLiteral("墨耕 2.1.0");
+        offer.update_log = QStringLiteral("1. 章节同步更快\n2. 新增夜间主题的细节\n3. 修复导入长篇时的卡顿");
+        Dialog_UpdateOnline update(&offer);
+        update.show();
+        shoot(&update, QStringLiteral("update-type%1").arg(type), theme);
+    }
+    {
+        TS_UpdateOnline offer;
+        offer.status = 1;
+        Dialog_UpdateOnline update(&offer);
+        update.show();
+        // The download view as it looks part way, without a download.
+        update.findChild<QLabel *>(QStringLiteral("updateonline_lb_pic1"))->hide();
+        update.findChild<QLabel *>(QStringLiteral("updateonline_lb_pic2"))->show();
+        for (const char *name : {"updateonline_text", "updateonline_lb_version", "updateonline_btnOk", "updateonline_btnCancel"})
+            update.findChild<QWidget *>(QString::fromLatin1(name))->hide();
+        update.findChild<QWidget *>(QStringLiteral("updateonline_progressBar"))->show();
+        update.findChild<QWidget *>(QStringLiteral("updateonline_lbProgress"))->show();
+        QVERIFY(QMetaObject::invokeMethod(&update, "updateDataReadProgress", Q_ARG(qlonglong, 3200000),
+                                          Q_ARG(qlonglong, 45700000)));
+        shoot(&update, QStringLiteral("update-downloading"), theme);
     }
     CPublicManager::getInstance()->systemConf() = T_SystemConf();
 }

@@ -213,7 +213,13 @@ private slots:
 
     void singleton()
     {
-        QCOMPARE(ui, CUiManager::getInstance());
+        // The job layer reaches this coordinator through its bridge, not the
+        // silent stand-in, and sees the state set here.
+        QCOMPARE(CUiBridge::instance(), static_cast<CUiBridge *>(ui));
+        ui->setSynRunning(true);
+        QVERIFY(CUiBridge::instance()->isSynRunning());
+        ui->setSynRunning(false);
+        QVERIFY(!CUiBridge::instance()->isSynRunning());
         QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(nullptr));
         QCOMPARE(ui->currentWindowRect(), QRect());
         QCOMPARE(ui->currentWindowHeight(), 0);
@@ -393,8 +399,6 @@ private slots:
         const QSize base = DPIAdapter::getInstance()->getWindowSize();
         QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
         QCOMPARE(creation->property("CG").toRect(), creation->geometry());
-        // The stretch rule on a 1280 x 720 default size.
-        QCOMPARE(int(720 * 1.12), 806);
 
         QSignalSpy clean(ui, &CUiManager::sig_CleanCreationScroll);
         ui->showBookshelf();
@@ -406,6 +410,7 @@ private slots:
         // The writing window is kept for the next time.
         ui->showCreation(book);
         QCOMPARE(ui->creation(), creation);
+        QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
         qDeleteAll(model->bookList());
         model->bookList().clear();
     }

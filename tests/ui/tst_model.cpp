@@ -558,6 +558,7 @@ private slots:
         const QString bad = server.url("/broken.png");
         model->downloadImg(bad);
         QTRY_COMPARE(server.hits.value("/broken.png"), 1);
+        // Bounded waits below: for a finish, a retry and a request that must not come.
         QTest::qWait(200);
         QCOMPARE(finished.count(), 1);
         QVERIFY(model->getDownloadImg(bad));

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,17 +22,6 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         g_problems << message;
-}
-
-// A rendering with something on it: not a single flat colour.
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
 }
 }
 
@@ -55,13 +46,7 @@ private slots:
         QVERIFY(!qss->styleSheet(Style_Dark).isEmpty());
     }
 
-    void render_data()
-    {
-        QTest::addColumn<int>("style");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << int(Style_Light) << "light";
-        QTest::newRow("dark") << int(Style_Dark) << "dark";
-    }
+    void render_data() { screenshots::themeRows(false); }
     void render()
     {
         QFETCH(int, style);
@@ -102,7 +87,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        QTest::qWait(50);
+        for (QWidget *window : {static_cast<QWidget *>(&box), &bar, &tabs})
+            screenshots::settle(window);
 
         const QImage boxShot = box.grab().toImage();
         const QImage barShot = bar.grab().toImage();
@@ -113,9 +99,9 @@ private slots:
         QVERIFY(barShot.save(outDir + "/titlebar-" + name + ".png"));
         QVERIFY(tabShot.save(outDir + "/tabs-" + name + ".png"));
         QCOMPARE(boxShot.size(), QSize(380, 180) * box.devicePixelRatioF());
-        QVERIFY(colourCount(boxShot) > 4);
-        QVERIFY(colourCount(barShot) > 2);
-        QVERIFY(colourCount(tabShot) > 2);
+        QVERIFY(screenshots::colourCount(boxShot) > 4);
+        QVERIFY(screenshots::colourCount(barShot) > 2);
+        QVERIFY(screenshots::colourCount(tabShot) > 2);
         // The checked tab has its own background.
         QVERIFY(tabShot.pixel(128 + 64, 3) != tabShot.pixel(64, 3));
         QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join("\n")));

@@ -93,7 +93,7 @@ private slots:
         button.click();
         for (int i = 0; i < 5; ++i)
             tick(button);
-        QTest::qWait(300);
+        QTest::qWait(300);  // part of the period passes before the second click
         button.click();
         QCOMPARE(button.count(), 55);
         QCOMPARE(button.text(), QString("55s after"));
@@ -132,11 +132,13 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         tips.showTip("a");
-        QTest::qWait(900);
+        QTest::qWait(900);  // the second tip comes while the first is shown
+        const qint64 secondShown = clock.elapsed();
         tips.showTip("b");
         QTRY_VERIFY_WITH_TIMEOUT(!tips.isVisible(), 2500);
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed < 2700, qPrintable(QString::number(elapsed)));
+        // Hidden by the first tip's time, before the second's own time ends.
+        QVERIFY2(elapsed < secondShown + tips.duration(), qPrintable(QString::number(elapsed)));
         QVERIFY(elapsed >= 1800); // coarse timers may fire up to 5 % early
     }
 };

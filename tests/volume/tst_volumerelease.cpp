@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "../bookjobs/BookJobsServiceSession.h"
-#include "support/ScriptedHttpServer.h"
+#include "support/LocalServiceSession.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -18,6 +18,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
 #include "volume/CBookVolumeController.h"
 
 class TestVolumeRelease : public QObject
@@ -29,14 +30,12 @@ private slots:
         qputenv("QT_QUICK_BACKEND", "software");
         QVERIFY(m_root.isValid());
         CCommonHelper::setDataRoot(m_root.path());
-        QVERIFY(m_serviceData.isValid());
-        QVERIFY(m_service.start(m_serviceData.path()));
-        writeServiceSettings(m_service.baseUrl(), 3000);
+        QVERIFY(m_service.start(3000));
         CModalRunner::setHandler([](QDialog *) { return 0; });
         QVERIFY(CInkfarnDb::getInstance()->init());
         CBookJobManager::getInstance();
         CJobManager::getInstance()->hooks().startSynData = []() {};
-        QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000221")) > 0);
+        QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000221")) > 0);
         m_service.stop();  // the deletes stay in the queue
         CUiManager::getInstance()->setSynRunning(false);
     }
@@ -57,7 +56,13 @@ private slots:
         tree->createChapter(book, volume, true);
         tree->createChapter(book, volume, true);
         QCOMPARE(book->chapterList.size(), 3);
-        QTest::qWait(200);
+        // The editor runs its per-second work on the chapter shown.
+        QSignalSpy ticks(window->getContentWidget()->tickTimer(), &QTimer::timeout);
+        const auto waitForTicks = [&ticks](int n) {
+            ticks.clear();
+            return QTest::qWaitFor([&ticks, n] { return ticks.count() >= n; }, 10000);
+        };
+        QVERIFY(waitForTicks(1));
 
         // The recycle bin deletes the open chapter for good.
         T_Chapter *open = book->chapterList.at(1);
@@ -77,7 +82,7 @@ private slots:
         tree->selectedChapter(volume, 0, book->chapterList.first()->localId);
         tree->selectedChapter(volume, 1, next->localId);
         QCOMPARE(tree->currentChapter(), next);
-        QTest::qWait(1200);
+        QVERIFY(waitForTicks(2));
 
         // The synchronisation deletes the open chapter (its change 7).
         const int nextId = next->localId;
@@ -89,9 +94,9 @@ private slots:
         tree->refreshBook(book);
         tree->selectedChapter(volume, 0, book->chapterList.first()->localId);
         QCOMPARE(tree->currentChapter(), book->chapterList.first());
-        QTest::qWait(1200);
+        QVERIFY(waitForTicks(2));
         window->hide();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private:
@@ -108,8 +113,7 @@ private:
     }
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
 };
 
 QTEST_MAIN(TestVolumeRelease)

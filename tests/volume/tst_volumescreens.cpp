@@ -4,6 +4,8 @@
 // in the light and dark themes, with a glyph check of the names and menus.
 #include <QtTest>
 
+#include "support/ScreenShots.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
@@ -16,6 +18,7 @@
 
 #include "../bookjobs/BookJobsServiceSession.h"
 #include "../ui/uitestutil.h"
+#include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
@@ -83,8 +86,7 @@ private:
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
+    LocalServiceSession m_service;
     CBookVolumeController *m_tree = nullptr;
     QQuickWidget *m_view = nullptr;
     T_Book *m_book = nullptr;
@@ -94,7 +96,7 @@ private:
 
 void TestVolumeScreens::initTestCase()
 {
-    QVERIFY(m_root.isValid() && m_serviceData.isValid());
+    QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-volume-screens"));
     QDir().mkpath(m_outDir);
@@ -105,14 +107,13 @@ void TestVolumeScreens::initTestCase()
     qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
     qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
     qss->setStyle(Style_Light);
-    QVERIFY(m_service.start(m_serviceData.path()));
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return 0; });
     QVERIFY(CInkfarnDb::getInstance()->init());
     CBookJobManager *books = CBookJobManager::getInstance();
     CJobManager::getInstance()->hooks().startSynData = []() {};
     m_tree = CBookVolumeController::getInstance();
-    QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000121")) > 0);
+    QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000121")) > 0);
 
     TC_Books_AddBook record(QStringLiteral("雨夜长歌"), now(), now(), QString());
     m_book = books->books_add(record, false);
@@ -165,7 +166,7 @@ void TestVolumeScreens::click(QQuickItem *target, Qt::MouseButton button)
     const QPoint global = m_view->mapToGlobal(centreOf(target));
     uitest::sendMouse(m_view, QEvent::MouseButtonPress, global, button);
     uitest::sendMouse(m_view, QEvent::MouseButtonRelease, global, button);
-    QTest::qWait(20);
+    QTest::qWait(20);  // the scene takes the click in its own event turn; callers await its effect
 }
 
 void TestVolumeScreens::authorWorksTheTreeByClicks()
@@ -243,7 +244,7 @@ void TestVolumeScreens::authorWorksTheTreeByClicks()
     for (int step = 1; step <= 8; ++step) {
         const QPoint at = from + (to - from) * step / 8;
         uitest::sendMouse(m_view, QEvent::MouseMove, m_view->mapToGlobal(at));
-        QTest::qWait(10);
+        QTest::qWait(10);  // the pace of a hand's drag
     }
     QTRY_VERIFY(item(QStringLiteral("dragImage")));
     uitest::sendMouse(m_view, QEvent::MouseButtonRelease, m_view->mapToGlobal(to));
@@ -293,11 +294,13 @@ void TestVolumeScreens::screenshots()
     emit m_tree->sigTheme();
     // One chapter selected, one volume collapsed, a drop line shown.
     m_tree->selectChapter(m_book->chapterList.first());
-    QTest::qWait(100);
+    screenshots::settle(m_view);
     const QImage tree = m_view->grabFramebuffer();
     QVERIFY(tree.save(QDir(m_outDir).filePath(QStringLiteral("tree-%1.png").arg(name))));
     const QImage window = CUiManager::getInstance()->creation()->grab().toImage();
     QVERIFY(window.save(QDir(m_outDir).filePath(QStringLiteral("window-%1.png").arg(name))));
+    QVERIFY2(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size()).isEmpty(),
+             qPrintable(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size())));
     // The scene's background follows the theme.
     const QColor background = tree.pixelColor(tree.width() - 3, tree.height() - 3);
     QCOMPARE(background, style == Style_Light ? QColor("#F5F6F7") : QColor("#2B2D31"));

@@ -12,11 +12,13 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QWidgetAction>
 
 #include "../bookjobs/BookJobsServiceSession.h"
+#include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
@@ -128,23 +130,19 @@ private:
     int answerTo(int jobType);
 
     QTemporaryDir m_root;
-    QTemporaryDir m_serviceData;
+    LocalServiceSession m_service;
     QTemporaryDir m_files;
-    CLocalServiceProcess m_service;
     CBookVolumeController *m_tree = nullptr;
     CBookJobManager *m_books = nullptr;
     QList<QPair<int, int>> m_answers;
-    int m_port = 0;
 };
 
 void TestVolumeTree::initTestCase()
 {
     qputenv("QT_QUICK_BACKEND", "software");
-    QVERIFY(m_root.isValid() && m_serviceData.isValid() && m_files.isValid());
+    QVERIFY(m_root.isValid() && m_files.isValid());
     CCommonHelper::setDataRoot(m_root.path());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    m_port = m_service.port();
-    writeServiceSettings(m_service.baseUrl(), 3000);
+    QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return 0; });  // the first button: "OK"
     connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
         T_Http_Custom tag;
@@ -159,7 +157,7 @@ void TestVolumeTree::initTestCase()
     CModalRunner::setMenuHandler([](QMenu *, const QPoint &) { return nullptr; });
     m_tree = CBookVolumeController::getInstance();
     QVERIFY(m_tree->getView());
-    QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000021")) > 0);
+    QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000021")) > 0);
     // The tree's jobs stay in the queue where the tests read them.
     m_service.stop();
     CUiManager::getInstance()->setSynRunning(false);
@@ -253,12 +251,17 @@ void TestVolumeTree::viewLoadsOnceWithoutWarnings()
     m_tree->loadBook(book, nullptr);
     m_tree->createChapter(book, book->volumeList.first()->localId, false);
     view->resize(200, 500);
+    // Each step is drawn before the next.
+    QSignalSpy frames(view->quickWindow(), &QQuickWindow::afterRendering);
     view->show();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY(frames.count() > 0);
+    frames.clear();
     m_tree->refreshBook(book);
-    QTest::qWait(50);
+    QTRY_VERIFY(frames.count() > 0);
+    frames.clear();
     m_tree->loadBook(newBook(QStringLiteral("另一本")), nullptr);
-    QTest::qWait(50);
+    QTRY_VERIFY(frames.count() > 0);
     view->hide();
     qInstallMessageHandler(previous);
     QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
@@ -714,6 +717,8 @@ void TestVolumeTree::importDecodesEveryEncoding()
     chapter->content = typed.content;  // as the editor keeps it
     typed.update_time = now();
     QVERIFY(CJobManager::getInstance()->chapter_edit_content(typed));
+    // A bounded wait past the import's own later writes, which must not
+    // overwrite the typed text.
     QTest::qWait(2200);
     T_Chapter later;
     later.localId = chapter->localId;
@@ -862,7 +867,7 @@ void TestVolumeTree::restoreBringsTheVolumeBackOnTheService()
                                    "order by jobId desc limit 1"), {second}).toString(), QStringLiteral("1"));
 
     // The service comes back and the queue drains: the volume is live there.
-    QVERIFY(m_service.start(m_serviceData.path(), {QStringLiteral("--port"), QString::number(m_port)}));
+    QVERIFY(m_service.startAgain());
     m_answers.clear();
     CJobManager::getInstance()->beginManualSyn(false);
     QVERIFY(QTest::qWaitFor([] { return count(QStringLiteral("select count(*) from tb_job")) == 0; }, 60000));

@@ -1,5 +1,7 @@
 #include "ui/app/CProgramStartup.h"
 
+#include "ui/account/Dialog_UpdateOnline.h"
+
 #include "Log/CLog.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
@@ -133,6 +135,7 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
                      &CUiManager::activeWindows);
     qInfo() << "start-up done, hand-over connected";
+    Dialog_UpdateOnline::installAsUpdateHook();
     if (!g_terminationRequested)
         app.exec();
     if (!jobs->saveUserData())

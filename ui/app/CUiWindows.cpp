@@ -1,5 +1,7 @@
 #include "ui/app/CUiWindows.h"
 
+#include "common/CLaunchString.h"
+
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
@@ -297,9 +299,19 @@ void CUiWindows::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
     QPointer<QWidget> window = currentWindow();
     if (!window)
         return;
-    Dialog_PromotionMedal dialog(window);
-    dialog.setLevelChange(up, ownLevelId, levelId);
-    CModalRunner::exec(&dialog);
+    auto *dialog = new Dialog_PromotionMedal(window);
+    dialog->setLevelChange(up, ownLevelId, levelId);
+    if (CModalRunner::hasHandler()) {
+        CModalRunner::exec(dialog);
+        delete dialog;
+        return;
+    }
+    // Window-modal without a nested event loop: a sign-out that deletes the
+    // window meanwhile takes the card with it, and a second level message
+    // opens its own card.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
 }
 
 void CUiWindows::clearLaunchParam()
@@ -375,30 +387,21 @@ void CUiWindows::refreshGameWindows()
 
 bool CUiWindows::isValidRoomId(const QString &value)
 {
-    static const QRegularExpression roomId(
-        QStringLiteral("^[A-Za-z0-9_-]{1,%1}$").arg(CUiManager::kMaxRoomIdLength));
-    return roomId.match(value).hasMatch();
+    return CLaunchString::isValidRoomId(value);
 }
 
 bool CUiWindows::parseParams(const QString &params)
 {
     qInfo() << "parseParams" << params;
-    const QStringList parts = params.split(QStringLiteral("//?"), Qt::KeepEmptyParts);
-    if (parts.size() != 2) {
-        clearLaunchParam();
-        qInfo() << "param is failed.";
-        return false;
-    }
-    const QStringList pairs = parts.at(1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
-    const QStringList keyValue = pairs.first().split(QLatin1Char('='));
     // The string comes from another process: only a bounded room id is used.
-    if (keyValue.size() != 2 || !isValidRoomId(keyValue.at(1))) {
+    const QString room = CLaunchString::roomId(params);
+    if (room.isEmpty()) {
         clearLaunchParam();
         qInfo() << "param is failed.";
         return false;
     }
     m_paramFlag = true;
-    m_paramValue = keyValue.at(1);
+    m_paramValue = room;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 
+#include "ui/account/Dialog_UserInfo.h"
+
 #include "ui_Widget_Bookshelf.h"
 
 #include "common/CCommonHelper.h"
@@ -131,14 +133,15 @@ void Widget_Bookshelf::initConnects()
     connect(m_authorTimer, &QTimer::timeout, this, &Widget_Bookshelf::refreshAuthor);
 }
 
-// The profile dialog comes with the account pages; until then a plain one
-// holds its place. The window may go (sign-out) while it runs: nothing here
-// touches the window after the run.
+// The window may go (a sign-out after an answer 300) while the dialog
+// waits for the service: the dialog is guarded and nothing here touches
+// the window after the run.
 void Widget_Bookshelf::showProfileDialog()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("Dialog_UserInfo"));
-    CModalRunner::exec(&dialog);
+    QPointer<Dialog_UserInfo> dialog = new Dialog_UserInfo(this);
+    CModalRunner::exec(dialog);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void Widget_Bookshelf::onTabClicked(QAbstractButton *button)

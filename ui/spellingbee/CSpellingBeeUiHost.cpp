@@ -1,7 +1,12 @@
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 
+#include "manager/CSpellingBeeManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/common/CModalRunner.h"
+#include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
+
+#include <QPointer>
 
 // ---- coordinator ----------------------------------------------------------
 
@@ -43,25 +48,61 @@ void CSpellingBeeUiHost::clearMember(int index)
 
 void CSpellingBeeUiHost::refreshGameWindow()
 {
+    CSpellingBeeManager *manager = CSpellingBeeManager::getInstance();
+    if (manager->panelMode() == PanelMode_None && !manager->rankList().isEmpty()) {
+        // The first display of a game shows the full list; setting the mode
+        // refreshes the panels again.
+        manager->setPanelMode(PanelMode_RankList);
+        return;
+    }
+    CSpellingBeePanels::instance()->refresh();
 }
 
 void CSpellingBeeUiHost::clearRankList()
 {
+    CSpellingBeePanels::instance()->clearRankList();
 }
 
 void CSpellingBeeUiHost::setRankWordNum(int words)
 {
-    Q_UNUSED(words)
+    CSpellingBeePanels::instance()->setRankWordNum(words);
 }
 
 void CSpellingBeeUiHost::showEndSoon(int msec)
 {
     Q_UNUSED(msec)
+    CSpellingBeePanels::instance()->showEndSoon();
 }
 
 // ---- end of a game --------------------------------------------------------
 
 void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, std::function<void()> closed)
 {
-    CSpellingBeeUi::showResult(totalScore, addScore, levelId, std::move(closed));
+    QPointer<QWidget> window = CUiManager::getInstance()->currentWindow();
+    auto *dialog = new Dialog_SpellingBee_Result(window.data(), totalScore, addScore, levelId, gameOutcome());
+    if (CModalRunner::hasHandler()) {
+        CModalRunner::exec(dialog);
+        delete dialog;
+        if (closed)
+            closed();
+        return;
+    }
+    // Opened window-modal, so the caller goes on and no event loop nests.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog, [closed = std::move(closed)](int) {
+        if (closed)
+            closed();
+    });
+    dialog->open();
+}
+
+Dialog_SpellingBee_Result::Outcome CSpellingBeeUiHost::gameOutcome() const
+{
+    const T_SpellingBeeResult &game = CSpellingBeeManager::getInstance()->finishedGame();
+    Dialog_SpellingBee_Result::Outcome outcome;
+    outcome.place = game.rank;
+    outcome.words = game.writeNum;
+    outcome.duration = game.timeText;
+    return outcome;
 }

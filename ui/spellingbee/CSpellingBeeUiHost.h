@@ -2,6 +2,7 @@
 #define CSPELLINGBEEUIHOST_H
 
 #include "manager/CSpellingBeeUi.h"
+#include "ui/spellingbee/Dialog_SpellingBee_Result.h"
 
 // The windows' side of the competition manager: the coordinator's pages and
 // focus, the room member row, the floating game panels and the result dialog.
@@ -22,6 +23,9 @@ public:
     void showEndSoon(int msec) override;
 
     void showResult(int totalScore, int addScore, int levelId, std::function<void()> closed) override;
+
+    // How the author's last game went, from the competition manager.
+    Dialog_SpellingBee_Result::Outcome gameOutcome() const;
 };
 
 #endif // CSPELLINGBEEUIHOST_H

@@ -1,0 +1,68 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Widget_SpellingBee_RankList</name>
+    <message>
+        <source>word</source>
+        <translation>字</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_SpellingBee_Rank</name>
+    <message>
+        <source>word</source>
+        <translation>字</translation>
+    </message>
+</context>
+<context>
+    <name>CSpellingBeeRankListDelegate</name>
+    <message>
+        <source>%1word</source>
+        <translation>%1字</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_SpellingBee_Result</name>
+    <message>
+        <source>no1</source>
+        <translation>第一名</translation>
+    </message>
+    <message>
+        <source>no2</source>
+        <translation>第二名</translation>
+    </message>
+    <message>
+        <source>no3</source>
+        <translation>第三名</translation>
+    </message>
+    <message>
+        <source>no4</source>
+        <translation>第四名</translation>
+    </message>
+    <message>
+        <source>no5</source>
+        <translation>第五名</translation>
+    </message>
+    <message>
+        <source>no6</source>
+        <translation>第六名</translation>
+    </message>
+    <message>
+        <source>no7</source>
+        <translation>第七名</translation>
+    </message>
+    <message>
+        <source>no8</source>
+        <translation>第八名</translation>
+    </message>
+    <message>
+        <source>%1word</source>
+        <translation>%1字</translation>
+    </message>
+    <message>
+        <source>rank%1</source>
+        <translation>获得%1</translation>
+    </message>
+</context>
+</TS>
