@@ -180,6 +180,16 @@ list(APPEND INKFARN_SOURCES
   ui/creation/memo/CMemoListSortModel.h ui/creation/memo/CMemoListSortModel.cpp
   ui/creation/memo/CMemoListDelegate.h ui/creation/memo/CMemoListDelegate.cpp
 )
+# Competition pages: home page, friend room, member cards, invitation notice, rules
+list(APPEND INKFARN_SOURCES
+  ui/spellingbee/CSpellingBeeSkin.h ui/spellingbee/CSpellingBeeSkin.cpp
+  ui/spellingbee/Widget_SpellingBeeV2.h ui/spellingbee/Widget_SpellingBeeV2.cpp ui/spellingbee/Widget_SpellingBeeV2.ui
+  ui/spellingbee/Widget_Spellingbee_Room.h ui/spellingbee/Widget_Spellingbee_Room.cpp ui/spellingbee/Widget_Spellingbee_Room.ui
+  ui/spellingbee/Widget_SpellingBee_RoomMember.h ui/spellingbee/Widget_SpellingBee_RoomMember.cpp ui/spellingbee/Widget_SpellingBee_RoomMember.ui
+  ui/spellingbee/Widget_SpellingBee_RoomMemberList.ui
+  ui/spellingbee/Dialog_Invitation.h ui/spellingbee/Dialog_Invitation.cpp ui/spellingbee/Dialog_Invitation.ui
+  ui/spellingbee/Widget_SpellingBee_RuleV2.h ui/spellingbee/Widget_SpellingBee_RuleV2.cpp ui/spellingbee/Widget_SpellingBee_RuleV2.ui
+)
 # The messaging backend chosen from the deployment settings at start-up
 list(APPEND INKFARN_SOURCES
   ui/app/CImBackendChoice.h ui/app/CImBackendChoice.cpp

@@ -124,6 +124,9 @@ private slots:
         service.setDefaultReply(ScriptedReply::envelope(200, QJsonObject()));
         writeServiceSettings(service.baseUrl(), 2000);
         QVERIFY(CInkfarnDb::getInstance()->init());
+        // The competition page's room query waits for a messaging sign-in,
+        // which these cases have none of: they test the way to the page.
+        Widget_Bookshelf_Content::defaultGameStatusHook() = nullptr;
         CQssManager::getInstance()->loadCompiledThemes();
         CQssManager::getInstance()->setStyle(Style_Light);
         ui = CUiManager::getInstance();
@@ -270,6 +273,9 @@ private slots:
     void everyTabClickSendsOneNotice()
     {
         Widget_Bookshelf *shelf = signIn();
+        // The competition page's room query waits for the messaging sign-in,
+        // which this case has none of: it tests the tabs.
+        shelf->getContent()->setGameStatusHook(nullptr);
         CSystemManager::getInstance()->setNetWorkState(CSystemManager::kOnline);
         const QStringList tabs = {"btnUserInfo", "btnFeedback", "btnSpellingBee", "btnBookShelf"};
         const QList<int> pages = {3, 4, 6, 1};

@@ -203,6 +203,9 @@ private slots:
         QVERIFY(dataRoot.isValid());
         CCommonHelper::setDataRoot(dataRoot.path());
         QVERIFY(CInkfarnDb::getInstance()->init());
+        // The competition page's room query waits for a messaging sign-in,
+        // which these cases have none of: they test the way to the page.
+        Widget_Bookshelf_Content::defaultGameStatusHook() = nullptr;
         loadThemes();
     }
     void init() { resetCoordinator(); }
@@ -512,6 +515,9 @@ private slots:
         QFETCH(int, page);
         uitest::Catalogue catalogue;
         signIn();
+        // The competition page's room query waits for the messaging sign-in,
+        // which these cases have none of: they test the way to the page.
+        ui->bookshelf()->getContent()->setGameStatusHook(nullptr);
         ui->showBookShelfPage();
         model->lockConf().lockType = lockType;
         CSystemManager::getInstance()->setNetWorkState(network);

@@ -15,6 +15,7 @@
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/bookshelf/Widget_ThemeSettings.h"
+#include "ui/spellingbee/Widget_SpellingBeeV2.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -33,14 +34,6 @@
 namespace {
 const char kStatisticsFile[] = "/data/h5/statistics.html";
 const char kShippedStatistics[] = ":/res/h5/statistics.html";
-
-// A placeholder for a page that another part of the program provides.
-QWidget *placeholderPage(const QString &name, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(name);
-    return page;
-}
 
 QString jsonString(const QString &text)
 {
@@ -64,6 +57,16 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     ui->stackedWidget->addWidget(m_setting);
     ui->stackedWidget->setCurrentWidget(m_bookList);
     m_page = kBookListPage;
+    m_gameStatus = defaultGameStatusHook();
+}
+
+Widget_Bookshelf_Content::GameStatusHook &Widget_Bookshelf_Content::defaultGameStatusHook()
+{
+    static GameStatusHook hook = [](QWidget *page) {
+        if (auto *home = qobject_cast<Widget_SpellingBeeV2 *>(page))
+            home->initGameStatus();
+    };
+    return hook;
 }
 
 Widget_Bookshelf_Content::~Widget_Bookshelf_Content()
@@ -149,7 +152,7 @@ void Widget_Bookshelf_Content::toggleBookShelf(int index)
         break;
     case 6:
         if (!m_spellingBee) {
-            m_spellingBee = placeholderPage(QStringLiteral("Widget_SpellingBeeV2"), this);
+            m_spellingBee = new Widget_SpellingBeeV2(this);
             ui->stackedWidget->addWidget(m_spellingBee);
         }
         showPage(6, m_spellingBee, 6);

@@ -48,6 +48,9 @@ public:
     // pages and may wait in nested loops.
     using GameStatusHook = std::function<void(QWidget *page)>;
     void setGameStatusHook(GameStatusHook hook) { m_gameStatus = std::move(hook); }
+    // The refresh new content stacks start with: the competition home page's
+    // status check (programs without a messaging sign-in may clear it).
+    static GameStatusHook &defaultGameStatusHook();
 
     // Index of the page shown (0 before the first switch).
     int currentPage() const { return m_page; }

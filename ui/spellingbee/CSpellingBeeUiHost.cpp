@@ -4,6 +4,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
+#include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
 #include <QPointer>
 
@@ -33,13 +34,14 @@ bool CSpellingBeeUiHost::isUnlockShowing() const
 
 void CSpellingBeeUiHost::setMember(int index, const QJsonObject &member)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(member)
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+        row->setMember(index, member);
 }
 
 void CSpellingBeeUiHost::clearMember(int index)
 {
-    Q_UNUSED(index)
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+        row->clearMember(index);
 }
 
 // ---- floating game panels -------------------------------------------------

@@ -1,0 +1,179 @@
+// Screenshots of the competition pages in the light and dark themes, with a
+// check that every visible text has its glyphs.
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QRawFont>
+#include <QTranslator>
+
+#include "CompetitionFixture.h"
+
+#include "ui/app/CQssManager.h"
+#include "ui/spellingbee/CSpellingBeeUiHost.h"
+#include "ui/spellingbee/Dialog_Invitation.h"
+#include "ui/spellingbee/Widget_SpellingBeeV2.h"
+#include "ui/spellingbee/Widget_SpellingBee_RuleV2.h"
+#include "ui/spellingbee/Widget_Spellingbee_Room.h"
+
+namespace {
+QStringList visibleTexts(const QWidget *page)
+{
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    }
+    for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && !button->text().isEmpty())
+            texts << button->text();
+    }
+    return texts;
+}
+
+void checkGlyphs(const QWidget *page, const QString &name)
+{
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QRawFont raw = QRawFont::fromFont(label->font(), QFontDatabase::SimplifiedChinese);
+        for (const QChar c : label->text()) {
+            if (c.isSpace())
+                continue;
+            QVERIFY2(raw.supportsCharacter(c) || QFontMetrics(label->font()).inFont(c),
+                     qPrintable(QStringLiteral("%1: no glyph for %2 in %3").arg(name, c, label->text())));
+        }
+    }
+    for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QRawFont raw = QRawFont::fromFont(button->font(), QFontDatabase::SimplifiedChinese);
+        for (const QChar c : button->text()) {
+            if (!c.isSpace())
+                QVERIFY2(raw.supportsCharacter(c), qPrintable(name + ": no glyph for " + QString(c)));
+        }
+    }
+}
+
+// Different colours in a widget's picture: it is drawn, not blank.
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+}
+
+class TestSpellingBeeScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    CompetitionFixture f;
+    CSpellingBeeUiHost m_host;
+    QTranslator m_catalogue;
+    QString m_outDir;
+
+    void save(QWidget *widget, const QString &name)
+    {
+        const QImage shot = widget->grab().toImage();
+        const QString file = QDir(m_outDir).filePath(name + QStringLiteral(".png"));
+        QVERIFY(shot.save(file));
+        qInfo("screenshot: %s", qPrintable(file));
+        QVERIFY2(colourCount(shot) > 20, qPrintable(name + " looks blank"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
+        QApplication::installTranslator(&m_catalogue);
+        QVERIFY(f.setUp());
+        CSpellingBeeUi::install(&m_host);
+        CQssManager::getInstance()->loadCompiledThemes();
+        m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-spellingbee-screens"));
+        QVERIFY(QDir().mkpath(m_outDir));
+    }
+
+    void cleanupTestCase() { f.tearDown(); }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << int(Style_Light) << "light";
+        QTest::newRow("dark") << int(Style_Dark) << "dark";
+        QTest::newRow("green") << int(Style_Green) << "green";
+        QTest::newRow("geek") << int(Style_Geek) << "geek";
+    }
+
+    void pages()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, theme);
+        CQssManager::getInstance()->setStyle(style);
+        Widget_SpellingBeeV2 home;
+        home.resize(1027, 660);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+
+        QTest::mouseClick(home.ruleButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(home.startButton()->size(), QSize(129, 53));
+        checkGlyphs(&home, theme + "-home");
+        save(&home, QStringLiteral("home-%1").arg(theme));
+        home.ruleWidget()->close();
+
+        home.onDealMatchingGame(Widget_SpellingBeeV2::Matching);
+        home.matchingTick();
+        QCoreApplication::processEvents();
+        checkGlyphs(&home, theme + "-matching");
+        save(&home, QStringLiteral("matching-%1").arg(theme));
+        home.onDealMatchingGame(Widget_SpellingBeeV2::Cancelled);
+
+        emit CSpellingBeeManager::getInstance()->sig_joinRoom_T(true, QString());
+        const QStringList names{"墨田", "青山12345", "小雨", "听风者"};
+        for (int i = 0; i < names.size(); ++i) {
+            m_host.setMember(i, {{"uid", i == 0 ? CompetitionFixture::kUid : 100 + i},
+                                 {"nicker", names[i]}, {"is_owner", i == 1 ? 1 : 0}});
+        }
+        for (int i = names.size(); i < 8; ++i)
+            m_host.clearMember(i);
+        QCoreApplication::processEvents();
+        QCOMPARE(home.stack()->currentWidget(), home.roomPage());
+        const QStringList texts = visibleTexts(home.roomPage());
+        QVERIFY(texts.contains(QStringLiteral("青山12...")));
+        QVERIFY(texts.contains(QStringLiteral("邀请好友")));
+        checkGlyphs(&home, theme + "-room");
+        save(&home, QStringLiteral("room-%1").arg(theme));
+
+        home.roomPage()->setGameRoomStatus(Widget_Spellingbee_Room::Countdown);
+        QCoreApplication::processEvents();
+        checkGlyphs(&home, theme + "-countdown");
+        save(&home, QStringLiteral("countdown-%1").arg(theme));
+        home.roomPage()->countdownTimer()->stop();
+
+        Dialog_Invitation notice(&home);
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        checkGlyphs(&notice, theme + "-notice");
+        save(&notice, QStringLiteral("notice-%1").arg(theme));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestSpellingBeeScreens test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_spellingbeescreens.moc"
