@@ -4,6 +4,7 @@
 // what leaves the program checked against the scripted loopback server.
 #include <QtTest>
 
+#include "support/TestImages.h"
 #include "CLocalServiceProcess.h"
 #include "LoginTestSupport.h"
 #include "support/ScriptedHttpServer.h"
@@ -89,16 +90,6 @@ QPushButton *actionButton(QWidget *page)
     return child<QPushButton>(page, "btnResetPwd");
 }
 
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Started as a second program on the same data folder: what the next start
 // of the program does after the sign-in that this test made.
@@ -646,9 +637,9 @@ void TestLogin::bannerStartsWhenListArrives()
         QJsonObject{{"pic_url", base + "/img/second.png"}, {"link_url", ""}}};
     m_scripted.setPathReply("/author/bannerList",
                             ScriptedReply::envelope(200, QJsonObject{{"bannerList", list}}).withDelay(300));
-    ScriptedReply first = ScriptedReply::raw(pngBytes(Qt::red));
+    ScriptedReply first = ScriptedReply::raw(testimages::pngBytes(Qt::red));
     first.contentType = "image/png";
-    ScriptedReply second = ScriptedReply::raw(pngBytes(Qt::blue));
+    ScriptedReply second = ScriptedReply::raw(testimages::pngBytes(Qt::blue));
     second.contentType = "image/png";
     m_scripted.setPathReply("/img/first.png", first);
     m_scripted.setPathReply("/img/second.png", second);

@@ -47,24 +47,6 @@ QByteArray bannerPicture()
     return bytes;
 }
 
-// Texts of a page that the author sees: labels, buttons, placeholders.
-QStringList visibleTexts(const QWidget *page)
-{
-    QStringList texts;
-    for (const QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            texts << label->text();
-    }
-    for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
-        if (button->isVisible() && !button->text().isEmpty())
-            texts << button->text();
-    }
-    for (const QLineEdit *edit : page->findChildren<QLineEdit *>()) {
-        if (edit->isVisible() && !edit->placeholderText().isEmpty())
-            texts << edit->placeholderText();
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -141,7 +123,7 @@ void TestLoginScreens::page()
     QCOMPARE(logintest::child<QLineEdit>(page, "lineEditPwd")->size(), QSize(267, 45));
     QCOMPARE(dialog.closeButton()->size(), QSize(18, 18));
 
-    const QStringList texts = visibleTexts(page);
+    const QStringList texts = screenshots::visibleTexts(page);
     QVERIFY(texts.size() >= 5);
     for (const QString &text : texts) {
         QVERIFY2(screenshots::hasHan(text) || text.isEmpty(), qPrintable(name + ": untranslated " + text));

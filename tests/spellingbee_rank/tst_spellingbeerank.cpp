@@ -1,3 +1,4 @@
+#include "support/TestImages.h"
 #include "RankTestSupport.h"
 
 #include "../support/CoordinatorReset.h"
@@ -52,16 +53,6 @@ double scale()
     return DPIAdapter::getInstance()->getScale();
 }
 
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage image(40, 40, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QStringList rankPictures()
 {
@@ -129,7 +120,7 @@ private slots:
         CQssManager::getInstance()->setStyle(Style_Light);
         installLevels(g_root->path());
         QVERIFY(server.start());
-        server.setDefaultReply(ScriptedReply::raw(pngBytes(Qt::blue)).withStatus(200));
+        server.setDefaultReply(ScriptedReply::raw(testimages::pngBytes(Qt::blue)).withStatus(200));
         game.install();
     }
     void init()
@@ -378,7 +369,7 @@ private slots:
         CSpellingBeeRankListModel rows;
         QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString shared = server.baseUrl() + "/shared-late.png";
-        server.setPathReply("/shared-late.png", ScriptedReply::raw(pngBytes(Qt::red)).withDelay(300));
+        server.setPathReply("/shared-late.png", ScriptedReply::raw(testimages::pngBytes(Qt::red)).withDelay(300));
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
         rows.setRankList(QJsonArray{entry(1, "a", 1, shared), entry(2, "b", 1, shared)});
         QTRY_COMPARE(changed.count(), 1);

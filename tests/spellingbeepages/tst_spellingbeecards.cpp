@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "support/TestImages.h"
 #include "support/SignedInJobManager.h"
 
 #include "common/CCommonHelper.h"
@@ -42,16 +43,6 @@ QJsonObject member(int uid, const QString &name, int owner = 0, const QString &i
     return entry;
 }
 
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void useScale(double scale)
 {
@@ -179,7 +170,7 @@ private slots:
     {
         ScriptedHttpServer images;
         QVERIFY(images.start());
-        images.setPathReply("/head.png", ScriptedReply::raw(pngBytes(Qt::red)).withDelay(100));
+        images.setPathReply("/head.png", ScriptedReply::raw(testimages::pngBytes(Qt::red)).withDelay(100));
         const QString url = images.baseUrl() + "/head.png";
         Widget_SpellingBee_RoomMemberList row;
         row.setMember(0, member(21, "a", 0, url));

@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QTranslator>
 
+#include "support/ScreenShots.h"
 #include "CompetitionFixture.h"
 
 #include "ui/app/CQssManager.h"
@@ -22,19 +23,6 @@
 #include "ui/spellingbee/Widget_Spellingbee_Room.h"
 
 namespace {
-QStringList visibleTexts(const QWidget *page)
-{
-    QStringList texts;
-    for (const QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            texts << label->text();
-    }
-    for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
-        if (button->isVisible() && !button->text().isEmpty())
-            texts << button->text();
-    }
-    return texts;
-}
 
 void checkGlyphs(const QWidget *page, const QString &name)
 {
@@ -149,7 +137,7 @@ private slots:
             m_host.clearMember(i);
         QCoreApplication::processEvents();
         QCOMPARE(home.stack()->currentWidget(), home.roomPage());
-        const QStringList texts = visibleTexts(home.roomPage());
+        const QStringList texts = screenshots::visibleTexts(home.roomPage());
         QVERIFY(texts.contains(QStringLiteral("青山12...")));
         QVERIFY(texts.contains(QStringLiteral("邀请好友")));
         checkGlyphs(&home, theme + "-room");

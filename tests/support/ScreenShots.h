@@ -110,6 +110,25 @@ inline TextCheck checkTexts(QWidget *root, bool translated = false,
     return result;
 }
 
+// Texts of a page that the author sees: labels, buttons, placeholders.
+inline QStringList visibleTexts(const QWidget *page)
+{
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    }
+    for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && !button->text().isEmpty())
+            texts << button->text();
+    }
+    for (const QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && !edit->placeholderText().isEmpty())
+            texts << edit->placeholderText();
+    }
+    return texts;
+}
+
 // Distinct colours on a grid of every step-th pixel: a blank picture has one.
 inline int colourCount(const QImage &image, int step = 2)
 {
