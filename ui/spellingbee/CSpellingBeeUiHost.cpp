@@ -48,13 +48,7 @@ void CSpellingBeeUiHost::clearMember(int index)
 
 void CSpellingBeeUiHost::refreshGameWindow()
 {
-    CSpellingBeeManager *manager = CSpellingBeeManager::getInstance();
-    if (manager->panelMode() == PanelMode_None && !manager->rankList().isEmpty()) {
-        // The first display of a game shows the full list; setting the mode
-        // refreshes the panels again.
-        manager->setPanelMode(PanelMode_RankList);
-        return;
-    }
+    // The manager has set the mode of the first display before asking.
     CSpellingBeePanels::instance()->refresh();
 }
 
