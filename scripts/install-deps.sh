@@ -15,7 +15,7 @@ PACKAGES=(
   qtwebengine5-dev libqt5webchannel5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   libqt5x11extras5-dev qttools5-dev qttools5-dev-tools libqt5svg5
   # libraries
-  libqrencode-dev libcpp-httplib-dev libbenchmark-dev libx11-dev
+  libqrencode-dev libfontconfig-dev libcpp-httplib-dev libbenchmark-dev libx11-dev
   # TLS for an https service address (Qt loads OpenSSL at run time); the
   # openssl tool makes the throw-away certificate of the TLS test
   libssl3 openssl

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -39,16 +40,24 @@ QTemporaryDir *g_root = nullptr;
 CLocalServiceProcess *g_service = nullptr;
 T_Book *g_book = nullptr;
 
+// Checked every two milliseconds from the event loop: the drain runs in this
+// thread, so polling in a tight loop would slow down what is measured.
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(ms);
+    bool reached = false;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&]() {
+        reached = done();
+        if (reached || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start(2);
+    loop.exec();
+    return reached;
 }
 
 int pendingJobs()
@@ -148,7 +157,7 @@ bool serviceHoldsLastSaves(int round, QString *error)
     return ok;
 }
 
-void queueSaves(int round)
+bool queueSaves(int round)
 {
     CInkfarnDb *db = CInkfarnDb::getInstance();
     for (int i = 0; i < kSaves; ++i) {
@@ -163,9 +172,11 @@ void queueSaves(int round)
         tag.localChapterId = chapter->localId;
         tag.chapterId = chapter->chapterId;
         const QJsonObject edit{{QStringLiteral("content"), savedText(round, i)}};
-        db->insertJob(tag, QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)),
-                      int(CCommonHelper::currentServerTime()), 0);
+        if (!db->insertJob(tag, QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact)),
+                           int(CCommonHelper::currentServerTime()), 0))
+            return false;
     }
+    return true;
 }
 
 void BM_DrainQueuedChapterSaves(benchmark::State &state)
@@ -179,7 +190,10 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
-        queueSaves(round);
+        if (!queueSaves(round)) {
+            state.SkipWithError("the saves could not be queued");
+            return;
+        }
         const int acceptedBefore = acceptedSaves();
         state.ResumeTiming();
         CUiManager::getInstance()->setSynRunning(true);

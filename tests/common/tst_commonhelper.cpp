@@ -4,6 +4,7 @@
 #include "common/CDeploySettings.h"
 
 #include <QFontDatabase>
+#include <QProcess>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScreen>
@@ -147,6 +148,44 @@ private slots:
         QCOMPARE(CCommonHelper::passwordDigest(QString::fromUtf8("密码")), QString("078182648E283E5540837EF9933B9611"));
         QCOMPARE(CCommonHelper::makeUniqueCode(42, 0), QString("c6472e0f7e2b6feea0e729fd6a0e6371"));
         QFile::remove(CDeploySettings::settingsFilePath());
+    }
+
+    // Values are cached, yet every change of the file is seen at once: a
+    // rewrite of the same size in the same instant, an edit in place, a
+    // removal, another data root.
+    void deploySettingsFollowTheFile()
+    {
+        const QString path = CDeploySettings::settingsFilePath();
+        QFile::remove(path);
+        QCOMPARE(CDeploySettings::syncTimeoutMs(), 30000);
+        for (const char *ms : {"1111", "2222", "3333"}) {
+            QSettings ini(path, QSettings::IniFormat);
+            ini.setValue("deploy/syncTimeoutMs", ms);
+            ini.sync();
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), QByteArray(ms).toInt());
+        }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray text = file.readAll().replace("3333", "4444");
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(text), qint64(text.size()));
+        }
+        QCOMPARE(CDeploySettings::syncTimeoutMs(), 4444);
+        QFile::remove(path);
+        QCOMPARE(CDeploySettings::syncTimeoutMs(), 30000);
+
+        QTemporaryDir otherRoot;
+        const QString rootBefore = CCommonHelper::appDirPath();
+        CCommonHelper::setDataRoot(otherRoot.path());
+        QDir().mkpath(QFileInfo(CDeploySettings::settingsFilePath()).absolutePath());
+        {
+            QSettings ini(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+            ini.setValue("deploy/apiBase", "http://127.0.0.1:1");
+        }
+        QCOMPARE(CDeploySettings::apiBaseUrl(), QStringLiteral("http://127.0.0.1:1"));
+        CCommonHelper::setDataRoot(rootBefore);
+        QVERIFY(CDeploySettings::apiBaseUrl() != QStringLiteral("http://127.0.0.1:1"));
     }
 
     void fileMd5()
@@ -385,6 +424,12 @@ private slots:
         if (cjk.isEmpty())
             QSKIP("no Chinese font installed");
         QVERIFY(QFontDatabase().writingSystems(cjk).contains(QFontDatabase::SimplifiedChinese));
+        // The same family the system's own matcher names for Chinese text.
+        QProcess match;
+        match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}"),
+                                                 QStringLiteral("sans-serif:lang=zh-cn")});
+        if (match.waitForFinished(10000) && match.exitCode() == 0)
+            QCOMPARE(cjk, QString::fromUtf8(match.readAllStandardOutput()).trimmed());
     }
 };
 

@@ -9,9 +9,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QWidget>
+
+#include <fontconfig/fontconfig.h>
 
 QPixmap CCommonHelper::roundPixmap(const QPixmap &pixmap, int radius)
 {
@@ -36,18 +37,28 @@ QStringList CCommonHelper::chineseFontFamilies()
     return chineseFontFamilies(QFontDatabase().families(QFontDatabase::SimplifiedChinese));
 }
 
+// Asked of the system's font configuration in the program itself: Qt has
+// loaded that configuration already, while starting fc-match would load it a
+// second time in a process of its own, which delays every start.
 QString CCommonHelper::systemChineseFontFamily()
 {
-    QProcess match;
-    match.start(QStringLiteral("fc-match"),
-                {QStringLiteral("-f"), QStringLiteral("%{family[0]}"),
-                 QStringLiteral("sans-serif:lang=zh-cn")});
-    if (!match.waitForFinished(5000) || match.exitStatus() != QProcess::NormalExit)
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=zh-cn"));
+    if (!pattern)
         return QString();
-    const QString family = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString family;
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (match)
+        FcPatternDestroy(match);
     if (family.isEmpty())
         return QString();
-    // fc-match always answers; only a family that covers Chinese will do.
+    // The configuration always answers; only a family that covers Chinese will do.
     const QList<QFontDatabase::WritingSystem> systems = QFontDatabase().writingSystems(family);
     return systems.contains(QFontDatabase::SimplifiedChinese) ? family : QString();
 }
