@@ -49,7 +49,7 @@ const QPoint kCompetitionTab(110, 362);
 const QPoint kBookListTab(100, 302);
 const QPoint kCreateRoomButton(763, 581);
 const QPoint kInviteButton(626, 583);
-const QPoint kInvitationClose(10, 10);
+const QPoint kInvitationClose(195, 204);
 const QPoint kStartButton(761, 583);
 
 struct TS_Copy
@@ -313,7 +313,6 @@ void TestFriendRace::signUp(TS_Copy &copy)
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
     QVERIFY2(!copy.shelf.id.isEmpty(), qPrintable(copy.tag + ": no bookshelf"));
     QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-    picture(copy.shelf, copy.tag + QStringLiteral("-debug-guide.png"));
     QVERIFY(click(copy.shelf, 106, 298));  // skips the guide
 }
 
@@ -322,7 +321,6 @@ void TestFriendRace::signUp(TS_Copy &copy)
 void TestFriendRace::createBook(TS_Copy &copy, const QString &name)
 {
     const qint64 pid = copy.pid();
-    picture(copy.shelf, copy.tag + QStringLiteral("-debug-before-add.png"));
     QVERIFY(click(copy.shelf, 479, 185));
     const XWindow menu = awaitWindow(sized(kAddMenuSize), 20000, pid);
     QVERIFY2(!menu.id.isEmpty(), qPrintable(copy.tag + ": no add-book menu"));
@@ -380,7 +378,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     QVERIFY(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
     QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000),
              "A's friend room did not open");
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
     picture(m_a.shelf, QStringLiteral("a-2-room.png"));
 
     // A's invitation: the link goes to the clipboard and a notice shows.
@@ -398,8 +396,18 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
         [this](const XWindow &w) { return w.id != m_a.shelf.id && w.geometry.width() < kShelfSize.width(); }, 10000,
         m_a.pid());
     QVERIFY2(!invitation.id.isEmpty(), "no invitation notice");
-    picture(invitation, QStringLiteral("a-2-invitation.png"));
+    picture(invitation, QStringLiteral("a-3-invitation.png"));
     QVERIFY(click(invitation, kInvitationClose.x(), kInvitationClose.y()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     for (const XWindow &window : visibleWindows(m_a.pid())) {
+                         if (window.id == invitation.id)
+                             return false;
+                     }
+                     return true;
+                 },
+                 10000),
+             "the invitation notice stays");
     const QUrl url(link.mid(link.indexOf(QStringLiteral("http"))));
     const QString roomId = QUrlQuery(url).queryItemValue(QStringLiteral("game_id"));
     QVERIFY2(!roomId.isEmpty(), qPrintable(link));
@@ -426,16 +434,18 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
              "B did not join A's room");
     picture(m_b.shelf, QStringLiteral("b-1-joined-room.png"));
 
-    // A starts the game once both are in the room (the start button waits
-    // for the member list).
-    QTest::qWait(2000);
-    picture(m_a.shelf, QStringLiteral("a-3-room-of-two.png"));
-    QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
-    for (TS_Copy *copy : {&m_a, &m_b}) {
-        QVERIFY2(awaitLog(*copy, QRegularExpression(QStringLiteral("rankingList place=\\d+,words=0,players=2")),
-                          30000),
-                 qPrintable(copy->tag + ": no ranking of a running game of two"));
+    // A starts the game once both are in the room: the start button waits
+    // for the member list, so it is pressed until the game runs.
+    QTest::qWait(1000);  // bounded: the second card fills from a message
+    picture(m_a.shelf, QStringLiteral("a-4-room-of-two.png"));
+    const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
+        started = awaitLog(m_a, runningGameOfTwo, 5000);
     }
+    QVERIFY2(started, "a: no ranking of a running game of two");
+    QVERIFY2(awaitLog(m_b, runningGameOfTwo, 15000), "b: no ranking of a running game of two");
     picture(m_b.shelf, QStringLiteral("b-2-game-running.png"));
 
     // Both write into their books: B a little, then A a little more.
@@ -450,7 +460,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
              "A does not lead the ranking");
     QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("rankingList place=2,words=5,players=2")), 20000),
              "B is not second in the ranking");
-    picture(m_a.writing, QStringLiteral("a-4-writing-in-game.png"));
+    picture(m_a.writing, QStringLiteral("a-5-writing-in-game.png"));
     picture(m_b.writing, QStringLiteral("b-3-writing-in-game.png"));
     // A writes past the target.
     openBookAndType(m_a, QString(kTargetWords, QLatin1Char('a')));
@@ -478,7 +488,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
             [copy](const XWindow &w) { return w.id != copy->writing.id && w.id != copy->shelf.id; }, 10000,
             copy->pid());
         QVERIFY2(!result.id.isEmpty(), qPrintable(copy->tag + ": no result dialog"));
-        picture(result, copy->tag + QStringLiteral("-5-result.png"));
+        picture(result, copy->tag + QStringLiteral("-9-result.png"));
     }
 
     // Each store holds the author's new score and level as the service
