@@ -468,6 +468,10 @@ void CSpellingBeeManager::imMsg_startGame()
 void CSpellingBeeManager::imMsg_rankingList()
 {
     m_roomStatus = RoomStatus_Playing;
+    qInfo().noquote() << QStringLiteral("rankingList place=%1,words=%2,players=%3")
+                             .arg(m_rank + 1)
+                             .arg(m_writeNum)
+                             .arg(m_rankList.size());
     refreshGameWindow();
 }
 

@@ -7,103 +7,22 @@
 #include <QtTest>
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QX11Info>
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
 #include "common/CCommonHelper.h"
+#include "support/ProgramWindows.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <unistd.h>
+using namespace programwindows;
 
 namespace {
-
-struct XWindow
-{
-    QString id;
-    QString name;
-    QRect geometry;
-};
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QList<XWindow> visibleWindows()
-{
-    QList<XWindow> windows;
-    const QStringList ids =
-        xdotool({"search", "--onlyvisible", "--name", ""}).split('\n', Qt::SkipEmptyParts);
-    for (const QString &id : ids) {
-        XWindow window;
-        window.id = id.trimmed();
-        window.name = xdotool({"getwindowname", window.id}).trimmed();
-        const QString shell = xdotool({"getwindowgeometry", "--shell", window.id});
-        auto field = [&shell](const char *key) {
-            const QRegularExpression line(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(key)),
-                                          QRegularExpression::MultilineOption);
-            return line.match(shell).captured(1).toInt();
-        };
-        window.geometry = QRect(field("X"), field("Y"), field("WIDTH"), field("HEIGHT"));
-        // The root window of the display is not one of the program's.
-        if (window.geometry.topLeft() == QPoint(0, 0) && window.geometry.width() >= 1600)
-            continue;
-        windows << window;
-    }
-    return windows;
-}
-
-// The first visible window that the predicate accepts, awaited.
-XWindow awaitWindow(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000)
-{
-    XWindow found;
-    QTest::qWaitFor(
-        [&]() {
-            for (const XWindow &window : visibleWindows()) {
-                if (wanted(window)) {
-                    found = window;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    if (found.id.isEmpty() && timeoutMs > 0) {
-        // What the display shows instead, for the failure's message.
-        for (const XWindow &window : visibleWindows())
-            qInfo() << "visible:" << window.id << window.name << window.geometry;
-    }
-    return found;
-}
-
-bool click(const XWindow &window, int x, int y)
-{
-    const int code = QProcess::execute(QStringLiteral("xdotool"),
-                                       {"mousemove", "--sync", "--window", window.id, QString::number(x),
-                                        QString::number(y), "click", "1"});
-    QTest::qWait(300);  // the program handles the click in its own time
-    return code == 0;
-}
-
-bool type(const QString &text)
-{
-    const int code = QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", text});
-    // The program runs in a process of its own and shows no state this side
-    // could await: a bounded wait for it to take the keys.
-    QTest::qWait(200);
-    return code == 0;
-}
 
 QJsonValue content(const QJsonObject &reply)
 {
@@ -145,17 +64,7 @@ void TestProgramRoad::initTestCase()
 
 QProcessEnvironment TestProgramRoad::programEnvironment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Start-at-login entries and the like go to a home of the test's own.
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-    env.remove(QStringLiteral("INKFARN_DATA_ROOT"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (::getuid() == 0)
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    return env;
+    return programwindows::programEnvironment(m_home.path());
 }
 
 void TestProgramRoad::cleanupTestCase()

@@ -302,6 +302,28 @@ private slots:
         QVERIFY(home->startButton()->isEnabled());
     }
 
+    // An author without a nick name: the manager sends no room request, and
+    // the home page's buttons stay usable rather than wait for an answer
+    // that never comes.
+    void roomRequestsWithoutNickNameLeaveTheButtons()
+    {
+        Widget_SpellingBeeV2 *home = openCompetition(roomAnswer("", 0, 0));
+        QVERIFY(home);
+        TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+        const QString name = author.authorName;
+        author.authorName.clear();
+        f.server.clearRequests();
+        QTest::mouseClick(home->createRoomButton(), Qt::LeftButton);
+        QVERIFY(home->startButton()->isEnabled());
+        QVERIFY(home->createRoomButton()->isEnabled());
+        home->joinInvitedRoom(QStringLiteral("room_77"));
+        QVERIFY(home->startButton()->isEnabled());
+        QVERIFY(home->createRoomButton()->isEnabled());
+        author.authorName = name;
+        QTest::qWait(50);
+        QCOMPARE(requestsTo("/im/friendRoom") + requestsTo("/im/joinGame"), 0);
+    }
+
     // ---- the matched-game search -------------------------------------------
 
     void darkRoomRefusesWithoutRequest()

@@ -120,7 +120,9 @@ void Dialog_SpellingBee_Result::initData(int totalScore, int addScore, int level
     ui->progressBar_2->setValue(progress);
 
     const int place = m_outcome.place;
-    qDebug() << "Dialog_SpellingBee_Result::initUi == " << m_outcome.words;
+    qDebug().noquote() << QStringLiteral("Dialog_SpellingBee_Result::initUi == words=%1,place=%2")
+                              .arg(m_outcome.words)
+                              .arg(place + 1);
     const bool loser = place >= kLoserFrom;
     ui->stackedWidget->setCurrentWidget(loser ? ui->pageLoser : ui->pageWinner);
     QLabel *count = loser ? ui->labelCount_2 : ui->labelCount;

@@ -183,7 +183,9 @@ void Widget_SpellingBeeV2::createRoom()
     request.custom.jobType = 5005;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
-    m_manager->spellingBee_friendRoom(request);
+    // A refused request gets no answer, which would enable the buttons again.
+    if (!m_manager->spellingBee_friendRoom(request))
+        setButtonsEnabled(true);
 }
 
 void Widget_SpellingBeeV2::cancelMatching()
@@ -348,5 +350,6 @@ void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
     request.room_id = roomId;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
-    m_manager->spellingBee_joinGame(request);
+    if (!m_manager->spellingBee_joinGame(request))
+        setButtonsEnabled(true);
 }

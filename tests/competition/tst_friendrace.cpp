@@ -1,0 +1,516 @@
+// Two copies of the program's own executable race each other on one X
+// display against one local service and its messaging hub: author A opens
+// a friend room from the competition tab and invites; the invitation's room
+// reaches author B's running program as a second start's launch string; A
+// starts the game, both type into a book of their own, both see the ranking,
+// the game ends at the service's small target, and each program shows its
+// result and stores the new score and level. Each copy has its own data
+// root and runtime folder, so the single-instance guard keeps them apart.
+// Every step is a real pointer or key event from xdotool; the programs are
+// read from outside through their logs, their stores and pictures of their
+// windows, kept under the build folder.
+#include <QtTest>
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QX11Info>
+
+#include "CLocalServiceProcess.h"
+#include "CServiceClient.h"
+#include "common/CCommonHelper.h"
+#include "common/CDeploySettings.h"
+#include "support/ProgramWindows.h"
+#include "support/ScriptedHttpServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace programwindows;
+
+namespace {
+
+// Small enough for a test: A types a few more characters than this.
+constexpr int kTargetWords = 12;
+const QSize kLoginSize(882, 505);
+const QSize kShelfSize(1208, 692);
+const QSize kWritingSize(1208, 775);
+const QSize kAddMenuSize(132, 101);
+const QSize kCreateSize(390, 430);
+// Places in the bookshelf window and its competition pages.
+const QPoint kCompetitionTab(110, 362);
+const QPoint kBookListTab(100, 302);
+const QPoint kCreateRoomButton(763, 581);
+const QPoint kInviteButton(626, 583);
+const QPoint kInvitationClose(195, 204);
+const QPoint kStartButton(761, 583);
+
+struct TS_Copy
+{
+    QString tag;
+    QString phone;
+    QTemporaryDir root;
+    QTemporaryDir home;
+    QProcess process;
+    XWindow shelf;
+    XWindow writing;
+    int uid = 0;
+
+    qint64 pid() const { return process.processId(); }
+};
+
+// Everything the copy's log files hold so far.
+QString logText(const TS_Copy &copy)
+{
+    QString text;
+    QDirIterator it(copy.root.filePath(QStringLiteral("logs")), {QStringLiteral("client_*.log")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+bool awaitLog(const TS_Copy &copy, const QRegularExpression &line, int timeoutMs, QRegularExpressionMatch *match = nullptr)
+{
+    return QTest::qWaitFor(
+        [&]() {
+            const QRegularExpressionMatch found = line.match(logText(copy));
+            if (match)
+                *match = found;
+            return found.hasMatch();
+        },
+        timeoutMs);
+}
+
+// The signed-in author's uid, score and level in the copy's store file:
+// one row per author who signed in there.
+struct TS_StoredAuthor
+{
+    int rows = 0;
+    int uid = 0;
+    int score = -1;
+    int level = -1;
+};
+
+TS_StoredAuthor storedAuthor(const TS_Copy &copy)
+{
+    const QString connection = QStringLiteral("race-") + copy.tag;
+    TS_StoredAuthor out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(copy.root.filePath(QStringLiteral("data/db/wrt.db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select uid, userScore, userLevel from tb_user"))) {
+                while (query.next()) {
+                    ++out.rows;
+                    out.uid = query.value(0).toInt();
+                    out.score = query.value(1).toInt();
+                    out.level = query.value(2).toInt();
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return out;
+}
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestFriendRace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void twoProgramsRaceInAFriendRoom();
+
+private:
+    bool startProgram(TS_Copy &copy);
+    void signUp(TS_Copy &copy);
+    void createBook(TS_Copy &copy, const QString &name);
+    void openBookAndType(TS_Copy &copy, const QString &text);
+    void picture(const XWindow &window, const QString &fileName);
+    void stopProgram(TS_Copy &copy);
+
+    QTemporaryDir m_serviceData;
+    CLocalServiceProcess m_service;
+    QString m_pictures;
+    TS_Copy m_a;
+    TS_Copy m_b;
+};
+
+void TestFriendRace::initTestCase()
+{
+    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
+    QVERIFY(m_serviceData.isValid() && m_a.root.isValid() && m_a.home.isValid() && m_b.root.isValid()
+            && m_b.home.isValid());
+    m_a.tag = QStringLiteral("a");
+    m_a.phone = QStringLiteral("13900000451");
+    m_b.tag = QStringLiteral("b");
+    m_b.phone = QStringLiteral("13900000452");
+    // The pictures are kept beside the test's executable, in the build folder.
+    m_pictures = QCoreApplication::applicationDirPath() + QStringLiteral("/friendrace-pictures");
+    QDir(m_pictures).removeRecursively();
+
+    // The game's target is the service's setting; its time limit is long
+    // enough that only the target ends the game.
+    const int hubPort = freeLoopbackPort();
+    QVERIFY(hubPort > 0);
+    {
+        QSettings ini(m_serviceData.filePath(QStringLiteral("service.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("competition/targetWords"), kTargetWords);
+        ini.setValue(QStringLiteral("competition/timeLimitSecs"), 600);
+        ini.setValue(QStringLiteral("competition/rankingIntervalMs"), 1000);
+        ini.setValue(QStringLiteral("messaging/port"), hubPort);
+        ini.sync();
+    }
+    QVERIFY2(m_service.start(m_serviceData.path()), "the local service did not start");
+
+    // Each copy's data root holds the deployment settings it needs: this
+    // service and its messaging hub.
+    for (TS_Copy *copy : {&m_a, &m_b}) {
+        CCommonHelper::setDataRoot(copy->root.path());
+        writeServiceSettings(m_service.baseUrl());
+        QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("deploy/imHub"), QStringLiteral("ws://127.0.0.1:%1").arg(hubPort));
+    }
+}
+
+void TestFriendRace::cleanupTestCase()
+{
+    stopProgram(m_a);
+    stopProgram(m_b);
+    m_service.stop();
+}
+
+void TestFriendRace::cleanup()
+{
+    // What the programs wrote last, for the failure's message.
+    if (QTest::currentTestFailed()) {
+        for (TS_Copy *copy : {&m_a, &m_b})
+            qInfo().noquote() << "log of" << copy->tag << ":\n" << logText(*copy).right(4000);
+    }
+}
+
+void TestFriendRace::stopProgram(TS_Copy &copy)
+{
+    if (copy.process.state() == QProcess::NotRunning)
+        return;
+    copy.process.terminate();
+    if (!copy.process.waitForFinished(15000)) {
+        copy.process.kill();
+        copy.process.waitForFinished(5000);
+    }
+}
+
+bool TestFriendRace::startProgram(TS_Copy &copy)
+{
+    copy.process.setProcessEnvironment(programEnvironment(copy.home.path()));
+    copy.process.setProcessChannelMode(QProcess::MergedChannels);
+    copy.process.setStandardOutputFile(copy.root.filePath(QStringLiteral("program-output.txt")));
+    copy.process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
+                       {QStringLiteral("--data-root"), copy.root.path()});
+    return copy.process.waitForStarted();
+}
+
+void TestFriendRace::picture(const XWindow &window, const QString &fileName)
+{
+    const QImage image = grab(window);
+    const QString file = savePicture(image, m_pictures, fileName);
+    QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("no picture %1").arg(fileName)));
+}
+
+// A new author's road to the bookshelf: registered and signed in through
+// the sign-in dialog, the first run's theme accepted, the shelf's guide
+// skipped.
+void TestFriendRace::signUp(TS_Copy &copy)
+{
+    const QString password = QStringLiteral("inkfarn2026");
+    const qint64 pid = copy.pid();
+    const XWindow login = awaitWindow(named(QStringLiteral("登录")), 30000, pid);
+    QVERIFY2(!login.id.isEmpty(), qPrintable(copy.tag + ": no sign-in dialog"));
+    QCOMPARE(login.geometry.size(), kLoginSize);
+    QTest::qWait(1000);  // the banner request on showing
+    QVERIFY(click(login, 682, 374));
+    QVERIFY(click(login, 665, 157));
+    QVERIFY(type(copy.phone));
+    QVERIFY(click(login, 766, 215));  // sends the SMS code
+    const QString code = m_service.smsCodeFor(copy.phone);
+    QVERIFY2(!code.isEmpty(), "no SMS code on the service's console");
+    QVERIFY(click(login, 596, 215));
+    QVERIFY(type(code));
+    QVERIFY(click(login, 665, 272));
+    QVERIFY(type(password));
+    QVERIFY(click(login, 665, 329));
+    QVERIFY(type(password));
+    QVERIFY(click(login, 667, 405));  // registers; the sign-in page comes back filled in
+
+    // The service gives a new author no nick name, which a room needs: it
+    // is set from beside the program, as from the author's web account,
+    // before the program signs in.
+    CServiceClient client(m_service.baseUrl());
+    QJsonObject reply;
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     reply = client.post(QStringLiteral("/author/login"),
+                                         {{"phone", copy.phone}, {"password", CServiceClient::passwordDigest(password)}});
+                     return reply.value(QStringLiteral("code")).toInt() == 200;
+                 },
+                 10000),
+             qPrintable(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+    const QJsonObject session = reply.value(QStringLiteral("content")).toObject();
+    client.setSession(session.value(QStringLiteral("token")).toString().toLatin1(),
+                      CServiceClient::sessionCode(session.value(QStringLiteral("uid")).toInt(),
+                                                  qint64(reply.value(QStringLiteral("server_time")).toDouble())));
+    reply = client.post(QStringLiteral("/author/updateAuthor"),
+                        {{"author_name", QStringLiteral("Pen ") + copy.tag.toUpper()}});
+    QVERIFY2(reply.value(QStringLiteral("code")).toInt() == 200,
+             qPrintable(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+
+    // The registration's notice may lie over the page for a moment and take
+    // a click: the button is pressed until the dialog goes.
+    bool signedIn = false;
+    for (int attempt = 0; attempt < 8 && !signedIn; ++attempt) {
+        QTest::qWait(500);
+        QVERIFY(click(login, 682, 328));
+        signedIn = QTest::qWaitFor(
+            [&]() {
+                for (const XWindow &window : visibleWindows(pid)) {
+                    if (window.id == login.id)
+                        return false;
+                }
+                return true;
+            },
+            3000);
+    }
+    QVERIFY2(signedIn, qPrintable(copy.tag + ": the sign-in dialog stays"));
+    const XWindow theme = awaitWindow(named(QStringLiteral("选择主题")), 20000, pid);
+    QVERIFY2(!theme.id.isEmpty(), qPrintable(copy.tag + ": no theme choice"));
+    QVERIFY(click(theme, 305, 411));  // its confirm button
+
+    copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
+    QVERIFY2(!copy.shelf.id.isEmpty(), qPrintable(copy.tag + ": no bookshelf"));
+    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+    QVERIFY(click(copy.shelf, 106, 298));  // skips the guide
+}
+
+// The add-book card's menu, "新建书籍", a name and Ok; the new book is the
+// first card of the shelf.
+void TestFriendRace::createBook(TS_Copy &copy, const QString &name)
+{
+    const qint64 pid = copy.pid();
+    QVERIFY(click(copy.shelf, 479, 185));
+    const XWindow menu = awaitWindow(sized(kAddMenuSize), 20000, pid);
+    QVERIFY2(!menu.id.isEmpty(), qPrintable(copy.tag + ": no add-book menu"));
+    QVERIFY(click(menu, 40, 18));
+    const XWindow create = awaitWindow(sized(kCreateSize), 20000, pid);
+    QVERIFY2(!create.id.isEmpty(), qPrintable(copy.tag + ": no create dialog"));
+    QVERIFY(type(name));
+    QVERIFY(click(create, 211, 385));
+    QVERIFY2(QTest::qWaitFor([&]() { return awaitWindow(sized(kCreateSize), 0, pid).id.isEmpty(); }, 15000),
+             qPrintable(copy.tag + ": the create dialog stays"));
+}
+
+// From the shelf's book list: the first card opens the writing window; its
+// guide is skipped and the text takes the keys, slowly enough that every
+// writing tick counts them for the game.
+void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
+{
+    const qint64 pid = copy.pid();
+    if (copy.writing.id.isEmpty()) {
+        QVERIFY(click(copy.shelf, 311, 192));
+        copy.writing = awaitWindow(sized(kWritingSize), 20000, pid);
+        QVERIFY2(!copy.writing.id.isEmpty(), qPrintable(copy.tag + ": no writing window"));
+        QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+        QVERIFY(click(copy.writing, 139, 201));  // skips the writing window's guide
+    }
+    QVERIFY(click(copy.writing, 500, 400));  // into the text; keys follow the pointer
+    QVERIFY(type(text, 300));
+}
+
+void TestFriendRace::twoProgramsRaceInAFriendRoom()
+{
+    // Both copies run side by side, each signed in as a new author with a
+    // book of its own.
+    for (TS_Copy *copy : {&m_a, &m_b}) {
+        QVERIFY(startProgram(*copy));
+        signUp(*copy);
+        if (QTest::currentTestFailed())
+            return;
+        createBook(*copy, QStringLiteral("Relay ") + copy->tag.toUpper());
+        if (QTest::currentTestFailed())
+            return;
+        picture(copy->shelf, copy->tag + QStringLiteral("-0-shelf.png"));
+        copy->uid = storedAuthor(*copy).uid;
+        QVERIFY2(copy->uid > 0, qPrintable(copy->tag + ": no author in the store"));
+    }
+    QVERIFY(m_a.uid != m_b.uid);
+    const TS_StoredAuthor aBefore = storedAuthor(m_a);
+    const TS_StoredAuthor bBefore = storedAuthor(m_b);
+
+    // A opens the competition tab and creates a friend room.
+    QVERIFY(click(m_a.shelf, kCompetitionTab.x(), kCompetitionTab.y()));
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("GameStatus 1 ")), 20000),
+             "A's competition page did not ask for its room");
+    picture(m_a.shelf, QStringLiteral("a-1-competition-home.png"));
+    QVERIFY(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000),
+             "A's friend room did not open");
+    QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
+    picture(m_a.shelf, QStringLiteral("a-2-room.png"));
+
+    // A's invitation: the link goes to the clipboard and a notice shows.
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(click(m_a.shelf, kInviteButton.x(), kInviteButton.y()));
+    QString link;
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     link = QGuiApplication::clipboard()->text();
+                     return link.contains(QStringLiteral("game_id="));
+                 },
+                 15000),
+             qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(link)));
+    const XWindow invitation = awaitWindow(
+        [this](const XWindow &w) { return w.id != m_a.shelf.id && w.geometry.width() < kShelfSize.width(); }, 10000,
+        m_a.pid());
+    QVERIFY2(!invitation.id.isEmpty(), "no invitation notice");
+    picture(invitation, QStringLiteral("a-3-invitation.png"));
+    QVERIFY(click(invitation, kInvitationClose.x(), kInvitationClose.y()));
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     for (const XWindow &window : visibleWindows(m_a.pid())) {
+                         if (window.id == invitation.id)
+                             return false;
+                     }
+                     return true;
+                 },
+                 10000),
+             "the invitation notice stays");
+    const QUrl url(link.mid(link.indexOf(QStringLiteral("http"))));
+    const QString roomId = QUrlQuery(url).queryItemValue(QStringLiteral("game_id"));
+    QVERIFY2(!roomId.isEmpty(), qPrintable(link));
+
+    // The invitation's page hands the room to B's program as a launch
+    // string; this second start gives it to the copy that runs and ends.
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(m_b.home.path()));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
+                 {QStringLiteral("--data-root"), m_b.root.path(),
+                  QStringLiteral("inkfarn://join//?game_id=%1").arg(roomId)});
+    QVERIFY(second.waitForStarted());
+    if (!second.waitForFinished(30000)) {
+        second.kill();
+        second.waitForFinished(5000);
+        QFAIL("the second start did not end");
+    }
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("parseParams.*game_id=") + roomId), 10000),
+             "B's program did not take the launch string");
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("room start button")), 20000),
+             "B did not join A's room");
+    picture(m_b.shelf, QStringLiteral("b-1-joined-room.png"));
+
+    // A starts the game once both are in the room: the start button waits
+    // for the member list, so it is pressed until the game runs.
+    QTest::qWait(1000);  // bounded: the second card fills from a message
+    picture(m_a.shelf, QStringLiteral("a-4-room-of-two.png"));
+    const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
+        started = awaitLog(m_a, runningGameOfTwo, 5000);
+    }
+    QVERIFY2(started, "a: no ranking of a running game of two");
+    QVERIFY2(awaitLog(m_b, runningGameOfTwo, 15000), "b: no ranking of a running game of two");
+    picture(m_b.shelf, QStringLiteral("b-2-game-running.png"));
+
+    // Both write into their books: B a little, then A a little more.
+    for (TS_Copy *copy : {&m_b, &m_a}) {
+        QVERIFY(click(copy->shelf, kBookListTab.x(), kBookListTab.y()));
+        openBookAndType(*copy, QString(copy == &m_a ? 7 : 5, copy->tag.at(0)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Each sees its place and words in the ranking.
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("rankingList place=1,words=7,players=2")), 20000),
+             "A does not lead the ranking");
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("rankingList place=2,words=5,players=2")), 20000),
+             "B is not second in the ranking");
+    picture(m_a.writing, QStringLiteral("a-5-writing-in-game.png"));
+    picture(m_b.writing, QStringLiteral("b-3-writing-in-game.png"));
+    // A writes past the target.
+    openBookAndType(m_a, QString(kTargetWords, QLatin1Char('a')));
+
+    // The game ends at the target; each program shows its result.
+    QRegularExpressionMatch end;
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("endGame (\\{.*\\})")), 30000, &end),
+             "A's game did not end");
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("endGame \\{")), 30000), "B's game did not end");
+    const QJsonArray results = QJsonDocument::fromJson(end.captured(1).toUtf8()).object().value("list").toArray();
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.at(0).toObject().value("uid").toInt(), m_a.uid);
+    QCOMPARE(results.at(1).toObject().value("uid").toInt(), m_b.uid);
+    QRegularExpressionMatch shown;
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("initUi == words=(\\d+),place=(\\d+)")), 15000, &shown),
+             "A shows no result");
+    QCOMPARE(shown.captured(2).toInt(), 1);
+    QVERIFY(shown.captured(1).toInt() >= kTargetWords);
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("initUi == words=(\\d+),place=(\\d+)")), 15000, &shown),
+             "B shows no result");
+    QCOMPARE(shown.captured(2).toInt(), 2);
+    QCOMPARE(shown.captured(1).toInt(), 5);
+    for (TS_Copy *copy : {&m_a, &m_b}) {
+        const XWindow result = awaitWindow(
+            [copy](const XWindow &w) { return w.id != copy->writing.id && w.id != copy->shelf.id; }, 10000,
+            copy->pid());
+        QVERIFY2(!result.id.isEmpty(), qPrintable(copy->tag + ": no result dialog"));
+        picture(result, copy->tag + QStringLiteral("-9-result.png"));
+    }
+
+    // Each store holds the author's new score and level as the service
+    // gave them: the winner 2 points, the second 1.
+    for (int place = 0; place < 2; ++place) {
+        const TS_Copy &copy = place == 0 ? m_a : m_b;
+        const TS_StoredAuthor &before = place == 0 ? aBefore : bBefore;
+        const QJsonObject result = results.at(place).toObject();
+        QCOMPARE(result.value("score").toInt(), 2 - place);
+        QCOMPARE(result.value("total_score").toInt(), before.score + 2 - place);
+        TS_StoredAuthor after;
+        QVERIFY2(QTest::qWaitFor(
+                     [&]() {
+                         after = storedAuthor(copy);
+                         return after.score == result.value("total_score").toInt();
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("%1: stored score %2").arg(copy.tag).arg(after.score)));
+        QCOMPARE(after.rows, 1);
+        QCOMPARE(after.level, result.value("level_id").toInt());
+    }
+}
+
+QTEST_MAIN(TestFriendRace)
+#include "tst_friendrace.moc"

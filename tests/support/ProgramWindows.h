@@ -1,0 +1,180 @@
+#ifndef PROGRAMWINDOWS_H
+#define PROGRAMWINDOWS_H
+
+// Driving the program's own executable, run as a process of its own on the
+// X display, from outside: its windows as xdotool finds them, pointer and
+// key events at the places the windows show, pictures of the windows, and
+// the environment that keeps each copy of the program to itself.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace programwindows {
+
+struct XWindow
+{
+    QString id;
+    QString name;
+    QRect geometry;
+};
+
+inline QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The visible top-level windows; with pid above 0 only those of that
+// process.
+inline QList<XWindow> visibleWindows(qint64 pid = 0)
+{
+    QList<XWindow> windows;
+    // Every condition must hold (xdotool's default is any of them).
+    QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
+    if (pid > 0)
+        search << QStringLiteral("--pid") << QString::number(pid);
+    search << QStringLiteral("--name") << QString();
+    const QStringList ids = xdotool(search).split('\n', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        XWindow window;
+        window.id = id.trimmed();
+        window.name = xdotool({"getwindowname", window.id}).trimmed();
+        const QString shell = xdotool({"getwindowgeometry", "--shell", window.id});
+        auto field = [&shell](const char *key) {
+            const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                                          QRegularExpression::MultilineOption);
+            return line.match(shell).captured(1).toInt();
+        };
+        window.geometry = QRect(field("X"), field("Y"), field("WIDTH"), field("HEIGHT"));
+        // The root window of the display is not one of the program's.
+        if (window.geometry.topLeft() == QPoint(0, 0) && window.geometry.width() >= 1600)
+            continue;
+        windows << window;
+    }
+    return windows;
+}
+
+// The first visible window (of the process, with pid above 0) that the
+// predicate accepts, awaited; an empty id after the time-out, when what
+// the display shows instead is logged.
+inline XWindow awaitWindow(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000,
+                           qint64 pid = 0)
+{
+    XWindow found;
+    (void)QTest::qWaitFor(
+        [&]() {
+            for (const XWindow &window : visibleWindows(pid)) {
+                if (wanted(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (found.id.isEmpty() && timeoutMs > 0) {
+        for (const XWindow &window : visibleWindows(pid))
+            qInfo() << "visible:" << window.id << window.name << window.geometry;
+    }
+    return found;
+}
+
+inline std::function<bool(const XWindow &)> named(const QString &name)
+{
+    return [name](const XWindow &w) { return w.name == name; };
+}
+
+inline std::function<bool(const XWindow &)> sized(const QSize &size)
+{
+    return [size](const XWindow &w) { return w.geometry.size() == size; };
+}
+
+// A left click at x, y inside the window; the window is raised first, as
+// another program's windows may lie over it (the display has no window
+// manager to do it).
+inline bool click(const XWindow &window, int x, int y)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {"windowraise", window.id});
+    const int code = QProcess::execute(QStringLiteral("xdotool"),
+                                       {"mousemove", "--sync", "--window", window.id, QString::number(x),
+                                        QString::number(y), "click", "1"});
+    QTest::qWait(300);  // the program handles the click in its own time
+    return code == 0;
+}
+
+// Keys go to the window under the pointer (no window manager gives focus).
+inline bool type(const QString &text, int delayMs = 40)
+{
+    const int code =
+        QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", QString::number(delayMs), text});
+    // The program runs in a process of its own and shows no state this side
+    // could await: a bounded wait for it to take the keys.
+    QTest::qWait(200);
+    return code == 0;
+}
+
+inline bool key(const QString &name)
+{
+    const int code = QProcess::execute(QStringLiteral("xdotool"), {"key", name});
+    QTest::qWait(200);
+    return code == 0;
+}
+
+// The window's picture as the display shows it, raised first so that no
+// other window covers it.
+inline QImage grab(const XWindow &window)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {"windowraise", window.id});
+    QTest::qWait(300);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(WId(window.id.toULongLong())).toImage() : QImage();
+}
+
+// Saves the picture into dir; answers the file's path, or empty.
+inline QString savePicture(const QImage &image, const QString &dir, const QString &fileName)
+{
+    const QString file = QDir(dir).filePath(fileName);
+    if (!QDir().mkpath(dir) || image.isNull() || !image.save(file))
+        return QString();
+    qInfo("screenshot: %s", qPrintable(file));
+    return file;
+}
+
+// The environment of one copy of the program: start-at-login entries and
+// the like go to a home of its own, and its runtime folder (where the
+// single-instance guard meets a second start) is its own too.
+inline QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.remove(QStringLiteral("INKFARN_DATA_ROOT"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (::getuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    return env;
+}
+
+} // namespace programwindows
+
+#endif // PROGRAMWINDOWS_H
