@@ -1,6 +1,7 @@
 #include "CAccountApi.h"
 
 #include "CApiRouter.h"
+#include "CAuthorData.h"
 #include "CCredentials.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
@@ -122,10 +123,7 @@ QJsonValue registerAuthor(TS_CallContext &call)
         throw CRequestRefused(QStringLiteral("该手机号已注册"));
     consumeSmsCode(call, phone);
     const QByteArray salt = CCredentials::newSalt();
-    const int uid = call.store.insert(
-        QStringLiteral("INSERT INTO authors (phone, pwd_hash, pwd_salt, create_time, update_time)"
-                       " VALUES (?, ?, ?, ?, ?)"),
-        {phone, CCredentials::passwordVerifier(digest, salt), salt, now(), now()});
+    const int uid = CAuthorData::newAuthor(call.store, phone, CCredentials::passwordVerifier(digest, salt), salt);
     CServiceLog::write(QStringLiteral("author %1 registered").arg(uid));
     return QJsonObject{{QStringLiteral("uid"), uid}};
 }

@@ -3,6 +3,7 @@
 #include "CApiRouter.h"
 #include "CServiceStore.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 void CAuthorData::requireBook(TS_CallContext &call, int bookId)
@@ -104,4 +105,17 @@ QList<int> CAuthorData::moveToPlaceOf(QList<int> ids, int from, int to)
         throw CRequestRefused(QStringLiteral("移动的对象不存在（move_order）"));
     ids.move(fromIndex, toIndex);
     return ids;
+}
+
+int CAuthorData::newAuthor(CServiceStore &store, const QString &phone, const QByteArray &passwordVerifier,
+                           const QByteArray &salt)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const int uid = store.insert(
+        QStringLiteral("INSERT INTO authors (phone, pwd_hash, pwd_salt, create_time, update_time)"
+                       " VALUES (?, ?, ?, ?, ?)"),
+        {phone, passwordVerifier, salt, now, now});
+    store.exec(QStringLiteral("UPDATE authors SET author_name = ? WHERE id = ?"),
+               {QStringLiteral("作者%1").arg(uid), uid});
+    return uid;
 }

@@ -1,6 +1,7 @@
 #ifndef CAUTHORDATA_H
 #define CAUTHORDATA_H
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -31,6 +32,11 @@ public:
 
     // The full record of one chapter as the chapter replies carry it.
     static QJsonObject chapterObject(CServiceStore &store, int chapterId);
+
+    // A new author's row. Every author starts with a pen name ("作者" and
+    // the number), so that rooms and rankings never show a blank player.
+    static int newAuthor(CServiceStore &store, const QString &phone, const QByteArray &passwordVerifier,
+                         const QByteArray &salt);
 
     // Moves the item `from` to the place of `to` in an ordered id list.
     static QList<int> moveToPlaceOf(QList<int> ids, int from, int to);

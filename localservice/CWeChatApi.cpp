@@ -1,6 +1,7 @@
 #include "CWeChatApi.h"
 
 #include "CApiRouter.h"
+#include "CAuthorData.h"
 #include "CCredentials.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
@@ -211,10 +212,7 @@ QString confirmAs(TS_CallContext &call, const QString &nonce, int bindAuthor)
     } else if (as == QLatin1String("new")) {
         const QString openid = QStringLiteral("wx-new-%1").arg(nonce.left(12));
         const QByteArray salt = CCredentials::newSalt();
-        author = call.store.insert(
-            QStringLiteral("INSERT INTO authors (phone, pwd_hash, pwd_salt, create_time, update_time)"
-                           " VALUES (?, ?, ?, ?, ?)"),
-            {QLatin1String(kNoPhoneMark) + openid, CCredentials::newSalt(), salt, now(), now()});
+        author = CAuthorData::newAuthor(call.store, QLatin1String(kNoPhoneMark) + openid, CCredentials::newSalt(), salt);
         call.store.exec(QStringLiteral("INSERT INTO wx_users (openid, author_id) VALUES (?, ?)"), {openid, author});
         bound = kNoPhone;
     } else {

@@ -139,6 +139,7 @@ private slots:
     void hubLoginNeedsAValidSignature_data();
     void hubLoginNeedsAValidSignature();
     void secondLoginKicksTheOlderConnection();
+    void friendRoomTakesTheKeptPenName();
     void friendRoomMembersOwnerAndLimit();
     void friendGameRanksAndEndsAtTarget();
     void matchedGameStartsAtMatchSizeAndEndsAtTimeLimit();
@@ -347,6 +348,26 @@ void TestCompetitionService::secondLoginKicksTheOlderConnection()
     QTRY_COMPARE_WITH_TIMEOUT(desktop.inbox->kicks.load(), 1, 5000);
 }
 
+void TestCompetitionService::friendRoomTakesTheKeptPenName()
+{
+    // A request without a pen name shows the one the service keeps, which
+    // every author has from the start.
+    TS_Player author;
+    newAuthor(author);
+    connectHub(author);
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject opened = author.post("/im/friendRoom", {{"nicker", "  "}, {"img", ""}});
+    EXPECT_CODE(opened, 200);
+    const QString roomId = content(opened).value(QStringLiteral("roomid")).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(author.inbox->count(QStringLiteral("listMember")), 1, 5000);
+    const QJsonObject entry = author.inbox->last(QStringLiteral("listMember"))
+                                  .value(QStringLiteral("content")).toObject()
+                                  .value(QStringLiteral("member_list")).toArray().at(0).toObject();
+    QCOMPARE(entry.value(QStringLiteral("nicker")).toString(), QStringLiteral("作者%1").arg(author.uid));
+    EXPECT_CODE(author.post("/im/leaveRoom", {{"room_id", roomId}}), 200);
+}
+
 void TestCompetitionService::friendRoomMembersOwnerAndLimit()
 {
     std::vector<TS_Player> authors(9);
@@ -362,7 +383,6 @@ void TestCompetitionService::friendRoomMembersOwnerAndLimit()
     if (QTest::currentTestFailed())
         return;
 
-    EXPECT_CODE(owner.post("/im/friendRoom", {{"nicker", ""}, {"img", ""}}), 400);   // needs a pen name
     const QJsonObject opened = owner.post("/im/friendRoom", {{"nicker", owner.nicker}, {"img", "http://img/1.png"}});
     EXPECT_CODE(opened, 200);
     const QString roomId = content(opened).value(QStringLiteral("roomid")).toString();

@@ -981,6 +981,9 @@ void TestLocalService::accountOperations()
     signUp(client, phone, QStringLiteral("first"), &author);
     if (QTest::currentTestFailed())
         return;
+    // A new author has a pen name from the start: rooms and rankings need one.
+    QCOMPARE(contentObject(client.get(QStringLiteral("/author/info"))).value(QStringLiteral("author_name")).toString(),
+             QStringLiteral("作者%1").arg(author.uid));
 
     // The same phone cannot register twice; a wrong SMS code is refused.
     CServiceClient anonymous(m_service.baseUrl());
