@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform fuzz_launch fuzz_httprequest fuzz_gamemsg)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_reply fuzz_booktext fuzz_serviceform fuzz_launch fuzz_httprequest fuzz_gamemsg fuzz_changelist)
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -33,7 +33,8 @@ status=0
 for target in "${TARGETS[@]}"; do
   mkdir -p "$BUILD_DIR/found/$target" "$BUILD_DIR/crashes"
   dict=()
-  [ "$target" = fuzz_reply ] && dict=(-dict=fuzz/reply.dict)
+  # fuzz_<name> reads fuzz/<name>.dict when there is one.
+  [ -f "fuzz/${target#fuzz_}.dict" ] && dict=(-dict="fuzz/${target#fuzz_}.dict")
   echo "== $target: ${SECONDS_PER_TARGET}s"
   if ! "$BUILD_DIR/bin/$target" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" \
       -timeout=1 -rss_limit_mb=512 -print_final_stats=1 \
