@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PATTERN=${1:-'^(tests_db_|tests_remote_|tests_jobs|fuzz_)'}
+# Valgrind cannot run a program built with AddressSanitizer.
+EXCLUDE='_memcheck$'
 BUILD_DIR=${BUILD_DIR:-build-asan}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -14,11 +16,11 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
 # Only the programs the chosen tests run (and the local service they talk to).
-mapfile -t targets < <(cd "$BUILD_DIR" && ctest -N -R "$PATTERN" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | sed 's/_corpus$//')
+mapfile -t targets < <(cd "$BUILD_DIR" && ctest -N -R "$PATTERN" -E "$EXCLUDE" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | sed 's/_corpus$//')
 cmake --build "$BUILD_DIR" --target InkfarnLocalService "${targets[@]}" -- -j"$JOBS"
 # Qt keeps a few allocations for the process's life: leaks are not checked
 # here (the fuzz runs check them); every other report stops the test.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$BUILD_DIR"
-QTWEBENGINE_DISABLE_SANDBOX=1 ctest -R "$PATTERN" --output-on-failure -j2 --timeout 900
+QTWEBENGINE_DISABLE_SANDBOX=1 ctest -R "$PATTERN" -E "$EXCLUDE" --output-on-failure -j2 --timeout 900
