@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # fuzz corpus replays.
 PATTERN=${1:-'^(tests_db_|tests_remote_|tests_jobs|fuzz_|tests_bookjobs|tests_sync_|tests_competition_(imclient|manager|play)$|tests_competitionservice|tests_import|tests_randomnames|tests_localservice|localservice_|tests_common|tests_foundations)'}
 # Valgrind cannot run a program built with AddressSanitizer.
-EXCLUDE='_memcheck$'
+EXCLUDE='_(memcheck|valgrind)$'
 BUILD_DIR=${BUILD_DIR:-build-asan}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
