@@ -25,7 +25,11 @@ targets=()
 for name in "${names[@]}"; do
   ninja -C "$BUILD_DIR" -t query "$name" >/dev/null 2>&1 && targets+=("$name")
 done
-cmake --build "$BUILD_DIR" --target InkfarnLocalService "${targets[@]}" -- -j"$JOBS"
+if [ "$PATTERN" = . ]; then
+  cmake --build "$BUILD_DIR" -- -j"$JOBS"  # every test: every program
+else
+  cmake --build "$BUILD_DIR" --target InkfarnLocalService "${targets[@]}" -- -j"$JOBS"
+fi
 # Qt keeps a few allocations for the process's life: leaks are not checked
 # here (the fuzz runs check them); every other report stops the test.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:abort_on_error=1}
