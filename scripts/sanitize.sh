@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 # synchronisation, import, names, competition), the local service and the
 # fuzz corpus replays.
 PATTERN=${1:-'^(tests_db_|tests_remote_|tests_jobs|fuzz_|tests_bookjobs|tests_sync_|tests_competition_(imclient|manager|play)$|tests_competitionservice|tests_import|tests_randomnames|tests_localservice|localservice_|tests_common|tests_foundations)'}
-# Valgrind cannot run a program built with AddressSanitizer.
-EXCLUDE='_(memcheck|valgrind)$'
+# Valgrind cannot run a program built with AddressSanitizer; the crash-dump
+# test's helper crashes on purpose, which the sanitizers stop before the
+# dump writer sees it.
+EXCLUDE='(_memcheck|_valgrind|^tests_log)$'
 BUILD_DIR=${BUILD_DIR:-build-asan}
 JOBS=${JOBS:-3}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
