@@ -5,6 +5,7 @@ Seeds come from the tests' own samples (the reply literals of the record
 tests) and a few hand-made inputs per family. Run from the top folder; the
 output is committed. Files found by fuzzing runs are added beside them."""
 import hashlib
+import json
 import os
 import re
 
@@ -36,6 +37,64 @@ def reply_samples():
         '[]', '', '{', '{"code":1e400}', '{"code":-2147483649,"content":{"id":"x"}}',
     ]
     return samples
+
+
+# Keys of a change-list item and of the "extra" objects its handlers read.
+CHANGE_KEYS = ["id", "change_type", "book_id", "chapter_id", "extra"]
+EXTRA_KEYS = ["book_name", "create_time", "chapter_name", "order_num", "volume_id", "cids",
+              "outline_id", "type", "title", "content", "volume_name"]
+
+
+def change(sync_id, change_type, book_id, chapter_id=0, extra=None):
+    item = {"id": sync_id, "change_type": change_type, "book_id": book_id,
+            "chapter_id": chapter_id}
+    item["extra"] = "" if extra is None else (
+        extra if isinstance(extra, str) else json.dumps(extra, ensure_ascii=False,
+                                                        separators=(",", ":")))
+    return item
+
+
+def changelist_seeds():
+    """The synchronisation tests' change items against the fixture of
+    fuzz_changelist.cpp (book 42 with volume 5, chapter 77 and outline entry
+    88; book 43 recycled; note 55), one list each, and a few longer lists."""
+    chapter = {"chapter_name": "\u7b2c\u4e8c\u7ae0", "order_num": 3, "create_time": 1000,
+               "volume_id": 5}
+    items = [
+        change(1, 1, 430, 0, {"book_name": "\u8fdc\u7aef\u65b0\u4e66", "create_time": 1000}),
+        change(1, 1, 431, 0, {"book_name": "x"}), change(1, 1, 42, 0, {"book_name": "y"}),
+        change(1, 2, 42), change(1, 2, 999), change(1, 8, 42, 77), change(1, 4, 42, 501, chapter),
+        change(1, 4, 42, 77, chapter), change(1, 6, 42, 77), change(1, 7, 42, 77),
+        change(1, 3, 42), change(1, 31, 43), change(1, 30, 43),
+        change(1, 21, 42, 0, {"outline_id": 901, "type": 2, "title": "\u4eba\u7269",
+                              "order_num": 2, "content": "\u4e3b\u89d2"}),
+        change(1, 21, 42, 0, {"outline_id": 902, "title": "x"}), change(1, 23, 42, 88),
+        change(1, 25, 42, 600, '{"volume_name":"\u7b2c\u4e8c\u5377"}'),
+        change(1, 26, 42, 5, {"volume_name": "\u65b0\u5377\u540d"}), change(1, 28, 42, 5),
+        change(1, 29, 42, 5), change(1, 5, 42), change(1, 5, 999), change(1, 9, 42, 77),
+        change(1, 11, 42, 77), change(1, 11, 42, 999), change(1, 12, 0), change(1, 13, 0),
+        change(1, 18, 0), change(1, 22, 42, 88), change(1, 24, 42), change(1, 27, 42),
+        change(1, 19, 42, 0, {"cids": "77"}), change(1, 19, 42, 0, {"x": 1}),
+        change(1, 14, 0), change(1, 20, 42), change(1, 77, 42), change(1, 16, 55),
+        change(1, 16, 999), change(1, 17, 55), change(1, 15, 56), change(1, 100001, 42),
+        change(1, 100002, 42),
+    ]
+    lists = [[item] for item in items]
+    lists.append([change(10, 10, 4242)])
+    lists.append([change(i, 14, 0) for i in range(1, 40)])
+    lists.append([change(3, 25, 42, 600, {"volume_name": "v"}),
+                  change(4, 4, 42, 502, dict(chapter, volume_id=600)),
+                  change(5, 28, 42, 600), change(6, 29, 42, 600), change(7, 9, 42, 502)])
+    lists.append([change(8, 1, 44, 0, {"book_name": "z", "create_time": 5}),
+                  change(9, 4, 44, 1, {"chapter_name": "c", "order_num": -1}),
+                  change(10, 3, 44), change(11, 31, 44), change(12, 30, 44)])
+    envelope = {"code": 200, "msg": "ok", "server_time": 1700000000}
+    for items in lists:
+        body = dict(envelope, content=items)
+        yield json.dumps(body, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+    yield b'{"code":300,"msg":"session","content":[]}'
+    yield b'{"code":200,"content":{}}'
+    yield b'{"code":200,"content":[1,"x",null,{"id":"7","change_type":"4","extra":{}}]}'
 
 
 def main():
@@ -71,6 +130,16 @@ def main():
     write("fuzz_booktext", b"\xfe\xff" + book.encode("utf-16-be"))
     write("fuzz_booktext", book.encode("gb18030"))
     write("fuzz_booktext", b"preface only\n\xc3")
+
+    for seed in changelist_seeds():
+        write("fuzz_changelist", seed)
+    with open(os.path.join(TOP, "fuzz", "changelist.dict"), "w", encoding="utf-8") as out:
+        out.write("# Keys of the change list's items and of their extra texts\n")
+        for key in CHANGE_KEYS:
+            out.write('"\\"%s\\":"\n' % key)
+        for key in EXTRA_KEYS:
+            out.write('"\\"%s\\":"\n' % key)
+            out.write('"\\\\\\"%s\\\\\\":"\n' % key)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "CMessagingHub.h"
 
+#include "CJsonGuard.h"
+
 #include "CServiceLog.h"
 
 #include <QDateTime>
@@ -85,7 +87,7 @@ void CMessagingHub::onDisconnected(QWebSocket *socket)
 
 void CMessagingHub::onFrame(QWebSocket *socket, const QString &frame)
 {
-    const QJsonObject request = QJsonDocument::fromJson(frame.toUtf8()).object();
+    const QJsonObject request = CJsonGuard::parse(frame.toUtf8()).object();
     const QString op = request.value(QStringLiteral("op")).toString();
     if (op == QLatin1String("login"))
         login(socket, request);

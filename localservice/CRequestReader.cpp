@@ -1,5 +1,7 @@
 #include "CRequestReader.h"
 
+#include "CJsonGuard.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -219,7 +221,7 @@ QJsonArray CRequestReader::jsonArray(const char *key) const
     if (!has(key))
         throw CRequestRefused(QStringLiteral("缺少 %1").arg(QLatin1String(key)));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = CJsonGuard::parse(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         throw CRequestRefused(QStringLiteral("%1 须为 JSON 数组").arg(QLatin1String(key)));
     return document.array();

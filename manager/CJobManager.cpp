@@ -32,7 +32,7 @@ CJobManager *CJobManager::getInstance()
         connect(CInkfarnHttp::getInstance(), &CHttpBase::sigRequestStarted, instance,
                 &CJobManager::onRequestStarted);
         CInkfarnHttp::getInstance()->setRequestGate(
-            [instance](const QByteArray &userData) { return instance->admitRequest(userData); });
+            [](const QByteArray &userData) { return instance->admitRequest(userData); });
         // The book manager registers its job types with the new instance.
         CBookJobManager::getInstance();
         // So do the synchronisation, the notes and the tutorial notebook.

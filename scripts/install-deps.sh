@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
+  # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizers' runtime
+  clang libclang-rt-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
   qtdeclarative5-dev qtquickcontrols2-5-dev

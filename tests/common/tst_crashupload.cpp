@@ -14,7 +14,8 @@ class TestCrashUpload : public QObject
     QTemporaryDir m_root;
     ScriptedHttpServer m_server;
     QString m_dumpPath;
-    const QByteArray m_dumpBytes = QByteArray("signal 11\nfault address 0x0\n\x01\x02\xff", 33);
+    // A dump is binary: a zero byte included.
+    const QByteArray m_dumpBytes = QByteArray("signal 11\nfault address 0x0\n\x01\x02\xff\x00", 32);
 
     QString uploadUrl() const { return m_server.baseUrl() + QStringLiteral("/crash/upload"); }
 

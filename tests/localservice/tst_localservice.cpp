@@ -869,6 +869,11 @@ void TestLocalService::badInput_data()
     QTest::newRow("move list an object") << "/volume/move" << QByteArray("book_id=%b&move_order=%7B%7D") << form << "move_order";
     QTest::newRow("move of an unknown chapter") << "/newchapter/move"
         << QByteArray("book_id=%b&move_order=%5B%7B%22from_chapter_id%22%3A999999%2C%22to_volume_id%22%3A%v%7D%5D") << form << "chapter";
+    // [{"from_chapter_id":{},"from_chapter_id":{}}], the repeat spelled with an escape.
+    QTest::newRow("move list repeats a key")
+        << "/newchapter/move"
+        << QByteArray("book_id=%b&move_order=%5B%7B%22from_chapter_id%22%3A%7B%7D%2C%22from_%5Cu0063hapter_id%22%3A%7B%7D%7D%5D")
+        << form << "move_order";
     QTest::newRow("batch list of numbers") << "/chapter/batchCreateChapter" << QByteArray("book_id=%b&list=%5B1%2C2%5D") << form << "list";
     QTest::newRow("not UTF-8") << "/newbooks/addBook" << QByteArray("book_name=%FF%FEbook") << form << "UTF-8";
     QTest::newRow("JSON body") << "/newbooks/addBook" << QByteArray("{\"book_name\":\"x\"}") << QByteArray("application/json") << "form";

@@ -144,7 +144,9 @@ private slots:
         QVERIFY(pointer.waitForStarted());
 
         QTRY_VERIFY_WITH_TIMEOUT(MemoItemManager::getInstance()->isOpen(localId), 15000);
-        QVERIFY(pointer.waitForFinished(10000));
+        // The gesture may have ended while the wait above ran the event loop:
+        // waitForFinished is false for a process that has already finished.
+        QVERIFY(pointer.state() == QProcess::NotRunning || pointer.waitForFinished(10000));
         QCOMPARE(pointer.exitCode(), 0);
         MemoItemWidget *window = MemoItemManager::getInstance()->windowOf(localId);
         QVERIFY(window);
