@@ -170,6 +170,10 @@ private slots:
             const QByteArray text = file.readAll().replace("3333", "4444");
             QVERIFY(file.seek(0));
             QCOMPARE(file.write(text), qint64(text.size()));
+            QVERIFY(file.flush());
+            // An edit by hand comes later than the program's own write; Qt's
+            // settings reader tells two same-sized texts apart by their time.
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(1), QFileDevice::FileModificationTime));
         }
         QCOMPARE(CDeploySettings::syncTimeoutMs(), 4444);
         QFile::remove(path);

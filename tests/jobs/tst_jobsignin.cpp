@@ -345,7 +345,9 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     QCOMPARE(settings.value(QStringLiteral("system/exeAuto")).toInt(), 1);
     QCOMPARE(m_model->authorInfo().uid, second);
     QCOMPARE(m_model->userConf().uid, second);
-    QVERIFY(m_model->authorInfo().authorName.isEmpty());
+    // The second author's own pen name, the one every new account starts with.
+    const QString secondPenName = QStringLiteral("作者%1").arg(second);
+    QCOMPARE(m_model->authorInfo().authorName, secondPenName);
     QVERIFY(m_model->sensitiveWordEngine()->customWordsText().isEmpty());
     // Whatever the second sign-in sends has been answered; then a bounded
     // wait for a send of the first author's job, which must not come.
@@ -358,7 +360,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     TS_Author_Info profile;
     m_jobs->author_info(request, profile);
     QCOMPARE(profile.head.code, 200);
-    QVERIFY(profile.authorName.isEmpty());
+    QCOMPARE(profile.authorName, secondPenName);
     QCOMPARE(scalar(QStringLiteral("select count(*) from tb_user")), 2);
 }
 
