@@ -8,13 +8,12 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
-#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
-#include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
+#include "support/SyncFixtureBooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,12 +30,6 @@
 namespace {
 
 constexpr int kUid = 8101;
-constexpr int kBookId = 42;
-constexpr int kRecycledBookId = 43;
-constexpr int kVolumeId = 5;
-constexpr int kChapterId = 77;
-constexpr int kOutlineId = 88;
-constexpr int kMemoId = 55;
 // Far more steps than any list of the input's size can take: more is a
 // run that does not end.
 constexpr int kMaxSteps = 100000;
@@ -120,50 +113,8 @@ void reset()
     CUiBridge::instance()->setSignInState(CUiBridge::SignedIn);
     CUiBridge::instance()->setSynRunning(false);
 
-    CBookJobManager *books = CBookJobManager::getInstance();
-    const int now = int(CCommonHelper::currentServerTime());
-    for (int bookId : {kBookId, kRecycledBookId}) {
-        TC_Books_AddBook add(QStringLiteral("书%1").arg(bookId), now, now, QString());
-        add.custom.bookId = bookId;
-        add.custom.syn = 1;
-        if (!books->books_add(add, true))
-            fail("fixture: book");
-    }
-    T_Book *book = model->getBookByBookId(kBookId);
-    TC_Volume_Add volume(book->localId, kBookId, 0, 0, now, QStringLiteral("第一卷"), 1);
-    volume.custom.volumeId = kVolumeId;
-    volume.custom.syn = 1;
-    if (!books->volume_add(volume))
-        fail("fixture: volume");
-    TC_Chapter_Create chapter(book->localId, kBookId, volume.custom.localVolumeId, kVolumeId, now,
-                              1, QStringLiteral("第一章"));
-    chapter.custom.chapterId = kChapterId;
-    chapter.custom.syn = 1;
-    if (!books->chapter_create(chapter))
-        fail("fixture: chapter");
-    TC_BookOutline_Create outline;
-    outline.localBookId = book->localId;
-    outline.book_id = kBookId;
-    outline.type = 2;
-    outline.order_num = 1;
-    outline.outline_id = kOutlineId;
-    outline.title = QStringLiteral("大纲");
-    outline.custom.localBookId = book->localId;
-    outline.custom.bookId = kBookId;
-    outline.custom.syn = 1;
-    if (!books->outline_create(outline))
-        fail("fixture: outline entry");
-    TC_Books_Delete recycle;
-    recycle.custom.localBookId = model->getBookByBookId(kRecycledBookId)->localId;
-    recycle.custom.syn = 1;
-    if (!books->books_delete(recycle, true))
-        fail("fixture: recycled book");
-    TC_Memo_Add memo;
-    memo.content = QStringLiteral("便签");
-    memo.custom.memoId = kMemoId;
-    memo.custom.syn = 1;
-    if (!CMemoManager::getInstance()->memoAdd(memo))
-        fail("fixture: note");
+    if (const char *failed = SyncFixture::makeBooks())
+        fail(failed);
 }
 
 // The change list the run asked for last, if it has not been answered.

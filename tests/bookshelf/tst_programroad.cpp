@@ -96,19 +96,9 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
     QCOMPARE(login.geometry.size(), QSize(882, 505));
     QTest::qWait(1000);  // the banner request on showing
-    QVERIFY(click(login, 682, 374));
-    QVERIFY(click(login, 665, 157));
-    QVERIFY(type(phone));
-    QVERIFY(click(login, 766, 215));  // sends the SMS code
-    const QString code = m_service.smsCodeFor(phone);
-    QVERIFY2(!code.isEmpty(), "no SMS code on the service's console");
-    QVERIFY(click(login, 596, 215));
-    QVERIFY(type(code));
-    QVERIFY(click(login, 665, 272));
-    QVERIFY(type(password));
-    QVERIFY(click(login, 665, 329));
-    QVERIFY(type(password));
-    QVERIFY(click(login, 667, 405));  // registers; the sign-in page comes back filled in
+    const QString registered = registerOnSignInDialog(
+        login, phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); });
+    QVERIFY2(registered.isEmpty(), qPrintable(registered));
 
     // The service knows the author now: sign in beside the program to ask it.
     CServiceClient client(m_service.baseUrl());

@@ -253,23 +253,13 @@ void TestFriendRace::signUp(TS_Copy &copy)
     QVERIFY2(!login.id.isEmpty(), qPrintable(copy.tag + ": no sign-in dialog"));
     QCOMPARE(login.geometry.size(), kLoginSize);
     QTest::qWait(1000);  // the banner request on showing
-    QVERIFY(click(login, 682, 374));
-    QVERIFY(click(login, 665, 157));
-    QVERIFY(type(copy.phone));
-    QVERIFY(click(login, 766, 215));  // sends the SMS code
-    const QString code = m_service.smsCodeFor(copy.phone);
-    QVERIFY2(!code.isEmpty(), "no SMS code on the service's console");
-    QVERIFY(click(login, 596, 215));
-    QVERIFY(type(code));
-    QVERIFY(click(login, 665, 272));
-    QVERIFY(type(password));
-    QVERIFY(click(login, 665, 329));
-    QVERIFY(type(password));
-    QVERIFY(click(login, 667, 405));  // registers; the sign-in page comes back filled in
+    const QString registered = registerOnSignInDialog(
+        login, copy.phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); });
+    QVERIFY2(registered.isEmpty(), qPrintable(registered));
 
-    // The service gives a new author no nick name, which a room needs: it
-    // is set from beside the program, as from the author's web account,
-    // before the program signs in.
+    // Each author takes a pen name of their own from beside the program, as
+    // from their web account, before it signs in: the pictures tell the two
+    // apart by it.
     CServiceClient client(m_service.baseUrl());
     QJsonObject reply;
     QVERIFY2(QTest::qWaitFor(

@@ -140,6 +140,23 @@ inline bool key(const QString &name)
 
 // The window's picture as the display shows it, raised first so that no
 // other window covers it.
+// The sign-in dialog's register page, opened by its register button and sent
+// filled in: the phone, the SMS code the service gave for it, the password
+// twice. Empty when sent; otherwise what went wrong.
+inline QString registerOnSignInDialog(const XWindow &login, const QString &phone, const QString &password,
+                                      const std::function<QString(const QString &)> &smsCodeFor)
+{
+    if (!click(login, 682, 374) || !click(login, 665, 157) || !type(phone) || !click(login, 766, 215))
+        return QStringLiteral("the register page could not be filled in");
+    const QString code = smsCodeFor(phone);  // sent by the last click
+    if (code.isEmpty())
+        return QStringLiteral("no SMS code on the service's console");
+    if (!click(login, 596, 215) || !type(code) || !click(login, 665, 272) || !type(password)
+        || !click(login, 665, 329) || !type(password) || !click(login, 667, 405))
+        return QStringLiteral("the register page could not be sent");
+    return QString();  // registers; the sign-in page comes back filled in
+}
+
 inline QImage grab(const XWindow &window)
 {
     QProcess::execute(QStringLiteral("xdotool"), {"windowraise", window.id});

@@ -6,6 +6,7 @@
 
 #include "SyncTestSupport.h"
 #include "support/OpenRequests.h"
+#include "support/SyncFixtureBooks.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -28,15 +29,10 @@
 #include <memory>
 
 using namespace SyncTest;
+using namespace SyncFixture;
 
 namespace {
 constexpr int kUid = 8101;
-constexpr int kBookId = 42;
-constexpr int kRecycledBookId = 43;
-constexpr int kVolumeId = 5;
-constexpr int kChapterId = 77;
-constexpr int kOutlineId = 88;
-constexpr int kMemoId = 55;
 constexpr int kWaitMs = 5000;
 const QByteArray kChangeList = "/synchronization/synBookData";
 const QByteArray kConfirm = "/synchronization/synAuthor";
@@ -129,48 +125,8 @@ void TestSyncRun::init()
 // book recycle bin; note 55.
 void TestSyncRun::makeBooks()
 {
-    CBookJobManager *books = CBookJobManager::getInstance();
-    const int now = int(CCommonHelper::currentServerTime());
-    for (int bookId : {kBookId, kRecycledBookId}) {
-        TC_Books_AddBook add(QStringLiteral("书%1").arg(bookId), now, now, QString());
-        add.custom.bookId = bookId;
-        add.custom.syn = 1;
-        QVERIFY(books->books_add(add, true));
-    }
-    T_Book *book = m_model->getBookByBookId(kBookId);
-    QVERIFY(book);
-    TC_Volume_Add volume(book->localId, kBookId, 0, 0, now, QStringLiteral("第一卷"), 1);
-    volume.custom.volumeId = kVolumeId;
-    volume.custom.syn = 1;
-    QVERIFY(books->volume_add(volume));
-    TC_Chapter_Create chapter(book->localId, kBookId, volume.custom.localVolumeId, kVolumeId, now,
-                              1, QStringLiteral("第一章"));
-    chapter.custom.chapterId = kChapterId;
-    chapter.custom.syn = 1;
-    QVERIFY(books->chapter_create(chapter));
-    TC_BookOutline_Create outline;
-    outline.localBookId = book->localId;
-    outline.book_id = kBookId;
-    outline.type = 2;
-    outline.order_num = 1;
-    outline.outline_id = kOutlineId;
-    outline.title = QStringLiteral("大纲");
-    outline.custom.localBookId = book->localId;
-    outline.custom.bookId = kBookId;
-    outline.custom.syn = 1;
-    QVERIFY(books->outline_create(outline));
-
-    T_Book *recycled = m_model->getBookByBookId(kRecycledBookId);
-    TC_Books_Delete recycle;
-    recycle.custom.localBookId = recycled->localId;
-    recycle.custom.syn = 1;
-    QVERIFY(books->books_delete(recycle, true));
-
-    TC_Memo_Add memo;
-    memo.content = QStringLiteral("便签");
-    memo.custom.memoId = kMemoId;
-    memo.custom.syn = 1;
-    QVERIFY(CMemoManager::getInstance()->memoAdd(memo));
+    const char *failed = SyncFixture::makeBooks();
+    QVERIFY2(!failed, failed);
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
     m_server.clearRequests();
 }
