@@ -103,13 +103,7 @@ void reset()
         exec(query, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     exec(query, QStringLiteral("commit"));
 
-    CPublicManager *model = CPublicManager::getInstance();
-    qDeleteAll(model->bookList());
-    model->bookList().clear();
-    qDeleteAll(model->recycledBookList());
-    model->recycledBookList().clear();
-    qDeleteAll(model->memoList());
-    model->memoList().clear();
+    SyncFixture::emptyModel();
     CUiBridge::instance()->setSignInState(CUiBridge::SignedIn);
     CUiBridge::instance()->setSynRunning(false);
 

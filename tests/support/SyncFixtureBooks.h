@@ -19,6 +19,19 @@ constexpr int kChapterId = 77;
 constexpr int kOutlineId = 88;
 constexpr int kMemoId = 55;
 
+// The model's books, recycled books and notes, gone (the store is emptied
+// by the caller).
+inline void emptyModel()
+{
+    CPublicManager *model = CPublicManager::getInstance();
+    qDeleteAll(model->bookList());
+    model->bookList().clear();
+    qDeleteAll(model->recycledBookList());
+    model->recycledBookList().clear();
+    qDeleteAll(model->memoList());
+    model->memoList().clear();
+}
+
 // nullptr once made; otherwise the part that could not be made.
 inline const char *makeBooks()
 {

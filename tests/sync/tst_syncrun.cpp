@@ -108,12 +108,7 @@ void TestSyncRun::init()
     // Late answers of the previous case land first.
     QVERIFY(m_open->waitUntilNoneOpen());
     clearTables();
-    qDeleteAll(m_model->bookList());
-    m_model->bookList().clear();
-    qDeleteAll(m_model->recycledBookList());
-    m_model->recycledBookList().clear();
-    qDeleteAll(m_model->memoList());
-    m_model->memoList().clear();
+    emptyModel();
     signIn(kUid);
     m_server.clearScript();
     m_server.clearRequests();
