@@ -71,6 +71,11 @@ void setUp()
     }
     if (!CInkfarnDb::getInstance()->init())
         fail("the store does not open");
+    // A throw-away store: its disk syncs (a checkpoint's among them) would
+    // only measure the disk, and under a busy one run past the time-out.
+    QSqlQuery noSync(QSqlDatabase::database());
+    if (!noSync.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+        fail("the store's sync level");
     CJobManager::getInstance();
     CSynDataManager::getInstance();
     // Replaces the job manager's gate: nothing is sent.
