@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CUiBridge.h"
+#include "remote/CHttpBase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -40,7 +41,7 @@ CPublicManager::CPublicManager()
     : QObject(nullptr)
 {
     qRegisterMetaType<T_Download_Img *>("T_Download_Img*");
-    m_imageLoader = new QNetworkAccessManager(this);
+    m_imageLoader = CHttpBase::newLongLivedManager(this);
     connect(m_imageLoader, &QNetworkAccessManager::finished, this, &CPublicManager::onDownLoadImgFinished);
 }
 

@@ -3,10 +3,40 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
+
+namespace {
+
+QList<QPointer<QNetworkAccessManager>> &longLivedManagers()
+{
+    static QList<QPointer<QNetworkAccessManager>> managers;
+    return managers;
+}
+
+void deleteLongLivedManagers()
+{
+    const QList<QPointer<QNetworkAccessManager>> managers = longLivedManagers();
+    longLivedManagers().clear();
+    for (const QPointer<QNetworkAccessManager> &manager : managers)
+        delete manager.data();
+}
+
+} // namespace
+
+QNetworkAccessManager *CHttpBase::newLongLivedManager(QObject *owner)
+{
+    auto *manager = new QNetworkAccessManager(owner);
+    QList<QPointer<QNetworkAccessManager>> &managers = longLivedManagers();
+    if (managers.isEmpty())
+        qAddPostRoutine(deleteLongLivedManagers);
+    managers.removeAll(nullptr);
+    managers.append(manager);
+    return manager;
+}
 
 CHttpBase::CHttpBase(QObject *parent)
     : QObject(parent)
@@ -172,7 +202,7 @@ QNetworkAccessManager *CHttpBase::asynManager()
     // One manager: one network thread and kept connections instead of a
     // thread, a connection and its set-up per request.
     if (!m_asynManager) {
-        m_asynManager = new QNetworkAccessManager(this);
+        m_asynManager = newLongLivedManager(this);
         connect(m_asynManager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
     }
     return m_asynManager;

@@ -56,6 +56,12 @@ public:
     // a raw header of the request.
     void setRawHeaders(QNetworkRequest &request) const;
 
+    // A network access manager for the life of the program: owned by owner,
+    // and deleted with the application object at the latest. Each manager
+    // runs a network thread; one left open at exit would still be connecting
+    // while the libraries unload.
+    static QNetworkAccessManager *newLongLivedManager(QObject *owner);
+
     // An address as the log may show it: scheme, host, port and path, never
     // the query (it carries the author's parameters) nor user information.
     static QString pathForLog(const QUrl &url);
