@@ -414,13 +414,8 @@ bool CBookJobManager::books_delete_local(const T_Http_Custom &custom)
 
 void CBookJobManager::loadBookList()
 {
-    QList<T_Book *> &books = m_public->bookList();
-    QList<T_Book *> &recycled = m_public->recycledBookList();
-    qDeleteAll(books);
-    books.clear();
-    qDeleteAll(recycled);
-    recycled.clear();
-    m_db->loadBookList(authorId(), books, recycled);
+    m_public->dropBooks();
+    m_db->loadBookList(authorId(), m_public->bookList(), m_public->recycledBookList());
     reportInterruptedImports();
 }
 

@@ -180,23 +180,16 @@ bool CJobManager::loadUserData()
     if (m_hooks.loadBooks) {
         m_hooks.loadBooks();
     } else {
-        QList<T_Book *> &books = m_publicManager->bookList();
-        QList<T_Book *> &recycled = m_publicManager->recycledBookList();
-        qDeleteAll(books);
-        books.clear();
-        qDeleteAll(recycled);
-        recycled.clear();
-        m_db->loadBookList(author.uid, books, recycled);
+        m_publicManager->dropBooks();
+        m_db->loadBookList(author.uid, m_publicManager->bookList(), m_publicManager->recycledBookList());
     }
     if (m_hooks.initNotebook)
         m_hooks.initNotebook();
     if (m_hooks.loadMemos) {
         m_hooks.loadMemos();
     } else {
-        QList<T_Memo *> &memos = m_publicManager->memoList();
-        qDeleteAll(memos);
-        memos.clear();
-        m_db->getMemoList(author.uid, memos);
+        m_publicManager->dropMemos();
+        m_db->getMemoList(author.uid, m_publicManager->memoList());
     }
     if (m_hooks.checkInRoom)
         m_hooks.checkInRoom();

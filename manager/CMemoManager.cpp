@@ -95,10 +95,8 @@ bool CMemoManager::loadMemos()
     const int uid = authorId();
     if (uid < 1)
         return false;
-    QList<T_Memo *> &memos = m_publicManager->memoList();
-    qDeleteAll(memos);
-    memos.clear();
-    m_db->getMemoList(uid, memos);
+    m_publicManager->dropMemos();
+    m_db->getMemoList(uid, m_publicManager->memoList());
     return true;
 }
 

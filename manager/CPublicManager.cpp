@@ -416,3 +416,17 @@ void CPublicManager::onDownLoadImgFinished(QNetworkReply *reply)
     }
     emit sig_downloadImgFinished(img);
 }
+
+void CPublicManager::dropBooks()
+{
+    qDeleteAll(m_bookList);
+    m_bookList.clear();
+    qDeleteAll(m_recycledBookList);
+    m_recycledBookList.clear();
+}
+
+void CPublicManager::dropMemos()
+{
+    qDeleteAll(m_memoList);
+    m_memoList.clear();
+}

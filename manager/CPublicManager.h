@@ -99,6 +99,10 @@ public:
     CSensitiveWordEngine *sensitiveWordEngine() { return &m_sensitiveEngine; }
     QMap<int, NameList *> &nameListCache() { return m_nameListCache; }
     QList<T_Memo *> &memoList() { return m_memoList; }
+    // The books (recycled ones too) and the notes held in memory, deleted;
+    // the store keeps them.
+    void dropBooks();
+    void dropMemos();
     T_WritingState &writingState() { return m_writingState; }
     T_TypingSounds &typingSounds() { return m_typingSounds; }
 

@@ -143,10 +143,7 @@ void TestBookJobs::init()
     m_server.clearScript();
     m_server.setDefaultReply(echoed(200));
     QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
-    qDeleteAll(m_model->bookList());
-    m_model->bookList().clear();
-    qDeleteAll(m_model->recycledBookList());
-    m_model->recycledBookList().clear();
+    m_model->dropBooks();
     TS_Author_Info &author = m_model->authorInfo();
     author.uid = kUid;
     author.token = QStringLiteral("session-token");

@@ -38,11 +38,7 @@ inline T_Book *addShelfBook(int localId, const QString &name, const QString &cov
 
 inline void clearShelf()
 {
-    CPublicManager *model = CPublicManager::getInstance();
-    qDeleteAll(model->bookList());
-    model->bookList().clear();
-    qDeleteAll(model->recycledBookList());
-    model->recycledBookList().clear();
+    CPublicManager::getInstance()->dropBooks();
 }
 
 // A flat picture file of one colour.

@@ -52,10 +52,7 @@ public:
         CJobManager::getInstance()->logoutReset();
         QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
         CPublicManager *model = CPublicManager::getInstance();
-        qDeleteAll(model->bookList());
-        model->bookList().clear();
-        qDeleteAll(model->recycledBookList());
-        model->recycledBookList().clear();
+        model->dropBooks();
         TS_Author_Info &author = model->authorInfo();
         author.uid = m_uid;
         author.token = QStringLiteral("session-token");

@@ -23,13 +23,8 @@ constexpr int kMemoId = 55;
 // by the caller).
 inline void emptyModel()
 {
-    CPublicManager *model = CPublicManager::getInstance();
-    qDeleteAll(model->bookList());
-    model->bookList().clear();
-    qDeleteAll(model->recycledBookList());
-    model->recycledBookList().clear();
-    qDeleteAll(model->memoList());
-    model->memoList().clear();
+    CPublicManager::getInstance()->dropBooks();
+    CPublicManager::getInstance()->dropMemos();
 }
 
 // nullptr once made; otherwise the part that could not be made.

@@ -834,10 +834,7 @@ private slots:
         QCOMPARE(ui->bookshelf()->authorName(), QString("Writer"));
         ui->loadUserHeadImg("/tmp/other.png");
         QCOMPARE(ui->bookshelf()->headImage(), QString("/tmp/other.png"));
-        qDeleteAll(model->bookList());
-        model->bookList().clear();
-        qDeleteAll(model->recycledBookList());
-        model->recycledBookList().clear();
+        model->dropBooks();
     }
 
     void weChatPolling()

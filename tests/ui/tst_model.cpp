@@ -111,12 +111,8 @@ private:
 
     void clearModel()
     {
-        qDeleteAll(model->bookList());
-        model->bookList().clear();
-        qDeleteAll(model->recycledBookList());
-        model->recycledBookList().clear();
-        qDeleteAll(model->memoList());
-        model->memoList().clear();
+        model->dropBooks();
+        model->dropMemos();
     }
 
 private slots:
