@@ -415,7 +415,9 @@ bool CBookJobManager::books_delete_local(const T_Http_Custom &custom)
 void CBookJobManager::loadBookList()
 {
     m_public->dropBooks();
-    m_db->loadBookList(authorId(), m_public->bookList(), m_public->recycledBookList());
+    // An unread shelf stays empty for this run; nothing is written over it.
+    if (!m_db->loadBookList(authorId(), m_public->bookList(), m_public->recycledBookList()))
+        qWarning() << "the bookshelf could not be read:" << m_db->lastError();
     reportInterruptedImports();
 }
 

@@ -134,7 +134,8 @@ private:
     void markImportInterrupted(int localBookId);
     void finishFailedImport(int localBookId);
     void reportInterruptedImports();
-    void writeBookText(T_Book *book, QTextStream &stream);
+    // False: a chapter could not be read from the store.
+    [[nodiscard]] bool writeBookText(T_Book *book, QTextStream &stream);
 
     int authorId() const;
     static int now();

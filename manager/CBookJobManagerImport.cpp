@@ -372,8 +372,8 @@ void CBookJobManager::books_export(T_Book *book)
     if (!book)
         return;
     const QString suggested = CExportFileName::propose(book->bookName, QStringLiteral("book"));
-    const QString path = m_ui->chooseSaveFileName(tr("save local"), suggested,
-                                                  QStringLiteral("(*.txt);;(*.doc)"));
+    // Plain UTF-8 text is all this writes, so that is all it offers.
+    const QString path = m_ui->chooseSaveFileName(tr("save local"), suggested, QStringLiteral("(*.txt)"));
     if (path.isEmpty())
         return;
 
@@ -385,7 +385,12 @@ void CBookJobManager::books_export(T_Book *book)
     }
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
-    writeBookText(book, stream);
+    if (!writeBookText(book, stream)) {
+        // An unreadable chapter is never written out as an empty one.
+        file.cancelWriting();
+        m_ui->showInfoTip(tr("A chapter could not be read; the book was not exported"), kExportTipMs);
+        return;
+    }
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {
         m_ui->showInfoTip(tr("create failed,not write power"), kExportTipMs);
@@ -394,7 +399,7 @@ void CBookJobManager::books_export(T_Book *book)
     m_ui->showNoticeTip(tr("book export success"), kExportTipMs);
 }
 
-void CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)
+bool CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)
 {
     const bool ascending = book->orderType == 0;
     sortByOrder(book->volumeList, ascending);
@@ -405,12 +410,15 @@ void CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)
         for (T_Chapter *chapter : book->chapterList) {
             if (chapter->localVolumeId != volume->localId)
                 continue;
-            if (!chapter->isContentLoaded)
-                m_db->getChapterContent(chapter);
+            if (!chapter->isContentLoaded && (!m_db->getChapterContent(chapter) || !chapter->isContentLoaded)) {
+                qWarning() << "export: chapter" << chapter->localId << "could not be read";
+                return false;
+            }
             QString text = chapter->content;
             if (chapter->updateTime < kReflowBefore && chapter->createTime < kReflowBefore)
                 TextRules::formatText(chapter->content, text, true, false);
             stream << volume->volumeName << ' ' << chapter->name << "\n\n" << text << "\n\n\n";
         }
     }
+    return true;
 }

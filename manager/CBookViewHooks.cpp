@@ -53,13 +53,18 @@ CBookViewHooks::Hooks defaults()
         CUiBridge *ui = CUiBridge::instance();
         if (!chapter || ui->currentChapter() != chapter)
             return false;
-        ui->saveChapter();  // what is typed so far becomes the pending text
+        // What is typed so far becomes the pending text; a refusal leaves it
+        // in the editor, told, and tried again at the next tick.
+        if (!ui->saveChapter())
+            qWarning() << "the open chapter's typing is not stored yet";
         return true;
     };
     hooks.releaseChapter = [](T_Book *book, T_Chapter *chapter) {
         CUiBridge *ui = CUiBridge::instance();
         if (chapter && ui->currentChapter() == chapter) {
-            ui->saveChapter();
+            // The chapter is freed next: the editor cannot keep it open.
+            if (!ui->saveChapter())
+                qWarning() << "chapter" << chapter->localId << "is released with typing not stored";
             ui->showChapter(book, nullptr);
         }
         if (chapter)
@@ -79,7 +84,10 @@ CBookViewHooks::Hooks defaults()
         return CSynDataManager::getInstance()->hasSynItem(changeType, bookId, chapterId);
     };
     hooks.unbindChapterNotes = [](int localBookId, int localChapterId) {
-        CMemoManager::getInstance()->unbindChapter(localBookId, localChapterId);
+        // The notes stay; only their pin to a chapter that is gone is
+        // dropped, and a pin left over shows on no chapter.
+        if (!CMemoManager::getInstance()->unbindChapter(localBookId, localChapterId))
+            qWarning() << "notes of chapter" << localChapterId << "keep their pin";
     };
     hooks.addBookRow = [](TC_Books_AddBook &request) {
         CUiBridge::instance()->addBook(request, 0, request.isImport != 0);

@@ -142,7 +142,9 @@ bool CJobManager::loadUserData()
 
     TS_Author_Info &author = m_publicManager->authorInfo();
     if (author.uid > 0) {
-        m_db->getUserData(author.uid, author, m_publicManager->userConf());
+        // An unreadable row leaves no session: the empty token signs out below.
+        if (!m_db->getUserData(author.uid, author, m_publicManager->userConf()))
+            qWarning() << "the author's stored data could not be read:" << m_db->lastError();
         if (author.token.isEmpty()) {
             loginReported = false;
             m_uiManager->logOut();
@@ -154,7 +156,8 @@ bool CJobManager::loadUserData()
         // The own sensitive words are this author's, not the previous one's.
         QString commonWords;
         QString ownWords;
-        m_db->getSensitiveWordTexts(author.uid, commonWords, ownWords);
+        if (!m_db->getSensitiveWordTexts(author.uid, commonWords, ownWords))
+            qWarning() << "the own sensitive words could not be read; the common list applies";
         m_publicManager->sensitiveWordEngine()->setCustomWords(ownWords);
     }
 
@@ -181,7 +184,9 @@ bool CJobManager::loadUserData()
         m_hooks.loadBooks();
     } else {
         m_publicManager->dropBooks();
-        m_db->loadBookList(author.uid, m_publicManager->bookList(), m_publicManager->recycledBookList());
+        // Only tests run without the hook; an unread shelf stays empty.
+        if (!m_db->loadBookList(author.uid, m_publicManager->bookList(), m_publicManager->recycledBookList()))
+            qWarning() << "the bookshelf could not be read:" << m_db->lastError();
     }
     if (m_hooks.initNotebook)
         m_hooks.initNotebook();
@@ -189,7 +194,8 @@ bool CJobManager::loadUserData()
         m_hooks.loadMemos();
     } else {
         m_publicManager->dropMemos();
-        m_db->getMemoList(author.uid, m_publicManager->memoList());
+        if (!m_db->getMemoList(author.uid, m_publicManager->memoList()))
+            qWarning() << "the notes could not be read:" << m_db->lastError();
     }
     if (m_hooks.checkInRoom)
         m_hooks.checkInRoom();
@@ -248,7 +254,8 @@ void CJobManager::logoutReset()
 {
     m_userJobManager->client_statistics(kLoginUsageFlag);
     m_db->requireWrite(m_db->clearLastLogin(), "clearLastLogin");
-    m_uiManager->saveChapter();
+    if (!m_uiManager->saveChapter())
+        qWarning() << "signing out with the open chapter's typing not stored";
     if (!saveUserData())
         qWarning() << "signing out with settings not stored";
 

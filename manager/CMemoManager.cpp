@@ -72,7 +72,8 @@ void CMemoManager::attachTo(CJobManager *jobs)
     jobs->setReplyHandler(kMemoAdd, kMemoDetail, [this](int type, int, QByteArray &body) {
         onJobResult(type, body);
     });
-    jobs->hooks().loadMemos = [this]() { loadMemos(); };
+    // An unread list is logged by the load and stays empty this run.
+    jobs->hooks().loadMemos = [this]() { (void)loadMemos(); };
     CBookViewHooks::hooks().unbindChapterNotes = [this](int localBookId, int localChapterId) {
         unbindChapter(localBookId, localChapterId);
     };
@@ -96,7 +97,10 @@ bool CMemoManager::loadMemos()
     if (uid < 1)
         return false;
     m_publicManager->dropMemos();
-    m_db->getMemoList(uid, m_publicManager->memoList());
+    if (!m_db->getMemoList(uid, m_publicManager->memoList())) {
+        qWarning() << "the notes could not be read:" << m_db->lastError();
+        return false;
+    }
     return true;
 }
 
@@ -199,7 +203,7 @@ bool CMemoManager::queueEdit(TC_Memo_Edit &request, T_Memo *memo, int jobType,
     request.custom.jobType = jobType;
     if (jobType == kMemoHold)
         keepPinDetails(queuedId, request);
-    if (request.custom.memoId >= 1)
+    if (request.custom.memoId >= 1 && request.isSendToSrv)
         sendEdit(request, jobType);
     return true;
 }

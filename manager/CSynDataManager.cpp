@@ -468,8 +468,10 @@ void CSynDataManager::saveOpenChapterOf(const T_Book *book)
     if (!book)
         return;
     const T_Chapter *open = m_uiManager->currentChapter();
-    if (open && open->localBookId == book->localId)
-        m_uiManager->saveChapter();
+    // A refused text stays in the editor, unsaved and told; what the
+    // service sends is applied to the chapter, not to the editor's text.
+    if (open && open->localBookId == book->localId && !m_uiManager->saveChapter())
+        qWarning() << "synchronisation: the open chapter's typing is not stored yet";
 }
 
 // ---- dispatch -------------------------------------------------------------------

@@ -97,8 +97,9 @@ int CSystemManager::initSysData(TS_SynchronizaTion_SynData &stored)
     }
 
     if (service.sensitiveVersion <= stored.sensitiveVersion) {
-        m_db->getSensitiveWords(m_publicManager->authorInfo().uid,
-                                m_publicManager->sensitiveWordEngine());
+        // A read-only list: unread, the marking finds fewer words this run.
+        if (!m_db->getSensitiveWords(m_publicManager->authorInfo().uid, m_publicManager->sensitiveWordEngine()))
+            qWarning() << "the sensitive words could not be read";
     } else {
         for (int type : {kCommonWords, kOwnWords}) {
             TC_Sensitive_Get request;
@@ -109,7 +110,9 @@ int CSystemManager::initSysData(TS_SynchronizaTion_SynData &stored)
     }
 
     if (service.peopleNameDataVersion <= stored.peopleNameDataVersion) {
-        m_db->getPeopleNameData(m_publicManager->nameData());
+        // A read-only list: unread, the name window offers fewer names.
+        if (!m_db->getPeopleNameData(m_publicManager->nameData()))
+            qWarning() << "the name data could not be read";
     } else {
         T_Http_Custom tag;
         tag.jobType = kNameDataJob;
@@ -126,7 +129,9 @@ void CSystemManager::initCateTree()
     TS_Books_Cate &cate = m_publicManager->cateData();
     cate.female = emptyCateList(stored.femaleCateCount);
     cate.male = emptyCateList(stored.maleCateCount);
-    m_db->getCateData(cate);
+    // A read-only list: unread, the categories stay empty this run.
+    if (!m_db->getCateData(cate))
+        qWarning() << "the categories could not be read";
     cate.version = stored.cateVersion;
 }
 
@@ -266,7 +271,9 @@ void CSystemManager::answerLevels(QByteArray &body)
 void CSystemManager::reloadLevels()
 {
     clearLevelMap();
-    m_db->getLevelList(m_levels);
+    // A read-only list: unread, levels show without their names this run.
+    if (!m_db->getLevelList(m_levels))
+        qWarning() << "the level list could not be read";
 }
 
 // ---- replay -----------------------------------------------------------------

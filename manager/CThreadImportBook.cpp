@@ -16,5 +16,7 @@ CThreadImportBook::~CThreadImportBook()
 
 void CThreadImportBook::run()
 {
-    CBookJobManager::getInstance()->books_import(m_path);
+    // The import reports its own outcome to the author (and leaves no book
+    // behind on failure); the thread has nobody else to tell.
+    (void)CBookJobManager::getInstance()->books_import(m_path);
 }

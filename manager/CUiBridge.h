@@ -76,7 +76,9 @@ public:
 
     // ---- editor -----------------------------------------------------------
     virtual T_Chapter *currentChapter() const { return nullptr; }
-    virtual void saveChapter() {}
+    // Stores the open chapter's text; false: the store refused it and the
+    // text stays in the editor, unsaved.
+    virtual bool saveChapter() { return true; }
     virtual void showChapter(T_Book *book, T_Chapter *chapter);
     virtual void chapterContent(T_Book *book, T_Chapter *chapter);
     // A chapter is about to be freed: whatever holds it lets go.

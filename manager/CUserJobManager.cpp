@@ -468,9 +468,13 @@ void CUserJobManager::loadTodayStatistics()
         return;
     T_Statistics &today = m_publicManager->todayStatistics();
     today.date = CCommonHelper::currentDate();
-    m_db->getUserStatistics(uid, today);
+    // Unread: the day counts from zero in memory; the store adds the
+    // deltas to its own row, so nothing stored is lost.
+    if (!m_db->getUserStatistics(uid, today))
+        qWarning() << "today's statistics could not be read";
     T_ClientStatistics &usage = m_publicManager->clientStatistics();
     usage.date = CCommonHelper::currentDate();
-    m_db->getClientStatistics(uid, usage);
+    if (!m_db->getClientStatistics(uid, usage))
+        qWarning() << "today's usage flags could not be read; they are reported again";
 }
 

@@ -175,7 +175,8 @@ void CUserJobManager::client_statistics(int flag)
         usage.uv = kEmptyFlags;
         usage.uvList = usage.uv.split(QLatin1Char(','));
         usage.date = today;
-        m_db->getClientStatistics(uid, usage);
+        if (!m_db->getClientStatistics(uid, usage))
+            qWarning() << "today's usage flags could not be read; they are reported again";
     }
     if (flag < 1 || flag > usage.uvList.size())
         return;

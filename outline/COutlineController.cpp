@@ -214,7 +214,10 @@ void COutlineController::remove(int localId)
     // An unsaved entry goes without asking.
     if (localId > 0 && !confirmDelete(tr("Are you sure you want to delete this outline?")))
         return;
-    m_model->deleteItem(localId);
+    // False: the entry is gone already, or the store refused and the entry
+    // stays shown as it stays stored; nothing is lost either way.
+    if (!m_model->deleteItem(localId))
+        qWarning() << "outline entry" << localId << "was not deleted";
     updateCheckState();
 }
 

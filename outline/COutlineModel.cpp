@@ -286,7 +286,10 @@ void COutlineModel::moveItem(int from, int to)
     request.custom.localBookId = m_book->localId;
     request.custom.bookId = m_book->bookId;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_books->outline_move(request, from, to);
+    // The list shows the new order for this run; the store keeps the old
+    // one, which the next opening of the outline shows.
+    if (!m_books->outline_move(request, from, to))
+        qWarning() << "outline move refused by the store";
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     // Order numbers changed: the sort model re-sorts on the data change.
     emit dataChanged(index(0), index(size - 1), {OrderNumRole});

@@ -50,6 +50,7 @@ struct TC_Memo_Edit
     bool contentChanged = false;
     bool holdChanged = false;
     int isHold = 0;          // pinned; never sent
+    bool isSendToSrv = true; // false: stored and queued; the queue sends it later
 
     TC_Memo_Edit() = default;
     TC_Memo_Edit(int localMemoId, int memoId, int updateTime, const QString &text,

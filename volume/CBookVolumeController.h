@@ -109,6 +109,9 @@ private:
     int volumeSourceRow(int proxyRow) const;
     int chapterSourceRow(int localVolumeId, int proxyRow) const;
     bool isTutorial() const;
+    // The store refused a change of the tree: the author is told and the
+    // tree is drawn again from the book as the store keeps it.
+    void refuseChange();
     // Makes the chapter current, remembers it as the book's last edited one
     // and opens it in the editor.
     void openChapter(T_Chapter *chapter);

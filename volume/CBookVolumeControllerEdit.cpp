@@ -43,7 +43,10 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
     TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
                           CCommonHelper::nextVolumeName(lastName), 1);
     request.custom.syn = syn ? 1 : 0;
-    m_jobs->volume_add(request);
+    if (!m_jobs->volume_add(request)) {
+        refuseChange();
+        return;
+    }
     T_Volume *volume = book->getVolume(request.custom.localVolumeId);
     if (volume && m_volumeModel && book == m_book) {
         m_volumeModel->addVolume(*volume);
@@ -85,7 +88,10 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     // The constructor stamps the time plus the order number.
     TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, now(),
                               orderNum, name);
-    m_jobs->chapter_create(request);
+    if (!m_jobs->chapter_create(request)) {
+        refuseChange();
+        return;
+    }
 
     CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
     T_Chapter *chapter = book->getChapter(request.custom.localChapterId);
@@ -99,7 +105,9 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     m_chapter = chapter;
     if (open) {
         m_ui->showChapter(book, chapter);
-        m_jobs->books_setLastEditChapter(book->localId, chapter->localId);
+        // Only where the book reopens: a stale row opens an older chapter.
+        if (!m_jobs->books_setLastEditChapter(book->localId, chapter->localId))
+            qWarning() << "the book's last chapter was not stored";
     }
     QPointer<CBookChapterModel> guarded = model;
     QPointer<CBookVolumeModel> volumes = m_volumeModel;
@@ -127,14 +135,24 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
     request.custom.jobType = 1015;
     request.chapter_name = name;
     request.update_time = now();
-    m_jobs->chapter_edit_name(request);
+    if (!m_jobs->chapter_edit_name(request))
+        refuseChange();
+}
+
+void CBookVolumeController::refuseChange()
+{
+    qWarning() << "tree change refused by the store:" << m_jobs->lastError();
+    m_ui->showInfoTip(tr("The change could not be stored"), 2000);
+    refreshBook(m_book);
 }
 
 void CBookVolumeController::saveEditorText()
 {
     // What is typed so far is stored before the editor switches or empties.
-    if (m_ui->currentChapter())
-        m_ui->saveChapter();
+    // A refusal is told by the save; the editor then keeps its chapter
+    // (showChapter does not switch away from unsaved text).
+    if (m_ui->currentChapter() && !m_ui->saveChapter())
+        qWarning() << "the open chapter's typing is not stored yet";
 }
 
 void CBookVolumeController::deleteVolume()
@@ -150,7 +168,10 @@ void CBookVolumeController::deleteVolume()
         saveEditorText();
     TC_Volume_Delete request(m_book->localId, m_book->bookId, volume->localId, volume->volumeId, 0,
                              now());
-    m_jobs->volume_del_restore(request);
+    if (!m_jobs->volume_del_restore(request)) {
+        refuseChange();
+        return;
+    }
     if (!m_volumeModel)
         return;
     m_volumeModel->removeVolume(*volume);
@@ -190,7 +211,10 @@ void CBookVolumeController::deleteChapter()
     const T_Chapter deleted = *chapter;
     TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 0,
                                now());
-    m_jobs->chapter_recycle(request);
+    if (!m_jobs->chapter_recycle(request)) {
+        refuseChange();
+        return;
+    }
     if (wasCurrent) {
         T_Chapter *successor = successorOf(deleted);
         if (successor) {
@@ -215,14 +239,20 @@ void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
         return;
     TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 1,
                                now());
-    m_jobs->chapter_recycle(request);
+    if (!m_jobs->chapter_recycle(request)) {
+        refuseChange();
+        return;
+    }
     T_Volume *volume = book->getVolume(chapter->localVolumeId);
     if (!volume)
         return;
     if (volume->status == 0) {
         TC_Volume_Delete restore(m_book->localId, m_book->bookId, volume->localId, volume->volumeId,
                                  1, now());
-        m_jobs->volume_del_restore(restore);
+        if (!m_jobs->volume_del_restore(restore)) {
+            refuseChange();
+            return;
+        }
         m_volumeModel->addVolume(*volume);
     }
     if (CBookChapterModel *model = m_volumeModel->findChapterModel(volume->localId))
@@ -274,8 +304,10 @@ void CBookVolumeController::moveChapterInVolume(int from, int localVolumeId, int
     TC_Chapter_Move request(m_book->localId, movedId, referenceId, localVolumeId, localVolumeId, now());
     request.direction = 0;
     m_treeMove = true;
-    m_jobs->chapter_move(request);
+    const bool moved = m_jobs->chapter_move(request);
     m_treeMove = false;
+    if (!moved)
+        refuseChange();
 }
 
 void CBookVolumeController::moveChapterBetweenVolumes(int from, int localFromVolumeId, int to,
@@ -328,6 +360,8 @@ void CBookVolumeController::moveChapterBetweenVolumes(int from, int localFromVol
                             localToVolumeId, now());
     request.direction = direction;
     m_treeMove = true;
-    m_jobs->chapter_move(request);
+    const bool stored = m_jobs->chapter_move(request);
     m_treeMove = false;
+    if (!stored)
+        refuseChange();
 }

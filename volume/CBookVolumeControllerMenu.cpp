@@ -245,14 +245,9 @@ bool CBookVolumeController::importChapter(QString &content)
     chapter->isContentLoaded = true;
     chapter->content = text;
     chapter->calcWordCount();
-    m_book->lastEditChapterId = chapter->localId;
-    m_book->updateWordNum();
-    m_jobs->setBookToTop(m_book, true);
-    m_ui->showChapter(m_book, chapter);
-    content = text;
 
-    // Stored at once: a later save of the author's own typing then follows it
-    // in the queue instead of being overwritten by it.
+    // Stored before it is shown: a later save of the author's own typing then
+    // follows it in the queue instead of being overwritten by it.
     qDebug() << "save import chapter";
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = chapter->localBookId;
@@ -261,7 +256,20 @@ bool CBookVolumeController::importChapter(QString &content)
     request.content = text;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;
-    m_jobs->chapter_edit_content(request);
+    if (!m_jobs->chapter_edit_content(request)) {
+        // The new chapter stays as the store has it: empty.
+        qWarning() << "import chapter: the store refused the text" << m_jobs->lastError();
+        chapter->content.clear();
+        chapter->calcWordCount();
+        ZuMessageBox::showButtons(nullptr, tr("error"), tr("The chapter's text could not be stored"),
+                                  ZuMessageBox::Ok);
+        return false;
+    }
+    m_book->lastEditChapterId = chapter->localId;
+    m_book->updateWordNum();
+    m_jobs->setBookToTop(m_book, true);
+    m_ui->showChapter(m_book, chapter);
+    content = text;
     return true;
 }
 
@@ -273,9 +281,16 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
         ZuMessageBox::showButtons(nullptr, tr("import failed"), tr("select chapter"), ZuMessageBox::Ok);
         return;
     }
+    // An unreadable text is never written out as an empty chapter.
+    if (!chapter->isContentLoaded && (!m_jobs->getChapterContent(chapter) || !chapter->isContentLoaded)) {
+        ZuMessageBox::showButtons(nullptr, tr("error"), tr("The chapter's text could not be read"),
+                                  ZuMessageBox::Ok);
+        return;
+    }
     const QString suggested = CExportFileName::propose(chapter->name, QStringLiteral("chapter"));
+    // Plain UTF-8 text is all this writes, so that is all it offers.
     const QString path = CModalRunner::getSaveFileName(nullptr, tr("save local"), suggested,
-                                                       QStringLiteral("Text files(*.txt);;Text files (*.doc)"));
+                                                       QStringLiteral("Text files(*.txt)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -283,8 +298,6 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
         ZuMessageBox::showButtons(nullptr, tr("create failed"), tr("create power"), ZuMessageBox::Ok);
         return;
     }
-    if (!chapter->isContentLoaded)
-        m_jobs->getChapterContent(chapter);
     QString text = chapter->content;
     if (chapter->createTime < kReflowBefore && chapter->updateTime < kReflowBefore)
         CUiManager::formatText(chapter->content, text, true, false);

@@ -3,6 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "remote/VolumeRecords.h"
+#include "ui/app/CUiManager.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookOrderNumbers.h"
@@ -112,12 +113,17 @@ void CBookVolumeModel::renameVolume(int row, const QString &name)
     if (!inRange(row))
         return;
     CBookVolumeItem *item = m_items.at(row);
+    const QString before = item->volume.volumeName;
     item->volume.volumeName = name;
-    queueRename(item->volume);
+    if (!queueRename(item->volume)) {
+        // The tree keeps the name the store keeps.
+        item->volume.volumeName = before;
+        tellRefused();
+    }
     rowChanged(row);
 }
 
-void CBookVolumeModel::queueRename(const T_Volume &volume)
+bool CBookVolumeModel::queueRename(const T_Volume &volume)
 {
     TC_Volume_Edit request;
     request.custom.localBookId = m_book ? m_book->localId : volume.localBookId;
@@ -127,7 +133,13 @@ void CBookVolumeModel::queueRename(const T_Volume &volume)
     request.custom.jobType = 1032;
     request.volume_name = volume.volumeName;
     request.update_time = int(CCommonHelper::currentServerTime());
-    m_jobs->volume_edit(request);
+    return m_jobs->volume_edit(request);
+}
+
+void CBookVolumeModel::tellRefused()
+{
+    qWarning() << "volume change refused by the store:" << m_jobs->lastError();
+    CUiManager::getInstance()->showInfoTip(tr("The change could not be stored"), 2000);
 }
 
 void CBookVolumeModel::moveItem(int from, int to, int /*count*/)
@@ -173,7 +185,10 @@ void CBookVolumeModel::queueMove(int fromLocalId, int toLocalId, const QMap<int,
     request.localToVolumeId = toLocalId;
     request.toVolumeId = -1;
     request.update_time = int(CCommonHelper::currentServerTime());
-    m_jobs->volume_move(request, orders);
+    // The tree shows the new order for this run; the store and the service
+    // keep the old one, which the next opening of the book shows.
+    if (!m_jobs->volume_move(request, orders))
+        tellRefused();
 }
 
 void CBookVolumeModel::setMoveLine(int row, bool bottom)

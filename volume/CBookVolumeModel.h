@@ -68,7 +68,8 @@ public:
 private:
     bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
     void rowChanged(int row);
-    void queueRename(const T_Volume &volume);
+    [[nodiscard]] bool queueRename(const T_Volume &volume);
+    void tellRefused();
     void queueMove(int fromLocalId, int toLocalId, const QMap<int, int> &orders);
 
     CJobManager *m_jobs = nullptr;

@@ -103,6 +103,10 @@
 <context>
     <name>Widget_Creation_Content</name>
     <message>
+        <source>The text could not be stored; it is kept and will be stored again</source>
+        <translation>本章内容暂未存入本机，已保留在编辑器中，稍后自动再存</translation>
+    </message>
+    <message>
         <source>speed:%1hour</source>
         <translation>速度:%1字/小时</translation>
     </message>

@@ -115,6 +115,10 @@
 <context>
     <name>Widget_Creation_Content</name>
     <message>
+        <source>The settings could not be stored</source>
+        <translation>设置未能存入本机，重启后会恢复原样</translation>
+    </message>
+    <message>
         <source>sound open</source>
         <translation>打字音效已开启</translation>
     </message>
@@ -134,12 +138,20 @@
 <context>
     <name>CColorDialog</name>
     <message>
+        <source>The settings could not be stored</source>
+        <translation>设置未能存入本机，重启后会恢复原样</translation>
+    </message>
+    <message>
         <source>Font Color</source>
         <translation>字体颜色</translation>
     </message>
 </context>
 <context>
     <name>Dialog_WritingSettings</name>
+    <message>
+        <source>The settings could not be stored</source>
+        <translation>设置未能存入本机，重启后会恢复原样</translation>
+    </message>
     <message>
         <source>Writing Settings</source>
         <translation>写作设置</translation>

@@ -4,6 +4,10 @@
 <context>
     <name>CBookJobManager</name>
     <message>
+        <source>A chapter could not be read; the book was not exported</source>
+        <translation>有章节内容读取失败，书籍未导出</translation>
+    </message>
+    <message>
         <source>volume regexp</source>
         <translation>(第)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(卷)[^\n]{0,16}(\s)(?=\s*第)</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>MemoItemWidget</name>
     <message>
+        <source>The note could not be stored; it is kept and will be stored again</source>
+        <translation>便签内容暂未存入本机，已保留在便签中，稍后自动再存</translation>
+    </message>
+    <message>
         <source>Cut</source>
         <translation>剪切</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>Widget_Setting</name>
     <message>
+        <source>The settings could not be stored</source>
+        <translation>设置未能存入本机，重启后会恢复原样</translation>
+    </message>
+    <message>
         <source>Binded</source>
         <translation>已绑定</translation>
     </message>

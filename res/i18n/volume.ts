@@ -4,6 +4,18 @@
 <context>
     <name>CBookVolumeController</name>
     <message>
+        <source>The change could not be stored</source>
+        <translation>修改未能存入本机，目录已恢复原样</translation>
+    </message>
+    <message>
+        <source>The chapter's text could not be stored</source>
+        <translation>章节内容未能存入本机，导入未完成</translation>
+    </message>
+    <message>
+        <source>The chapter's text could not be read</source>
+        <translation>章节内容读取失败，未导出</translation>
+    </message>
+    <message>
         <source>Open New Tag</source>
         <translation>打开新标签页</translation>
     </message>
@@ -111,6 +123,13 @@
     <message>
         <source>create power</source>
         <translation>没有写入权限</translation>
+    </message>
+</context>
+<context>
+    <name>CBookVolumeModel</name>
+    <message>
+        <source>The change could not be stored</source>
+        <translation>修改未能存入本机</translation>
     </message>
 </context>
 <context>

@@ -35,7 +35,11 @@ public:
     std::function<void()> onQuestion;
     int answer = 0;
 
-    void saveChapter() override { events << QStringLiteral("saveChapter"); }
+    bool saveChapter() override
+    {
+        events << QStringLiteral("saveChapter");
+        return true;
+    }
     void logOut() override { events << QStringLiteral("logOut"); }
     void showInfoTip(const QString &text, int msec) override
     {

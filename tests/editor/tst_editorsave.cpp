@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "EditorFixture.h"
+#include "support/OpenRequests.h"
 
 #include "db/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
@@ -333,8 +334,9 @@ void TestEditorSave::tick_data()
 {
     QTest::addColumn<QString>("scenario");
     for (const char *name :
-         {"key 2 s ago is active", "key 3 s ago ends the run, next tick is free", "save on the 61st active tick",
-          "save once after a pause", "free time stops at 301", "growth 11 is typed", "growth 12 is a paste",
+         {"key 2 s ago is active", "key 3 s ago ends the run, next tick is free",
+          "stored every tick, sent on the 61st active tick", "stored every tick, sent once after a pause",
+          "free time stops at 301", "growth 11 is typed", "growth 12 is a paste",
           "deletion lowers the net increase", "200 typed words send one point", "199 typed words send none",
           "speed 18000 is the day's maximum", "speed 18360 is never the day's maximum", "speed halves after typing stops",
           "time lock ends and is stored", "time lock stops counting at 15600", "word lock ends and is stored",
@@ -373,38 +375,47 @@ void TestEditorSave::tick()
         tickOnce();
         QCOMPARE(state.freeSeconds, 1);
         QCOMPARE(state.idleRun, 1);
-    } else if (scenario == QLatin1String("save on the 61st active tick")) {
+    } else if (scenario == QLatin1String("stored every tick, sent on the 61st active tick")) {
+        OpenRequests requests;
         for (int i = 1; i <= 60; ++i) {
             typeWords(1);
             keyNow();
             tickOnce();
-            QVERIFY2(m_chapter->content != m_content->getPlainText(), qPrintable(QString::number(i)));
+            // In the store at the tick; the service waits for its own pace.
+            QVERIFY2(m_chapter->content == m_content->getPlainText(), qPrintable(QString::number(i)));
+            QVERIFY2(storedContent(m_chapter->localId) == m_content->getPlainText(), qPrintable(QString::number(i)));
         }
-        QCOMPARE(jobRows(1017), 0);
+        QCOMPARE(jobRows(1017), 1);  // one folded edit
+        QCOMPARE(requests.started(), 0);
         typeWords(1);
         keyNow();
         tickOnce();
         QCOMPARE(m_chapter->content, m_content->getPlainText());
         QCOMPARE(jobRows(1017), 1);
+        QCOMPARE(requests.started(), 1);
         QCOMPARE(Widget_Creation_Content::activeTicks(), 1);
-    } else if (scenario == QLatin1String("save once after a pause")) {
+        QVERIFY(requests.waitUntilNoneOpen());
+    } else if (scenario == QLatin1String("stored every tick, sent once after a pause")) {
+        OpenRequests requests;
         typeWords(2);
         keyNow();
         tickOnce();
-        QVERIFY(m_chapter->content != m_content->getPlainText());
-        tickOnce(3);  // the run ends; no save yet
-        QVERIFY(m_chapter->content != m_content->getPlainText());
-        tickOnce();   // first idle tick saves
+        QCOMPARE(storedContent(m_chapter->localId), m_content->getPlainText());
+        tickOnce(3);  // the run ends; nothing sent yet
+        QCOMPARE(requests.started(), 0);
+        tickOnce();   // the first idle tick sends
+        QCOMPARE(requests.started(), 1);
         QCOMPARE(m_chapter->content, m_content->getPlainText());
-        // The editor changes without a key (no growth is made here): no
-        // further save while idle.
-        m_content->getTextEdit()->textCursor().deletePreviousChar();
+        // The editor changes without a key (no growth is made here): it is
+        // stored at the next tick but not sent while idle.
         QTextCursor cursor = m_content->getTextEdit()->textCursor();
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
         tickOnce();
-        QVERIFY(m_chapter->content != m_content->getPlainText());
+        QCOMPARE(storedContent(m_chapter->localId), m_content->getPlainText());
+        QCOMPARE(requests.started(), 1);
         QCOMPARE(Widget_Creation_Content::activeTicks(), 1);  // pauses do not reset the counter
+        QVERIFY(requests.waitUntilNoneOpen());
     } else if (scenario == QLatin1String("free time stops at 301")) {
         state.isStarted = true;
         for (int i = 0; i < 400; ++i)

@@ -602,7 +602,7 @@ void TestImport::exportBook()
     QVERIFY(book);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString target = folder.filePath(QStringLiteral("export.doc"));
+    const QString target = folder.filePath(QStringLiteral("export.txt"));
     QString caption;
     QString suggested;
     QString filter;
@@ -615,7 +615,7 @@ void TestImport::exportBook()
     QVERIFY(CJobManager::getInstance()->books_export(book));
     QCOMPARE(caption, u("请选择保存的位置"));
     QCOMPARE(suggested, u("导出之书"));
-    QCOMPARE(filter, QStringLiteral("(*.txt);;(*.doc)"));
+    QCOMPARE(filter, QStringLiteral("(*.txt)"));  // plain text is all it writes
 
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -626,7 +626,7 @@ void TestImport::exportBook()
     QCOMPARE(tips->kind(), int(Widget_ClientTips::Success));
     // Only the chosen file was written.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("export.doc")});
+             QStringList{QStringLiteral("export.txt")});
 }
 
 void TestImport::exportFailureShowsTheToastAndWritesNothing()
@@ -655,6 +655,27 @@ void TestImport::exportFailureShowsTheToastAndWritesNothing()
     m_books->books_export(book);
     QCOMPARE(tips->text(), u("书籍导出失败，没有写入权限"));
     QVERIFY(QFileInfo(folder).isDir());
+
+    // A chapter the store cannot read is never written out as an empty one.
+    const QString target = m_files.filePath(QStringLiteral("unreadable.txt"));
+    CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+        return target;
+    });
+    for (T_Chapter *chapter : book->chapterList) {
+        chapter->isContentLoaded = false;
+        chapter->content.clear();
+    }
+    QSqlQuery table(QSqlDatabase::database());
+    QVERIFY(table.exec(QStringLiteral("alter table tb_chapter rename to tb_chapter_away")));
+    tips->showTip(QString(), 0, 10);
+    m_books->books_export(book);
+    QVERIFY(table.exec(QStringLiteral("alter table tb_chapter_away rename to tb_chapter")));
+    QCOMPARE(tips->text(), u("有章节内容读取失败，书籍未导出"));
+    QVERIFY(!QFileInfo::exists(target));
+    tips->showTip(QString(), 0, 10);
+    m_books->books_export(book);
+    QCOMPARE(tips->text(), u("书籍导出成功"));
+    QVERIFY(QFileInfo::exists(target));
 }
 
 void TestImport::exportCancelledDoesNothing()

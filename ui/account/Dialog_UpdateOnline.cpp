@@ -123,7 +123,10 @@ void Dialog_UpdateOnline::keyPressEvent(QKeyEvent *event)
 // leaves the competition room and the messaging sign-in as they are.
 void Dialog_UpdateOnline::saveWithoutLeaving()
 {
-    m_uiManager->saveChapter();
+    // The author keeps working: a refused text stays in the editor and the
+    // tick stores it later.
+    if (!m_uiManager->saveChapter())
+        qWarning() << "update: the open chapter's typing is not stored yet";
     CPublicManager *model = CPublicManager::getInstance();
     CInkfarnDb *db = CInkfarnDb::getInstance();
     if (model->userConf().uid > 0 && !db->updateUserConf(model->userConf()))

@@ -217,8 +217,9 @@ void CProgramStartup::quitOnTerminationSignals()
         qInfo() << "ended by the session";
         g_terminationRequested = true;
         CUiManager *ui = CUiManager::getInstance();
-        if (!ui->isBookshelfMode())
-            ui->saveChapter();
+        // The session ends the program whatever the store says.
+        if (!ui->isBookshelfMode() && !ui->saveChapter())
+            qWarning() << "ended with the open chapter's typing not stored";
         QCoreApplication::quit();
     });
     struct sigaction action = {};

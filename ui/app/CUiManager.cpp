@@ -431,11 +431,11 @@ void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
         content->showChapter(book, chapter, true);
 }
 
-void CUiManager::saveChapter()
+bool CUiManager::saveChapter()
 {
     qInfo() << "CUiManager::saveChapter";
-    if (Widget_Creation_Content *content = creationContent())
-        content->saveChapter(true);
+    Widget_Creation_Content *content = creationContent();
+    return !content || content->saveChapter(true);
 }
 
 void CUiManager::showDbError(const QString &text)

@@ -182,7 +182,7 @@ public:
     void reloadChapter(T_Book *book, T_Chapter *chapter);
     void renameChapterTab(int localChapterId, const QString &name);
     void chapterContent(T_Book *book, T_Chapter *chapter);
-    void saveChapter();
+    bool saveChapter();
     // A chapter is about to be freed: the tabs that hold it close.
     void closeChapterTabs(int localChapterId) override;
     void showDbError(const QString &text);

@@ -123,8 +123,10 @@ void CUiTray::toggleBossKey()
 
 void CUiTray::saveAndQuit()
 {
-    if (m_ui.windowMode() == CUiManager::CreationMode)
-        m_ui.saveChapter();
+    // A refused text keeps the program open: the author was told, the tick
+    // tries again, and quitting again works once the store takes it.
+    if (m_ui.windowMode() == CUiManager::CreationMode && !m_ui.saveChapter())
+        return;
     MemoItemManager::getInstance()->closeAll();
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";

@@ -81,8 +81,8 @@ bool CUiWindows::initMain()
         if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
             if (unlock.unlockResult == Dialog_Unlock::Closed) {
                 QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
-                    if (m_windowMode == CUiManager::CreationMode)
-                        m_ui.saveChapter();
+                    if (m_windowMode == CUiManager::CreationMode && !m_ui.saveChapter())
+                        qWarning() << "leaving with the open chapter's typing not stored";
                     if (!CJobManager::getInstance()->saveUserData())
                         qWarning() << "leaving with settings not stored";
                     QCoreApplication::quit();
@@ -209,8 +209,10 @@ void CUiWindows::logOut()
     if (m_ui.signInState() == CUiManager::SignedOut)
         return;
     CIMSdkManager::getInstance()->logout();
-    if (m_windowMode == CUiManager::CreationMode)
-        m_ui.saveChapter();
+    // A sign-out the service ordered cannot wait for the store; the
+    // refusal is in the log beside the toast the author saw.
+    if (m_windowMode == CUiManager::CreationMode && !m_ui.saveChapter())
+        qWarning() << "signing out with the open chapter's typing not stored";
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";
     // Typed note text reaches the store before the note windows' owners go.

@@ -102,6 +102,7 @@ bool CBookListModel::removeBook(int row, T_Book *book, const QModelIndex &parent
     --m_rowCount;
     T_Book *found = book ? m_publicManager->getBookByLocalId(book->localId) : nullptr;
     if (found) {
+        // Moves between the model's own lists: found above, so it cannot miss.
         if (found->bookId == kTutorialBookId)
             m_publicManager->deleteBook(found);
         else

@@ -211,8 +211,9 @@ void Widget_BookShelfList::onOpen(int localBookId)
 
 void Widget_BookShelfList::onExport(int localBookId)
 {
+    // The export tells the author its own outcome; false only without a book.
     if (T_Book *book = editableBook(localBookId))
-        m_jobManager->books_export(book);
+        (void)m_jobManager->books_export(book);
 }
 
 void Widget_BookShelfList::onOutlineOpen(int localBookId)
@@ -272,7 +273,9 @@ void Widget_BookShelfList::onImport()
     request.custom.jobType = 1007;
     request.create_time = serverNow();
     request.update_time = request.create_time;
-    m_jobManager->books_import(request);
+    // The import runs on its own thread and reports to the author itself;
+    // false only for an empty path, excluded above.
+    (void)m_jobManager->books_import(request);
 }
 
 T_Book *Widget_BookShelfList::createBook(const QString &title)

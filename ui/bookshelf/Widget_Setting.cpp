@@ -102,7 +102,10 @@ void Widget_Setting::applySkin()
 
 void Widget_Setting::save()
 {
-    m_jobManager->updateSystemConf(m_publicManager->systemConf(), m_publicManager->userConf().uid);
+    // The choice holds for this run either way; the author learns that it
+    // will not survive a restart.
+    if (!m_jobManager->updateSystemConf(m_publicManager->systemConf(), m_publicManager->userConf().uid))
+        m_uiManager->showInfoTip(tr("The settings could not be stored"), 2000);
 }
 
 void Widget_Setting::showEvent(QShowEvent *event)

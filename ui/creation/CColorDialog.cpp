@@ -5,6 +5,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
 
@@ -72,7 +73,9 @@ void CColorDialog::onClose()
 
 void CColorDialog::onConfirm()
 {
-    m_jobs->updateCreationConf(m_public->creationConf(), m_public->userConf().uid);
+    // Applied for this run either way; the author learns it is not kept.
+    if (!m_jobs->updateCreationConf(m_public->creationConf(), m_public->userConf().uid))
+        CUiManager::getInstance()->showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }
 

@@ -110,6 +110,7 @@ bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
                 case Qt::Key_V: m_ui->pasteText(); return true;
                 case Qt::Key_Up: m_ui->moveCursorTo(0); return true;
                 case Qt::Key_Down: m_ui->moveCursorTo(1); return true;
+                case Qt::Key_S: m_ui->saveChapter(); return true;  // a refusal is told by the save itself
                 default: break;
                 }
             }

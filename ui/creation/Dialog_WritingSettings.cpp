@@ -4,6 +4,7 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
 
@@ -60,6 +61,8 @@ void Dialog_WritingSettings::onConfirm()
     conf.isAutoPunctuation = ui->checkBoxPunctuation->isChecked() ? 1 : 0;
     conf.isIndent = ui->checkBoxIndent->isChecked() ? 1 : 0;
     conf.isSpaces = ui->checkBoxSpacing->isChecked() ? 1 : 0;
-    m_jobs->updateCreationConf(conf, m_public->userConf().uid);
+    // Applied for this run either way; the author learns it is not kept.
+    if (!m_jobs->updateCreationConf(conf, m_public->userConf().uid))
+        CUiManager::getInstance()->showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }

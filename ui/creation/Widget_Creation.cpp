@@ -139,8 +139,10 @@ void Widget_Creation::setBook(T_Book *book)
     m_publicManager->userConf().curLocalBookId = book->localId;
     getTopWidget()->clearTabs();
     m_book = book;
-    if (!book->isChapterLoaded)
-        m_jobManager->getChapterList(book);
+    // The chapters the model already holds are shown; an unread list is read
+    // again the next time the book opens (the flag stays down).
+    if (!book->isChapterLoaded && !m_jobManager->getChapterList(book))
+        qWarning() << "the chapter list of book" << book->localId << "could not be read";
     T_Chapter *chapter = nullptr;
     if (book->lastEditChapterId < 1) {
         if (!book->chapterList.isEmpty())

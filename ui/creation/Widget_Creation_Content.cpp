@@ -257,8 +257,11 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     edit->setReadOnly(book->bookId == kTutorialBookId);
     if (!reshow) {
         // Saved before the next one loads, so a failed load loses nothing.
-        if (m_chapter && m_chapter != chapter)
-            saveChapter(true);
+        if (m_chapter && m_chapter != chapter && !saveChapter(true)) {
+            // The store refused the open chapter's text: it stays on screen
+            // rather than being replaced by the next chapter.
+            return;
+        }
         if (!chapter->isContentLoaded && !m_jobs->getChapterContent(chapter)) {
             qWarning() << "getChapterContent db error!";
             m_chapter = nullptr;
@@ -317,37 +320,68 @@ void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapte
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
 }
 
-void Widget_Creation_Content::saveChapter(bool full)
+bool Widget_Creation_Content::hasUnstoredText() const
+{
+    return m_chapter && ui->tedit_creation->toPlainText() != m_chapter->content;
+}
+
+bool Widget_Creation_Content::saveChapter(bool full)
 {
     if (!m_chapter)
-        return;
+        return true;
     const QString text = ui->tedit_creation->toPlainText();
-    if (text == m_chapter->content)
-        return;
-    qInfo() << "saveChapter" << m_chapter->content.size() << text.size();
+    const bool changed = text != m_chapter->content;
+    // A text the tick stored without sending goes out at the next full save.
+    if (!changed && !(full && m_textUnsent))
+        return true;
+    if (changed)
+        qInfo() << "saveChapter" << m_chapter->content.size() << text.size();
+    // The chapter in memory is what the store holds: on a refusal it keeps
+    // the stored text, so every later save (the tick's, the one at quit)
+    // still sees the editor's text as unsaved and tries again.
+    const QString stored = m_chapter->content;
     m_chapter->content = text;
-    const int uid = m_public->authorInfo().uid;
-    T_LockConf &lock = m_public->lockConf();
-    if (lock.lockType != 0)
-        m_jobs->updateWriteLock(lock, uid);
-    if (full)
-        m_jobs->updateStatictics(uid, m_public->todayStatistics(), 0);
-    if (m_book)
-        m_book->lastEditChapterId = m_chapter->localId;
     m_chapter->calcWordCount();
 
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_chapter->localBookId;
     request.custom.localChapterId = m_chapter->localId;
     request.custom.jobType = 1016;
-    request.content = m_chapter->content;
+    request.content = text;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = full;
-    m_jobs->chapter_edit_content(request);
+    if (!m_jobs->chapter_edit_content(request)) {
+        m_chapter->content = stored;
+        qWarning() << "saveChapter: the store refused chapter" << m_chapter->localId << m_jobs->lastError();
+        reportSaveFailure();
+        return false;
+    }
+    m_textUnsent = !full;
+    m_saveFailing = false;
+
+    const int uid = m_public->authorInfo().uid;
+    T_LockConf &lock = m_public->lockConf();
+    // The lock's progress stays in memory when its row is refused and is
+    // stored again with the next save or when the lock ends.
+    if (lock.lockType != 0 && !m_jobs->updateWriteLock(lock, uid))
+        qWarning() << "saveChapter: the writing lock's progress was not stored";
+    if (full)
+        m_jobs->updateStatictics(uid, m_public->todayStatistics(), 0);
     if (m_book) {
+        m_book->lastEditChapterId = m_chapter->localId;
         m_book->updateWordNum();
         m_jobs->setBookToTop(m_book, true);
     }
+    return true;
+}
+
+void Widget_Creation_Content::reportSaveFailure()
+{
+    // Told once per run of refusals: the tick retries every second.
+    if (m_saveFailing)
+        return;
+    m_saveFailing = true;
+    m_ui->showInfoTip(tr("The text could not be stored; it is kept and will be stored again"), 3000);
 }
 
 void Widget_Creation_Content::closeBook()
@@ -429,7 +463,10 @@ void Widget_Creation_Content::endLock()
 {
     T_LockConf &lock = m_public->lockConf();
     lock = T_LockConf();
-    m_jobs->updateWriteLock(lock, m_public->authorInfo().uid);
+    // The lock ends for this run either way; a stale row only brings back a
+    // finished lock at the next start, which the author can end again.
+    if (!m_jobs->updateWriteLock(lock, m_public->authorInfo().uid))
+        qWarning() << "the ended writing lock was not stored";
     m_ui->setLock(false, true);
 }
 
@@ -530,6 +567,10 @@ void Widget_Creation_Content::onCreationTimer()
             saveChapter(true);
         }
     }
+    // The store has what was typed within a tick; the saves above keep the
+    // service's pace. A refused text is tried again here every tick.
+    if (hasUnstoredText())
+        saveChapter(false);
     // A save above may have closed nothing but may have recounted the
     // chapter; the tick compares against the count it started with.
     const QString text = ui->tedit_creation->toPlainText();

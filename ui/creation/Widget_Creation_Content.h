@@ -54,7 +54,14 @@ public:
 
     // ---- chapter --------------------------------------------------------------
     void showChapter(T_Book *book, T_Chapter *chapter, bool reshow);
-    void saveChapter(bool full);
+    // The one road of the editor's text into the store: the tick, Ctrl+S,
+    // a chapter switch and quitting all take it. full: the text also goes
+    // to the service at once and the day's statistics are stored. False: the
+    // store refused it; the text stays unsaved in the editor, the author is
+    // told once and the next tick tries again.
+    bool saveChapter(bool full);
+    // The editor holds text the store does not have yet.
+    bool hasUnstoredText() const;
     void closeBook();
     void setEditorText(const QString &text, bool fromChapter);
     T_Chapter *getCurrentChapter() const { return m_chapter; }
@@ -198,6 +205,7 @@ private:
     bool hasWritableBook() const;
     void updateStatusTexts();
     void endLock();
+    void reportSaveFailure();
     void makeVersion(const QString &text, int words, int count, qint64 now);
     void countGrowth(int delta);
     void applyBold();
@@ -241,6 +249,8 @@ private:
     QPropertyAnimation *m_ballAnimation = nullptr;
     int m_hoveredId = 0;
     bool m_modalOpen = false;
+    bool m_textUnsent = false;   // stored by the tick, not yet sent
+    bool m_saveFailing = false;  // the store refuses the text; the author was told
 
     // Search and sensitive-word paint.
     CEditorHighlighter *m_highlighter = nullptr;

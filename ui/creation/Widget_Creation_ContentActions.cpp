@@ -141,7 +141,8 @@ void Widget_Creation_Content::creation_btnPress(T_ItemData *pItem)
     } else {
         edit->selectAll();
         runFormatAction(pItem);
-        m_jobs->updateCreationConf(*m_conf, m_public->userConf().uid);
+        if (!m_jobs->updateCreationConf(*m_conf, m_public->userConf().uid))
+            m_ui->showInfoTip(tr("The settings could not be stored"), 2000);
     }
     edit->setTextCursor(cursor);
     focusEditor();
@@ -540,7 +541,9 @@ bool Widget_Creation_Content::applyRemuneration(const QString &text)
         return false;
     m_book->money = rate;
     m_state->bookMoney = rate;
-    m_jobs->updateBookMoney(m_book->localId, rate);
+    // The rate holds for this run either way; the author learns it is not kept.
+    if (!m_jobs->updateBookMoney(m_book->localId, rate))
+        m_ui->showInfoTip(tr("The settings could not be stored"), 2000);
     statusBar()->refresh(m_state->isTyping, 10);
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
@@ -196,8 +197,9 @@ void Widget_RecycleBin::showDetail(T_Chapter *chapter)
         return;
     }
     m_currentId = chapter->localId;
-    if (!chapter->isContentLoaded)
-        m_jobs->getChapterContent(chapter);
+    // An unreadable text shows as no words; nothing is written from here.
+    if (!chapter->isContentLoaded && !m_jobs->getChapterContent(chapter))
+        qWarning() << "recycle bin: chapter" << chapter->localId << "could not be read";
     ui->label_creatTime->setText(tr("creatTime:%1").arg(CCommonHelper::secsToDateTime(quint32(chapter->createTime))));
     ui->label_wordCount->setText(tr("%1wordCount").arg(chapter->content.size()));
     ui->label_DateTime->setText(
@@ -248,7 +250,9 @@ bool Widget_RecycleBin::deleteChapter(T_Chapter *chapter)
     request.custom.localChapterId = localId;
     request.custom.jobType = 1011;
     request.update_time = int(CCommonHelper::currentServerTime());
-    m_jobs->chapter_del(request);
+    // The bin's own list tells whether it went: a refusal keeps the chapter.
+    if (!m_jobs->chapter_del(request))
+        qWarning() << "recycle bin: chapter" << localId << "was not deleted:" << m_jobs->lastError();
     return !recycled(localId);
 }
 

@@ -195,7 +195,9 @@ void Dialog_LoginMain::onWeChatSignedIn()
         window->hide();
         window->deleteLater();
     }
-    CJobManager::getInstance()->loadUserData();
+    // The sign-in load answers its own failures (a refused session signs out,
+    // an unreadable store shows an empty shelf); its result is always true.
+    (void)CJobManager::getInstance()->loadUserData();
 }
 
 void Dialog_LoginMain::onDealTips(QString tips)

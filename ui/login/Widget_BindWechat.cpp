@@ -117,5 +117,7 @@ void Widget_BindWechat::bindPhone()
         return;
     }
     ui->labelError->clear();
-    CJobManager::getInstance()->loadUserData();
+    // The sign-in load answers its own failures (a refused session signs out,
+    // an unreadable store shows an empty shelf); its result is always true.
+    (void)CJobManager::getInstance()->loadUserData();
 }

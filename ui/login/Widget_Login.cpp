@@ -117,7 +117,9 @@ void Widget_Login::onDealLogin()
 
     if (reply.head.code == HttpCode::Success) {
         ui->labelError->clear();
-        CJobManager::getInstance()->loadUserData();
+        // The sign-in load answers its own failures (a refused session signs out,
+        // an unreadable store shows an empty shelf); its result is always true.
+        (void)CJobManager::getInstance()->loadUserData();
         return;
     }
     ui->labelError->setText(CAccountInput::replyMessage(reply.head));

@@ -88,10 +88,12 @@ QString Dialog_TimeMachine::chapterName() const
 // read from the store, and the open chapter's typing is saved first.
 void Dialog_TimeMachine::prepareChapter()
 {
-    if (m_uiManager->currentChapter() == m_chapter)
-        m_uiManager->saveChapter();
-    if (!m_chapter->isContentLoaded)
-        m_jobs->getChapterContent(m_chapter);
+    // A refused save leaves the typing in the editor (told by the save);
+    // the compare then shows the stored text, which is what a restore keeps.
+    if (m_uiManager->currentChapter() == m_chapter && !m_uiManager->saveChapter())
+        qWarning() << "time machine: the open chapter's typing is not stored yet";
+    if (!m_chapter->isContentLoaded && !m_jobs->getChapterContent(m_chapter))
+        qWarning() << "time machine: the chapter's text could not be read; the compare shows it empty";
 }
 
 void Dialog_TimeMachine::clearVersions()
@@ -221,12 +223,19 @@ void Dialog_TimeMachine::restoreVersion()
     if (!self || answer != 0 || !m_chapter)
         return;
     const T_ContentBlade *version = m_versions.at(m_selectedIndex);
-    if (m_uiManager->currentChapter() == m_chapter)
-        m_uiManager->saveChapter();
+    // The text a restore replaces must be safe first: the open chapter's
+    // typing in the store, and the current text kept as a version.
+    if (m_uiManager->currentChapter() == m_chapter && !m_uiManager->saveChapter()) {
+        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+        return;
+    }
     const QString previousText = m_chapter->content;
     const int previousWords = m_chapter->wordCount;
-    if (previousText != version->content && !keepCurrentAsVersion())
-        qWarning() << "time machine: the replaced text was not kept as a version";
+    if (previousText != version->content && !keepCurrentAsVersion()) {
+        qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
+        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+        return;
+    }
 
     m_chapter->content = version->content;
     m_chapter->calcWordCount();

@@ -155,5 +155,7 @@ void MemoItemManager::memoRemoved(int row, int localId, bool fromSync)
     request.custom.localMemoId = memo->localId;
     request.custom.memoId = memo->memoId;
     request.update_time = int(CCommonHelper::currentServerTime());
-    CJobManager::getInstance()->memoDel(request);
+    // A refusal keeps the note in the store and in the list: nothing is lost.
+    if (!CJobManager::getInstance()->memoDel(request))
+        qWarning() << "note" << request.custom.localMemoId << "was not deleted";
 }

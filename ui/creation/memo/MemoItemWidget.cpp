@@ -5,6 +5,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/MemoColorPallet.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -25,6 +27,7 @@ constexpr int kMemoTextJob = 3005;
 constexpr int kMemoHoldJob = 3006;
 constexpr int kNotesStatistics = 2;
 constexpr int kPalletDelayMs = 20;
+constexpr int kTickMs = 1000;
 
 int now()
 {
@@ -62,6 +65,10 @@ MemoItemWidget::MemoItemWidget(QWidget *parent)
     ui->btnDing->hide();
     initMenu();
     initConnects();
+    // A note being written reaches the store within a second.
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &MemoItemWidget::onTick);
+    m_tick.start();
 }
 
 MemoColorPallet *MemoItemWidget::pallet() const
@@ -161,29 +168,59 @@ void MemoItemWidget::onTextChanged()
 
 bool MemoItemWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->textEdit && event->type() == QEvent::FocusOut && m_dirty)
-        saveMemo();
+    if (watched == ui->textEdit) {
+        if (event->type() == QEvent::FocusOut) {
+            saveMemo(true);
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+                // Ctrl+S stores the note and the open chapter at once; a
+                // refusal of either is told by its own save.
+                saveMemo(true);
+                CUiManager::getInstance()->saveChapter();
+                return true;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-void MemoItemWidget::saveMemo()
+void MemoItemWidget::onTick()
 {
-    if (!m_memo)
-        return;
-    m_dirty = false;
+    saveMemo(false);
+}
+
+bool MemoItemWidget::saveMemo(bool send)
+{
+    // A text the tick stored without sending goes out with the next sending save.
+    if (!m_memo || !(m_dirty || (send && m_unsent)))
+        return true;
     TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
                          m_memo->localBookId, m_memo->localChapterId, m_memo->x, m_memo->y,
                          m_memo->isHold ? 1 : 0, m_memo->width, m_memo->height);
     request.custom.jobType = kMemoTextJob;
+    request.isSendToSrv = send;
     const bool saved = m_jobs->memoEditContent(request);
     qInfo() << "saveMemo" << saved << m_memo->localId << m_memo->color << "length" << m_memo->content.size();
-    if (saved) {
-        updateList();
-    } else {
+    if (!saved) {
+        // The text stays in the note and marked unsaved: the next tick,
+        // focus change or close tries again.
         qWarning() << "memoEdit interface error";
-        m_dirty = true;  // the next focus-out tries again
+        m_dirty = true;
+        if (!m_saveFailing) {
+            m_saveFailing = true;
+            CUiManager::getInstance()->showInfoTip(
+                tr("The note could not be stored; it is kept and will be stored again"), 3000);
+        }
+        return false;
     }
-    m_jobs->updateStatictics(m_public->authorInfo().uid, m_public->todayStatistics(), kNotesStatistics);
+    m_dirty = false;
+    m_unsent = !send;
+    m_saveFailing = false;
+    updateList();
+    if (send)
+        m_jobs->updateStatictics(m_public->authorInfo().uid, m_public->todayStatistics(), kNotesStatistics);
+    return true;
 }
 
 void MemoItemWidget::updateList()
@@ -319,8 +356,7 @@ void MemoItemWidget::closeWithoutSaving()
 void MemoItemWidget::closeEvent(QCloseEvent *event)
 {
     // What was typed reaches the store before the window goes.
-    if (m_dirty)
-        saveMemo();
+    saveMemo(true);
     emit sig_closed();
     QWidget::closeEvent(event);
 }

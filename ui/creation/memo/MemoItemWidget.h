@@ -2,6 +2,7 @@
 #define MEMOITEMWIDGET_H
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 struct T_Memo;
@@ -17,7 +18,8 @@ class MemoItemWidget;
 
 // One sticky note on the screen. It starts empty in the colour the manager
 // gives it; its first non-empty text creates the note, later text is kept in
-// memory and saved when the text box loses the focus or the window closes.
+// memory and stored at the next one-second tick, when the text box loses the
+// focus, on Ctrl+S or when the window closes.
 class MemoItemWidget : public QWidget
 {
     Q_OBJECT
@@ -29,7 +31,9 @@ public:
 
     void setMemo(T_Memo *memo);
     void setColor(const QString &color);
-    void saveMemo();
+    // Stores the note's text; false: the store refused it, the note stays
+    // unsaved and the author was told (once per run of refusals).
+    bool saveMemo(bool send = true);
     void updateList();
     bool currentDing() const;
     // The note is being deleted: close without saving it.
@@ -61,12 +65,16 @@ private:
     void onColorChosen(const QString &color);
     void copySelection();
     void showMenu(const QPoint &pos);
+    void onTick();
 
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_public = nullptr;
     QPointer<MemoColorPallet> m_pallet;
     T_Memo *m_memo = nullptr;
     bool m_dirty = false;
+    bool m_saveFailing = false;
+    bool m_unsent = false;  // stored by the tick, not yet sent
+    QTimer m_tick;
     QString m_color;
     NcFramelessHelper *m_frameless = nullptr;
     QMenu *m_menu = nullptr;

@@ -1,0 +1,393 @@
+// What the author writes reaches the store within a tick or on Ctrl+S, and a
+// store that refuses a write never has it taken for a save: the writing
+// window, a note, the time machine and the chapter import and export against
+// a real store that is made to refuse (read-only connection, a trigger that
+// aborts one kind of write, a table taken away).
+#include "ToolsFixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextBrowser>
+
+#include "manager/CSpellingBeeManager.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/creation/Creation_TextEdit.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoItemWidget.h"
+#include "ui_MemoItemWidget.h"
+#include "ui/timemachine/Dialog_TimeMachine.h"
+#include "volume/CBookVolumeController.h"
+
+using namespace toolstest;
+using StoreQueries::scalar;
+
+namespace {
+
+const QString kEditorRefused = QStringLiteral("本章内容暂未存入本机，已保留在编辑器中，稍后自动再存");
+const QString kNoteRefused = QStringLiteral("便签内容暂未存入本机，已保留在便签中，稍后自动再存");
+const QString kRestoreRefused = QStringLiteral("版本恢复失败，章节内容未改变");
+
+bool exec(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    if (!query.exec(sql)) {
+        qWarning() << sql << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// The program's own connection refuses every write while this is on.
+bool setStoreWritable(bool writable)
+{
+    return exec(QStringLiteral("PRAGMA query_only = %1").arg(writable ? 0 : 1));
+}
+
+// Read as another process would after the program died: through a
+// connection of its own, which sees committed changes only.
+QString committedText(const QString &sql, int id)
+{
+    const QString name = QStringLiteral("second-reader");
+    QString text;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        reader.setDatabaseName(QSqlDatabase::database().databaseName());
+        if (reader.open()) {
+            QSqlQuery query(reader);
+            query.prepare(sql);
+            query.addBindValue(id);
+            if (query.exec() && query.next())
+                text = query.value(0).toString();
+            else
+                text = QStringLiteral("<unread: %1>").arg(query.lastError().text());
+        }
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return text;
+}
+
+QString committedChapter(int localChapterId)
+{
+    return committedText(QStringLiteral("select content from tb_chapter where localId = ?"), localChapterId);
+}
+
+QString committedNote(int localMemoId)
+{
+    return committedText(QStringLiteral("select content from tb_memo where localId = ?"), localMemoId);
+}
+
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestSaveRefusals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void typedTextIsCommittedAtTheNextTick();
+    void ctrlSCommitsAtOnce();
+    void refusedEditorTextStaysUnsavedUntilTheStoreTakesIt();
+    void refusedNoteTextStaysUnsavedUntilTheStoreTakesIt();
+    void restoreStopsWhenTheReplacedTextCannotBeKept();
+    void importReportsARefusedText();
+    void exportRefusesAnUnreadableChapter();
+
+private:
+    // The writing window on a new book's chapter, its editor focused as the
+    // author's click leaves it.
+    T_Chapter *openChapter(const QString &bookName, const QString &text);
+    Widget_Creation_Content *content() const { return m_ui->creation()->getContentWidget(); }
+    QWidget *focusedEditor();
+    bool waitForTick();
+
+    Session m_session;
+    CUiManager *m_ui = CUiManager::getInstance();
+    CPublicManager *m_model = CPublicManager::getInstance();
+};
+
+void TestSaveRefusals::initTestCase()
+{
+    QVERIFY(m_session.start());
+}
+
+void TestSaveRefusals::cleanup()
+{
+    QVERIFY(setStoreWritable(true));
+    exec(QStringLiteral("drop trigger if exists temp.refuse_write"));
+    MemoItemManager::getInstance()->closeAll();
+    delete m_ui->creation();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    CModalRunner::setFileChooser(nullptr);
+}
+
+T_Chapter *TestSaveRefusals::openChapter(const QString &bookName, const QString &text)
+{
+    T_Book *book = newBook(bookName);
+    T_Chapter *chapter = addChapter(book, QStringLiteral("第一章"), text);
+    addChapter(book, QStringLiteral("第二章"), QStringLiteral("另一章"));
+    Widget_Creation *window = openWritingWindow(book);
+    CBookVolumeController::getInstance()->selectChapter(chapter);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning() << "the writing window did not become active";
+    return m_ui->currentChapter() == chapter ? chapter : nullptr;
+}
+
+QWidget *TestSaveRefusals::focusedEditor()
+{
+    QWidget *editor = content()->getTextEdit();
+    editor->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == editor, 5000);
+    return QApplication::focusWidget();
+}
+
+bool TestSaveRefusals::waitForTick()
+{
+    QSignalSpy tick(m_ui, &CUiManager::sig_CreationScrollTimer);
+    return tick.wait(10000);
+}
+
+void TestSaveRefusals::typedTextIsCommittedAtTheNextTick()
+{
+    T_Chapter *chapter = openChapter(QStringLiteral("一秒之书"), QStringLiteral("开头"));
+    QVERIFY(chapter);
+    QVERIFY(content()->tickTimer()->isActive());
+    QWidget *editor = focusedEditor();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("typed before the tick"));
+    const QString beforeTick = content()->getPlainText();
+    QVERIFY(beforeTick.contains(QStringLiteral("typed before the tick")));
+    QVERIFY(waitForTick());
+    // The last keys before a kill need not be there; everything up to the
+    // tick must be, committed as another process reads it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and after"));
+    QCOMPARE(committedChapter(chapter->localId), beforeTick);
+    QCOMPARE(chapter->content, beforeTick);
+    // Its job is folded and waits in the queue for the service.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ? "
+                                   "and content like ?"),
+                    {chapter->localId, QStringLiteral("%typed before the tick%")})
+                 .toInt(),
+             1);
+}
+
+void TestSaveRefusals::ctrlSCommitsAtOnce()
+{
+    T_Chapter *chapter = openChapter(QStringLiteral("保存键之书"), QStringLiteral("开头"));
+    QVERIFY(chapter);
+    content()->tickTimer()->stop();  // only the key can store it
+    QWidget *editor = focusedEditor();
+    QTest::keyClicks(editor, QStringLiteral("saved by the key"));
+    const QString typed = content()->getPlainText();
+    QVERIFY(content()->hasUnstoredText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(content()->getPlainText(), typed);  // the key types nothing
+    QCOMPARE(committedChapter(chapter->localId), typed);
+    QVERIFY(!content()->hasUnstoredText());
+}
+
+void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
+{
+    T_Chapter *chapter = openChapter(QStringLiteral("只读之书"), QStringLiteral("存好的字"));
+    QVERIFY(chapter);
+    const QString stored = chapter->content;
+    QWidget *editor = focusedEditor();
+    QVERIFY(setStoreWritable(false));
+    QTest::keyClicks(editor, QStringLiteral("kept in the editor"));
+    const QString typed = content()->getPlainText();
+    QVERIFY(waitForTick());
+    QVERIFY(waitForTick());
+    QCOMPARE(committedChapter(chapter->localId), stored);
+    QCOMPARE(chapter->content, stored);  // in memory is what the store holds
+    QVERIFY(content()->hasUnstoredText());
+    QCOMPARE(lastTip(), kEditorRefused);
+
+    // Neither Ctrl+S, nor a chapter switch, nor the save before closing or
+    // quitting takes the text for saved or drops it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(content()->hasUnstoredText());
+    T_Book *book = content()->currentBook();
+    m_ui->showChapter(book, book->chapterList.at(1));
+    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(content()->getPlainText(), typed);
+    QVERIFY(!m_ui->saveChapter());
+    QCOMPARE(committedChapter(chapter->localId), stored);
+
+    // Writable again: the next tick stores it, with no key pressed.
+    QVERIFY(setStoreWritable(true));
+    QVERIFY(waitForTick());
+    QCOMPARE(committedChapter(chapter->localId), typed);
+    QCOMPARE(chapter->content, typed);
+    QVERIFY(!content()->hasUnstoredText());
+}
+
+void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
+{
+    QVERIFY(openChapter(QStringLiteral("便签之书"), QStringLiteral("正文")));
+    MemoItemWidget *note = MemoItemManager::getInstance()->creatItemWidget();
+    QWidget *text = note->form()->textEdit;
+    typeInto(text, QStringLiteral("初"));
+    QVERIFY(note->memo());
+    const int localId = note->memo()->localId;
+    QCOMPARE(committedNote(localId), QStringLiteral("初"));
+
+    // Written on: the note's tick stores it without a focus change.
+    typeInto(text, QStringLiteral("稿"));
+    QTRY_COMPARE_WITH_TIMEOUT(committedNote(localId), QStringLiteral("初稿"), 10000);
+    QVERIFY(!note->isDirty());
+
+    QVERIFY(setStoreWritable(false));
+    typeInto(text, QStringLiteral("再改"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), kNoteRefused, 10000);
+    QVERIFY(note->isDirty());
+    QCOMPARE(committedNote(localId), QStringLiteral("初稿"));
+    // Ctrl+S in the note is refused the same way.
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(note->isDirty());
+    QCOMPARE(note->memo()->content, QStringLiteral("初稿再改"));
+
+    QVERIFY(setStoreWritable(true));
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!note->isDirty());
+    QCOMPARE(committedNote(localId), QStringLiteral("初稿再改"));
+}
+
+void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
+{
+    T_Chapter *chapter = openChapter(QStringLiteral("时光拒绝之书"), QStringLiteral("现在的字"));
+    QVERIFY(chapter);
+    const QString stored = chapter->content;
+    QSqlQuery version(QSqlDatabase::database());
+    version.prepare(QStringLiteral("insert into tb_contentblade(uid,localBookId,localChapterId,bookId,chapterId,"
+                                   "content,wordCount,createTime) values(?,?,?,0,0,?,4,?)"));
+    for (const QVariant &value : QVariantList{m_model->authorInfo().uid, chapter->localBookId, chapter->localId,
+                                             QStringLiteral("过去的字"), now() - 50})
+        version.addBindValue(value);
+    QVERIFY2(version.exec(), qPrintable(version.lastError().text()));
+    content()->tickTimer()->stop();  // the typing waits for the restore's own save
+    QTest::keyClicks(focusedEditor(), QStringLiteral(" typed"));
+    const QString typed = content()->getPlainText();
+    Dialog_TimeMachine machine(chapter, nullptr);
+    machine.show();
+    QCOMPARE(machine.selectedIndex(), 0);
+
+    // The open chapter's typing is refused: nothing is replaced.
+    QVERIFY(setStoreWritable(false));
+    machine.restoreVersion();
+    QVERIFY(setStoreWritable(true));
+    QCOMPARE(committedChapter(chapter->localId), stored);
+    QCOMPARE(content()->getPlainText(), typed);
+    QCOMPARE(lastTip(), kRestoreRefused);
+
+    // The typing is stored, but the text it replaces cannot be kept as a
+    // version: the restore stops before replacing it.
+    m_ui->showInfoTip(QString(), 1000);
+    QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before insert on tb_contentblade "
+                                "begin select raise(abort, 'refused'); end")));
+    machine.restoreVersion();
+    QVERIFY(exec(QStringLiteral("drop trigger temp.refuse_write")));
+    QCOMPARE(committedChapter(chapter->localId), typed);
+    QCOMPARE(chapter->content, typed);
+    QCOMPARE(content()->getPlainText(), typed);
+    QCOMPARE(lastTip(), kRestoreRefused);
+
+    // Both writable: the typing becomes a version and the old text returns.
+    machine.restoreVersion();
+    QCOMPARE(committedChapter(chapter->localId), QStringLiteral("过去的字"));
+    QCOMPARE(content()->getPlainText(), QStringLiteral("过去的字"));
+    QCOMPARE(scalar(QStringLiteral("select content from tb_contentblade where localChapterId = ? "
+                                   "order by localId desc limit 1"),
+                    {chapter->localId})
+                 .toString(),
+             typed);
+}
+
+void TestSaveRefusals::importReportsARefusedText()
+{
+    QVERIFY(openChapter(QStringLiteral("导入拒绝之书"), QStringLiteral("正文")));
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("chapter.txt"));
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(QStringLiteral("导入的正文\n第二段").toUtf8());
+    source.close();
+    CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QStringList messages;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        if (auto *box = qobject_cast<ZuMessageBox *>(dialog))
+            messages << box->text();
+        return 0;
+    });
+    CBookVolumeController *tree = CBookVolumeController::getInstance();
+    T_Book *book = content()->currentBook();
+    const int chapters = book->chapterList.size();
+    QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before update of content on tb_chapter "
+                                "begin select raise(abort, 'refused'); end")));
+    QString imported;
+    QVERIFY(!tree->importChapter(imported));
+    QCOMPARE(messages, QStringList{QStringLiteral("章节内容未能存入本机，导入未完成")});
+    QCOMPARE(book->chapterList.size(), chapters + 1);
+    T_Chapter *made = book->chapterList.last();
+    QCOMPARE(made->content, QString());
+    QCOMPARE(committedChapter(made->localId), QString());
+
+    QVERIFY(exec(QStringLiteral("drop trigger temp.refuse_write")));
+    messages.clear();
+    QVERIFY(tree->importChapter(imported));
+    QVERIFY(messages.isEmpty());
+    T_Chapter *second = m_ui->currentChapter();
+    QVERIFY(second && second != made);
+    QCOMPARE(committedChapter(second->localId), QStringLiteral("导入的正文\n第二段"));
+}
+
+void TestSaveRefusals::exportRefusesAnUnreadableChapter()
+{
+    QVERIFY(openChapter(QStringLiteral("导出之书"), QStringLiteral("开着的章")));
+    // The second chapter, not open in the editor, is read from the store.
+    T_Chapter *chapter = content()->currentBook()->chapterList.at(1);
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("out.txt"));
+    QString filter;
+    CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &offered) {
+        filter = offered;
+        return path;
+    });
+    QStringList messages;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        if (auto *box = qobject_cast<ZuMessageBox *>(dialog))
+            messages << box->text();
+        return 0;
+    });
+    CBookVolumeController *tree = CBookVolumeController::getInstance();
+    chapter->isContentLoaded = false;
+    chapter->content.clear();
+    QVERIFY(exec(QStringLiteral("alter table tb_chapter rename to tb_chapter_away")));
+    tree->exportChapter(chapter);
+    QVERIFY(exec(QStringLiteral("alter table tb_chapter_away rename to tb_chapter")));
+    QCOMPARE(messages, QStringList{QStringLiteral("章节内容读取失败，未导出")});
+    QVERIFY(!QFile::exists(path));
+
+    messages.clear();
+    tree->exportChapter(chapter);
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(filter, QStringLiteral("Text files(*.txt)"));  // plain text is all it writes
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("另一章"));
+}
+
+QTEST_MAIN(TestSaveRefusals)
+#include "tst_saverefusals.moc"
