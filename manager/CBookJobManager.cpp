@@ -58,7 +58,7 @@ void CBookJobManager::registerWithJobManager()
     jobs->hooks().loadBooks = [this]() { loadBookList(); };
 
     CJobManager::Operations &ops = jobs->operations();
-    ops.books_add = [this](TC_Books_AddBook &request) { books_add(request, false); };
+    ops.books_add = [this](TC_Books_AddBook &request) { return books_add(request, false) != nullptr; };
     ops.books_edit = [this](TC_Books_Edit &request) { return books_edit(request); };
     ops.books_delete = [this](TC_Books_Delete &request) { return books_delete(request, false); };
     ops.books_restore = [this](TC_Books_Delete &request) { return books_restore(request, false); };

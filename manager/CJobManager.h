@@ -74,7 +74,7 @@ public:
     // operation is not registered reports false.
     struct Operations
     {
-        std::function<void(TC_Books_AddBook &)> books_add;
+        std::function<bool(TC_Books_AddBook &)> books_add;
         std::function<bool(TC_Books_Edit &)> books_edit;
         std::function<bool(TC_Books_Delete &)> books_delete;
         std::function<bool(TC_Books_Delete &)> books_restore;

@@ -264,10 +264,7 @@ bool forward(const std::function<bool(Request &)> &operation, Request &request)
 
 bool CJobManager::books_add(TC_Books_AddBook &request)
 {
-    if (request.book_name.isEmpty() || !m_operations.books_add)
-        return false;
-    m_operations.books_add(request);
-    return true;
+    return !request.book_name.isEmpty() && m_operations.books_add && m_operations.books_add(request);
 }
 
 bool CJobManager::books_edit(TC_Books_Edit &request)

@@ -216,6 +216,16 @@ void CSynDataManager::onSynReplyLost(const T_Http_Custom &tag)
     abortRun();
 }
 
+// A change handler whose store write or request was refused. The run goes
+// on: a handler's false also stands for "nothing to do here" (an object
+// already gone, a request for an id not known yet), which must not stop every
+// later run at the same item. The refusal is in the log for the author's report.
+void CSynDataManager::noteRefused(bool ok, const char *what)
+{
+    if (!ok)
+        qWarning() << "synchronisation:" << what << "was not applied";
+}
+
 // The run ends without confirming anything it has not applied.
 void CSynDataManager::abortRun()
 {
@@ -375,7 +385,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         request.custom.localBookId = book->localId;
         request.custom.bookId = book->bookId;
         request.custom.jobType = 1026;
-        m_bookJobs->outline_list(request);
+        noteRefused(m_bookJobs->outline_list(request), "outline_list");
     }
     if (book->status == 0 && book->recyleTime <= 0) {
         qDebug() << "bookInfo" << book->bookId << book->bookName;
@@ -384,7 +394,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         request.custom.localBookId = book->localId;
         request.custom.bookId = book->bookId;
         request.custom.jobType = 1004;
-        m_bookJobs->books_info(request);
+        noteRefused(m_bookJobs->books_info(request), "books_info");
     }
     if (book->chapterList.isEmpty() && book->recycleChapterList.isEmpty())
         return;
@@ -403,7 +413,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
     volumes.custom.localBookId = book->localId;
     volumes.custom.bookId = book->bookId;
     volumes.custom.jobType = 1030;
-    m_bookJobs->volume_menu(volumes);
+    noteRefused(m_bookJobs->volume_menu(volumes), "volume_menu");
     qDebug() << "getVolumeMenu:" << book->bookId << book->bookName;
     const int localBookId = book->localId;
     const int bookId = book->bookId;
@@ -414,7 +424,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         chapters.custom.localBookId = localBookId;
         chapters.custom.bookId = bookId;
         chapters.custom.jobType = 1012;
-        m_bookJobs->chapter_menu(chapters);
+        noteRefused(m_bookJobs->chapter_menu(chapters), "chapter_menu");
     });
 }
 
@@ -533,7 +543,7 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBo
     request.custom.jobType = 1002;
     request.custom.runNext = 1;
     request.custom.syn = 1;
-    m_bookJobs->books_add(request, true);
+    noteRefused(m_bookJobs->books_add(request, true) != nullptr, "books_add");
     if (T_Book *book = m_publicManager->getBookByBookId(item.bookId))
         book->isChapterLoaded = true;
     if (item.synId < 1)
@@ -554,7 +564,7 @@ CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynB
     request.custom.jobType = 1004;
     // An item the run appended completes at once: its request must not wait.
     request.custom.syn = appended ? 0 : beginWait();
-    m_bookJobs->books_info(request);
+    noteRefused(m_bookJobs->books_info(request), "books_info");
     if (!appended)
         return Step::Wait;
     addSynItem(LoadChapterList, item.bookId, 0, 0);
@@ -572,14 +582,14 @@ CSynDataManager::Step CSynDataManager::execBookRecycle(const T_SynchronizaTion_S
     request.custom.jobType = 1005;
     request.custom.syn = 1;
     request.update_time = now();
-    m_bookJobs->books_delete(request, true);
+    noteRefused(m_bookJobs->books_delete(request, true), "books_delete");
 
     TC_Books_Info info;
     info.book_id = book->bookId;
     info.custom.localBookId = book->localId;
     info.custom.bookId = book->bookId;
     info.custom.jobType = 1004;
-    m_bookJobs->books_info(info);
+    noteRefused(m_bookJobs->books_info(info), "books_info");
     return Step::Advance;
 }
 
@@ -595,14 +605,14 @@ CSynDataManager::Step CSynDataManager::execRecycledBook(const T_SynchronizaTion_
         request.custom.jobType = 1029;
         request.custom.syn = 1;
         request.update_time = now();
-        m_bookJobs->books_restore(request, true);
+        noteRefused(m_bookJobs->books_restore(request, true), "books_restore");
     } else {
         TC_Books_Delete_Hard request;
         request.custom.localBookId = book->localId;
         request.custom.jobType = 1028;
         request.custom.syn = 1;
         request.update_time = now();
-        m_bookJobs->books_delete_hard(request, true);
+        noteRefused(m_bookJobs->books_delete_hard(request, true), "books_delete_hard");
     }
     return Step::Advance;
 }
@@ -661,7 +671,7 @@ CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_Sy
     request.custom.chapterId = item.chapterId;
     request.custom.jobType = 1008;
     request.custom.syn = 1;
-    m_bookJobs->chapter_create(request);
+    noteRefused(m_bookJobs->chapter_create(request), "chapter_create");
     return Step::Advance;
 }
 
@@ -678,7 +688,7 @@ CSynDataManager::Step CSynDataManager::execChapterMove(const T_SynchronizaTion_S
     request.custom.bookId = book->bookId;
     request.custom.jobType = 1012;
     request.custom.syn = beginWait();
-    m_bookJobs->chapter_menu(request);
+    noteRefused(m_bookJobs->chapter_menu(request), "chapter_menu");
     return Step::Wait;
 }
 
@@ -693,7 +703,7 @@ CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTio
     TC_Chapter_Recycle request(book->localId, chapter->localVolumeId, chapter->localId, status,
                                now());
     request.custom.syn = 1;
-    m_bookJobs->chapter_recycle(request, true);
+    noteRefused(m_bookJobs->chapter_recycle(request, true), "chapter_recycle");
     if (status == 0) {
         TC_Chapter_Info info;
         info.custom.bookId = book->bookId;
@@ -719,7 +729,7 @@ CSynDataManager::Step CSynDataManager::execChapterDelete(const T_SynchronizaTion
     request.custom.jobType = 1011;
     request.custom.syn = 1;
     request.update_time = now();
-    m_bookJobs->chapter_del(request);
+    noteRefused(m_bookJobs->chapter_del(request), "chapter_del");
     return Step::Advance;
 }
 
@@ -778,7 +788,7 @@ CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_S
     menu.custom.localBookId = book->localId;
     menu.custom.bookId = book->bookId;
     menu.custom.jobType = 1012;
-    m_bookJobs->chapter_menu(menu);
+    noteRefused(m_bookJobs->chapter_menu(menu), "chapter_menu");
 
     const int token = beginWait();
     const int localBookId = book->localId;
@@ -873,7 +883,7 @@ CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynB
     detail.custom.memoId = memo->memoId;
     detail.custom.jobType = 3008;
     detail.custom.syn = beginWait();
-    CMemoManager::getInstance()->memoDetail(detail);
+    noteRefused(CMemoManager::getInstance()->memoDetail(detail), "memoDetail");
     return Step::Wait;
 }
 
@@ -923,7 +933,7 @@ CSynDataManager::Step CSynDataManager::execOutlineAdd(const T_SynchronizaTion_Sy
     request.custom.bookId = item.bookId;
     request.custom.jobType = 1022;
     request.custom.syn = 1;
-    m_bookJobs->outline_create(request);
+    noteRefused(m_bookJobs->outline_create(request), "outline_create");
     return Step::Advance;
 }
 
@@ -959,7 +969,7 @@ CSynDataManager::Step CSynDataManager::execOutlineDelete(const T_SynchronizaTion
     request.custom.jobType = 1024;
     request.custom.syn = 1;
     qDebug() << "execOutlineDelete = " << request.local_id;
-    m_bookJobs->outline_delete(request);
+    noteRefused(m_bookJobs->outline_delete(request), "outline_delete");
     return Step::Advance;
 }
 
@@ -974,7 +984,7 @@ CSynDataManager::Step CSynDataManager::execOutlineMove(const T_SynchronizaTion_S
     request.custom.localBookId = book->localId;
     request.custom.bookId = item.bookId;
     request.custom.jobType = 1026;
-    m_bookJobs->outline_list(request);
+    noteRefused(m_bookJobs->outline_list(request), "outline_list");
     return Step::Advance;
 }
 
@@ -996,7 +1006,7 @@ CSynDataManager::Step CSynDataManager::execVolumeAdd(const T_SynchronizaTion_Syn
     request.custom.volumeId = item.chapterId;
     request.custom.jobType = 1031;
     request.custom.syn = 1;
-    m_bookJobs->volume_add(request);
+    noteRefused(m_bookJobs->volume_add(request), "volume_add");
     return Step::Advance;
 }
 
@@ -1019,7 +1029,7 @@ CSynDataManager::Step CSynDataManager::execVolumeEidt(const T_SynchronizaTion_Sy
     request.custom.syn = 1;
     request.volume_name = extra.value(QStringLiteral("volume_name")).toString();
     request.update_time = now();
-    m_bookJobs->volume_edit(request);
+    noteRefused(m_bookJobs->volume_edit(request), "volume_edit");
     return Step::Advance;
 }
 
@@ -1034,7 +1044,7 @@ CSynDataManager::Step CSynDataManager::execVolumeMove(const T_SynchronizaTion_Sy
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
     request.custom.jobType = 1030;
-    m_bookJobs->volume_menu(request);
+    noteRefused(m_bookJobs->volume_menu(request), "volume_menu");
     return Step::Advance;
 }
 
@@ -1055,6 +1065,6 @@ CSynDataManager::Step CSynDataManager::execVolumeState(const T_SynchronizaTion_S
                              now());
     request.custom.jobType = 1033;
     request.custom.syn = 1;
-    m_bookJobs->volume_del_restore(request);
+    noteRefused(m_bookJobs->volume_del_restore(request), "volume_del_restore");
     return Step::Advance;
 }

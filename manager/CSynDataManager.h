@@ -83,6 +83,7 @@ private:
     void attachTo(CJobManager *jobs);
 
     void runList();
+    static void noteRefused(bool ok, const char *what);
     Step handle(const T_SynchronizaTion_SynBookDataItem &item);
     void completeHead();
     void endPass();

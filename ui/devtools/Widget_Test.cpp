@@ -85,6 +85,13 @@ void Widget_Test::buildButtons()
     }
 }
 
+// A developer's page: what the store refused is written to the log.
+void Widget_Test::report(bool ok, const char *what)
+{
+    if (!ok)
+        qWarning() << "developer page:" << what << "refused:" << m_jobs->lastError();
+}
+
 int Widget_Test::now() const
 {
     return int(CCommonHelper::currentServerTime());
@@ -205,7 +212,7 @@ void Widget_Test::on_btn_addBook_clicked()
 {
     TC_Books_AddBook request(QStringLiteral("我的第 %1 本书").arg(m_public->bookList().size() + 1), now(), now(),
                              QString());
-    m_jobs->books_add(request);
+    report(m_jobs->books_add(request), "books_add");
 }
 
 void Widget_Test::on_btn_bookList_clicked()
@@ -226,7 +233,7 @@ void Widget_Test::on_btn_bookDelete_clicked()
     request.custom.localBookId = m_values.localBookId;
     request.custom.bookId = m_values.bookId;
     request.update_time = now();
-    m_jobs->books_delete(request);
+    report(m_jobs->books_delete(request), "books_delete");
 }
 
 void Widget_Test::on_btn_bookCate_clicked()
@@ -252,7 +259,7 @@ void Widget_Test::on_btn_bookEdit_clicked()
     request.cate_id = 1;
     request.cover = cover;
     request.update_time = now();
-    m_jobs->books_edit(request);
+    report(m_jobs->books_edit(request), "books_edit");
 }
 
 void Widget_Test::on_btn_importBook_clicked()
@@ -262,7 +269,7 @@ void Widget_Test::on_btn_importBook_clicked()
     TC_Books_AddBook request;
     request.custom.jobType = 1007;
     request.book_name = path;
-    m_jobs->books_import(request);
+    report(m_jobs->books_import(request), "books_import");
 }
 
 void Widget_Test::on_btn_chapter_create_clicked() {}
@@ -277,7 +284,7 @@ void Widget_Test::on_btn_chapter_del_clicked()
     request.custom.localChapterId = m_values.localChapterId;
     request.custom.chapterId = m_values.chapterId;
     request.update_time = now();
-    m_jobs->chapter_del(request);
+    report(m_jobs->chapter_del(request), "chapter_del");
 }
 
 void Widget_Test::on_btn_chapterMenu_clicked()
@@ -311,13 +318,13 @@ void Widget_Test::on_btn_chapterEdit_clicked()
     name.custom.chapterId = m_values.chapterId;
     name.chapter_name = QStringLiteral("1");
     name.update_time = now();
-    m_jobs->chapter_edit_name(name);
+    report(m_jobs->chapter_edit_name(name), "chapter_edit_name");
     TC_Chapter_Edit_Content content;
     content.custom = name.custom;
     content.custom.jobType = 1016;
     content.content = QStringLiteral("2");
     content.update_time = now();
-    m_jobs->chapter_edit_content(content);
+    report(m_jobs->chapter_edit_content(content), "chapter_edit_content");
 }
 
 void Widget_Test::on_btn_moveChapter_clicked() {}
@@ -495,7 +502,7 @@ void Widget_Test::on_btn_addMemo_clicked()
     request.color = QStringLiteral("#ff0000");
     request.content = QStringLiteral("developer panel note");
     request.update_time = now();
-    m_jobs->memoAdd(request);
+    report(m_jobs->memoAdd(request), "memoAdd");
 }
 
 void Widget_Test::on_btn_editMemo_clicked()
@@ -507,7 +514,7 @@ void Widget_Test::on_btn_editMemo_clicked()
     request.color = QStringLiteral("#ffff00");
     request.update_time = now();
     request.contentChanged = true;
-    m_jobs->memoEditContent(request);
+    report(m_jobs->memoEditContent(request), "memoEditContent");
 }
 
 void Widget_Test::on_btn_delMemo_clicked()
@@ -517,7 +524,7 @@ void Widget_Test::on_btn_delMemo_clicked()
     request.custom.localMemoId = m_values.localMemoId;
     request.custom.memoId = m_values.memoId;
     request.update_time = now();
-    m_jobs->memoDel(request);
+    report(m_jobs->memoDel(request), "memoDel");
 }
 
 void Widget_Test::on_btn_memoDetail_clicked() {}

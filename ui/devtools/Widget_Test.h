@@ -96,6 +96,7 @@ private slots:
 private:
     void buildButtons();
     int now() const;
+    void report(bool ok, const char *what);
 
     CPublicManager *m_public = nullptr;
     CJobManager *m_jobs = nullptr;
