@@ -246,8 +246,12 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     Creation_TextEdit *edit = ui->tedit_creation;
     if (!book || !chapter) {
         // The open chapter keeps what was typed before the editor empties.
-        saveChapter(true);
+        // Its callers empty the editor because the chapter goes away; a
+        // refusal (told by the save) cannot keep it open.
+        if (!saveChapter(true))
+            qWarning() << "the editor empties with typing not stored";
         m_chapter = nullptr;
+        m_textUnsent = false;
         edit->setPlainText(QString());
         edit->setEnabled(false);
         return;
@@ -280,6 +284,11 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     m_state->selectedWords = 0;
     m_state->lastWordCount = chapter->wordCount;
     m_state->bookMoney = book->money;
+    if (m_chapter != chapter) {
+        // A text the tick stored and not sent goes out with the queue.
+        m_textUnsent = false;
+        m_saveFailing = false;
+    }
     m_book = book;
     m_chapter = chapter;
     m_public->userConf().curLocalChapterId = chapter->localId;
