@@ -161,7 +161,8 @@ void Widget_Creation::setBook(T_Book *book)
 void Widget_Creation::openChapter(T_Book *book, T_Chapter *chapter)
 {
     getContentWidget()->showChapter(book, chapter, false);
-    if (chapter)
+    // A refused save of the open chapter keeps it open: the tabs follow the editor.
+    if (chapter && getContentWidget()->getCurrentChapter() == chapter)
         getTopWidget()->setCurrentChapter(chapter);
 }
 
