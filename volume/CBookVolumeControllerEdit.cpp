@@ -45,7 +45,7 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
     request.custom.syn = syn ? 1 : 0;
     if (!m_jobs->volume_add(request)) {
         refuseChange();
-        return;
+        return nullptr;
     }
     T_Volume *volume = book->getVolume(request.custom.localVolumeId);
     if (volume && m_volumeModel && book == m_book) {

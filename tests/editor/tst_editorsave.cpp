@@ -38,6 +38,20 @@ int statisticsRows()
                  {Store::kUid});
 }
 
+// Chapter-text requests of one chapter: answers of earlier cases may still
+// arrive, but never for this case's new chapter.
+int textRequestsOf(const ScriptedHttpServer &server, int localChapterId)
+{
+    int n = 0;
+    for (const RecordedRequest &request : server.requests()) {
+        T_Http_Custom tag;
+        tag.setUserData(QString::fromLatin1(request.header("userdata")));
+        if ((tag.jobType == 1016 || tag.jobType == 1017) && tag.localChapterId == localChapterId)
+            ++n;
+    }
+    return n;
+}
+
 QString words(int n)
 {
     return QString(n, QChar(0x5B57));  // 字
@@ -391,10 +405,10 @@ void TestEditorSave::tick()
         keyNow();
         tickOnce();
         QCOMPARE(m_chapter->content, m_content->getPlainText());
-        QCOMPARE(jobRows(1017), 1);
-        QCOMPARE(requests.started(), 1);
+        QVERIFY(requests.started() >= 1);  // the text, with the day's statistics
         QCOMPARE(Widget_Creation_Content::activeTicks(), 1);
         QVERIFY(requests.waitUntilNoneOpen());
+        QCOMPARE(textRequestsOf(m_store.server(), m_chapter->localId), 1);
     } else if (scenario == QLatin1String("stored every tick, sent once after a pause")) {
         OpenRequests requests;
         typeWords(2);
@@ -404,7 +418,8 @@ void TestEditorSave::tick()
         tickOnce(3);  // the run ends; nothing sent yet
         QCOMPARE(requests.started(), 0);
         tickOnce();   // the first idle tick sends
-        QCOMPARE(requests.started(), 1);
+        const int sent = requests.started();
+        QVERIFY(sent >= 1);
         QCOMPARE(m_chapter->content, m_content->getPlainText());
         // The editor changes without a key (no growth is made here): it is
         // stored at the next tick but not sent while idle.
@@ -413,9 +428,10 @@ void TestEditorSave::tick()
         cursor.deletePreviousChar();
         tickOnce();
         QCOMPARE(storedContent(m_chapter->localId), m_content->getPlainText());
-        QCOMPARE(requests.started(), 1);
+        QCOMPARE(requests.started(), sent);
         QCOMPARE(Widget_Creation_Content::activeTicks(), 1);  // pauses do not reset the counter
         QVERIFY(requests.waitUntilNoneOpen());
+        QCOMPARE(textRequestsOf(m_store.server(), m_chapter->localId), 1);
     } else if (scenario == QLatin1String("free time stops at 301")) {
         state.isStarted = true;
         for (int i = 0; i < 400; ++i)

@@ -150,7 +150,8 @@ QWidget *TestSaveRefusals::focusedEditor()
 {
     QWidget *editor = content()->getTextEdit();
     editor->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == editor, 5000);
+    if (!QTest::qWaitFor([editor]() { return QApplication::focusWidget() == editor; }, 5000))
+        return nullptr;
     return QApplication::focusWidget();
 }
 
@@ -280,12 +281,13 @@ void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
     content()->tickTimer()->stop();  // the typing waits for the restore's own save
     QTest::keyClicks(focusedEditor(), QStringLiteral(" typed"));
     const QString typed = content()->getPlainText();
+
+    // The open chapter's typing is refused (when the time machine opens and
+    // when it restores): nothing is replaced.
+    QVERIFY(setStoreWritable(false));
     Dialog_TimeMachine machine(chapter, nullptr);
     machine.show();
     QCOMPARE(machine.selectedIndex(), 0);
-
-    // The open chapter's typing is refused: nothing is replaced.
-    QVERIFY(setStoreWritable(false));
     machine.restoreVersion();
     QVERIFY(setStoreWritable(true));
     QCOMPARE(committedChapter(chapter->localId), stored);
