@@ -226,6 +226,17 @@ void CSynDataManager::noteRefused(bool ok, const char *what)
         qWarning() << "synchronisation:" << what << "was not applied";
 }
 
+// A request the run waits for: one that never left gets no answer, so the
+// run does not wait for it.
+CSynDataManager::Step CSynDataManager::awaitAnswer(bool sent, const char *what)
+{
+    if (sent)
+        return Step::Wait;
+    noteRefused(false, what);
+    m_waitToken = 0;
+    return Step::Advance;
+}
+
 // The run ends without confirming anything it has not applied.
 void CSynDataManager::abortRun()
 {
@@ -564,9 +575,10 @@ CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynB
     request.custom.jobType = 1004;
     // An item the run appended completes at once: its request must not wait.
     request.custom.syn = appended ? 0 : beginWait();
-    noteRefused(m_bookJobs->books_info(request), "books_info");
+    const bool sent = m_bookJobs->books_info(request);
     if (!appended)
-        return Step::Wait;
+        return awaitAnswer(sent, "books_info");
+    noteRefused(sent, "books_info");
     addSynItem(LoadChapterList, item.bookId, 0, 0);
     return Step::Advance;
 }
@@ -688,8 +700,7 @@ CSynDataManager::Step CSynDataManager::execChapterMove(const T_SynchronizaTion_S
     request.custom.bookId = book->bookId;
     request.custom.jobType = 1012;
     request.custom.syn = beginWait();
-    noteRefused(m_bookJobs->chapter_menu(request), "chapter_menu");
-    return Step::Wait;
+    return awaitAnswer(m_bookJobs->chapter_menu(request), "chapter_menu");
 }
 
 CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTion_SynBookDataItem &item,
@@ -869,8 +880,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBo
     detail.custom.memoId = item.bookId;
     detail.custom.jobType = 3008;
     detail.custom.syn = beginWait();
-    memos->memoDetail(detail);
-    return Step::Wait;
+    return awaitAnswer(memos->memoDetail(detail), "memoDetail");
 }
 
 CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynBookDataItem &item)
@@ -883,8 +893,7 @@ CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynB
     detail.custom.memoId = memo->memoId;
     detail.custom.jobType = 3008;
     detail.custom.syn = beginWait();
-    noteRefused(CMemoManager::getInstance()->memoDetail(detail), "memoDetail");
-    return Step::Wait;
+    return awaitAnswer(CMemoManager::getInstance()->memoDetail(detail), "memoDetail");
 }
 
 CSynDataManager::Step CSynDataManager::execMemoDelete(const T_SynchronizaTion_SynBookDataItem &item)

@@ -84,6 +84,7 @@ private:
 
     void runList();
     static void noteRefused(bool ok, const char *what);
+    Step awaitAnswer(bool sent, const char *what);
     Step handle(const T_SynchronizaTion_SynBookDataItem &item);
     void completeHead();
     void endPass();
