@@ -226,6 +226,12 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QCOMPARE(content()->getPlainText(), typed);
     QVERIFY(!m_ui->saveChapter());
     QCOMPARE(committedChapter(chapter->localId), stored);
+    auto *close = child<QPushButton>(m_ui->creation(), "btn_creation_close");
+    QVERIFY(close && close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!m_ui->isBookshelfMode());
+    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(content()->getPlainText(), typed);
 
     // Writable again: the next tick stores it, with no key pressed.
     QVERIFY(setStoreWritable(true));
