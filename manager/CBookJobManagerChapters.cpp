@@ -268,18 +268,27 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     }
     if (!book || !chapter)
         return false;
-    // The chapter's state and its job are one change.
+    // The chapter's state and its job are one change; a refused one leaves
+    // the book in memory as the store keeps it.
+    const int statusBefore = chapter->status;
+    const int recycledAt = chapter->recycleTime;
+    const auto undo = [book, chapter, statusBefore, recycledAt]() {
+        book->setChapterStatus(chapter, statusBefore);
+        chapter->recycleTime = recycledAt;
+        book->updateWordNum();
+        return false;
+    };
     CStoreTransaction change(m_db);
     book->setChapterStatus(chapter, request.status);
     if (!m_db->updateChapterState(chapter))
-        return false;
+        return undo();
     book->updateWordNum();
     if (fromSync)
-        return change.commit();
+        return change.commit() || undo();
     tag.jobType = 1010;
     const QueueResult queued = queueJob(book, tag, QString::number(request.status), now(), 0);
     if (!change.commit(queued != QueueResult::Failed))
-        return false;
+        return undo();
     if (queued == QueueResult::Queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
         m_http->chapter_recycle_asyn(request);
         noteSent(tag);

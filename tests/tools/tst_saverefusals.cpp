@@ -19,7 +19,10 @@
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui_MemoItemWidget.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
+#include "volume/CBookChapterModel.h"
+#include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeController.h"
+#include "volume/CBookVolumeModel.h"
 
 using namespace toolstest;
 using StoreQueries::scalar;
@@ -29,6 +32,7 @@ namespace {
 const QString kEditorRefused = QStringLiteral("本章内容暂未存入本机，已保留在编辑器中，稍后自动再存");
 const QString kNoteRefused = QStringLiteral("便签内容暂未存入本机，已保留在便签中，稍后自动再存");
 const QString kRestoreRefused = QStringLiteral("版本恢复失败，章节内容未改变");
+const QString kTreeRefused = QStringLiteral("修改未能存入本机，目录已恢复原样");
 
 bool exec(const QString &sql)
 {
@@ -103,6 +107,8 @@ private slots:
     void restoreStopsWhenTheReplacedTextCannotBeKept();
     void importReportsARefusedText();
     void exportRefusesAnUnreadableChapter();
+    void refusedTreeChangeIsToldAndUndone_data();
+    void refusedTreeChangeIsToldAndUndone();
 
 private:
     // The writing window on a new book's chapter, its editor focused as the
@@ -395,6 +401,58 @@ void TestSaveRefusals::exportRefusesAnUnreadableChapter()
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("另一章"));
+}
+
+void TestSaveRefusals::refusedTreeChangeIsToldAndUndone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("new chapter") << "create" << "before insert on tb_chapter";
+    QTest::newRow("chapter to the bin") << "recycle" << "before update on tb_chapter";
+    QTest::newRow("chapter renamed") << "rename" << "before update of name on tb_chapter";
+}
+
+void TestSaveRefusals::refusedTreeChangeIsToldAndUndone()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    T_Chapter *chapter = openChapter(QStringLiteral("目录拒绝之书"), QStringLiteral("正文"));
+    QVERIFY(chapter);
+    T_Book *book = content()->currentBook();
+    CBookVolumeController *tree = CBookVolumeController::getInstance();
+    const int volume = chapter->localVolumeId;
+    CBookChapterModel *rows = tree->volumeModel()->findChapterModel(volume);
+    QVERIFY(rows);
+    const int shown = rows->count();
+    const int listed = book->chapterList.size();
+    const QString name = chapter->name;
+    QVERIFY(exec(QStringLiteral("create temp trigger refuse_write %1 begin select raise(abort, 'refused'); end")
+                     .arg(refusal)));
+    if (change == QLatin1String("create")) {
+        tree->createChapter(book, volume, true);
+    } else if (change == QLatin1String("recycle")) {
+        tree->showMenu(1, QPoint(), volume, chapter->localId, 0, 0);
+        tree->deleteChapter();
+    } else {
+        CBookChapterSortModel *proxy = tree->volumeModel()->findChapterSortModel(volume);
+        int row = -1;
+        for (int r = 0; proxy && r < proxy->rowCount(); ++r) {
+            if (proxy->data(proxy->index(r, 0), 257).toInt() == chapter->localId)
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        tree->changeChapterName(volume, chapter->localId, row, QStringLiteral("新名字"));
+    }
+    QCOMPARE(lastTip(), kTreeRefused);
+    rows = tree->volumeModel()->findChapterModel(volume);
+    QVERIFY(rows);
+    QCOMPARE(rows->count(), shown);
+    QCOMPARE(book->chapterList.size(), listed);
+    QCOMPARE(rows->getItemById(chapter->localId).chapter.name, name);
+    QCOMPARE(committedText(QStringLiteral("select name from tb_chapter where localId = ?"), chapter->localId), name);
+    // The open chapter stays open with its text.
+    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(content()->getPlainText(), QStringLiteral("正文"));
 }
 
 QTEST_MAIN(TestSaveRefusals)
