@@ -37,6 +37,7 @@ private:
     void onFailed(CHttpConnection *connection, int status, const QByteArray &target);
     void onClosed(CHttpConnection *connection);
     void sweep();
+    void refuseOverCap(CHttpConnection *connection);
 
     void answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
                     const QByteArray &query);
@@ -51,6 +52,7 @@ private:
     TS_HttpLimits m_limits;
     QSet<CHttpConnection *> m_connections;
     QHash<QString, int> m_perAddress;
+    QSet<CHttpConnection *> m_overAddressCap;   // waiting for a whole first request
     QByteArray m_baseUrl;
     int m_port = 0;
 };
