@@ -65,8 +65,10 @@ void application()
     static int argc = 1;
     static char name[] = "fuzz_httprequest";
     static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_NO_GLIB", "1");   // the service's own event dispatcher
         new QCoreApplication(argc, argv);
+    }
 }
 
 bool isTokenChar(char c)
@@ -96,11 +98,11 @@ void checkRequest(const TS_HttpRequest &request, const TS_HttpLimits &limits)
     }
 }
 
-// Runs the connection's queued turns.
+// Runs the connection's waiting turns (zero timers: one a pass of the loop).
 void runTurns(int turns)
 {
     for (int i = 0; i < turns; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::processEvents();
 }
 
 } // namespace

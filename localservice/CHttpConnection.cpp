@@ -17,8 +17,10 @@ constexpr int kClosingGraceMs = 2000;
 constexpr int kIdleKeepAliveMs = 5000;
 // Bytes one connection may read and parse in one turn of the event loop.
 constexpr int kTurnBytes = 64 * 1024;
-// What a line costs of that slice at least, so that tiny lines end a turn too.
-constexpr int kLineCost = 16;
+// What a line (a chunk's size line, a trailer) costs of that slice at
+// least, so that a pile of tiny chunks takes no longer a turn than a slice
+// of plain bytes.
+constexpr int kLineCost = 256;
 // Bytes the socket keeps read ahead of the parser.
 constexpr qint64 kSocketReadAhead = 128 * 1024;
 constexpr qint64 kFilePiece = 64 * 1024;
@@ -53,14 +55,23 @@ bool parseLength(const QByteArray &text, qint64 *out)
     return true;
 }
 
-bool parseHexSize(const QByteArray &line, qint64 *out)
+// A chunk size line: hexadecimal digits, optionally blanks and extensions
+// after a semicolon. Read in place: a body of tiny chunks costs no copies.
+bool parseHexSize(const char *line, int length, qint64 *out)
 {
-    int end = line.indexOf(';');
-    const QByteArray digits = (end < 0 ? line : line.left(end)).trimmed();
-    if (digits.isEmpty() || digits.size() > 15)
+    int end = 0;
+    while (end < length && line[end] != ';')
+        ++end;
+    int begin = 0;
+    while (begin < end && (line[begin] == ' ' || line[begin] == '\t'))
+        ++begin;
+    while (end > begin && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    if (end == begin || end - begin > 15)
         return false;
     qint64 value = 0;
-    for (const char c : digits) {
+    for (int i = begin; i < end; ++i) {
+        const char c = line[i];
         int digit;
         if (c >= '0' && c <= '9') digit = c - '0';
         else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
@@ -140,6 +151,9 @@ CHttpConnection::CHttpConnection(QTcpSocket *socket, const TS_HttpLimits &limits
     : QObject(parent), m_socket(socket), m_limits(limits), m_peer(socket->peerAddress().toString())
 {
     m_ageClock.start();
+    m_turnTimer.setSingleShot(true);
+    m_turnTimer.setInterval(0);
+    connect(&m_turnTimer, &QTimer::timeout, this, &CHttpConnection::runTurn);
     socket->setParent(this);
     // The socket reads no further ahead than this: a client that sends
     // faster than it is parsed is held back by TCP, not by our memory.
@@ -206,10 +220,12 @@ void CHttpConnection::onBytesWritten()
 
 void CHttpConnection::scheduleTurn()
 {
-    if (m_turnQueued)
-        return;
-    m_turnQueued = true;
-    QMetaObject::invokeMethod(this, &CHttpConnection::runTurn, Qt::QueuedConnection);
+    // A zero timer, not a posted call: posted calls made while the posted
+    // calls are sent run in the same pass, so a connection with a pile of
+    // pipelined requests would run turn after turn without the loop ever
+    // polling the other sockets. Timers fire once a pass, after the poll.
+    if (!m_turnTimer.isActive())
+        m_turnTimer.start();
 }
 
 // One turn's work for this connection: a slice of the bytes waiting, and
@@ -217,8 +233,10 @@ void CHttpConnection::scheduleTurn()
 // the other connections and the deadline sweep get theirs in between.
 void CHttpConnection::runTurn()
 {
-    m_turnQueued = false;
-    if (!m_socket)
+    m_turnTimer.stop();
+    // A socket the client has closed is closed for reading too; the
+    // connection is on its way out.
+    if (!m_socket || !m_socket->isOpen() || m_closedSignalled)
         return;
     if (m_state == State::Closing) {
         m_socket->readAll();   // dropped: the request was refused
@@ -226,11 +244,14 @@ void CHttpConnection::runTurn()
     }
     if (!isReading())
         return;
-    if (m_socket->bytesAvailable() > 0) {
+    // Topped up to one slice: what is not parsed yet stays in the socket
+    // (and beyond it, with the client), not in our buffer.
+    const int unparsed = m_buffer.size() - m_offset;
+    if (unparsed < kTurnBytes && m_socket->bytesAvailable() > 0) {
         if (!m_requestClock.isValid())
             m_requestClock.start();
         compactBuffer();
-        m_buffer.append(m_socket->read(kTurnBytes));
+        m_buffer.append(m_socket->read(kTurnBytes - unparsed));
     }
     int budget = kTurnBytes;
     parse(&budget);
@@ -481,13 +502,13 @@ bool CHttpConnection::readChunkSize()
     const int lineEnd = findLineEnd(kChunkLineMax);
     if (lineEnd < 0)
         return false;
-    const QByteArray line = m_buffer.mid(m_offset, lineEnd - m_offset);
+    const int lineStart = m_offset;
     m_offset = lineEnd + 2;
     // The framing counts against the body's limit: a body of tiny chunks
     // costs what it sends, not only what it carries.
-    m_framingBytes += line.size() + 2;
+    m_framingBytes += lineEnd - lineStart + 2;
     qint64 size = 0;
-    if (!parseHexSize(line, &size)) {
+    if (!parseHexSize(m_buffer.constData() + lineStart, lineEnd - lineStart, &size)) {
         fail(400);
         return false;
     }

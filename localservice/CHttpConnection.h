@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -124,10 +125,10 @@ private:
     int m_headBytes = 0;
     bool m_keepAlive = true;
     bool m_headOnly = false;
-    bool m_turnQueued = false;
     bool m_closedSignalled = false;
     int m_requestsSeen = 0;
     std::unique_ptr<QFile> m_file;     // an answer being streamed
+    QTimer m_turnTimer;                // the next turn of work waiting here
     QElapsedTimer m_ageClock;
     QElapsedTimer m_requestClock;      // since the first byte of the current request
     QElapsedTimer m_idleClock;         // since the connection became ready for a request
