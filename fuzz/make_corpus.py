@@ -97,7 +97,45 @@ def changelist_seeds():
     yield b'{"code":200,"content":[1,"x",null,{"id":"7","change_type":"4","extra":{}}]}'
 
 
+def http_seeds():
+    """Requests of one connection for fuzz_httprequest: its first byte sets
+    the piece size (top bit: the client never takes its answers). Framing
+    that others could read two ways, and the shapes that once stalled or
+    grew the service, cut down to the fuzz target's limits."""
+    get = b"GET /probe HTTP/1.1\r\nHost: x\r\n\r\n"
+    chunked = b"POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+    requests = [
+        get,
+        b"HEAD /m/agreement HTTP/1.1\r\nHost: x\r\n\r\n" + get,
+        b"POST /a HTTP/1.1\r\nContent-Length : 5\r\n\r\nhello",
+        b"GET /a HTTP/1.1\r\nX: a\r\n Transfer-Encoding: chunked\r\n\r\n",
+        b"GET /a HTTP/1.1\r\nX: a\r\n\tb\r\n\r\n",
+        b"GET /probe%00junk HTTP/1.1\r\n\r\n",
+        b"GET /a\x01b HTTP/1.1\r\n\r\n",
+        b"GET /a HTTP/1.1\nHost: x\r\n\r\n",
+        b"GET http://127.0.0.1:8080/probe?x=1 HTTP/1.1\r\n\r\n",
+        b"GET http://elsewhere.example/probe HTTP/1.1\r\n\r\n",
+        b"GET * HTTP/1.1\r\n\r\n",
+        b"POST /a HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
+        b"POST /a HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        chunked + b"1\r\na\r\n" * 700 + b"0\r\n\r\n",
+        chunked + b"1\r\na\r\n0\r\n" + b"X: y\r\n" * 200 + b"\r\n",
+        chunked + b"3;ext=1\r\nabc\r\n0\r\nTrailer: t\r\n\r\n" + get,
+        chunked + b"3\r\nabcX\r\n",
+        b"\r\n\r\n" + get * 80,
+        b"POST /a HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\nbody" + get,
+    ]
+    seeds = []
+    for request in requests:
+        seeds.append(bytes([63]) + request)
+        seeds.append(bytes([0]) + request)
+    seeds.append(bytes([0x80 | 63]) + get * 120)
+    return seeds
+
+
 def main():
+    for seed in http_seeds():
+        write("fuzz_httprequest", seed)
     samples = reply_samples()
     for index in range(PARSERS):
         for number, sample in enumerate(samples):

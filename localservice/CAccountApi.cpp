@@ -50,7 +50,7 @@ QString newPasswordOf(TS_CallContext &call, const char *key)
     return digest;
 }
 
-void consumeSmsCode(TS_CallContext &call, const QString &phone)
+void takeSmsCode(TS_CallContext &call, const QString &phone)
 {
     const QString code = call.in.requiredText("code");
     QSqlQuery query = call.store.exec(
@@ -96,9 +96,8 @@ QString absoluteImageUrl(const TS_CallContext &call, const QString &stored)
     return stored;
 }
 
-QJsonValue sendCode(TS_CallContext &call)
+void sendNewSmsCode(TS_CallContext &call, const QString &phone)
 {
-    const QString phone = phoneOf(call);
     const int sentLastHour = call.store.scalar(
         QStringLiteral("SELECT COUNT(*) FROM sms_sends WHERE phone = ? AND sent_time > ?"),
         {phone, now() - 3600}).toInt();
@@ -112,6 +111,11 @@ QJsonValue sendCode(TS_CallContext &call)
     call.store.exec(QStringLiteral("DELETE FROM sms_tries WHERE phone = ?"), {phone});
     // The stand-in's "SMS": the code goes to the console and the log.
     CServiceLog::write(QStringLiteral("SMS code for %1: %2").arg(phone, code));
+}
+
+QJsonValue sendCode(TS_CallContext &call)
+{
+    sendNewSmsCode(call, phoneOf(call));
     return QJsonObject();
 }
 
@@ -121,7 +125,7 @@ QJsonValue registerAuthor(TS_CallContext &call)
     const QString digest = newPasswordOf(call, "password");
     if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
         throw CRequestRefused(QStringLiteral("该手机号已注册"));
-    consumeSmsCode(call, phone);
+    takeSmsCode(call, phone);
     const QByteArray salt = CCredentials::newSalt();
     const int uid = CAuthorData::newAuthor(call.store, phone, CCredentials::passwordVerifier(digest, salt), salt);
     CServiceLog::write(QStringLiteral("author %1 registered").arg(uid));
@@ -183,7 +187,7 @@ QJsonValue updateAuthor(TS_CallContext &call)
         if (phone != current) {
             if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
                 throw CRequestRefused(QStringLiteral("该手机号已注册"));
-            consumeSmsCode(call, phone);
+            takeSmsCode(call, phone);
             call.store.exec(QStringLiteral("UPDATE authors SET phone = ? WHERE id = ?"), {phone, uid});
         }
     }
@@ -246,7 +250,7 @@ QJsonValue resetPassword(TS_CallContext &call)
     const QString phone = phoneOf(call);
     const QString digest = newPasswordOf(call, "password");
     const QVariant uid = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
-    consumeSmsCode(call, phone);
+    takeSmsCode(call, phone);
     if (!uid.isValid())
         throw CRequestRefused(QStringLiteral("该手机号尚未注册"));
     setPassword(call, uid.toInt(), digest);
@@ -280,6 +284,16 @@ QJsonValue deleteData(TS_CallContext &call)
 }
 
 } // namespace
+
+void CAccountApi::sendSmsCode(TS_CallContext &call, const QString &phone)
+{
+    sendNewSmsCode(call, phone);
+}
+
+void CAccountApi::consumeSmsCode(TS_CallContext &call, const QString &phone)
+{
+    takeSmsCode(call, phone);
+}
 
 void CAccountApi::registerRoutes(CApiRouter &router)
 {

@@ -3,16 +3,20 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 // One request as read off a connection.
 struct TS_HttpRequest
 {
     QByteArray method;
-    QByteArray target;                 // path and query as sent
+    QByteArray target;                 // path and query as sent (origin form)
     QHash<QByteArray, QByteArray> headers;   // names in lower case
     QByteArray body;
 };
@@ -20,17 +24,27 @@ struct TS_HttpRequest
 // Limits a connection reads within.
 struct TS_HttpLimits
 {
-    qint64 maxBodyBytes = 20 * 1024 * 1024;
-    int maxHeadBytes = 16 * 1024;
+    qint64 maxBodyBytes = 20 * 1024 * 1024;   // a chunked body's framing counts too
+    int maxHeadBytes = 16 * 1024;             // the head and a chunked body's trailers together
     int maxTargetBytes = 8 * 1024;
     int requestDeadlineMs = 5000;      // head and body of one request, whatever the pace
+    // Authorities an absolute-form target may name ("127.0.0.1:8080"); the
+    // front end fills them once it listens.
+    QList<QByteArray> ownAuthorities;
 };
 
 // One client connection. Reads requests (Content-Length or chunked bodies)
 // under the limits and the deadline, hands each whole request on with
-// requestReady() and writes the answer given to respond(). A request that
-// breaks a limit is answered with failed() and the connection is closed
-// after the answer, so nothing past the limit is ever read into memory.
+// requestReady() and writes the answer given to respond() or respondFile().
+// A request that breaks a limit or the framing rules is answered with
+// failed() and the connection is closed after the answer, so nothing past
+// the limit is ever read into memory.
+//
+// The work one connection gets per turn of the event loop is bounded (a
+// slice of bytes read and at most one request handled), every byte is
+// looked at a bounded number of times, and a connection whose answers are
+// not being read stops being read itself: no client can stall the loop or
+// grow the service.
 class CHttpConnection : public QObject
 {
     Q_OBJECT
@@ -38,10 +52,17 @@ public:
     CHttpConnection(QTcpSocket *socket, const TS_HttpLimits &limits, QObject *parent = nullptr);
 
     QString peerAddress() const { return m_peer; }
+    // Whether a whole request has arrived on this connection yet.
+    bool hasSentARequest() const { return m_requestsSeen > 0; }
+    // Milliseconds since the connection was accepted.
+    qint64 age() const { return m_ageClock.elapsed(); }
 
     // Writes the answer to the current request; keeps the connection for
-    // the next request unless it is to close.
+    // the next request unless it is to close. A HEAD request gets the head only.
     void respond(int status, const QByteArray &contentType, const QByteArray &body);
+    // Answers with a file's bytes, read piece by piece as the client takes
+    // them; false (nothing written) when the file cannot be opened.
+    bool respondFile(int status, const QByteArray &contentType, const QString &fileName);
 
     // Ends a request that is over its deadline (called by the front end's
     // sweep); an idle kept connection is closed quietly.
@@ -52,6 +73,9 @@ public:
 
     void close();
 
+    // Unsent answer bytes past which a connection is no longer read.
+    static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
+
 signals:
     void requestReady(CHttpConnection *connection, const TS_HttpRequest &request);
     // A request was refused before it was whole (status 400, 408, 413, 414, 431);
@@ -60,29 +84,52 @@ signals:
     void closed(CHttpConnection *connection);
 
 private:
-    enum class State { Head, Body, Chunks, Handling, Closing };
+    enum class State { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Handling, Sending, Closing };
 
     void onReadyRead();
-    void parse();
+    void onBytesWritten();
+    void scheduleTurn();
+    void runTurn();
+    bool isReading() const;
+    void parse(int *budget);
     bool parseHead();
-    bool readBody();
-    bool readChunks();
+    bool readHeaderLines(const QList<QByteArray> &lines);
+    bool chooseBody(bool http10);
+    bool readBody(int *budget);
+    bool readChunkSize();
+    bool readChunkData(int *budget);
+    bool readChunkEnd();
+    bool readTrailers();
+    int findLineEnd(int maxLength);
+    void compactBuffer();
     void finishRequest();
     bool peerHasClosed() const;
     void fail(int status);
+    void writeHead(int status, const QByteArray &contentType, qint64 length);
+    void answerWritten();
+    void pumpFile();
     void restartRequest();
     void signalClosed();
 
     QPointer<QTcpSocket> m_socket;
     TS_HttpLimits m_limits;
     QString m_peer;
-    QByteArray m_buffer;
+    QByteArray m_buffer;               // bytes read and not yet parsed start at m_offset
+    int m_offset = 0;
+    int m_scanFrom = 0;                // where the search for the end of the head goes on
     State m_state = State::Head;
     TS_HttpRequest m_request;
-    qint64 m_bodyLength = 0;
-    qint64 m_chunkLeft = -1;           // -1: a chunk size line is next
+    qint64 m_left = 0;                 // body or chunk bytes still to come
+    qint64 m_framingBytes = 0;         // chunk size lines and their line ends
+    int m_trailerBytes = 0;
+    int m_headBytes = 0;
     bool m_keepAlive = true;
+    bool m_headOnly = false;
     bool m_closedSignalled = false;
+    int m_requestsSeen = 0;
+    std::unique_ptr<QFile> m_file;     // an answer being streamed
+    QTimer m_turnTimer;                // the next turn of work waiting here
+    QElapsedTimer m_ageClock;
     QElapsedTimer m_requestClock;      // since the first byte of the current request
     QElapsedTimer m_idleClock;         // since the connection became ready for a request
     QElapsedTimer m_closingClock;      // since the connection began to close

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kSweepIntervalMs = 200;
+// A connection over its address's cap is served only when its first
+// request arrives whole within this time.
+constexpr qint64 kOverCapGraceMs = 1000;
 const QByteArray kJson = "application/json; charset=utf-8";
 
 QByteArray envelope(const TS_ServiceReply &reply, const QByteArray &userData)
@@ -44,6 +47,18 @@ QByteArray refusal(const QString &message, const QByteArray &userData = QByteArr
     reply.code = kCodeRefused;
     reply.msg = message;
     return envelope(reply, userData);
+}
+
+// A path with a control character in it (a NUL among them) names no file
+// and no call: refused rather than cut or passed on.
+bool hasControlBytes(const QByteArray &path)
+{
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
 }
 
 bool isFormOrEmpty(const TS_HttpRequest &request)
@@ -106,6 +121,9 @@ bool CHttpFrontend::start(QString *error)
         return false;
     }
     m_port = m_server.serverPort();
+    const QByteArray portText = QByteArray::number(m_port);
+    m_limits.ownAuthorities = {m_config.listenAddress.toLatin1().toLower() + ':' + portText,
+                               "localhost:" + portText};
     m_baseUrl = QStringLiteral("http://%1:%2").arg(m_config.listenAddress).arg(m_port).toLatin1();
     m_sweep.start(kSweepIntervalMs);
     return true;
@@ -126,23 +144,34 @@ void CHttpFrontend::onNewConnection()
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         const QString peer = socket->peerAddress().toString();
         int &count = m_perAddress[peer];
-        const bool tooMany = count >= m_config.maxConnectionsPerAddress
-                             || m_connections.size() >= m_config.maxConnections;
+        // Every local client shares one address: one over the address's cap
+        // is still served when it sends a whole request at once (as the
+        // program does), and refused only if it has not after a moment.
+        const bool overAddressCap = count >= m_config.maxConnectionsPerAddress;
+        const bool tooMany = m_connections.size() >= m_config.maxConnections;
         auto *connection = new CHttpConnection(socket, m_limits, this);
         ++count;
         m_connections.insert(connection);
         connect(connection, &CHttpConnection::requestReady, this, &CHttpFrontend::onRequest);
         connect(connection, &CHttpConnection::failed, this, &CHttpFrontend::onFailed);
         connect(connection, &CHttpConnection::closed, this, &CHttpFrontend::onClosed);
-        if (tooMany) {
-            CServiceLog::write(QStringLiteral("refused a connection from %1: too many open").arg(peer));
-            connection->refuse(503, refusal(QStringLiteral("连接过多，请稍后再试")));
-        }
+        if (tooMany)
+            refuseOverCap(connection);
+        else if (overAddressCap)
+            m_overAddressCap.insert(connection);
     }
+}
+
+void CHttpFrontend::refuseOverCap(CHttpConnection *connection)
+{
+    m_overAddressCap.remove(connection);
+    CServiceLog::write(QStringLiteral("refused a connection from %1: too many open").arg(connection->peerAddress()));
+    connection->refuse(503, refusal(QStringLiteral("连接过多，请稍后再试")));
 }
 
 void CHttpFrontend::onClosed(CHttpConnection *connection)
 {
+    m_overAddressCap.remove(connection);
     if (!m_connections.remove(connection))
         return;
     auto count = m_perAddress.find(connection->peerAddress());
@@ -153,6 +182,10 @@ void CHttpFrontend::onClosed(CHttpConnection *connection)
 
 void CHttpFrontend::sweep()
 {
+    const auto overCap = m_overAddressCap;
+    for (CHttpConnection *connection : overCap)
+        if (!connection->hasSentARequest() && connection->age() >= kOverCapGraceMs)
+            refuseOverCap(connection);
     const auto connections = m_connections;
     for (CHttpConnection *connection : connections)
         if (m_connections.contains(connection))
@@ -177,28 +210,35 @@ void CHttpFrontend::onFailed(CHttpConnection *connection, int status, const QByt
 
 void CHttpFrontend::onRequest(CHttpConnection *connection, const TS_HttpRequest &request)
 {
+    m_overAddressCap.remove(connection);
     const int question = request.target.indexOf('?');
     const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
     const QByteArray query = question < 0 ? QByteArray() : request.target.mid(question + 1);
     QByteArray path;
     CFormDecoder::decodeComponent(rawPath.constBegin(), rawPath.constEnd(), path);
+    if (hasControlBytes(path)) {
+        connection->respond(400, kJson, refusal(QStringLiteral("请求地址中含有控制字符"),
+                                                request.headers.value("userdata")));
+        return;
+    }
 
+    // A HEAD request is answered as its GET would be, without the body.
+    const bool get = request.method == "GET" || request.method == "HEAD";
     QByteArray page;
     QByteArray pageType;
-    if (request.method == "GET" && CWebViewPages::find(QString::fromUtf8(path), &page, &pageType)) {
+    if (get && CWebViewPages::find(QString::fromUtf8(path), &page, &pageType)) {
         connection->respond(200, pageType, page);
         return;
     }
-    if (request.method == "GET" && CWeChatApi::isPagePath(QString::fromUtf8(path))) {
+    if ((get || request.method == "POST") && CWeChatApi::isPagePath(QString::fromUtf8(path))) {
         answerPage(connection, request, path, query);
         return;
     }
-    QByteArray installer;
-    if (request.method == "GET" && CUpdateApi::installerFor(m_config, QString::fromUtf8(path), &installer)) {
-        connection->respond(200, "application/octet-stream", installer);
+    QString installer;
+    if (get && CUpdateApi::installerFor(m_config, QString::fromUtf8(path), &installer)
+        && connection->respondFile(200, "application/octet-stream", installer))
         return;
-    }
-    if (request.method == "GET" && serveFile(connection, path))
+    if (get && serveFile(connection, path))
         return;
     if (request.method != "GET" && request.method != "POST") {
         connection->respond(405, kJson, refusal(QStringLiteral("不支持的请求方法"),
@@ -229,12 +269,8 @@ bool CHttpFrontend::serveFile(CHttpConnection *connection, const QByteArray &pat
         else
             return false;   // an API path read with GET
     }
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
+    if (!connection->respondFile(200, contentTypeOf(file), file))
         connection->respond(404, kJson, refusal(QStringLiteral("找不到 %1").arg(name)));
-        return true;
-    }
-    connection->respond(200, contentTypeOf(file), source.readAll());
     return true;
 }
 
@@ -269,9 +305,11 @@ void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest
                                const QByteArray &query)
 {
     TS_ServiceRequest call;
-    call.method = QString::fromLatin1(request.method);
+    call.method = QString::fromLatin1(request.method == "HEAD" ? QByteArray("GET") : request.method);
     call.path = QString::fromUtf8(path);
     CFormDecoder::decode(query, call.params);
+    if (request.method == "POST" && isFormOrEmpty(request))
+        CFormDecoder::decode(request.body, call.params);
     call.baseUrl = m_baseUrl;
     const TS_ServiceReply reply = m_router.dispatch(call);
     QByteArray html = reply.content.toObject().value(QStringLiteral("html")).toString().toUtf8();

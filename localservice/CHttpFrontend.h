@@ -16,7 +16,8 @@ struct CServiceConfig;
 // can hold a worker, however slowly it sends. Every request must arrive
 // whole (head and body) within a deadline, bodies (chunked ones too) and
 // addresses are limited, and each client address may keep only so many
-// connections. Every call is handed to the router and answered with the
+// connections still sending their first request (all local clients share
+// one address: one over the cap that sends a whole request is served). Every call is handed to the router and answered with the
 // envelope {"code","msg","server_time","userdata","content"}, refusals too.
 // GET also serves the service's own pages and pictures and the head images.
 class CHttpFrontend : public QObject
@@ -37,6 +38,7 @@ private:
     void onFailed(CHttpConnection *connection, int status, const QByteArray &target);
     void onClosed(CHttpConnection *connection);
     void sweep();
+    void refuseOverCap(CHttpConnection *connection);
 
     void answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
                     const QByteArray &query);
@@ -51,6 +53,7 @@ private:
     TS_HttpLimits m_limits;
     QSet<CHttpConnection *> m_connections;
     QHash<QString, int> m_perAddress;
+    QSet<CHttpConnection *> m_overAddressCap;   // waiting for a whole first request
     QByteArray m_baseUrl;
     int m_port = 0;
 };

@@ -60,10 +60,11 @@ QJsonValue saveNoteCounts(TS_CallContext &call)
 {
     const QString day = dayOf(call);
     ensureDayRow(call, day);
-    // The day's figures of the outline and the notes; one left out keeps its value.
+    // Each upload carries what the outline and the notes grew by since the
+    // one before: the day's figures add up; one left out keeps its value.
     for (const char *column : {"outline_word_num", "memo_word_num"})
         if (call.in.has(column))
-            call.store.exec(QStringLiteral("UPDATE statistics SET %1 = ? WHERE author_id = ? AND date = ?")
+            call.store.exec(QStringLiteral("UPDATE statistics SET %1 = %1 + ? WHERE author_id = ? AND date = ?")
                                 .arg(QLatin1String(column)),
                             {call.in.integer(column), call.session.authorId, day});
     call.recordChange(kChangeStatistics, 0);

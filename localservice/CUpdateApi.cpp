@@ -73,7 +73,7 @@ void CUpdateApi::registerRoutes(CApiRouter &router)
     router.add(QStringLiteral("/synchronization/appVersion"), Access::Public, updateCheck);
 }
 
-bool CUpdateApi::installerFor(const CServiceConfig &config, const QString &path, QByteArray *body)
+bool CUpdateApi::installerFor(const CServiceConfig &config, const QString &path, QString *fileName)
 {
     if (!path.startsWith(kInstallerPrefix))
         return false;
@@ -81,9 +81,6 @@ bool CUpdateApi::installerFor(const CServiceConfig &config, const QString &path,
     // Only the one file offered, by its exact name.
     if (file.path.isEmpty() || path.mid(kInstallerPrefix.size()) != file.name)
         return false;
-    QFile bytes(file.path);
-    if (!bytes.open(QIODevice::ReadOnly))
-        return false;
-    *body = bytes.readAll();
+    *fileName = file.path;
     return true;
 }

@@ -18,8 +18,8 @@ public:
 
     static void registerRoutes(CApiRouter &router);
 
-    // The installer's bytes when `path` is its address; false otherwise.
-    static bool installerFor(const CServiceConfig &config, const QString &path, QByteArray *body);
+    // The installer file when `path` is its address; false otherwise.
+    static bool installerFor(const CServiceConfig &config, const QString &path, QString *fileName);
 };
 
 #endif // CUPDATEAPI_H

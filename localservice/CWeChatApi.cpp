@@ -1,5 +1,6 @@
 #include "CWeChatApi.h"
 
+#include "CAccountApi.h"
 #include "CApiRouter.h"
 #include "CAuthorData.h"
 #include "CCredentials.h"
@@ -26,6 +27,8 @@ constexpr int kExpired = 2;
 constexpr int kBoundPhone = 1;
 constexpr int kNoPhone = 2;
 constexpr int kBindDone = 4;
+// Wrong passwords a confirmation page takes before its code is void.
+constexpr int kPasswordTries = 5;
 const char kQrPage[] = "/wx/qr";
 const char kConfirmPage[] = "/wx/confirm";
 // A phone-less account keeps this mark where the phone would be.
@@ -39,6 +42,11 @@ void ensureTables(CServiceStore &store)
         "CREATE TABLE IF NOT EXISTS wx_codes (nonce TEXT PRIMARY KEY, bind_author INTEGER NOT NULL DEFAULT 0,"
         " created INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 0, is_bind_phone INTEGER NOT NULL DEFAULT 0,"
         " uid INTEGER NOT NULL DEFAULT 0, token TEXT NOT NULL DEFAULT '')"));
+    // The token each confirmation page carries in its forms, and the wrong
+    // passwords given on it.
+    store.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS wx_pages (nonce TEXT PRIMARY KEY, page_token TEXT NOT NULL,"
+        " wrong INTEGER NOT NULL DEFAULT 0)"));
     store.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS wx_users (openid TEXT PRIMARY KEY,"
         " author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE)"));
@@ -186,34 +194,98 @@ QJsonValue qrPage(TS_CallContext &call)
                                  .arg(svg, address.toHtmlEscaped(), address.toHtmlEscaped()))}};
 }
 
+QString phoneOf(TS_CallContext &call)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{5,20}$"));
+    const QString phone = call.in.requiredText("phone");
+    if (!shape.match(phone).hasMatch())
+        throw CRequestRefused(QStringLiteral("phone 不是有效的手机号"));
+    return phone;
+}
+
+void voidCode(TS_CallContext &call, const QString &nonce)
+{
+    call.store.exec(QStringLiteral("DELETE FROM wx_codes WHERE nonce = ?"), {nonce});
+    call.store.exec(QStringLiteral("DELETE FROM wx_pages WHERE nonce = ?"), {nonce});
+}
+
+// The account's password typed on the page, with as many tries as a code
+// has: the last wrong one voids the QR code.
+void checkPassword(TS_CallContext &call, const QString &nonce, int author)
+{
+    QSqlQuery query = call.store.exec(QStringLiteral("SELECT pwd_hash, pwd_salt FROM authors WHERE id = ?"), {author});
+    const QString digest = CCredentials::passwordDigest(call.in.text("password"), call.config.passwordSalt);
+    if (query.next() && CCredentials::verifyPassword(digest, query.value(0).toByteArray(), query.value(1).toByteArray()))
+        return;
+    call.store.exec(QStringLiteral("UPDATE wx_pages SET wrong = wrong + 1 WHERE nonce = ?"), {nonce});
+    const int wrong = call.store.scalar(QStringLiteral("SELECT wrong FROM wx_pages WHERE nonce = ?"), {nonce}).toInt();
+    if (wrong >= kPasswordTries) {
+        voidCode(call, nonce);
+        throw CRequestRefused(QStringLiteral("密码错误次数过多，请刷新二维码后再试"), true);
+    }
+    throw CRequestRefused(QStringLiteral("手机号或密码错误"), true);
+}
+
+// The owner of an account with a phone: its password or a code sent to it.
+int provenOwner(TS_CallContext &call, const QString &nonce)
+{
+    const QString phone = phoneOf(call);
+    const QVariant id = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
+    if (!call.in.text("code").isEmpty()) {
+        if (!id.isValid())
+            throw CRequestRefused(QStringLiteral("该手机号尚未注册"));
+        CAccountApi::consumeSmsCode(call, phone);
+    } else if (!call.in.text("password").isEmpty()) {
+        if (!id.isValid())
+            throw CRequestRefused(QStringLiteral("手机号或密码错误"));
+        checkPassword(call, nonce, id.toInt());
+    } else {
+        throw CRequestRefused(QStringLiteral("请输入账号密码或短信验证码"));
+    }
+    return id.toInt();
+}
+
+// A new WeChat user, made only on the SMS road: a code sent to a phone
+// that has no account yet.
+int newUser(TS_CallContext &call, const QString &nonce)
+{
+    const QString phone = phoneOf(call);
+    if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
+        throw CRequestRefused(QStringLiteral("该手机号已注册，请以此账号登录"));
+    if (call.in.text("code").isEmpty())
+        throw CRequestRefused(QStringLiteral("请输入短信验证码"));
+    CAccountApi::consumeSmsCode(call, phone);
+    const QString openid = QStringLiteral("wx-new-%1").arg(nonce.left(12));
+    const QByteArray salt = CCredentials::newSalt();
+    const int author = CAuthorData::newAuthor(call.store, QLatin1String(kNoPhoneMark) + openid, CCredentials::newSalt(), salt);
+    call.store.exec(QStringLiteral("INSERT INTO wx_users (openid, author_id) VALUES (?, ?)"), {openid, author});
+    return author;
+}
+
 // Confirms a waiting code as a stand-in WeChat user.
 QString confirmAs(TS_CallContext &call, const QString &nonce, int bindAuthor)
 {
     const QString as = call.in.text("as");
     if (bindAuthor > 0) {
+        if (as != QLatin1String("bind"))
+            throw CRequestRefused(QStringLiteral("as 须为 bind"));
         const QString openid = QStringLiteral("wx-bind-%1").arg(bindAuthor);
         call.store.exec(QStringLiteral("INSERT OR REPLACE INTO wx_users (openid, author_id) VALUES (?, ?)"),
                         {openid, bindAuthor});
         call.store.exec(QStringLiteral("UPDATE wx_codes SET status = ?, is_bind_phone = ? WHERE nonce = ?"),
                         {kConfirmed, kBindDone, nonce});
+        call.store.exec(QStringLiteral("DELETE FROM wx_pages WHERE nonce = ?"), {nonce});
         CServiceLog::write(QStringLiteral("WeChat user bound to author %1").arg(bindAuthor));
         return QStringLiteral("已绑定微信");
     }
     int author = 0;
     int bound = kBoundPhone;
     if (as == QLatin1String("phone")) {
-        const QString phone = call.in.requiredText("phone");
-        const QVariant id = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
-        if (!id.isValid())
-            throw CRequestRefused(QStringLiteral("该手机号尚未注册"));
-        author = id.toInt();
+        author = provenOwner(call, nonce);
         call.store.exec(QStringLiteral("INSERT OR REPLACE INTO wx_users (openid, author_id) VALUES (?, ?)"),
                         {QStringLiteral("wx-phone-%1").arg(author), author});
     } else if (as == QLatin1String("new")) {
-        const QString openid = QStringLiteral("wx-new-%1").arg(nonce.left(12));
-        const QByteArray salt = CCredentials::newSalt();
-        author = CAuthorData::newAuthor(call.store, QLatin1String(kNoPhoneMark) + openid, CCredentials::newSalt(), salt);
-        call.store.exec(QStringLiteral("INSERT INTO wx_users (openid, author_id) VALUES (?, ?)"), {openid, author});
+        author = newUser(call, nonce);
         bound = kNoPhone;
     } else {
         throw CRequestRefused(QStringLiteral("as 须为 phone 或 new"));
@@ -221,10 +293,55 @@ QString confirmAs(TS_CallContext &call, const QString &nonce, int bindAuthor)
     call.store.exec(
         QStringLiteral("UPDATE wx_codes SET status = ?, is_bind_phone = ?, uid = ?, token = ? WHERE nonce = ?"),
         {kConfirmed, bound, author, newSession(call, author), nonce});
+    call.store.exec(QStringLiteral("DELETE FROM wx_pages WHERE nonce = ?"), {nonce});
     CServiceLog::write(QStringLiteral("WeChat sign-in confirmed for author %1").arg(author));
     return QStringLiteral("已确认登录");
 }
 
+// The token of the page's forms; a POST without it changes nothing.
+QString pageToken(TS_CallContext &call, const QString &nonce)
+{
+    call.store.exec(QStringLiteral("INSERT OR IGNORE INTO wx_pages (nonce, page_token) VALUES (?, ?)"),
+                    {nonce, QString::fromLatin1(CCredentials::newToken())});
+    return call.store.scalar(QStringLiteral("SELECT page_token FROM wx_pages WHERE nonce = ?"), {nonce}).toString();
+}
+
+void checkPageToken(TS_CallContext &call, const QString &nonce)
+{
+    const QString sent = call.in.text("page_token");
+    const QVariant kept = call.store.scalar(QStringLiteral("SELECT page_token FROM wx_pages WHERE nonce = ?"), {nonce});
+    if (sent.isEmpty() || !kept.isValid() || kept.toString() != sent)
+        throw CRequestRefused(QStringLiteral("页面已失效，请重新打开确认页"));
+}
+
+QString confirmForms(const QString &nonce, const QString &token, int bindAuthor, const QString &note)
+{
+    const QString hidden = QStringLiteral("<input type=\"hidden\" name=\"nonce\" value=\"%1\">"
+                                          "<input type=\"hidden\" name=\"page_token\" value=\"%2\">")
+                               .arg(nonce.toHtmlEscaped(), token.toHtmlEscaped());
+    const QString action = QLatin1String(kConfirmPage);
+    if (bindAuthor > 0)
+        return QStringLiteral("<h1>绑定微信</h1><div class=\"card\"><p>将本机的模拟微信用户绑定到当前写作账号。</p>"
+                              "<form method=\"post\" action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"bind\">"
+                              "<button id=\"bind\">确认绑定</button></form></div>")
+            .arg(action, hidden);
+    return QStringLiteral("<h1>模拟微信确认登录</h1><div class=\"card\">%3"
+                          "<form method=\"post\" action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"phone\">"
+                          "<p>已绑定手机号的微信用户</p><input name=\"phone\" placeholder=\"账号手机号\">"
+                          "<br><input name=\"password\" type=\"password\" placeholder=\"账号密码\">"
+                          "<br><input name=\"code\" placeholder=\"或短信验证码\">"
+                          "<br><button id=\"asPhone\">以此账号登录</button></form>"
+                          "<form method=\"post\" action=\"%1\">%2<input type=\"hidden\" name=\"step\" value=\"sms\">"
+                          "<input name=\"phone\" placeholder=\"手机号\"><button class=\"alt\" id=\"sendCode\">获取验证码</button></form>"
+                          "<form method=\"post\" action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"new\">"
+                          "<p>未绑定手机号的新微信用户</p><input name=\"phone\" placeholder=\"未注册的手机号\">"
+                          "<br><input name=\"code\" placeholder=\"短信验证码\">"
+                          "<br><button class=\"alt\" id=\"asNew\">以新用户登录</button></form></div>")
+        .arg(action, hidden, note.isEmpty() ? QString() : QStringLiteral("<p id=\"note\">%1</p>").arg(note.toHtmlEscaped()));
+}
+
+// Stands in for the phone's scan: shown with GET, acted on only with a
+// POST of the page's own forms, and only for the phone's owner.
 QJsonValue confirmPage(TS_CallContext &call)
 {
     ensureTables(call.store);
@@ -235,29 +352,20 @@ QJsonValue confirmPage(TS_CallContext &call)
         return QJsonObject{{QStringLiteral("html"),
                             page(QStringLiteral("二维码已失效"), QStringLiteral("<h1>二维码已失效</h1>"))}};
     const int bindAuthor = query.value(2).toInt();
-    if (call.in.has("as")) {
-        const QString done = confirmAs(call, nonce, bindAuthor);
-        return QJsonObject{{QStringLiteral("html"), page(done, QStringLiteral("<h1>%1</h1><p>请回到写作客户端。</p>")
-                                                                    .arg(done.toHtmlEscaped()))}};
+    QString note;
+    if (call.request.method == QLatin1String("POST")) {
+        checkPageToken(call, nonce);
+        if (call.in.text("step") == QLatin1String("sms") && bindAuthor == 0) {
+            CAccountApi::sendSmsCode(call, phoneOf(call));
+            note = QStringLiteral("验证码已发送");
+        } else {
+            const QString done = confirmAs(call, nonce, bindAuthor);
+            return QJsonObject{{QStringLiteral("html"), page(done, QStringLiteral("<h1>%1</h1><p>请回到写作客户端。</p>")
+                                                                        .arg(done.toHtmlEscaped()))}};
+        }
     }
-    const QString hidden = QStringLiteral("<input type=\"hidden\" name=\"nonce\" value=\"%1\">").arg(nonce.toHtmlEscaped());
-    QString body;
-    if (bindAuthor > 0) {
-        body = QStringLiteral("<h1>绑定微信</h1><div class=\"card\"><p>将本机的模拟微信用户绑定到当前写作账号。</p>"
-                              "<form action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"bind\">"
-                              "<button id=\"bind\">确认绑定</button></form></div>")
-                   .arg(QLatin1String(kConfirmPage), hidden);
-    } else {
-        body = QStringLiteral("<h1>模拟微信确认登录</h1><div class=\"card\">"
-                              "<form action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"phone\">"
-                              "<p>已绑定手机号的微信用户</p><input name=\"phone\" placeholder=\"账号手机号\">"
-                              "<br><button id=\"asPhone\">以此账号登录</button></form>"
-                              "<form action=\"%1\">%2<input type=\"hidden\" name=\"as\" value=\"new\">"
-                              "<p>未绑定手机号的新微信用户</p><button class=\"alt\" id=\"asNew\">以新用户登录</button>"
-                              "</form></div>")
-                   .arg(QLatin1String(kConfirmPage), hidden);
-    }
-    return QJsonObject{{QStringLiteral("html"), page(QStringLiteral("模拟微信"), body)}};
+    return QJsonObject{{QStringLiteral("html"),
+                        page(QStringLiteral("模拟微信"), confirmForms(nonce, pageToken(call, nonce), bindAuthor, note))}};
 }
 
 struct QrFree

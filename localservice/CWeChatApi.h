@@ -9,9 +9,12 @@ struct TS_ServiceRequest;
 
 // The WeChat sign-in and binding of the stand-in service. A QR code stands
 // for a nonce; its page shows the code of a confirmation address on this
-// machine, where the person at the keyboard confirms as a stand-in WeChat
-// user (one whose account has a phone, or a new one without) or, for a
-// binding, binds a WeChat user to the signed-in account.
+// machine, which stands in for the scan on a phone: the person at the
+// keyboard proves to be the phone's owner (the account's password or an SMS
+// code sent to the phone) or, for a new WeChat user without an account,
+// proves a phone by its SMS code; for a binding, binds a WeChat user to the
+// signed-in account. The page changes nothing but on a POST of its own
+// forms, which carry the page's token.
 class CWeChatApi
 {
 public:

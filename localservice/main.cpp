@@ -69,6 +69,10 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    // The plain event dispatcher: each turn of its loop sends the posted
+    // events once and then polls every socket, so a connection that carries
+    // its work over to the next turn cannot starve the others.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {

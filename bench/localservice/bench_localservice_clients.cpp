@@ -3,6 +3,12 @@
 // once on kept connections. Reports saves per second and the p50 and p99
 // latency of one save. The clients speak raw HTTP/1.1 on blocking sockets,
 // so the figures are the service's, not a client library's.
+//
+// Then four kept-connection savers alone, and again while one abusive
+// client keeps sending one shape (one-byte chunks, a million trailer lines,
+// pipelined requests, answers never read, slow connections): their saves
+// per second against alone, their p99, and the service's largest resident
+// size meanwhile.
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
@@ -10,13 +16,18 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
@@ -29,6 +40,8 @@ namespace {
 
 constexpr int kClients = 8;
 constexpr int kSavesPerClient = 1500;
+constexpr int kSavers = 4;
+constexpr int kSavesPerSaver = 600;
 
 struct TS_Writer
 {
@@ -137,7 +150,7 @@ struct TS_Result
     int failures = 0;
 };
 
-TS_Result run(int port, const std::vector<TS_Writer> &writers, bool keepAlive)
+TS_Result run(int port, const std::vector<TS_Writer> &writers, bool keepAlive, int savesPerClient = kSavesPerClient)
 {
     std::vector<std::vector<double>> latencies(writers.size());
     std::atomic<int> failures{0};
@@ -155,9 +168,9 @@ TS_Result run(int port, const std::vector<TS_Writer> &writers, bool keepAlive)
                               + (keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n")
                               + body.toStdString();
             }
-            latencies[c].reserve(kSavesPerClient);
+            latencies[c].reserve(size_t(savesPerClient));
             int fd = keepAlive ? connectTo(port) : -1;
-            for (int i = 0; i < kSavesPerClient; ++i) {
+            for (int i = 0; i < savesPerClient; ++i) {
                 const auto begin = std::chrono::steady_clock::now();
                 if (!keepAlive)
                     fd = connectTo(port);
@@ -195,6 +208,174 @@ TS_Result run(int port, const std::vector<TS_Writer> &writers, bool keepAlive)
     return result;
 }
 
+bool sendAll(int fd, const std::string &bytes, const std::atomic<bool> &stop)
+{
+    size_t sent = 0;
+    while (sent < bytes.size() && !stop) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, std::min<size_t>(bytes.size() - sent, 65536), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    return true;
+}
+
+void drain(int fd)
+{
+    char buffer[65536];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+}
+
+// One client sending a shape over and over until told to stop.
+using Shape = std::function<void(int port, const std::atomic<bool> &stop)>;
+
+const std::string kChunkedHead = "POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\n"
+                                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                                 "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+
+// Sends the bytes while a second thread reads the answers, on a new
+// connection each time.
+void sendReading(int port, const std::string &bytes, const std::atomic<bool> &stop)
+{
+    while (!stop) {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            continue;
+        std::thread reader([fd] { drain(fd); });
+        sendAll(fd, bytes, stop);
+        ::shutdown(fd, SHUT_WR);
+        reader.join();
+        ::close(fd);
+    }
+}
+
+// Pipelines the request without ever reading an answer.
+void sendUnread(int port, const std::string &request, const std::atomic<bool> &stop)
+{
+    std::string pile;
+    for (int i = 0; i < 1000; ++i)
+        pile += request;
+    while (!stop) {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            continue;
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        size_t at = 0;
+        while (!stop) {
+            const ssize_t n = ::send(fd, pile.data() + at, pile.size() - at, MSG_NOSIGNAL);
+            if (n < 0 && errno == EAGAIN) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if (n <= 0)
+                break;
+            at = (at + size_t(n)) % pile.size();
+        }
+        ::close(fd);
+    }
+}
+
+// The address's cap of slow connections, each sending a byte now and then.
+void slowConnections(int port, const std::atomic<bool> &stop)
+{
+    std::vector<int> held;
+    for (int i = 0; i < 32; ++i)
+        held.push_back(connectTo(port));
+    while (!stop) {
+        for (int &fd : held) {
+            if (fd < 0 || ::send(fd, "P", 1, MSG_NOSIGNAL) != 1) {
+                if (fd >= 0)
+                    ::close(fd);
+                fd = connectTo(port);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (const int fd : held)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+std::vector<std::pair<const char *, Shape>> abusiveShapes()
+{
+    std::string chunks = kChunkedHead;
+    for (int i = 0; i < 600000; ++i)
+        chunks += "1\r\na\r\n";
+    chunks += "0\r\n\r\n";
+    std::string trailers = kChunkedHead + "1\r\na\r\n0\r\n";
+    for (int i = 0; i < 1000000; ++i)
+        trailers += "X: y\r\n";
+    trailers += "\r\n";
+    std::string pipelined;
+    for (int i = 0; i < 100000; ++i)
+        pipelined += "GET /probe HTTP/1.1\r\nHost: x\r\n\r\n";
+    pipelined += "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    return {
+        {"600,000 one-byte chunks", [chunks](int port, const std::atomic<bool> &stop) { sendReading(port, chunks, stop); }},
+        {"a million trailer lines", [trailers](int port, const std::atomic<bool> &stop) { sendReading(port, trailers, stop); }},
+        {"100,000 pipelined GETs", [pipelined](int port, const std::atomic<bool> &stop) { sendReading(port, pipelined, stop); }},
+        {"banners never read", [](int port, const std::atomic<bool> &stop) {
+             sendUnread(port, "GET /pages/banner1.png HTTP/1.1\r\nHost: x\r\n\r\n", stop); }},
+        {"installers never read", [](int port, const std::atomic<bool> &stop) {
+             sendUnread(port, "GET /update/setup.bin HTTP/1.1\r\nHost: x\r\n\r\n", stop); }},
+        {"32 slow connections", slowConnections},
+    };
+}
+
+qint64 residentBytes(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Four savers while one abusive client runs each shape in turn; false when
+// a shape takes the savers below half their pace alone, pushes their p99 to
+// 50 ms or more, or grows the service to 100 MB or more.
+bool runWithAbuse(int port, qint64 pid, const std::vector<TS_Writer> &writers)
+{
+    const std::vector<TS_Writer> savers(writers.begin(), writers.begin() + kSavers);
+    const TS_Result alone = run(port, savers, true, kSavesPerSaver);
+    std::printf("\n%d savers on kept connections, %d saves each, with one abusive client\n", kSavers, kSavesPerSaver);
+    std::printf("%-26s %10s %9s %9s %9s %9s %8s\n", "abusive client", "saves/s", "of alone", "p50 ms", "p99 ms",
+                "peak MB", "verdict");
+    std::printf("%-26s %10.0f %8.0f%% %9.2f %9.2f %9.0f %8s\n", "none", alone.savesPerSecond, 100.0, alone.p50Ms,
+                alone.p99Ms, residentBytes(pid) / 1048576.0, "");
+    bool allKept = true;
+    // INKFARN_BENCH_SHAPE=<words of a shape's name> runs that shape only.
+    const QByteArray only = qgetenv("INKFARN_BENCH_SHAPE");
+    for (const auto &shape : abusiveShapes()) {
+        if (!only.isEmpty() && !QByteArray(shape.first).contains(only))
+            continue;
+        std::atomic<bool> stop{false};
+        std::atomic<qint64> peak{residentBytes(pid)};
+        std::thread abuser([&] { shape.second(port, stop); });
+        std::thread sampler([&] {
+            while (!stop) {
+                peak = std::max<qint64>(peak, residentBytes(pid));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the abuse under way
+        const TS_Result result = run(port, savers, true, kSavesPerSaver);
+        stop = true;
+        abuser.join();
+        sampler.join();
+        const double share = result.savesPerSecond / alone.savesPerSecond;
+        const bool kept = share >= 0.5 && result.p99Ms < 50 && peak < 100 * 1048576LL && result.failures == 0;
+        allKept = allKept && kept;
+        std::printf("%-26s %10.0f %8.0f%% %9.2f %9.2f %9.0f %8s\n", shape.first, result.savesPerSecond, share * 100,
+                    result.p50Ms, result.p99Ms, peak / 1048576.0, kept ? "ok" : "FAILED");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));   // what the shape left closes
+    }
+    return allKept;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -223,5 +404,15 @@ int main(int argc, char **argv)
                     result.savesPerSecond, result.p50Ms, result.p99Ms, result.failures);
         failed += result.failures;
     }
-    return failed == 0 ? 0 : 1;
+    // An installer on offer for the shape that asks for it again and again.
+    QFile installer(dataDir.filePath(QStringLiteral("setup.bin")));
+    QFile settings(dataDir.filePath(QStringLiteral("service.ini")));
+    if (!installer.open(QIODevice::WriteOnly) || !installer.resize(32 * 1024 * 1024)
+        || !settings.open(QIODevice::Append) || settings.write("\n[update]\nfile=setup.bin\n") < 0) {
+        std::fprintf(stderr, "could not offer an installer\n");
+        return 1;
+    }
+    settings.close();
+    const bool kept = runWithAbuse(port, service.processId(), writers);
+    return failed == 0 && kept ? 0 : 1;
 }

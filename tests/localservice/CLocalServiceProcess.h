@@ -24,6 +24,7 @@ public:
     bool restart(const QString &dataDir);
 
     int port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     QString baseUrl() const;
     // The last SMS code the service "sent" to the phone, or empty.
     QString smsCodeFor(const QString &phone);

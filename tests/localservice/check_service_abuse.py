@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the local writing service from outside, as an abusive or careless
-client would meet it: slow senders, oversize chunked bodies, awkward texts,
-statistics uploads, category levels, SMS code tries and rates, password
-resets. Standard library only. Usage: check_service_abuse.py SERVICE_BINARY
+client would meet it: slow senders, oversize chunked bodies, framing that
+could be read two ways, clients that stall the others or never read,
+awkward texts, statistics uploads, category levels, SMS code tries and
+rates, password resets, the WeChat confirmation page. Standard library
+only. Usage: check_service_abuse.py SERVICE_BINARY
 """
 import hashlib
 import http.client
@@ -11,6 +13,7 @@ import os
 import re
 import shutil
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -430,6 +433,370 @@ class PagesAndBanners(ServiceCase):
                     self.assertTrue(data.startswith(b"\x89PNG"))
                 else:
                     self.assertIn("<html", data.decode("utf-8").lower())
+
+
+def raw_exchange(port, data, timeout=20):
+    """Sends raw bytes while reading, and returns all that comes back until
+    the service closes."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    parts = []
+
+    def read():
+        while True:
+            try:
+                part = s.recv(65536)
+            except OSError:
+                break
+            if not part:
+                break
+            parts.append(part)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    try:
+        try:
+            s.sendall(data)
+        except OSError:
+            pass   # the service stopped reading: its answer is waiting
+        reader.join(timeout + 10)
+        return b"".join(parts)
+    finally:
+        s.close()
+
+
+def status_of(answer):
+    if not answer:
+        return "close"
+    return int(answer.split(b" ", 2)[1])
+
+
+class Framing(ServiceCase):
+    """Requests another reader could frame otherwise are refused, never guessed at."""
+    settings = "requestDeadlineMs=3000\n"
+
+    def test_shapes_are_answered_as_the_rules_say(self):
+        port = self.service.port
+        own = "127.0.0.1:%d" % port
+        shapes = [
+            ("plain page", b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 200),
+            ("blank before the colon",
+             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length : 6\r\n\r\ntype=1", 400),
+            ("folded header line",
+             b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n", 400),
+            ("tab-folded header line",
+             b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nX-Note: a\r\n\tb\r\nConnection: close\r\n\r\n", 400),
+            ("NUL in the path", b"GET /m/agreement%00junk HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
+            ("line feed in the path", b"GET /m/agreement%0A HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
+            ("bare line feed ends a line", b"GET /m/agreement HTTP/1.1\nHost: x\r\nConnection: close\r\n\r\n", 400),
+            ("absolute form naming another host",
+             b"GET http://elsewhere.example/m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
+            ("absolute form naming this service",
+             b"GET http://" + own.encode() + b"/m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 200),
+            ("two lengths", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n"
+                            b"Content-Length: 7\r\n\r\ntype=1", 400),
+            ("chunked with a length", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n"
+                                      b"Transfer-Encoding: chunked\r\n\r\n6\r\ntype=1\r\n0\r\n\r\n", 400),
+            ("trailers past the head limit",
+             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n6\r\ntype=1\r\n0\r\n"
+             + b"X-Pad: yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\r\n" * 600 + b"\r\n", 431),
+        ]
+        for name, request, expected in shapes:
+            with self.subTest(shape=name):
+                answer = raw_exchange(port, request)
+                self.assertEqual(status_of(answer), expected, answer[:300])
+                if expected != 200:
+                    self.assertEqual(json.loads(answer.split(b"\r\n\r\n", 1)[1])["code"], 400)
+
+    def test_a_head_is_answered_without_a_body_on_a_kept_connection(self):
+        answer = raw_exchange(self.service.port,
+                              b"HEAD /m/agreement HTTP/1.1\r\nHost: x\r\n\r\n"
+                              b"GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        head, rest = answer.split(b"\r\n\r\n", 1)
+        self.assertTrue(head.startswith(b"HTTP/1.1 200"), head)
+        self.assertNotIn(b"Content-Length: 0\r", head + b"\r")
+        # The next answer follows the head at once: no body came in between.
+        self.assertTrue(rest.startswith(b"HTTP/1.1 200"), rest[:200])
+
+
+class Installer(ServiceCase):
+    settings = "requestDeadlineMs=3000\n[update]\nfile=setup.bin\n"
+    size = 48 * 1024 * 1024
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        with open(os.path.join(cls.service.folder, "setup.bin"), "wb") as f:
+            f.truncate(cls.size)
+
+    def test_only_the_exact_name_is_served_and_whole(self):
+        port = self.service.port
+        for name, target, expected in (
+                ("exact", b"/update/setup.bin", 200),
+                ("NUL and a suffix", b"/update/setup.bin%00.txt", 400),
+                ("other name", b"/update/setup.txt", 200)):   # an API path: the envelope's refusal
+            with self.subTest(target=name):
+                answer = raw_exchange(port, b"GET " + target + b" HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                self.assertEqual(status_of(answer), expected, answer[:200])
+                if name == "exact":
+                    self.assertEqual(len(answer.split(b"\r\n\r\n", 1)[1]), self.size)
+                else:
+                    self.assertIn(b'"code":', answer)
+
+
+def rss_bytes(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+class Prober:
+    """Another author's client, asking again and again while a shape runs:
+    its worst wait, and the service's largest resident size meanwhile."""
+
+    def __init__(self, service):
+        self.service = service
+        self.worst = 0.0
+        self.answers = 0
+        self.failures = []
+        self.peak_rss = rss_bytes(service.process.pid)
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+
+    def run(self):
+        conn = self.service.connection(timeout=30)
+        while not self.stop.is_set():
+            started = time.monotonic()
+            try:
+                conn.request("GET", "/probe")
+                reply = conn.getresponse()
+                reply.read()
+                if reply.status != 200:
+                    self.failures.append(reply.status)
+            except (OSError, http.client.HTTPException) as error:
+                self.failures.append(repr(error))
+                conn.close()
+                conn = self.service.connection(timeout=30)
+            self.worst = max(self.worst, time.monotonic() - started)
+            self.answers += 1
+            self.peak_rss = max(self.peak_rss, rss_bytes(self.service.process.pid))
+            time.sleep(0.005)
+        conn.close()
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join(60)
+
+
+# The worst wait another client may see while one client abuses the
+# service: far above a served request's time even on a loaded machine, far
+# below the seconds a stalled event loop costs.
+WORST_WAIT = 1.5
+RSS_BOUND = 100 * 1024 * 1024
+
+
+def chunked_post(path, pieces, tail=b"0\r\n\r\n"):
+    head = ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+            "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" % path).encode()
+    return head + pieces + tail
+
+
+class OneAbusiveClient(ServiceCase):
+    """One client sends a shape; another keeps being served and the service stays small."""
+    settings = "requestDeadlineMs=5000\n"
+
+    def unread_pipeline(self, target, count, seconds):
+        """Pipelined requests whose answers are never read, for a while."""
+        request = ("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % target).encode()
+        s = socket.create_connection(("127.0.0.1", self.service.port))
+        s.setblocking(False)
+        data = request * count
+        sent = 0
+        deadline = time.monotonic() + seconds
+        try:
+            while time.monotonic() < deadline and sent < len(data):
+                try:
+                    sent += s.send(data[sent:sent + 65536])
+                except BlockingIOError:
+                    time.sleep(0.01)
+                except OSError:
+                    break
+            while time.monotonic() < deadline:
+                time.sleep(0.05)
+            s.setblocking(True)
+            s.settimeout(10)
+            return s.recv(64)
+        except OSError:
+            return b""
+        finally:
+            s.close()
+
+    def test_one_client_neither_stalls_the_others_nor_grows_the_service(self):
+        port = self.service.port
+        setup_name = "setup.bin"
+        with open(os.path.join(self.service.folder, "service.ini"), "a") as f:
+            f.write("[update]\nfile=%s\n" % setup_name)
+        with open(os.path.join(self.service.folder, setup_name), "wb") as f:
+            f.truncate(32 * 1024 * 1024)
+        pipelined = b"GET /probe HTTP/1.1\r\nHost: x\r\n\r\n" * 100000
+        shapes = [
+            ("600,000 one-byte chunks",
+             lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n" * 600000)), 200),
+            ("a million trailer lines",
+             lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n",
+                                                     b"0\r\n" + b"X: y\r\n" * 1000000 + b"\r\n")), 431),
+            ("100,000 pipelined requests",
+             lambda: raw_exchange(port, pipelined + b"GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+             200),
+            ("pipelined banners never read",
+             lambda: self.unread_pipeline("/pages/banner1.png", 200000, 3), 200),
+            ("installers never read",
+             lambda: self.unread_pipeline("/update/" + setup_name, 40, 3), 200),
+        ]
+        for name, shape, expected in shapes:
+            with self.subTest(shape=name):
+                with Prober(self.service) as prober:
+                    answer = shape()
+                self.assertEqual(status_of(answer), expected, answer[:200])
+                self.assertEqual(prober.failures, [])
+                self.assertGreater(prober.answers, 0)
+                self.assertLess(prober.worst, WORST_WAIT, "the other client waited %.2f s" % prober.worst)
+                self.assertLess(prober.peak_rss, RSS_BOUND, "the service grew to %d MB" % (prober.peak_rss >> 20))
+
+
+class SharedAddress(ServiceCase):
+    settings = "requestDeadlineMs=5000\n"
+
+    def test_slow_local_connections_do_not_lock_the_program_out(self):
+        author = Author(self.service, "13800000011")
+        slow = []
+        for _ in range(32):
+            s = socket.create_connection(("127.0.0.1", self.service.port))
+            s.sendall(b"P")
+            slow.append(s)
+        try:
+            answers = [author.call("/author/info", method="GET")["code"] for _ in range(10)]
+            answers += [author.call("/authorcount/saveData", {"pc_word": 1})["code"] for _ in range(10)]
+            self.assertEqual(answers, [200] * 20)
+        finally:
+            for s in slow:
+                s.close()
+
+
+class NoteCounts(ServiceCase):
+    def test_the_days_note_and_outline_uploads_add_up(self):
+        author = Author(self.service, "13800000012")
+        day = time.strftime("%Y-%m-%d")
+        for outline, memo in ((30, 12), (5, 0), (7, 3)):
+            author.ok("/authorcount/memoCount", {"date": day, "outline_word_num": outline, "memo_word_num": memo})
+        author.ok("/authorcount/memoCount", {"date": day, "memo_word_num": 4})
+        store = sqlite3.connect("file:%s?mode=ro" % os.path.join(self.service.folder, "service.db"), uri=True)
+        try:
+            row = store.execute("SELECT outline_word_num, memo_word_num FROM statistics"
+                                " WHERE author_id = ? AND date = ?", (author.uid, day)).fetchone()
+        finally:
+            store.close()
+        self.assertEqual(row, (42, 19))
+
+
+class WeChatPage(ServiceCase):
+    """The confirmation page stands in for the phone's scan: only the phone's
+    owner confirms, only with the page's own form."""
+
+    def new_code(self):
+        nonce = hashlib.md5(os.urandom(16)).hexdigest()
+        self.assertEqual(self.service.call("/author/wxCodeLogin", {"nonce_str": nonce}, method="GET")[1]["code"], 200)
+        return nonce
+
+    def poll(self, nonce):
+        return self.service.call("/author/pollingWx", {"nonce_str": nonce}, method="GET")[1]["content"]
+
+    def page(self, nonce, method="GET", form=None):
+        conn = self.service.connection()
+        try:
+            if method == "GET":
+                conn.request("GET", "/wx/confirm?" + urllib.parse.urlencode(dict(form or {}, nonce=nonce)))
+            else:
+                conn.request("POST", "/wx/confirm", body=urllib.parse.urlencode(dict(form or {}, nonce=nonce)),
+                             headers={"Content-Type": "application/x-www-form-urlencoded"})
+            return conn.getresponse().read().decode("utf-8")
+        finally:
+            conn.close()
+
+    def token_of(self, nonce):
+        found = re.search(r'name="page_token" value="([^"]+)"', self.page(nonce))
+        self.assertIsNotNone(found)
+        return found.group(1)
+
+    def test_only_the_phone_owner_signs_in_and_only_by_the_pages_form(self):
+        victim = Author(self.service, "13800000021", password="owner-secret")
+        outsider_phone = "13800000029"
+        cases = [
+            # (name, the steps taken on the page, expected poll status, expected uid or None)
+            ("GET with as=phone changes nothing", [("GET", {"as": "phone", "phone": victim.phone})], 0, None),
+            ("POST without the page token", [("POST", {"as": "phone", "phone": victim.phone})], 0, None),
+            ("POST with another page's token",
+             [("POST", {"as": "phone", "phone": victim.phone, "page_token": "0" * 32})], 0, None),
+            ("no proof", [("POST+", {"as": "phone", "phone": victim.phone})], 0, None),
+            ("a wrong password", [("POST+", {"as": "phone", "phone": victim.phone, "password": "guess"})], 0, None),
+            ("five wrong passwords void the code",
+             [("POST+", {"as": "phone", "phone": victim.phone, "password": "guess%d" % i}) for i in range(5)], 2, None),
+            ("a wrong SMS code", [("POST+", {"as": "phone", "phone": victim.phone, "code": "1"})], 0, None),
+            ("the account's password", [("POST+", {"as": "phone", "phone": victim.phone,
+                                                   "password": "owner-secret"})], 1, victim.uid),
+            ("an SMS code sent to the phone",
+             [("SMS", victim.phone), ("POST+", {"as": "phone", "phone": victim.phone, "code": None})], 1, victim.uid),
+            ("a new user through GET", [("GET", {"as": "new"})], 0, None),
+            ("a new user without a code", [("POST+", {"as": "new", "phone": outsider_phone})], 0, None),
+            ("a new user for a registered phone",
+             [("SMS", victim.phone), ("POST+", {"as": "new", "phone": victim.phone, "code": None})], 0, None),
+            ("a new user with an SMS code",
+             [("SMS", outsider_phone), ("POST+", {"as": "new", "phone": outsider_phone, "code": None})], 1, "new"),
+        ]
+        for name, steps, status, uid in cases:
+            with self.subTest(case=name):
+                nonce = self.new_code()
+                code = None
+                for method, form in steps:
+                    if method == "SMS":
+                        token = self.token_of(nonce)
+                        seen = len(self.service.lines)
+                        self.page(nonce, "POST", {"step": "sms", "phone": form, "page_token": token})
+                        deadline = time.time() + 5
+                        while code is None and time.time() < deadline:
+                            for line in self.service.lines[seen:]:
+                                found = re.search(r"SMS code for %s: (\d+)" % form, line)
+                                if found:
+                                    code = found.group(1)
+                            time.sleep(0.01)
+                        self.assertIsNotNone(code)
+                        continue
+                    form = dict(form)
+                    if "code" in form and form["code"] is None:
+                        form["code"] = code
+                    if method == "POST+":
+                        form["page_token"] = self.token_of(nonce) if self.poll_waiting(nonce) else "gone"
+                    self.page(nonce, "GET" if method == "GET" else "POST", form)
+                answer = self.poll(nonce)
+                self.assertEqual(answer["status"], status, answer)
+                if uid == "new":
+                    self.assertNotIn(answer["uid"], (victim.uid, 0))
+                    self.assertEqual(answer["isBindPhone"], 2)
+                elif uid is not None:
+                    self.assertEqual(answer["uid"], uid)
+                    info = self.service.call("/author/info", token=answer["token"], method="GET")[1]
+                    self.assertEqual(info["code"], 200)
+                else:
+                    self.assertNotIn("token", answer)
+
+    def poll_waiting(self, nonce):
+        """Whether the code still waits, without taking its answer."""
+        return "二维码已失效" not in self.page(nonce)
 
 
 if __name__ == "__main__":

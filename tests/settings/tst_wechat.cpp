@@ -71,16 +71,42 @@ class TestWeChat : public QObject
     int m_uid = 0;
     QNetworkAccessManager m_net;
 
-    // What the person at this machine does on the confirmation page.
-    QString confirm(const QString &nonce, const QString &query)
+    QString finished(QNetworkReply *reply)
     {
-        QNetworkReply *reply = m_net.get(QNetworkRequest(
-            QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + nonce + (query.isEmpty() ? "" : "&" + query))));
         QSignalSpy done(reply, &QNetworkReply::finished);
-        done.wait(5000);
+        if (!reply->isFinished())
+            done.wait(5000);
         const QString page = QString::fromUtf8(reply->readAll());
         reply->deleteLater();
         return page;
+    }
+    QString confirmationPage(const QString &nonce)
+    {
+        return finished(m_net.get(QNetworkRequest(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + nonce))));
+    }
+    // What the person at this machine does on the confirmation page: opens
+    // it and sends one of its forms (with the page's own token); an empty
+    // form only opens it.
+    QString confirm(const QString &nonce, const QString &form)
+    {
+        const QString page = confirmationPage(nonce);
+        const QRegularExpressionMatch token =
+            QRegularExpression("name=\"page_token\" value=\"([^\"]+)\"").match(page);
+        if (form.isEmpty() || !token.hasMatch())
+            return page;
+        QNetworkRequest request(QUrl(m_service.baseUrl() + "/wx/confirm"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        const QString body = "nonce=" + nonce + "&page_token=" + token.captured(1) + "&" + form;
+        return finished(m_net.post(request, body.toUtf8()));
+    }
+    // A new WeChat user proves a phone without an account by its SMS code.
+    QString confirmAsNewUser(const QString &nonce, const QString &phone)
+    {
+        confirm(nonce, "step=sms&phone=" + phone);
+        const QString code = m_service.smsCodeFor(phone);
+        if (code.isEmpty())
+            return QString();
+        return confirm(nonce, "as=new&phone=" + phone + "&code=" + code);
     }
     Dialog_LoginMain *signedOut()
     {
@@ -154,7 +180,12 @@ private slots:
 
         QSignalSpy quit(window.data(), &Widget_WeChatLogin::sig_quit);
         QVERIFY(confirm(second, QString()).contains("asPhone"));
-        QVERIFY(confirm(second, "as=phone&phone=" + QString::fromLatin1(kPhone)).contains("已确认登录"));
+        // Neither a GET nor a POST without the owner's proof signs anyone in.
+        QVERIFY(!confirmationPage(second + "&as=phone&phone=" + QString::fromLatin1(kPhone)).contains("已确认登录"));
+        QVERIFY(!confirm(second, "as=phone&phone=" + QString::fromLatin1(kPhone)).contains("已确认登录"));
+        QVERIFY(!confirm(second, "as=phone&password=wrong&phone=" + QString::fromLatin1(kPhone)).contains("已确认登录"));
+        QVERIFY(confirm(second, "as=phone&password=write%20every%20day&phone=" + QString::fromLatin1(kPhone))
+                    .contains("已确认登录"));
         QTRY_VERIFY_WITH_TIMEOUT(ui->bookshelf(), 8000);
         QCOMPARE(model->authorInfo().uid, m_uid);
         QVERIFY(!window); // the sign-in dialog let it go
@@ -171,7 +202,7 @@ private slots:
         QVERIFY(window);
         QSignalSpy toggle(window.data(), &Widget_WeChatLogin::sig_toggle);
         QSignalSpy quit(window.data(), &Widget_WeChatLogin::sig_quit);
-        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        QVERIFY(confirmAsNewUser(window->nonce(), "13900000051").contains("已确认登录"));
         QTRY_COMPARE_WITH_TIMEOUT(toggle.count(), 1, 5000);
         QCOMPARE(toggle.first().first().toInt(), 4);
         QVERIFY(quit.isEmpty());
@@ -253,7 +284,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->refreshButton()->isHidden(), (kQrLifetimeSecs + 4) * 1000);
         QVERIFY(!window->pollTimer()->isActive());
         QVERIFY(quit.isEmpty() && toggle.isEmpty());
-        QVERIFY(confirm(expired, "as=new").contains("二维码已失效"));
+        QVERIFY(confirm(expired, "as=new&phone=13900000054&code=000000").contains("二维码已失效"));
 
         // An answer of another code never signs in, whatever its status.
         TS_Author_PollingWx other;
@@ -326,7 +357,7 @@ private slots:
         login->onDealToggle(Dialog_LoginMain::WeChatPage);
         QPointer<Widget_WeChatLogin> window = login->existingWeChatLogin();
         QVERIFY(window);
-        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        QVERIFY(confirmAsNewUser(window->nonce(), "13900000052").contains("已确认登录"));
         QTRY_VERIFY_WITH_TIMEOUT(login->bindPage() && login->bindPage()->isVisible(), 5000);
         const int uid = model->authorInfo().uid;
         QVERIFY(uid > 0 && uid != m_uid);
@@ -378,7 +409,7 @@ private slots:
         login->onDealToggle(Dialog_LoginMain::WeChatPage);
         QPointer<Widget_WeChatLogin> window = login->existingWeChatLogin();
         QVERIFY(window);
-        QVERIFY(confirm(window->nonce(), "as=new").contains("已确认登录"));
+        QVERIFY(confirmAsNewUser(window->nonce(), "13900000053").contains("已确认登录"));
         // The phone-less account's session arrives with the poll's answer.
         QTRY_VERIFY_WITH_TIMEOUT(model->authorInfo().uid > 0 && model->authorInfo().uid != m_uid, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(login->bindPage() && login->bindPage()->isVisible(), 5000);
