@@ -701,13 +701,31 @@ void Widget_Creation_Content::applyUnderline()
     edit->setFont(m_font);
 }
 
+qreal Widget_Creation_Content::scaledPointSize() const
+{
+    // The author's size is a size at scale 1: the text grows with the display
+    // as every other size of the window does.
+    return m_conf->fontSize * m_scale;
+}
+
+int Widget_Creation_Content::lineHeightPixels() const
+{
+    return qRound(m_conf->fontSize * m_scale);
+}
+
 void Widget_Creation_Content::applySize()
 {
     Creation_TextEdit *edit = ui->tedit_creation;
-    edit->setFontPointSize(m_conf->fontSize);
-    m_font.setPointSize(m_conf->fontSize);
-    CUiManager::setLineHeight(m_conf->fontSize, edit);
+    const qreal points = scaledPointSize();
+    m_font.setPointSizeF(points);
     edit->setFont(m_font);
+    // The size and the paragraph spacing are one change of the document: one
+    // layout of the whole text and one step of the undo history.
+    QTextCursor group(edit->document());
+    group.beginEditBlock();
+    edit->setFontPointSize(points);
+    CUiManager::setLineHeight(lineHeightPixels(), edit);
+    group.endEditBlock();
 }
 
 void Widget_Creation_Content::applyFamily()
@@ -756,16 +774,34 @@ void Widget_Creation_Content::applyEditorFormat()
     Creation_TextEdit *edit = ui->tedit_creation;
     edit->setUndoRedoEnabled(false);
     const QTextCursor kept = edit->textCursor();
-    edit->selectAll();
-    applyBold();
-    applyUnderline();
-    applyItalic();
     m_conf->fontSize = qMax(m_conf->fontSize, 10);
-    applySize();
-    applyFamily();
+    const int weight = m_conf->isBlod ? 75 : 50;
+    const bool italic = m_conf->isItalics != 0;
+    const bool underline = m_conf->isUnderLine != 0;
+    m_font.setWeight(weight);
+    m_font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+    m_font.setUnderline(underline);
+    m_font.setPointSizeF(scaledPointSize());
+    m_font.setFamily(m_conf->fontFamily);
+    edit->setFont(m_font);
+    // Every setting reaches every character and paragraph in one change of
+    // the document, so a long chapter is laid out once, not once per setting
+    // or per paragraph.
+    QTextCharFormat chars;
+    chars.setFontWeight(weight);
+    chars.setFontItalic(italic);
+    chars.setFontUnderline(underline);
+    chars.setFontPointSize(scaledPointSize());
+    chars.setFontFamily(m_conf->fontFamily);
+    QTextCursor whole(edit->document());
+    whole.beginEditBlock();
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(chars);
+    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.endEditBlock();
     applyPalette();
-    onCurrentLine();
     edit->setTextCursor(kept);
+    onCurrentLine();
     edit->setUndoRedoEnabled(true);
     relayoutText();
 }
@@ -805,6 +841,14 @@ int Widget_Creation_Content::sideMargin() const
     return qMax(int((width - s_textWidth * m_scale) * 0.5), 108);
 }
 
+void Widget_Creation_Content::setRootFrameFormat(const QTextFrameFormat &format)
+{
+    QTextFrame *root = ui->tedit_creation->document()->rootFrame();
+    // A new frame format lays the whole text out again: only a real change.
+    if (root->frameFormat() != format)
+        root->setFrameFormat(format);
+}
+
 void Widget_Creation_Content::layoutRootFrame(bool centred)
 {
     Creation_TextEdit *edit = ui->tedit_creation;
@@ -812,7 +856,7 @@ void Widget_Creation_Content::layoutRootFrame(bool centred)
     QTextFrameFormat format = root->frameFormat();
     if (!centred) {
         format.setMargin(36);
-        root->setFrameFormat(format);
+        setRootFrameFormat(format);
         return;
     }
     const int vertical = m_conf->isFocusing ? edit->height() / 2 : 12;
@@ -826,7 +870,7 @@ void Widget_Creation_Content::layoutRootFrame(bool centred)
     format.setBottomMargin(vertical);
     format.setLeftMargin(side);
     format.setRightMargin(side);
-    root->setFrameFormat(format);
+    setRootFrameFormat(format);
     if (empty) {
         marker.movePosition(QTextCursor::Start);
         marker.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

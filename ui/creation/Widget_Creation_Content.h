@@ -15,6 +15,7 @@ struct T_CreationConf;
 struct T_SensitiveHit;
 struct T_WritingState;
 class CJobManager;
+class QTextFrameFormat;
 class Widget_RandomName;
 class CPublicManager;
 class CQssManager;
@@ -206,6 +207,9 @@ private:
     void applySize();
     void applyFamily();
     void layoutRootFrame(bool centred);
+    void setRootFrameFormat(const QTextFrameFormat &format);
+    qreal scaledPointSize() const;
+    int lineHeightPixels() const;
     int currentStyle() const;
     void initSearch();
     void highlightRange(int end, bool isCurrent);
