@@ -74,6 +74,7 @@ public:
             chapter->content = chineseChapter(characters);
             if (i == 1)
                 chapter->content.replace(2, 1, QStringLiteral("另"));
+            m_texts << chapter->content;
             chapter->calcWordCount();
             chapter->createTime = chapter->updateTime = 1700000000;
             m_book.chapterList.append(chapter);
@@ -89,12 +90,20 @@ public:
         m_content.showChapter(&m_book, m_book.chapterList.at(index), false);
         m_content.tickTimer()->stop();
     }
+    // Back to the text it was made with (replace-all changes it).
+    void restore(int index)
+    {
+        T_Chapter *chapter = m_book.chapterList.at(index);
+        chapter->content = m_texts.at(index);
+        chapter->calcWordCount();
+    }
     void paint() { m_content.getTextEdit()->viewport()->repaint(); }
     Widget_Creation_Content &content() { return m_content; }
     Creation_TextEdit *edit() { return m_content.getTextEdit(); }
 
 private:
     T_Book m_book;
+    QStringList m_texts;
     Widget_Creation_Content m_content;
 };
 
@@ -176,10 +185,14 @@ void BM_ReplaceAll(benchmark::State &state)
     CModalRunner::setHandler([](QDialog *) { return 0; });
     int next = 0;
     for (auto _ : state) {
+        desk.restore(next);
         desk.open(next);
         desk.content().searchText(kWord);
         if (desk.content().matchEnds().size() != int(state.range(0)) / kWordEvery)
+        {
             state.SkipWithError("the word does not occur as often as meant");
+            break;
+        }
         QCoreApplication::processEvents();
         timeIt(state, [&]() {
             desk.content().replaceAll(QStringLiteral("暮光"));
@@ -236,6 +249,9 @@ int main(int argc, char **argv)
     if (!CInkfarnDb::getInstance()->init())
         return 1;
     CPublicManager::getInstance()->creationConf() = T_CreationConf();
+    // The program's start maps the settings' font family onto the system's
+    // Chinese font: without it every character would go through fallbacks.
+    CUiManager::getInstance()->initFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -297,7 +297,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
 void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapter)
 {
     Creation_TextEdit *edit = ui->tedit_creation;
-    edit->setPlainText(text);
+    setFormattedText(text);
     if (m_chapter) {
         if (fromChapter)
             m_chapter->content = edit->toPlainText();
@@ -305,16 +305,33 @@ void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapte
         if (m_chapter->content == QStringLiteral("|")) {
             m_chapter->content.clear();
             edit->clear();
+            applyEditorFormat();
         }
     }
     if (m_highlighted)
         clearHighlights();
-    applyEditorFormat();
     if (!m_ui->chapterNameEditing)
         edit->setFocus(Qt::OtherFocusReason);
     edit->moveCursor(QTextCursor::End);
     if (m_conf->isFocusing == 0)
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void Widget_Creation_Content::setFormattedText(const QString &text)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    // The empty document takes every format first; the text then comes in
+    // with them, so a long chapter is laid out once, as it is shown, and not
+    // again for each format. Like a new plain text, it starts a new history.
+    edit->setPlainText(QString());
+    applyEditorFormat();
+    QTextDocument *document = edit->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text, editorCharFormat());
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
 }
 
 void Widget_Creation_Content::saveChapter(bool full)
@@ -721,11 +738,18 @@ void Widget_Creation_Content::applySize()
     edit->setFont(m_font);
     // The size and the paragraph spacing are one change of the document: one
     // layout of the whole text and one step of the undo history.
-    QTextCursor group(edit->document());
-    group.beginEditBlock();
+    QTextDocument *document = edit->document();
+    QTextCursor whole(document);
+    whole.beginEditBlock();
     edit->setFontPointSize(points);
-    CUiManager::setLineHeight(lineHeightPixels(), edit);
-    group.endEditBlock();
+    whole.select(QTextCursor::Document);
+    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.endEditBlock();
+    // Where the spacing pass has always left the cursor: at the start of the
+    // last paragraph (placed after the change, so the text is laid out once).
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(document->lastBlock().position());
+    edit->setTextCursor(cursor);
 }
 
 void Widget_Creation_Content::applyFamily()
@@ -769,6 +793,17 @@ void Widget_Creation_Content::setFontFamily(const QString &family)
     applyFamily();
 }
 
+QTextCharFormat Widget_Creation_Content::editorCharFormat() const
+{
+    QTextCharFormat chars;
+    chars.setFontWeight(m_conf->isBlod ? 75 : 50);
+    chars.setFontItalic(m_conf->isItalics != 0);
+    chars.setFontUnderline(m_conf->isUnderLine != 0);
+    chars.setFontPointSize(scaledPointSize());
+    chars.setFontFamily(m_conf->fontFamily);
+    return chars;
+}
+
 void Widget_Creation_Content::applyEditorFormat()
 {
     Creation_TextEdit *edit = ui->tedit_creation;
@@ -787,16 +822,12 @@ void Widget_Creation_Content::applyEditorFormat()
     // Every setting reaches every character and paragraph in one change of
     // the document, so a long chapter is laid out once, not once per setting
     // or per paragraph.
-    QTextCharFormat chars;
-    chars.setFontWeight(weight);
-    chars.setFontItalic(italic);
-    chars.setFontUnderline(underline);
-    chars.setFontPointSize(scaledPointSize());
-    chars.setFontFamily(m_conf->fontFamily);
+    const QTextCharFormat chars = editorCharFormat();
     QTextCursor whole(edit->document());
     whole.beginEditBlock();
     whole.select(QTextCursor::Document);
     whole.mergeCharFormat(chars);
+    whole.mergeBlockCharFormat(chars);
     whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
     whole.endEditBlock();
     applyPalette();

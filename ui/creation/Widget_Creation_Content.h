@@ -15,6 +15,7 @@ struct T_CreationConf;
 struct T_SensitiveHit;
 struct T_WritingState;
 class CJobManager;
+class QTextCharFormat;
 class QTextFrameFormat;
 class Widget_RandomName;
 class CPublicManager;
@@ -208,7 +209,11 @@ private:
     void applyFamily();
     void layoutRootFrame(bool centred);
     void setRootFrameFormat(const QTextFrameFormat &format);
+    // The editor's text, replaced as a new plain text, in the editor's formats.
+    void setFormattedText(const QString &text);
+    void replaceEveryOccurrence(const QString &found, const QString &replacement);
     qreal scaledPointSize() const;
+    QTextCharFormat editorCharFormat() const;
     int lineHeightPixels() const;
     int currentStyle() const;
     void initSearch();

@@ -29,11 +29,25 @@ void CEditorHighlighter::clearAll()
 {
     if (m_ranges.isEmpty())
         return;
-    const QMap<int, Range> painted = m_ranges;
+    QTextDocument *doc = document();
+    int from = m_ranges.firstKey();
+    int to = from;
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+        to = qMax(to, it.key() + it.value().length);
     m_ranges.clear();
     m_longest = 0;
-    for (auto it = painted.cbegin(); it != painted.cend(); ++it)
-        repaintSpan(it.key(), it.value().length);
+    if (!doc)
+        return;
+    // The paint goes from every block of the span, and the span is laid out
+    // once: block by block, thousands of matches laid a long chapter out
+    // thousands of times.
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (block.layout() && !block.layout()->formats().isEmpty())
+            block.layout()->clearFormats();
+    }
+    to = qMin(to, doc->characterCount());
+    if (to > from)
+        doc->markContentsDirty(from, to - from);
 }
 
 QColor CEditorHighlighter::backgroundAt(int position) const
