@@ -177,6 +177,29 @@ void BM_ChangeLineSpacing(benchmark::State &state)
 BENCHMARK(BM_ChangeLineSpacing)->Arg(350000)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(
     benchmark::kMillisecond);
 
+// One-key layout (first-line indents, blank lines by the settings) of the
+// whole chapter, the save into the store included.
+void BM_Typesetting(benchmark::State &state)
+{
+    LongChapterDesk desk(int(state.range(0)));
+    T_ItemData item;
+    item.id = 6;
+    int next = 0;
+    for (auto _ : state) {
+        desk.restore(next);
+        desk.open(next);
+        QCoreApplication::processEvents();
+        timeIt(state, [&]() {
+            desk.content().creation_btnPress(&item);
+            desk.paint();
+        });
+        next = 1 - next;
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Typesetting)->Arg(350000)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(
+    benchmark::kMillisecond);
+
 // Replace-all of the two-character word, 5,000 occurrences, the answer to
 // the question given; the save into the store included.
 void BM_ReplaceAll(benchmark::State &state)
