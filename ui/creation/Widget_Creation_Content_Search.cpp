@@ -220,7 +220,18 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                                   tr("yes"), tr("no"));
     if (answer != 0)
         return;
-    clearHighlights();
+    // Paint that lies wholly between the first and the last occurrence goes
+    // without a layout of its own: the replacement lays that span out.
+    const QString plain = ui->tedit_creation->toPlainText();
+    const QPair<int, int> painted = m_highlighter->paintedSpan();
+    const int length = m_searchText.length();
+    const int first = plain.indexOf(m_searchText, 0, Qt::CaseSensitive);
+    int last = first;
+    for (int at = first; at >= 0; at = plain.indexOf(m_searchText, at + length, Qt::CaseSensitive))
+        last = at;
+    const bool inside = first >= 0 && painted.first >= first && painted.second <= last + length;
+    m_highlighted = false;
+    m_highlighter->clearAll(!inside);
     dropMatches();
     replaceEveryOccurrence(m_searchText, replacement);
     saveChapter(true);

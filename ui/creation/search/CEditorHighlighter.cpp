@@ -25,15 +25,24 @@ bool CEditorHighlighter::paint(int start, int length, const QColor &background)
     return true;
 }
 
-void CEditorHighlighter::clearAll()
+QPair<int, int> CEditorHighlighter::paintedSpan() const
+{
+    if (m_ranges.isEmpty())
+        return qMakePair(0, 0);
+    const int from = m_ranges.firstKey();
+    int to = from;
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+        to = qMax(to, it.key() + it.value().length);
+    return qMakePair(from, to);
+}
+
+void CEditorHighlighter::clearAll(bool relayout)
 {
     if (m_ranges.isEmpty())
         return;
     QTextDocument *doc = document();
-    int from = m_ranges.firstKey();
-    int to = from;
-    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
-        to = qMax(to, it.key() + it.value().length);
+    const int from = paintedSpan().first;
+    int to = paintedSpan().second;
     m_ranges.clear();
     m_longest = 0;
     if (!doc)
@@ -46,7 +55,7 @@ void CEditorHighlighter::clearAll()
             block.layout()->clearFormats();
     }
     to = qMin(to, doc->characterCount());
-    if (to > from)
+    if (relayout && to > from)
         doc->markContentsDirty(from, to - from);
 }
 
