@@ -5,6 +5,9 @@
 #include "ui/common/CModalRunner.h"
 
 #include "common/CCommonHelper.h"
+#include "common/DPIAdapter.h"
+#include "db/DbBookRecords.h"
+#include "ui/creation/T_ItemData.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "ui/app/CQssManager.h"
@@ -19,6 +22,11 @@
 #include "platform/CKeyDownReporter.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QSettings>
+#include <QTextBlock>
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -108,6 +116,9 @@ private slots:
     void focusColours_data();
     void focusColours();
     void toggleSkinFlipsTheDarkBit();
+    void fontFollowsTheDisplayScale_data();
+    void fontFollowsTheDisplayScale();
+    void sizeChangeKeepsTextHistoryAndCursor();
 
     // status bar
     void statusBar_data();
@@ -558,7 +569,7 @@ void TestEditorView::formatting()
     QCOMPARE(int(frame.rightMargin()), margin);
     QCOMPARE(int(frame.topMargin()), 12);
     QCOMPARE(conf.fontSize, 10);
-    QCOMPARE(m_content->editorFont().pointSize(), 10);
+    QCOMPARE(m_content->editorFont().pointSizeF(), 10 * scale);
     QCOMPARE(m_content->editorFont().weight(), 75);
     // Bold off returns to weight 50 on every character.
     edit()->setPlainText(QStringLiteral("正文 文字"));
@@ -573,7 +584,8 @@ void TestEditorView::formatting()
     // 16 point text and back.
     edit()->selectAll();
     m_content->setFontSize(16);
-    QCOMPARE(m_content->editorFont().pointSize(), 16);
+    QCOMPARE(conf.fontSize, 16);
+    QCOMPARE(m_content->editorFont().pointSizeF(), 16 * scale);
     m_content->setFontSize(9);
     QCOMPARE(conf.fontSize, 10);
     // Not centred: 36 all round.
@@ -645,6 +657,148 @@ void TestEditorView::toggleSkinFlipsTheDarkBit()
     QCOMPARE(CQssManager::getInstance()->currentStyle(), 17);
     m_content->toggleSkin();
     QCOMPARE(author.style, 16);
+}
+
+namespace {
+// The display scale as the loader leaves it in the settings file.
+void useScale(double scale)
+{
+    const QString path = DPIAdapter::settingsPath("tests");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("system"));
+        ini.setValue(QStringLiteral("dpiScale"), scale);
+        ini.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
+    }
+    DPIAdapter::getInstance()->loadDpiScale("tests");
+}
+
+struct ShownSize
+{
+    qreal fontPoints = 0;
+    qreal textPoints = 0;
+    int pixels = 0;
+    qreal topMargin = 0;
+};
+
+// An editor made at the given display scale shows a chapter of two lines.
+ShownSize shownAt(double scale, int fontSize)
+{
+    useScale(scale);
+    CPublicManager::getInstance()->creationConf().fontSize = fontSize;
+    Widget_Creation_Content content;
+    content.resize(1000, 700);
+    content.show();
+    content.setEditorText(QStringLiteral("第一行\n第二行"), false);
+    QTextCursor probe(content.getTextEdit()->document());
+    probe.setPosition(1);
+    ShownSize shown;
+    shown.fontPoints = content.editorFont().pointSizeF();
+    shown.textPoints = probe.charFormat().fontPointSize();
+    shown.pixels = QFontInfo(content.getTextEdit()->font()).pixelSize();
+    shown.topMargin = content.getTextEdit()->document()->lastBlock().blockFormat().topMargin();
+    return shown;
+}
+}
+
+void TestEditorView::fontFollowsTheDisplayScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("1.5, size 16") << 1.5 << 16;
+    QTest::newRow("1.5, size 10") << 1.5 << 10;
+    QTest::newRow("1.75, size 22") << 1.75 << 22;
+}
+
+void TestEditorView::fontFollowsTheDisplayScale()
+{
+    QFETCH(double, scale);
+    QFETCH(int, fontSize);
+    const ShownSize one = shownAt(1.0, fontSize);
+    const ShownSize scaled = shownAt(scale, fontSize);
+    useScale(1.0);
+    QCOMPARE(DPIAdapter::getInstance()->getScale(), 1.0);
+    QCOMPARE(one.fontPoints, qreal(fontSize));
+    QCOMPARE(one.textPoints, qreal(fontSize));
+    QCOMPARE(scaled.fontPoints, fontSize * scale);
+    QCOMPARE(scaled.textPoints, fontSize * scale);
+    // Pixel sizes are whole and the font picks its nearest: within 5 %.
+    QVERIFY2(qAbs(scaled.pixels - one.pixels * scale) <= 0.05 * scaled.pixels,
+             qPrintable(QStringLiteral("%1 px against %2 px").arg(scaled.pixels).arg(one.pixels)));
+    QCOMPARE(scaled.topMargin, qreal(qRound(fontSize * scale)));
+    // The stored setting stays the author's size at scale 1.
+    QCOMPARE(m_model->creationConf().fontSize, fontSize);
+}
+
+void TestEditorView::sizeChangeKeepsTextHistoryAndCursor()
+{
+    T_CreationConf &conf = m_model->creationConf();
+    conf.isFocusing = 0;
+    conf.isIndent = 0;
+    conf.isAutoPunctuation = 0;
+    conf.fontSize = 14;
+    QString chapterText;
+    for (int line = 0; chapterText.size() < 20000; ++line)
+        chapterText += QStringLiteral("第%1行，风雪夜归人，灯火照见长街尽头。\n").arg(line);
+    T_Book book;
+    book.bookId = 7;
+    auto *chapter = new T_Chapter;
+    chapter->isContentLoaded = true;
+    chapter->content = chapterText;
+    chapter->createTime = chapter->updateTime = 1800000000;
+    book.chapterList.append(chapter);
+    m_content->showChapter(&book, chapter, true);
+    m_content->tickTimer()->stop();
+    // A chapter opens with nothing to undo, the cursor at its end, the end in sight.
+    QCOMPARE(edit()->toPlainText(), chapterText);
+    QVERIFY(!edit()->document()->isUndoAvailable());
+    QCOMPARE(edit()->textCursor().position(), chapterText.size());
+    QScrollBar *bar = edit()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    focusEditor();
+    QWidget *typing = QApplication::focusWidget();
+    QVERIFY(typing);
+    for (const QChar ch : QStringLiteral("新写的"))
+        QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    const QString typed = chapterText + QStringLiteral("新写的");
+    QCOMPARE(edit()->toPlainText(), typed);
+    const int cursorAt = edit()->textCursor().position();
+
+    // The size item of the tool bar: the whole text takes the size and its spacing.
+    T_ItemData size;
+    size.id = 36;
+    size.shortcut = QStringLiteral("20");
+    m_content->creation_btnPress(&size);
+    QCOMPARE(conf.fontSize, 20);
+    QCOMPARE(edit()->toPlainText(), typed);
+    QCOMPARE(edit()->textCursor().position(), cursorAt);
+    QVERIFY(!edit()->textCursor().hasSelection());
+    for (const QTextBlock &block : {edit()->document()->firstBlock(), edit()->document()->lastBlock()}) {
+        QCOMPARE(block.blockFormat().topMargin(), 20.0);
+        QCOMPARE(block.blockFormat().lineHeight(), 10.0);
+    }
+    QTextCursor probe(edit()->document());
+    probe.setPosition(chapterText.size() / 2);
+    QCOMPARE(probe.charFormat().fontPointSize(), 20.0);
+    // The cursor stays in sight.
+    QVERIFY(edit()->viewport()->rect().intersects(edit()->cursorRect()));
+
+    // Undo goes back through the author's own text only, down to the chapter as opened.
+    T_ItemData undo;
+    undo.id = 22;
+    int steps = 0;
+    while (edit()->document()->isUndoAvailable() && steps < 20) {
+        m_content->creation_btnPress(&undo);
+        ++steps;
+        const QString now = edit()->toPlainText();
+        QVERIFY2(now.startsWith(chapterText) && typed.startsWith(now), qPrintable(now.right(10)));
+    }
+    QVERIFY(steps >= 1 && steps < 20);
+    QCOMPARE(edit()->toPlainText(), chapterText);
+    m_content->closeBook();
 }
 
 // ---- status bar ----------------------------------------------------------------------

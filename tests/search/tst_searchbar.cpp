@@ -272,6 +272,12 @@ void TestSearchBar::replaceAllAsksThenDeletesEveryOccurrence()
         QVERIFY(!m_content->isHighlighted());
         QVERIFY(m_content->matchEnds().isEmpty());
         QCOMPARE(paint(1), QColor());
+        // One edit: the cursor at the end, and one undo gives the text back.
+        Creation_TextEdit *edit = m_content->getTextEdit();
+        QCOMPARE(edit->textCursor().position(), result.size());
+        edit->undo();
+        QCOMPARE(text(), QStringLiteral("好坏好坏好坏"));
+        QVERIFY(!edit->document()->isUndoAvailable());
     }
 }
 

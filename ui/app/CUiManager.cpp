@@ -302,20 +302,27 @@ void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, in
     TextRules::textToHtml(text, html, fontSize, lineHeight, indent, textIsMarkup);
 }
 
+QTextBlockFormat CUiManager::lineHeightFormat(int height)
+{
+    QTextBlockFormat format;
+    format.setLineHeight(height / 2, QTextBlockFormat::LineDistanceHeight);
+    format.setTopMargin(height);
+    return format;
+}
+
 void CUiManager::setLineHeight(int height, QTextEdit *edit)
 {
     if (!edit)
         return;
     QTextDocument *document = edit->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(block.position());
-        QTextBlockFormat format = block.blockFormat();
-        format.setLineHeight(height / 2, QTextBlockFormat::LineDistanceHeight);
-        format.setTopMargin(height);
-        cursor.setBlockFormat(format);
-        edit->setTextCursor(cursor);
-    }
+    // One merge over the whole text is one change of the document: it is laid
+    // out once, where a change per paragraph laid it out again each time.
+    QTextCursor whole(document);
+    whole.select(QTextCursor::Document);
+    whole.mergeBlockFormat(lineHeightFormat(height));
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(document->lastBlock().position());
+    edit->setTextCursor(cursor);
 }
 
 // ==== forwarders into the writing window =======================================

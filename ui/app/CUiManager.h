@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTextFormat>
 
 #include <memory>
 
@@ -161,6 +162,8 @@ public:
     static void textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
                            bool textIsMarkup = false);
     static void setLineHeight(int height, QTextEdit *edit);
+    // The paragraph spacing that belongs to a text of the given pixel height.
+    static QTextBlockFormat lineHeightFormat(int height);
 
     // ---- toasts -------------------------------------------------------------
     void showTip(const QString &text, int kind, int msec);

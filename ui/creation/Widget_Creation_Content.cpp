@@ -309,7 +309,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
 void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapter)
 {
     Creation_TextEdit *edit = ui->tedit_creation;
-    edit->setPlainText(text);
+    setFormattedText(text);
     if (m_chapter) {
         if (fromChapter)
             m_chapter->content = edit->toPlainText();
@@ -317,16 +317,33 @@ void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapte
         if (m_chapter->content == QStringLiteral("|")) {
             m_chapter->content.clear();
             edit->clear();
+            applyEditorFormat();
         }
     }
     if (m_highlighted)
         clearHighlights();
-    applyEditorFormat();
     if (!m_ui->chapterNameEditing)
         edit->setFocus(Qt::OtherFocusReason);
     edit->moveCursor(QTextCursor::End);
     if (m_conf->isFocusing == 0)
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void Widget_Creation_Content::setFormattedText(const QString &text)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    // The empty document takes every format first; the text then comes in
+    // with them, so a long chapter is laid out once, as it is shown, and not
+    // again for each format. Like a new plain text, it starts a new history.
+    edit->setPlainText(QString());
+    applyEditorFormat();
+    QTextDocument *document = edit->document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text, editorCharFormat());
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
 }
 
 bool Widget_Creation_Content::hasUnstoredText() const
@@ -751,13 +768,38 @@ void Widget_Creation_Content::applyUnderline()
     edit->setFont(m_font);
 }
 
+qreal Widget_Creation_Content::scaledPointSize() const
+{
+    // The author's size is a size at scale 1: the text grows with the display
+    // as every other size of the window does.
+    return m_conf->fontSize * m_scale;
+}
+
+int Widget_Creation_Content::lineHeightPixels() const
+{
+    return qRound(m_conf->fontSize * m_scale);
+}
+
 void Widget_Creation_Content::applySize()
 {
     Creation_TextEdit *edit = ui->tedit_creation;
-    edit->setFontPointSize(m_conf->fontSize);
-    m_font.setPointSize(m_conf->fontSize);
-    CUiManager::setLineHeight(m_conf->fontSize, edit);
+    const qreal points = scaledPointSize();
+    m_font.setPointSizeF(points);
     edit->setFont(m_font);
+    // The size and the paragraph spacing are one change of the document: one
+    // layout of the whole text and one step of the undo history.
+    QTextDocument *document = edit->document();
+    QTextCursor whole(document);
+    whole.beginEditBlock();
+    edit->setFontPointSize(points);
+    whole.select(QTextCursor::Document);
+    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.endEditBlock();
+    // Where the spacing pass has always left the cursor: at the start of the
+    // last paragraph (placed after the change, so the text is laid out once).
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(document->lastBlock().position());
+    edit->setTextCursor(cursor);
 }
 
 void Widget_Creation_Content::applyFamily()
@@ -801,21 +843,46 @@ void Widget_Creation_Content::setFontFamily(const QString &family)
     applyFamily();
 }
 
+QTextCharFormat Widget_Creation_Content::editorCharFormat() const
+{
+    QTextCharFormat chars;
+    chars.setFontWeight(m_conf->isBlod ? 75 : 50);
+    chars.setFontItalic(m_conf->isItalics != 0);
+    chars.setFontUnderline(m_conf->isUnderLine != 0);
+    chars.setFontPointSize(scaledPointSize());
+    chars.setFontFamily(m_conf->fontFamily);
+    return chars;
+}
+
 void Widget_Creation_Content::applyEditorFormat()
 {
     Creation_TextEdit *edit = ui->tedit_creation;
     edit->setUndoRedoEnabled(false);
     const QTextCursor kept = edit->textCursor();
-    edit->selectAll();
-    applyBold();
-    applyUnderline();
-    applyItalic();
     m_conf->fontSize = qMax(m_conf->fontSize, 10);
-    applySize();
-    applyFamily();
+    const int weight = m_conf->isBlod ? 75 : 50;
+    const bool italic = m_conf->isItalics != 0;
+    const bool underline = m_conf->isUnderLine != 0;
+    m_font.setWeight(weight);
+    m_font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+    m_font.setUnderline(underline);
+    m_font.setPointSizeF(scaledPointSize());
+    m_font.setFamily(m_conf->fontFamily);
+    edit->setFont(m_font);
+    // Every setting reaches every character and paragraph in one change of
+    // the document, so a long chapter is laid out once, not once per setting
+    // or per paragraph.
+    const QTextCharFormat chars = editorCharFormat();
+    QTextCursor whole(edit->document());
+    whole.beginEditBlock();
+    whole.select(QTextCursor::Document);
+    whole.mergeCharFormat(chars);
+    whole.mergeBlockCharFormat(chars);
+    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.endEditBlock();
     applyPalette();
-    onCurrentLine();
     edit->setTextCursor(kept);
+    onCurrentLine();
     edit->setUndoRedoEnabled(true);
     relayoutText();
 }
@@ -855,6 +922,14 @@ int Widget_Creation_Content::sideMargin() const
     return qMax(int((width - s_textWidth * m_scale) * 0.5), 108);
 }
 
+void Widget_Creation_Content::setRootFrameFormat(const QTextFrameFormat &format)
+{
+    QTextFrame *root = ui->tedit_creation->document()->rootFrame();
+    // A new frame format lays the whole text out again: only a real change.
+    if (root->frameFormat() != format)
+        root->setFrameFormat(format);
+}
+
 void Widget_Creation_Content::layoutRootFrame(bool centred)
 {
     Creation_TextEdit *edit = ui->tedit_creation;
@@ -862,7 +937,7 @@ void Widget_Creation_Content::layoutRootFrame(bool centred)
     QTextFrameFormat format = root->frameFormat();
     if (!centred) {
         format.setMargin(36);
-        root->setFrameFormat(format);
+        setRootFrameFormat(format);
         return;
     }
     const int vertical = m_conf->isFocusing ? edit->height() / 2 : 12;
@@ -876,7 +951,7 @@ void Widget_Creation_Content::layoutRootFrame(bool centred)
     format.setBottomMargin(vertical);
     format.setLeftMargin(side);
     format.setRightMargin(side);
-    root->setFrameFormat(format);
+    setRootFrameFormat(format);
     if (empty) {
         marker.movePosition(QTextCursor::Start);
         marker.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

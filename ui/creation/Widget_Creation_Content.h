@@ -15,6 +15,8 @@ struct T_CreationConf;
 struct T_SensitiveHit;
 struct T_WritingState;
 class CJobManager;
+class QTextCharFormat;
+class QTextFrameFormat;
 class Widget_RandomName;
 class CPublicManager;
 class CQssManager;
@@ -214,6 +216,13 @@ private:
     void applySize();
     void applyFamily();
     void layoutRootFrame(bool centred);
+    void setRootFrameFormat(const QTextFrameFormat &format);
+    // The editor's text, replaced as a new plain text, in the editor's formats.
+    void setFormattedText(const QString &text);
+    void replaceEveryOccurrence(const QString &found, const QString &replacement);
+    qreal scaledPointSize() const;
+    QTextCharFormat editorCharFormat() const;
+    int lineHeightPixels() const;
     int currentStyle() const;
     void initSearch();
     void highlightRange(int end, bool isCurrent);

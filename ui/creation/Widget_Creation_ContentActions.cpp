@@ -555,8 +555,9 @@ void Widget_Creation_Content::typesetting()
     Creation_TextEdit *edit = ui->tedit_creation;
     QString flowed;
     CUiManager::formatChapterText(edit->toPlainText(), flowed);
-    edit->setPlainText(flowed);
-    setFontSize(m_conf->fontSize);
+    // The re-flowed text comes in with the size and spacing already set:
+    // laid out once, however long the chapter.
+    setFormattedText(flowed);
     relayoutText();
     saveChapter(true);
 }

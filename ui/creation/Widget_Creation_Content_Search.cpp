@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -219,14 +220,53 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                                   tr("yes"), tr("no"));
     if (answer != 0)
         return;
-    QString text = ui->tedit_creation->toPlainText();
-    text.replace(m_searchText, replacement, Qt::CaseSensitive);
-    ui->tedit_creation->setPlainText(text);
-    saveChapter(true);
-    setEditorText(text, true);
+    // Paint that lies wholly between the first and the last occurrence goes
+    // without a layout of its own: the replacement lays that span out.
+    const QString plain = ui->tedit_creation->toPlainText();
+    const QPair<int, int> painted = m_highlighter->paintedSpan();
+    const int length = m_searchText.length();
+    const int first = plain.indexOf(m_searchText, 0, Qt::CaseSensitive);
+    int last = first;
+    for (int at = first; at >= 0; at = plain.indexOf(m_searchText, at + length, Qt::CaseSensitive))
+        last = at;
+    const bool inside = first >= 0 && painted.first >= first && painted.second <= last + length;
+    m_highlighted = false;
+    m_highlighter->clearAll(!inside);
     dropMatches();
-    clearHighlights();
+    replaceEveryOccurrence(m_searchText, replacement);
+    saveChapter(true);
+    // The view ends as after a new text: the cursor at the end, and outside
+    // focus mode the end in sight.
+    Creation_TextEdit *edit = ui->tedit_creation;
+    edit->moveCursor(QTextCursor::End);
+    if (m_conf->isFocusing == 0)
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
     focusEditor();
+}
+
+void Widget_Creation_Content::replaceEveryOccurrence(const QString &found, const QString &replacement)
+{
+    Creation_TextEdit *edit = ui->tedit_creation;
+    // The plain text has one character per position of the document, so the
+    // places found in it are the document's.
+    const QString plain = edit->toPlainText();
+    const QTextCharFormat format = editorCharFormat();
+    const int growth = replacement.length() - found.length();
+    QTextCursor cursor(edit->document());
+    // One edit: the text is laid out once and one undo takes it all back.
+    m_ownEdit = true;
+    cursor.beginEditBlock();
+    int shift = 0;
+    for (int at = plain.indexOf(found, 0, Qt::CaseSensitive); at >= 0;
+         at = plain.indexOf(found, at + found.length(), Qt::CaseSensitive)) {
+        cursor.setPosition(at + shift);
+        cursor.setPosition(at + shift + found.length(), QTextCursor::KeepAnchor);
+        // Plain text in the editor's own format: "<b>" and "&amp;" stay characters.
+        cursor.insertText(replacement, format);
+        shift += growth;
+    }
+    cursor.endEditBlock();
+    m_ownEdit = false;
 }
 
 // ---- sensitive words ------------------------------------------------------------------

@@ -25,15 +25,38 @@ bool CEditorHighlighter::paint(int start, int length, const QColor &background)
     return true;
 }
 
-void CEditorHighlighter::clearAll()
+QPair<int, int> CEditorHighlighter::paintedSpan() const
+{
+    if (m_ranges.isEmpty())
+        return qMakePair(0, 0);
+    const int from = m_ranges.firstKey();
+    int to = from;
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
+        to = qMax(to, it.key() + it.value().length);
+    return qMakePair(from, to);
+}
+
+void CEditorHighlighter::clearAll(bool relayout)
 {
     if (m_ranges.isEmpty())
         return;
-    const QMap<int, Range> painted = m_ranges;
+    QTextDocument *doc = document();
+    const int from = paintedSpan().first;
+    int to = paintedSpan().second;
     m_ranges.clear();
     m_longest = 0;
-    for (auto it = painted.cbegin(); it != painted.cend(); ++it)
-        repaintSpan(it.key(), it.value().length);
+    if (!doc)
+        return;
+    // The paint goes from every block of the span, and the span is laid out
+    // once: block by block, thousands of matches laid a long chapter out
+    // thousands of times.
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (block.layout() && !block.layout()->formats().isEmpty())
+            block.layout()->clearFormats();
+    }
+    to = qMin(to, doc->characterCount());
+    if (relayout && to > from)
+        doc->markContentsDirty(from, to - from);
 }
 
 QColor CEditorHighlighter::backgroundAt(int position) const

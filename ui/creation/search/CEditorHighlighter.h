@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QMap>
+#include <QPair>
 #include <QSyntaxHighlighter>
 
 // Paints backgrounds over ranges of the chapter editor: search matches and
@@ -19,7 +20,11 @@ public:
     // already painted at the same start gets the new colour.
     // Returns false when nothing of the range lies in the document.
     bool paint(int start, int length, const QColor &background);
-    void clearAll();
+    // With relayout false the caller changes the whole painted span in the
+    // same turn, which lays it out again anyway.
+    void clearAll(bool relayout = true);
+    // [from, to) of everything painted; (0, 0) when nothing is.
+    QPair<int, int> paintedSpan() const;
     bool isEmpty() const { return m_ranges.isEmpty(); }
     // The background painted at a position of the text (invalid: none).
     QColor backgroundAt(int position) const;
