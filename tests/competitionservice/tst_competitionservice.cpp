@@ -6,6 +6,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
+#include "ServiceStoreEdit.h"
 #include "platform/im/CImLoopbackBackend.h"
 
 #include <QJsonArray>
@@ -144,6 +145,7 @@ private slots:
     void friendGameRanksAndEndsAtTarget();
     void matchedGameStartsAtMatchSizeAndEndsAtTimeLimit();
     void forgedWordCountsAreRefused();
+    void aRestartEndsTheRunningGameWithItsResultOnce();
 
 private:
     void newAuthor(TS_Player &player);
@@ -491,7 +493,7 @@ void TestCompetitionService::friendGameRanksAndEndsAtTarget()
     if (QTest::currentTestFailed())
         return;
     // One point short of the second level: the win lifts the owner to it.
-    EXPECT_CODE(owner.post("/im/score", {{"score", "99"}}), 200);
+    QVERIFY(setServiceAuthorScore(m_dataDir.path(), owner.uid, 99));
 
     QString roomId;
     startFriendGame(owner, guest, &roomId);
@@ -665,6 +667,44 @@ void TestCompetitionService::forgedWordCountsAreRefused()
     const QJsonObject leader = ranking.value(QStringLiteral("list")).toArray().at(0).toObject();
     QCOMPARE(leader.value(QStringLiteral("uid")).toInt(), guest.uid);
     QCOMPARE(leader.value(QStringLiteral("word_num")).toInt(), words);
+}
+
+void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
+{
+    TS_Player owner;
+    TS_Player guest;
+    newAuthor(owner);
+    newAuthor(guest);
+    connectHub(owner);
+    connectHub(guest);
+    if (QTest::currentTestFailed())
+        return;
+    QString roomId;
+    startFriendGame(owner, guest, &roomId);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(2 * kTickMs);
+    EXPECT_CODE(guest.post("/im/updateWordNum", {{"word_num", "10"}}), 200);
+    EXPECT_CODE(owner.post("/im/updateWordNum", {{"word_num", "4"}}), 200);
+
+    // Ended as a crash would, mid-game: the started service ends the game
+    // it had with the words reached, and gives its points once, however
+    // often it starts again.
+    for (int restart = 0; restart < 2; ++restart) {
+        m_service.kill();
+        QVERIFY2(m_service.restart(m_dataDir.path()), "the local service did not start again");
+        for (TS_Player *player : {&owner, &guest}) {
+            const QJsonObject inRoom = content(player->get("/im/isInRoom"));
+            QCOMPARE(inRoom.value(QStringLiteral("roomid")).toString(), QString());
+            QCOMPARE(inRoom.value(QStringLiteral("is_in_game")).toInt(), 0);
+        }
+        QCOMPARE(content(guest.get("/author/info")).value(QStringLiteral("score")).toInt(), 2);
+        QCOMPARE(content(owner.get("/author/info")).value(QStringLiteral("score")).toInt(), 1);
+    }
+    // Both may play again at once.
+    const QJsonObject reopened = owner.post("/im/friendRoom", {{"nicker", owner.nicker}, {"img", ""}});
+    EXPECT_CODE(reopened, 200);
+    EXPECT_CODE(owner.post("/im/leaveRoom", {{"room_id", content(reopened).value(QStringLiteral("roomid")).toString()}}), 200);
 }
 
 QTEST_GUILESS_MAIN(TestCompetitionService)
