@@ -162,6 +162,14 @@ QJsonObject CCompetitionRooms::roomFields(const TS_Room &room) const
     return QJsonObject{{kRoomId, room.id}, {kRoomType, room.type}, {kOverWord, m_settings.targetWords}};
 }
 
+QJsonObject CCompetitionRooms::withGameNumbers(QJsonObject reply) const
+{
+    // The program's rules panel states the numbers this service plays.
+    reply.insert(QStringLiteral("match_size"), m_settings.matchSize);
+    reply.insert(QStringLiteral("time_limit"), m_settings.timeLimitSecs);
+    return reply;
+}
+
 int CCompetitionRooms::passTime(const TS_Room &room) const
 {
     return room.running ? int((now() - room.startMs) / 1000) : 0;
@@ -193,11 +201,11 @@ QJsonObject CCompetitionRooms::isInRoom(int uid) const
 {
     const TS_Room *room = roomOf(uid);
     if (!room)
-        return QJsonObject{{kRoomId, QString()}, {QStringLiteral("is_in_game"), 0},
-                           {kRoomType, 0}, {kOverWord, m_settings.targetWords}};
+        return withGameNumbers(QJsonObject{{kRoomId, QString()}, {QStringLiteral("is_in_game"), 0},
+                                           {kRoomType, 0}, {kOverWord, m_settings.targetWords}});
     QJsonObject reply = roomFields(*room);
     reply.insert(QStringLiteral("is_in_game"), room->running ? 1 : 0);
-    return reply;
+    return withGameNumbers(reply);
 }
 
 QJsonObject CCompetitionRooms::matchRoom(const TS_Author &author)

@@ -106,6 +106,7 @@ private:
     QJsonArray rankingList(const TS_Room &room) const;
 
     QJsonObject roomFields(const TS_Room &room) const;
+    QJsonObject withGameNumbers(QJsonObject reply) const;
     void sendMemberList(const TS_Room &room);
     void sendMemberListSoon(const QString &roomId);
     void sendToRoom(const TS_Room &room, const QString &funcType, const QJsonObject &content);

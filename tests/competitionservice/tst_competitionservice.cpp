@@ -146,6 +146,7 @@ private slots:
     void matchedGameStartsAtMatchSizeAndEndsAtTimeLimit();
     void forgedWordCountsAreRefused();
     void aRestartEndsTheRunningGameWithItsResultOnce();
+    void invitationPageHandsTheRoomToTheProgram();
 
 private:
     void newAuthor(TS_Player &player);
@@ -705,6 +706,17 @@ void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
     const QJsonObject reopened = owner.post("/im/friendRoom", {{"nicker", owner.nicker}, {"img", ""}});
     EXPECT_CODE(reopened, 200);
     EXPECT_CODE(owner.post("/im/leaveRoom", {{"room_id", content(reopened).value(QStringLiteral("roomid")).toString()}}), 200);
+}
+
+void TestCompetitionService::invitationPageHandsTheRoomToTheProgram()
+{
+    // The page builds the launch string from its own prefix and the link's
+    // room id, which it checks before use.
+    CServiceClient client(m_service.baseUrl());
+    const QByteArray page = client.download(m_service.baseUrl() + QStringLiteral("/webView/callApp.html?game_id=Ab3_x-9"));
+    QVERIFY2(page.contains("data-launch-prefix=\"inkfarnwriting://?game_id=\""), page.constData());
+    QVERIFY(page.contains("/^[A-Za-z0-9_-]{1,64}$/.test(room)"));
+    QVERIFY(page.contains("window.location.href = launch"));
 }
 
 QTEST_GUILESS_MAIN(TestCompetitionService)

@@ -13,6 +13,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
+#include "platform/CUrlSchemeRegistration.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
 
@@ -108,6 +109,10 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     app.installTranslator(&catalogue);
 
     openLog();
+    // The service's invitation page reaches the program through the
+    // desktop's URL handler.
+    if (!CUrlSchemeRegistration::registerProgram(QCoreApplication::applicationFilePath()))
+        qWarning() << "the launch-string handler could not be registered in" << CUrlSchemeRegistration::dataHome();
     startProbeThread();
     applyThemes();
     CUiManager *ui = CUiManager::getInstance();
