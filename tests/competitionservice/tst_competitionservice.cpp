@@ -688,11 +688,24 @@ void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
     EXPECT_CODE(guest.post("/im/updateWordNum", {{"word_num", "10"}}), 200);
     EXPECT_CODE(owner.post("/im/updateWordNum", {{"word_num", "4"}}), 200);
 
+    // A signed-in client hears that its hub went away (a signed-out one does not).
+    // (Counters shared with the callbacks: the clients outlive this scope's locals.)
+    auto lost = std::make_shared<std::atomic<int>>(0);
+    QCOMPARE(owner.im->setConnectionLostCallback([lost] { ++*lost; }), int(CImBackend::Success));
+    auto lostSignedOut = std::make_shared<std::atomic<int>>(0);
+    CImLoopbackBackend signedOut(m_hubUrl);
+    QCOMPARE(signedOut.init(1, "{}"), int(CImBackend::Success));
+    signedOut.setConnectionLostCallback([lostSignedOut] { ++*lostSignedOut; });
+
     // Ended as a crash would, mid-game: the started service ends the game
     // it had with the words reached, and gives its points once, however
     // often it starts again.
     for (int restart = 0; restart < 2; ++restart) {
         m_service.kill();
+        if (restart == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(lost->load(), 1, 10000);
+            QCOMPARE(lostSignedOut->load(), 0);
+        }
         QVERIFY2(m_service.restart(m_dataDir.path()), "the local service did not start again");
         for (TS_Player *player : {&owner, &guest}) {
             const QJsonObject inRoom = content(player->get("/im/isInRoom"));

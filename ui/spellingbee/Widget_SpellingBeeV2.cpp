@@ -100,6 +100,7 @@ void Widget_SpellingBeeV2::initConnects()
     connect(m_manager, &CSpellingBeeManager::sig_im_endGame, this, [this]() { onDealMatchingGame(Home); });
     connect(m_manager, &CSpellingBeeManager::sig_gameLost, this, [this]() {
         m_matchingTimer->stop();
+        m_gameBeginTimer->stop();
         m_matchingCount = 1;
         onDealMatchingGame(Home);
     });
