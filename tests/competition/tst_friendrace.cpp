@@ -174,6 +174,7 @@ private:
     void startGameOfTwo();
     void serviceRestartEndsTheGameForBoth();
     void picture(const XWindow &window, const QString &fileName);
+    void cardPicture(const XWindow &window, const QString &fileName);
     void stopProgram(TS_Copy &copy);
 
     QTemporaryDir m_serviceData;
@@ -265,6 +266,23 @@ void TestFriendRace::picture(const XWindow &window, const QString &fileName)
     QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("no picture %1").arg(fileName)));
 }
 
+// A rounded card on a display without a compositing manager: its corners
+// are drawn opaque, never left black.
+void TestFriendRace::cardPicture(const XWindow &window, const QString &fileName)
+{
+    picture(window, fileName);
+    if (QX11Info::isCompositingManagerRunning())
+        return;
+    const QImage image = grab(window);
+    QVERIFY(!image.isNull());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                                QPoint(image.width() - 1, image.height() - 1)}) {
+        const QColor colour = image.pixelColor(corner);
+        QVERIFY2(colour.red() + colour.green() + colour.blue() > 60,
+                 qPrintable(QStringLiteral("%1: a black corner at %2,%3").arg(fileName).arg(corner.x()).arg(corner.y())));
+    }
+}
+
 // A new author's road to the bookshelf: registered and signed in through
 // the sign-in dialog, the first run's theme accepted, the shelf's guide
 // skipped.
@@ -322,6 +340,11 @@ void TestFriendRace::signUp(TS_Copy &copy)
     QVERIFY2(signedIn, qPrintable(copy.tag + ": the sign-in dialog stays"));
     const XWindow theme = awaitWindow(named(QStringLiteral("选择主题")), 20000, pid);
     QVERIFY2(!theme.id.isEmpty(), qPrintable(copy.tag + ": no theme choice"));
+    // B writes in the dark theme, A in the light one: the pictures show both.
+    if (copy.tag == QLatin1String("b"))
+        QVERIFY(click(theme, 382, 156));  // the dark theme's picture
+    QTest::qWait(500);  // bounded: the choice draws its pictures
+    picture(theme, copy.tag + QStringLiteral("-0-theme-choice.png"));
     QVERIFY(click(theme, 305, 411));  // its confirm button
 
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
@@ -399,7 +422,7 @@ QString TestFriendRace::openRoomAndInvite(const QString &pictureTag)
         QTest::qFail("no invitation notice", __FILE__, __LINE__);
         return QString();
     }
-    picture(invitation, pictureTag + QStringLiteral("-invitation.png"));
+    cardPicture(invitation, pictureTag + QStringLiteral("-invitation.png"));
     QVERIFY_RETURN(click(invitation, kInvitationClose.x(), kInvitationClose.y()));
     const bool closed = QTest::qWaitFor(
         [&]() {
@@ -606,7 +629,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
             [copy](const XWindow &w) { return w.id != copy->writing.id && w.id != copy->shelf.id; }, 10000,
             copy->pid());
         QVERIFY2(!result.id.isEmpty(), qPrintable(copy->tag + ": no result dialog"));
-        picture(result, copy->tag + QStringLiteral("-9-result.png"));
+        cardPicture(result, copy->tag + QStringLiteral("-9-result.png"));
     }
 
     // A rose from level 1 to 2: the level card shows both levels' medals
@@ -618,7 +641,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     for (const XWindow &window : visibleWindows(m_a.pid())) {
         if (window.id == m_a.writing.id || window.id == m_a.shelf.id)
             continue;
-        picture(window, QStringLiteral("a-10-card-%1.png").arg(++cards));
+        cardPicture(window, QStringLiteral("a-10-card-%1.png").arg(++cards));
     }
     QVERIFY2(cards >= 2, "A shows not both the result and the level card");
 
