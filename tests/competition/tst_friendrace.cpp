@@ -478,6 +478,24 @@ void TestFriendRace::joinByInvitationPage(const QString &link)
              "B did not join A's room through the invitation page");
     QTest::qWait(1000);  // bounded: the member row fills from a message
     picture(m_b.shelf, QStringLiteral("b-4-joined-by-page.png"));
+
+    // The room in a window 955 pixels wide: every member card still shows
+    // (looked at in the picture); then back to the usual size.
+    xdotool({QStringLiteral("windowsize"), m_b.shelf.id, QStringLiteral("955"), QString::number(kShelfSize.height())});
+    XWindow narrow;
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     narrow = awaitWindow(sized(QSize(955, kShelfSize.height())), 0, m_b.pid());
+                     return !narrow.id.isEmpty();
+                 },
+                 10000),
+             "B's bookshelf did not take the width of 955");
+    QTest::qWait(500);  // bounded: the page lays itself out again
+    picture(narrow, QStringLiteral("b-5-room-in-955.png"));
+    xdotool({QStringLiteral("windowsize"), m_b.shelf.id, QString::number(kShelfSize.width()),
+             QString::number(kShelfSize.height())});
+    QVERIFY2(QTest::qWaitFor([&]() { return !awaitWindow(sized(kShelfSize), 0, m_b.pid()).id.isEmpty(); }, 10000),
+             "B's bookshelf did not take its size again");
 }
 
 // A starts the game once both are in the room: the start button waits for
