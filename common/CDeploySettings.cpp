@@ -75,7 +75,8 @@ QString CDeploySettings::value(const char *key, const QString &fallback)
 QString CDeploySettings::apiBaseUrl() { return value("apiBase", localService()); }
 QString CDeploySettings::webSite() { return value("webSite", localService() + QStringLiteral("/web")); }
 QString CDeploySettings::mobileWebSite() { return value("mobileWebSite", localService() + QStringLiteral("/m")); }
-QString CDeploySettings::webViewHost() { return value("webViewHost", localService()); }
+// Without a host of its own the service's pages are where its API is.
+QString CDeploySettings::webViewHost() { return value("webViewHost", apiBaseUrl()); }
 QString CDeploySettings::probeUrl() { return value("probeUrl", localService() + QStringLiteral("/probe")); }
 QString CDeploySettings::passwordSalt() { return value("passwordSalt", QStringLiteral("inkfarnLocal14")); }
 QString CDeploySettings::sessionWord() { return value("sessionWord", QStringLiteral("inkfarn")); }

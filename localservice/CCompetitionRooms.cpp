@@ -6,7 +6,9 @@
 #include "CServiceStore.h"
 #include "T_ServiceTypes.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -160,6 +162,14 @@ QJsonObject CCompetitionRooms::roomFields(const TS_Room &room) const
     return QJsonObject{{kRoomId, room.id}, {kRoomType, room.type}, {kOverWord, m_settings.targetWords}};
 }
 
+QJsonObject CCompetitionRooms::withGameNumbers(QJsonObject reply) const
+{
+    // The program's rules panel states the numbers this service plays.
+    reply.insert(QStringLiteral("match_size"), m_settings.matchSize);
+    reply.insert(QStringLiteral("time_limit"), m_settings.timeLimitSecs);
+    return reply;
+}
+
 int CCompetitionRooms::passTime(const TS_Room &room) const
 {
     return room.running ? int((now() - room.startMs) / 1000) : 0;
@@ -191,11 +201,11 @@ QJsonObject CCompetitionRooms::isInRoom(int uid) const
 {
     const TS_Room *room = roomOf(uid);
     if (!room)
-        return QJsonObject{{kRoomId, QString()}, {QStringLiteral("is_in_game"), 0},
-                           {kRoomType, 0}, {kOverWord, m_settings.targetWords}};
+        return withGameNumbers(QJsonObject{{kRoomId, QString()}, {QStringLiteral("is_in_game"), 0},
+                                           {kRoomType, 0}, {kOverWord, m_settings.targetWords}});
     QJsonObject reply = roomFields(*room);
     reply.insert(QStringLiteral("is_in_game"), room->running ? 1 : 0);
-    return reply;
+    return withGameNumbers(reply);
 }
 
 QJsonObject CCompetitionRooms::matchRoom(const TS_Author &author)
@@ -309,12 +319,14 @@ void CCompetitionRooms::start(TS_Room &room)
 {
     room.running = true;
     room.startMs = now();
+    room.gameId = room.id + QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
     for (TS_Player &player : room.players) {
         player.words = 0;
         player.lastReportWords = 0;
         player.lastReportMs = room.startMs;
         player.wordsSinceMs = room.startMs;
     }
+    storeGame(room);
     QJsonObject content = roomFields(room);
     content.insert(kPassTime, 0);
     content.insert(QStringLiteral("list"), rankingList(room));
@@ -357,6 +369,7 @@ void CCompetitionRooms::reportWords(int uid, int words)
                                .arg(uid).arg(current->id).arg(words).arg(at - current->startMs));
         throw CRequestRefused(QStringLiteral("字数增长过快，本次不计"));
     }
+    storeWords(*current, *player, words, at);
     player->words = words;
     player->wordsSinceMs = at;
     player->lastReportWords = words;
@@ -423,34 +436,9 @@ void CCompetitionRooms::finish(const QString &roomId)
     current->endsSoonTimer.stop();
     current->timeLimitTimer.stop();
 
-    // Points by place for everyone who wrote in the game: the last place
-    // gets 1, each place above one more.
     const QList<TS_Player> ordered = ranking(*current);
     const int count = ordered.size();
-    struct TS_Result { int added; int total; int oldLevel; int newLevel; };
-    QList<TS_Result> results;
-    try {
-        m_store.begin();
-        for (int place = 0; place < count; ++place) {
-            const TS_Player &player = ordered.at(place);
-            const int uid = player.author.uid;
-            const int added = player.words > 0 ? count - place : 0;
-            const int oldLevel = m_store.scalar(QStringLiteral("SELECT level_id FROM authors WHERE id = ?"), {uid}).toInt();
-            m_store.exec(QStringLiteral("UPDATE authors SET score = MIN(score + ?, 2000000000) WHERE id = ?"),
-                         {added, uid});
-            const int total = m_store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
-            const int newLevel = CDictionaryApi::levelForScore(total);
-            m_store.exec(QStringLiteral("UPDATE authors SET level_id = ? WHERE id = ?"), {newLevel, uid});
-            results.append(TS_Result{added, total, oldLevel, newLevel});
-        }
-        m_store.commit();
-    } catch (const CStoreFailure &failure) {
-        m_store.rollback();
-        CServiceLog::write(QStringLiteral("competition: results of room %1 not stored: %2").arg(roomId, failure.message()));
-        results.clear();
-        for (const TS_Player &player : ordered)
-            results.append(TS_Result{0, 0, player.author.levelId, player.author.levelId});
-    }
+    const QList<TS_Result> results = storeResults(*current, ordered);
 
     QJsonArray list;
     for (int place = 0; place < count; ++place) {
@@ -485,4 +473,114 @@ void CCompetitionRooms::finish(const QString &roomId)
                            .arg(roomId).arg(passTime(*current)));
     current->running = false;
     closeRoom(roomId);
+}
+
+void CCompetitionRooms::storeGame(const TS_Room &room)
+{
+    // A game the store does not hold still runs; only a restart would lose it.
+    try {
+        m_store.exec(QStringLiteral("DELETE FROM competition_games WHERE room_id = ?"), {room.id});
+        m_store.exec(QStringLiteral("INSERT INTO competition_games (room_id, game_id, room_type) VALUES (?, ?, ?)"),
+                     {room.id, room.gameId, room.type});
+        for (int seat = 0; seat < room.players.size(); ++seat) {
+            const TS_Author &author = room.players.at(seat).author;
+            m_store.exec(QStringLiteral("INSERT INTO competition_players (room_id, uid, seat, nicker, img, level_id)"
+                                        " VALUES (?, ?, ?, ?, ?, ?)"),
+                         {room.id, author.uid, seat, author.nicker, author.img, author.levelId});
+        }
+    } catch (const CStoreFailure &failure) {
+        CServiceLog::write(QStringLiteral("competition: game of room %1 not stored: %2").arg(room.id, failure.message()));
+    }
+}
+
+void CCompetitionRooms::storeWords(const TS_Room &room, const TS_Player &player, int words, qint64 sinceMs)
+{
+    // Kept relative to the game's start, the only clock that outlives the process.
+    m_store.exec(QStringLiteral("UPDATE competition_players SET words = ?, words_since_ms = ? WHERE room_id = ? AND uid = ?"),
+                 {words, sinceMs - room.startMs, room.id, player.author.uid});
+}
+
+QList<CCompetitionRooms::TS_Result> CCompetitionRooms::storeResults(const TS_Room &room, const QList<TS_Player> &ordered)
+{
+    // Points by place for everyone who wrote in the game: the last place
+    // gets 1, each place above one more. The ledger gives a game's points
+    // to an author once, whatever ends the game.
+    const int count = ordered.size();
+    QList<TS_Result> results;
+    try {
+        m_store.begin();
+        for (int place = 0; place < count; ++place) {
+            const TS_Player &player = ordered.at(place);
+            const int uid = player.author.uid;
+            int added = player.words > 0 ? count - place : 0;
+            QSqlQuery ledger = m_store.exec(
+                QStringLiteral("INSERT OR IGNORE INTO competition_points (game_id, uid, points) VALUES (?, ?, ?)"),
+                {room.gameId, uid, added});
+            if (ledger.numRowsAffected() != 1)
+                added = 0;
+            const int oldLevel = m_store.scalar(QStringLiteral("SELECT level_id FROM authors WHERE id = ?"), {uid}).toInt();
+            m_store.exec(QStringLiteral("UPDATE authors SET score = MIN(score + ?, 2000000000) WHERE id = ?"),
+                         {added, uid});
+            const int total = m_store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
+            const int newLevel = CDictionaryApi::levelForScore(total);
+            m_store.exec(QStringLiteral("UPDATE authors SET level_id = ? WHERE id = ?"), {newLevel, uid});
+            results.append(TS_Result{added, total, oldLevel, newLevel});
+        }
+        m_store.exec(QStringLiteral("DELETE FROM competition_games WHERE room_id = ?"), {room.id});
+        m_store.commit();
+    } catch (const CStoreFailure &failure) {
+        m_store.rollback();
+        CServiceLog::write(QStringLiteral("competition: results of room %1 not stored: %2").arg(room.id, failure.message()));
+        results.clear();
+        for (const TS_Player &player : ordered)
+            results.append(TS_Result{0, 0, player.author.levelId, player.author.levelId});
+    }
+    return results;
+}
+
+void CCompetitionRooms::endInterruptedGames()
+{
+    QStringList roomIds;
+    try {
+        QSqlQuery games = m_store.exec(QStringLiteral("SELECT room_id, game_id, room_type FROM competition_games"));
+        while (games.next()) {
+            const QString id = games.value(0).toString();
+            if (m_rooms.count(id) != 0)
+                continue;
+            TS_Room &room = newRoom(games.value(2).toInt(), 0);
+            // newRoom drew a fresh id: the stored game keeps its own.
+            auto made = m_rooms.find(room.id);
+            std::unique_ptr<TS_Room> owned = std::move(made->second);
+            m_rooms.erase(made);
+            owned->id = id;
+            owned->gameId = games.value(1).toString();
+            owned->running = true;
+            owned->startMs = now();
+            m_rooms.emplace(id, std::move(owned));
+            roomIds.append(id);
+        }
+        games.finish();
+        for (const QString &id : roomIds) {
+            TS_Room *restored = room(id);
+            QSqlQuery players = m_store.exec(
+                QStringLiteral("SELECT uid, nicker, img, level_id, words, words_since_ms FROM competition_players"
+                               " WHERE room_id = ? ORDER BY seat"), {id});
+            while (players.next()) {
+                TS_Player player;
+                player.author.uid = players.value(0).toInt();
+                player.author.nicker = players.value(1).toString();
+                player.author.img = players.value(2).toString();
+                player.author.levelId = players.value(3).toInt();
+                player.words = players.value(4).toInt();
+                player.wordsSinceMs = restored->startMs + players.value(5).toLongLong();
+                restored->players.append(player);
+            }
+        }
+    } catch (const CStoreFailure &failure) {
+        CServiceLog::write(QStringLiteral("competition: stored games not read: %1").arg(failure.message()));
+    }
+    for (const QString &id : roomIds) {
+        CServiceLog::write(QStringLiteral("competition: game of room %1 was interrupted by a restart: ended").arg(id));
+        finish(id);
+    }
 }

@@ -56,6 +56,10 @@ public:
 
     static bool isValidRoomId(const QString &roomId);
 
+    // Games the service was running when it stopped end now with the words
+    // their players had reached: points and levels as at a normal end.
+    void endInterruptedGames();
+
 private:
     struct TS_Player
     {
@@ -69,6 +73,7 @@ private:
     struct TS_Room
     {
         QString id;
+        QString gameId;             // one game of the room; names its points
         int type = Friend;
         int ownerUid = 0;
         QList<TS_Player> players;   // in the order they came in
@@ -93,10 +98,15 @@ private:
     void sendRanking(const QString &roomId);
     void sendEndsSoon(const QString &roomId);
     void finish(const QString &roomId);
+    void storeGame(const TS_Room &room);
+    void storeWords(const TS_Room &room, const TS_Player &player, int words, qint64 sinceMs);
+    struct TS_Result { int added; int total; int oldLevel; int newLevel; };
+    QList<TS_Result> storeResults(const TS_Room &room, const QList<TS_Player> &ordered);
     QList<TS_Player> ranking(const TS_Room &room) const;
     QJsonArray rankingList(const TS_Room &room) const;
 
     QJsonObject roomFields(const TS_Room &room) const;
+    QJsonObject withGameNumbers(QJsonObject reply) const;
     void sendMemberList(const TS_Room &room);
     void sendMemberListSoon(const QString &roomId);
     void sendToRoom(const TS_Room &room, const QString &funcType, const QJsonObject &content);

@@ -90,6 +90,18 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS sms_sends ("
     " phone TEXT NOT NULL, sent_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sms_sends_by_phone ON sms_sends(phone, sent_time)",
+    // Running games of the competition, so that a restart ends them with
+    // their results instead of losing them, and the points each game gave:
+    // a game gives its points once.
+    "CREATE TABLE IF NOT EXISTS competition_games ("
+    " room_id TEXT PRIMARY KEY, game_id TEXT NOT NULL, room_type INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS competition_players ("
+    " room_id TEXT NOT NULL REFERENCES competition_games(room_id) ON DELETE CASCADE,"
+    " uid INTEGER NOT NULL, seat INTEGER NOT NULL, nicker TEXT NOT NULL DEFAULT '', img TEXT NOT NULL DEFAULT '',"
+    " level_id INTEGER NOT NULL DEFAULT 1, words INTEGER NOT NULL DEFAULT 0, words_since_ms INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (room_id, uid))",
+    "CREATE TABLE IF NOT EXISTS competition_points ("
+    " game_id TEXT NOT NULL, uid INTEGER NOT NULL, points INTEGER NOT NULL, PRIMARY KEY (game_id, uid))",
 };
 
 // SQLite takes a leading U+FEFF (or U+FFFE, as a byte-swapped mark) of a

@@ -108,16 +108,16 @@ QJsonValue week(TS_CallContext &call)
 
 QJsonValue addPoints(TS_CallContext &call)
 {
+    // Points are earned only in the service's own games (by place, once a
+    // game); what a program claims here is checked and answered with the
+    // author's standing, never added: a script could claim any number.
     const int points = call.in.requiredInteger("score");
     if (points < 1 || points > 100000)
         throw CRequestRefused(QStringLiteral("score 须在 1 到 100000 之间"));
     const int uid = call.session.authorId;
-    call.store.exec(QStringLiteral("UPDATE authors SET score = MIN(score + ?, 2000000000) WHERE id = ?"), {points, uid});
     const int total = call.store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
-    const int level = CDictionaryApi::levelForScore(total);
-    call.store.exec(QStringLiteral("UPDATE authors SET level_id = ? WHERE id = ?"), {level, uid});
-    call.recordChange(kChangeProfile, 0);
-    return QJsonObject{{QStringLiteral("level_id"), level}, {QStringLiteral("score"), total}};
+    return QJsonObject{{QStringLiteral("level_id"), CDictionaryApi::levelForScore(total)},
+                       {QStringLiteral("score"), total}};
 }
 
 QJsonValue banners(TS_CallContext &call)

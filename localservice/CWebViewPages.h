@@ -6,7 +6,8 @@
 
 // The web pages that the service serves for the program's embedded views
 // under /webView/: the feedback page and the channel script it loads (a page
-// served over http cannot read the program's own resources).
+// served over http cannot read the program's own resources), and the
+// competition invitation page that hands a room to the program.
 class CWebViewPages
 {
 public:

@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
     const CLoginSignature signature(competition.signSecret, competition.signLifetimeSecs);
     CMessagingHub hub(competition, signature);
     CCompetitionRooms rooms(store, hub, competition);
+    rooms.endInterruptedGames();
     CCompetitionApi::registerRoutes(router, rooms, signature);
     // Without its hub the service still serves everything but the games' messages.
     if (hub.start(&error))

@@ -15,11 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace {
 constexpr int kImUserJob = 4002;
 constexpr int kGetSignJob = 4003;
 constexpr int kGroupConversation = 2;
+// Signing in again after a lost connection: the first wait, doubled after
+// every failed attempt up to the last.
+constexpr int kFirstReconnectDelayMs = 1000;
+constexpr int kLongestReconnectDelayMs = 30000;
 } // namespace
 
 CIMSdkManager *CIMSdkManager::getInstance()
@@ -75,6 +80,7 @@ int CIMSdkManager::initSdk()
             CIMSdkManager::getInstance()->recvNewMsgCallback(batch);
         });
         sdk->setKickedOfflineCallback([]() { CIMSdkManager::getInstance()->kickedOfflineCallback(); });
+        sdk->setConnectionLostCallback([]() { CIMSdkManager::getInstance()->connectionLostCallback(); });
     }
     imUser();
     return 0;
@@ -139,7 +145,56 @@ void CIMSdkManager::sdkLogin(int uid, const QString &sign)
                 qInfo() << "TIM Login  Success ==== ";
             else
                 qWarning() << "TIM Login Failed ==== " << code << desc;
+            QMetaObject::invokeMethod(self, [self, generation, code] {
+                if (generation != self->m_loginGeneration.load() || !self->m_reconnecting
+                    || code != CImBackend::Success)
+                    return;   // the reconnect timer tries again
+                qInfo() << "messaging: signed in again";
+                self->m_reconnecting = false;
+                self->m_reconnectDelayMs = 0;
+                self->m_reconnectTimer->stop();
+                self->m_spellingBee->onMessagingReconnected();
+            }, Qt::QueuedConnection);
         });
+}
+
+void CIMSdkManager::connectionLostCallback()
+{
+    // Any thread: the author is no longer signed in to the messaging service.
+    if (!m_isLogin.exchange(false))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_sessionOpen.load() || m_reconnecting)
+            return;
+        qWarning() << "messaging: the connection was lost, signing in again";
+        m_reconnecting = true;
+        m_reconnectDelayMs = 0;
+        scheduleReconnect();
+    }, Qt::QueuedConnection);
+}
+
+void CIMSdkManager::scheduleReconnect()
+{
+    if (!m_reconnectTimer) {
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+        connect(m_reconnectTimer, &QTimer::timeout, this, &CIMSdkManager::reconnect);
+    }
+    m_reconnectDelayMs = m_reconnectDelayMs <= 0 ? kFirstReconnectDelayMs
+                                                 : qMin(m_reconnectDelayMs * 2, kLongestReconnectDelayMs);
+    m_reconnectTimer->start(m_reconnectDelayMs);
+}
+
+void CIMSdkManager::reconnect()
+{
+    // Signed out meanwhile: the next sign-in starts its own session.
+    if (!m_reconnecting || !m_sessionOpen.load())
+        return;
+    // A new signature every time: a restarted service may sign with a new
+    // key. An attempt that fails, at any step, is followed by the next one
+    // when the timer runs out again.
+    imUser();
+    scheduleReconnect();
 }
 
 bool CIMSdkManager::quitRoom(const QString &roomId)
@@ -156,6 +211,9 @@ bool CIMSdkManager::quitRoom(const QString &roomId)
 void CIMSdkManager::logout()
 {
     ++m_loginGeneration;
+    m_reconnecting = false;
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
     m_isLogin.store(false);
     // A sign-in still on its way counts too: the library may finish it.
     if (!m_sessionOpen.exchange(false))

@@ -9,6 +9,7 @@
 #include <atomic>
 
 class CInkfarnHttp;
+class QTimer;
 class CSpellingBeeManager;
 
 // The program's way into the messaging service: initialises the messaging
@@ -43,6 +44,7 @@ public:
     // The library's callbacks (any thread).
     void recvNewMsgCallback(const QByteArray &messageArrayJson);
     void kickedOfflineCallback();
+    void connectionLostCallback();
 
 public slots:
     // Forced sign-out: saves and signs the author out, tells the author and
@@ -57,6 +59,10 @@ private:
     void asynBack_ImUser(const QByteArray &data);
     void asynBack_GetSign(const QByteArray &data);
     void sdkLogin(int uid, const QString &sign);
+    // GUI thread: signs in again after a lost connection or a refused or
+    // failed attempt, with a new signature, waiting longer each time.
+    void scheduleReconnect();
+    void reconnect();
     // GUI thread: one parsed text element.
     void deliver(const QString &conversationId, int conversationType, const QString &sender,
                  const QString &sceneType, const QString &funcType, const QJsonObject &content);
@@ -72,6 +78,11 @@ private:
     std::atomic<bool> m_sessionOpen{false};
     // A forced sign-out is queued or running; further kicks join it.
     std::atomic<bool> m_kickPending{false};
+    // Signing in again after the connection was lost: the next wait, and
+    // whether an attempt is on its way (GUI thread).
+    int m_reconnectDelayMs = 0;
+    bool m_reconnecting = false;
+    QTimer *m_reconnectTimer = nullptr;
 };
 
 #endif // CIMSDKMANAGER_H

@@ -345,10 +345,25 @@ void CSpellingBeeManager::asynBack_JoinGame(const QByteArray &data)
     }
 }
 
+void CSpellingBeeManager::onMessagingReconnected()
+{
+    checkInRoom();
+}
+
 void CSpellingBeeManager::applyInRoomReply(const TS_Im_IsInRoom &reply)
 {
     if (reply.head.code != HttpCode::Success)
         return;
+    if (reply.over_word > 0)
+        m_overWord = reply.over_word;
+    if (reply.match_size > 0)
+        m_matchSize = reply.match_size;
+    if (reply.time_limit > 0)
+        m_timeLimitSecs = reply.time_limit;
+    const bool hadRoom = (m_roomStatus == RoomStatus_Waiting || m_roomStatus == RoomStatus_Playing)
+                         && !m_roomId.isEmpty();
+    if (hadRoom && reply.roomid != m_roomId)
+        endLostRoom(m_roomStatus == RoomStatus_Playing);
     if (reply.roomid.isEmpty()) {
         // No room: nothing of an earlier room may linger.
         m_roomStatus = RoomStatus_NoRoom;
@@ -498,7 +513,8 @@ void CSpellingBeeManager::imMsg_endGame(int lastWriteNum, QJsonObject qJsonObj)
 
     T_SpellingBeeResult result;
     result.overWord = m_overWord;
-    result.rank = m_rank;
+    // A player who wrote nothing takes no place, however few wrote.
+    result.rank = lastWriteNum > 0 ? m_rank : -1;
     result.writeNum = m_writeNum;
     result.passTime = m_passTime;
     result.timeText = m_timeText;
@@ -540,6 +556,29 @@ void CSpellingBeeManager::imMsg_endGame(int lastWriteNum, QJsonObject qJsonObj)
 }
 
 // ---- helpers ------------------------------------------------------------------
+
+void CSpellingBeeManager::endLostRoom(bool wasPlaying)
+{
+    qWarning() << "the service no longer has room" << m_roomId << (wasPlaying ? "(game running)" : "(waiting)");
+    m_roomStatus = RoomStatus_NoRoom;
+    m_roomType = RoomType_None;
+    m_roomId.clear();
+    m_roomRequests = 0;
+    m_isOwner = false;
+    if (!m_rankList.isEmpty()) {
+        m_panelMode = PanelMode_Ended;
+        refreshGameWindow();
+    }
+    m_rankList = QJsonArray();
+    m_memberList = QJsonArray();
+    resetGameCounters();
+    clearMemberRow();
+    CSpellingBeeUi::instance()->setRankWordNum(0);
+    CUiBridge::instance()->showInfoTip(wasPlaying ? tr("The game ended without a result.")
+                                                  : tr("The room no longer exists."),
+                                       3 * kToastMs);
+    emit sig_gameLost();
+}
 
 void CSpellingBeeManager::clearMemberRow()
 {

@@ -48,6 +48,9 @@ public:
     const QJsonArray &memberList() const { return m_memberList; }
     const QJsonArray &rankList() const { return m_rankList; }
     int overWord() const { return m_overWord; }
+    // The service's numbers of its games as last given; 0 until then.
+    int matchSize() const { return m_matchSize; }
+    int timeLimitSecs() const { return m_timeLimitSecs; }
     int passTime() const { return m_passTime; }
     const QString &timeText() const { return m_timeText; }
     // Own 0-based place in the ranking; -1 without one.
@@ -91,8 +94,13 @@ public:
     void leaveRoom();
     // Answers of the job types 5002 to 5009.
     void asynBack(int jobType, const QByteArray &data);
-    // A room answer of job 5006: only code 200 changes anything.
+    // A room answer of job 5006: only code 200 changes anything. A room or
+    // game the author was in that the service no longer has ends here
+    // without a result (the service went away meanwhile).
     void applyInRoomReply(const TS_Im_IsInRoom &reply);
+    // The messaging sign-in came back after a lost connection: asks the
+    // service whether the author's room and game still exist.
+    void onMessagingReconnected();
 
     // ---- game messages --------------------------------------------------------
     // Whether a competition message from this group conversation belongs to
@@ -132,6 +140,9 @@ signals:
     void sig_createRoom_T(bool);
     void sig_joinRoom_T(bool, QString);
     void sig_quitRoom_T(bool);
+    // The author's room or game is gone without a result; the competition
+    // page returns to its start.
+    void sig_gameLost();
 
 public slots:
     void imMsg_startGame();
@@ -146,9 +157,12 @@ private:
     void asynBack_MatchRoom(const QByteArray &data);
     void asynBack_JoinGame(const QByteArray &data);
     void clearMemberRow();
+    void endLostRoom(bool wasPlaying);
     void resetGameCounters();
 
     int m_overWord = 0;
+    int m_matchSize = 0;
+    int m_timeLimitSecs = 0;
     int m_passTime = 0;
     QString m_timeText;
     int m_rank = -1;

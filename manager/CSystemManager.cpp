@@ -119,7 +119,14 @@ int CSystemManager::initSysData(TS_SynchronizaTion_SynData &stored)
         m_http->sensitive_nameData_asyn(tag);
     }
 
+    // The level table as stored, replaced when the service's is newer (a
+    // fresh program's is empty and version 0).
     reloadLevels();
+    if (service.levelVersion > stored.levelVersion) {
+        T_Http_Custom tag;
+        tag.jobType = kLevelsJob;
+        m_http->im_allLevels_asyn(tag);
+    }
     return HttpCode::Success;
 }
 

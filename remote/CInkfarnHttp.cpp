@@ -35,7 +35,7 @@ enum PathId {
     ImGetSign = 69, ImUser = 70, ImMatchRoom = 71, ImUpdateWordNum = 72,
     ImCancelMember = 73, ImFriendRoom = 74, ImIsInRoom = 75, ImJoinGame = 76,
     ImLeaveRoom = 77, ImStartGame = 78,
-    ChapterAppMove = 79, ImScore = 81,
+    ChapterAppMove = 79, ImAllLevels = 80, ImScore = 81,
     OutlineCreate = 82, OutlineUpdate = 83, OutlineDelete = 84, OutlineDetail = 85,
     OutlineList = 86, OutlineMove = 87,
     CountPvUv = 88,
@@ -857,6 +857,12 @@ void CInkfarnHttp::authorCount_pvUv_asyn(int type, int page_id)
 }
 
 // ---- instant messaging and competition --------------------------------------
+
+void CInkfarnHttp::im_allLevels_asyn(T_Http_Custom &custom)
+{
+    beginParams();
+    getAsyn(ImAllLevels, custom);
+}
 
 void CInkfarnHttp::im_getSign_asyn(T_Http_Custom &custom)
 {

@@ -113,6 +113,8 @@ public:
 
     // ---- instant messaging and competition ----
     void im_getSign_asyn(T_Http_Custom &custom);
+    // The level table (job type 2009).
+    void im_allLevels_asyn(T_Http_Custom &custom);
     void im_imUser_asyn(T_Http_Custom &custom);
     void im_matchRoom_asyn(TC_Im_Room &request);
     void im_updateWordNum_asyn(TC_Im_UpdateWordNum &request);

@@ -707,6 +707,8 @@ void CInkfarnUrl::setHttpImIsInRoom(const QByteArray &body, TS_Im_IsInRoom *repl
     readJsonInt(content, QStringLiteral("is_in_game"), reply->is_in_game);
     readJsonInt(content, QStringLiteral("room_type"), reply->room_type);
     readJsonInt(content, QStringLiteral("over_word"), reply->over_word);
+    readJsonInt(content, QStringLiteral("match_size"), reply->match_size);
+    readJsonInt(content, QStringLiteral("time_limit"), reply->time_limit);
 }
 
 void CInkfarnUrl::setHttpImJoinGame(const QByteArray &body, TS_Im_JoinGame *reply)

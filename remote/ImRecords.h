@@ -68,6 +68,9 @@ struct TS_Im_IsInRoom
     int is_in_game = -1;  // -1: not answered yet
     int room_type = 0;
     int over_word = 0;
+    // The service's own numbers of its games, 0 when it does not give them.
+    int match_size = 0;
+    int time_limit = 0;   // seconds
 };
 
 struct TS_Im_JoinGame

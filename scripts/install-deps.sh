@@ -26,7 +26,7 @@ PACKAGES=(
   python3 python3-pil
   # Unihan readings for the pinyin table (scripts/make_pinyin.py)
   unicode-data
-  fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool valgrind curl
+  fonts-noto-cjk fontconfig xvfb xauth zbar-tools xdotool xdg-utils valgrind curl
   # a notification-area host, to see the tray icon on a virtual display
   trayer
   # the reference of the text-difference tests

@@ -4,6 +4,12 @@
 
 CImBackend::~CImBackend() = default;
 
+int CImBackend::setConnectionLostCallback(KickedCallback onLost)
+{
+    Q_UNUSED(onLost)
+    return Success;
+}
+
 std::unique_ptr<CImBackend> &CImBackend::holder()
 {
     // Never destroyed: callbacks of static objects may still reach it at exit.

@@ -39,6 +39,10 @@ public:
     virtual int setConfig(const QByteArray &configJson, ResultCallback done) = 0;
     virtual int addRecvNewMsgCallback(MessageCallback onBatch) = 0;
     virtual int setKickedOfflineCallback(KickedCallback onKicked) = 0;
+    // The signed-in connection to the messaging service was lost (the
+    // service went away); the program signs in again. Backends that keep
+    // their connection themselves never call it.
+    virtual int setConnectionLostCallback(KickedCallback onLost);
     virtual int login(const QString &userId, const QString &userSig, ResultCallback done) = 0;
     virtual int groupQuit(const QString &groupId, ResultCallback done) = 0;
     virtual int logout(ResultCallback done) = 0;

@@ -63,6 +63,16 @@ int CImLoopbackBackend::setKickedOfflineCallback(KickedCallback onKicked)
     return Success;
 }
 
+int CImLoopbackBackend::setConnectionLostCallback(KickedCallback onLost)
+{
+    if (!m_initialised)
+        return ErrorNotInitialised;
+    CImLoopbackConnection *connection = m_connection;
+    QMetaObject::invokeMethod(connection, [connection, onLost] { connection->setConnectionLostCallback(onLost); },
+                              Qt::QueuedConnection);
+    return Success;
+}
+
 int CImLoopbackBackend::login(const QString &userId, const QString &userSig, ResultCallback done)
 {
     if (!m_initialised)

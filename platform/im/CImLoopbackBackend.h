@@ -23,6 +23,7 @@ public:
     int setConfig(const QByteArray &configJson, ResultCallback done) override;
     int addRecvNewMsgCallback(MessageCallback onBatch) override;
     int setKickedOfflineCallback(KickedCallback onKicked) override;
+    int setConnectionLostCallback(KickedCallback onLost) override;
     int login(const QString &userId, const QString &userSig, ResultCallback done) override;
     int groupQuit(const QString &groupId, ResultCallback done) override;
     int logout(ResultCallback done) override;

@@ -76,9 +76,12 @@ void CImLoopbackConnection::onConnected()
 
 void CImLoopbackConnection::onDisconnected()
 {
+    const bool wasSignedIn = m_loggedIn;
     m_open = false;
     m_loggedIn = false;
     failAll(CImBackend::ErrorNetwork, QStringLiteral("the connection to the hub closed"));
+    if (wasSignedIn && m_onLost)
+        m_onLost();
 }
 
 void CImLoopbackConnection::failAll(int code, const QString &desc)

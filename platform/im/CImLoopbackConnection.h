@@ -20,6 +20,7 @@ public:
 
     void setBatchCallback(CImBackend::MessageCallback onBatch) { m_onBatch = std::move(onBatch); }
     void setKickedCallback(CImBackend::KickedCallback onKicked) { m_onKicked = std::move(onKicked); }
+    void setConnectionLostCallback(CImBackend::KickedCallback onLost) { m_onLost = std::move(onLost); }
 
     void login(const QString &userId, const QString &userSig, CImBackend::ResultCallback done);
     void groupQuit(const QString &groupId, CImBackend::ResultCallback done);
@@ -51,6 +52,7 @@ private:
     QHash<int, TS_Call> m_waiting;       // sent, by sequence number
     CImBackend::MessageCallback m_onBatch;
     CImBackend::KickedCallback m_onKicked;
+    CImBackend::KickedCallback m_onLost;
 };
 
 #endif // CIMLOOPBACKCONNECTION_H

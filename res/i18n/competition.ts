@@ -19,6 +19,14 @@
 <context>
     <name>CSpellingBeeManager</name>
     <message>
+        <source>The game ended without a result.</source>
+        <translation>比赛已结束，本场没有成绩。</translation>
+    </message>
+    <message>
+        <source>The room no longer exists.</source>
+        <translation>房间已不存在。</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>秒</translation>
     </message>

@@ -25,6 +25,10 @@
 <context>
     <name>Dialog_SpellingBee_Result</name>
     <message>
+        <source>no place</source>
+        <translation>未上榜</translation>
+    </message>
+    <message>
         <source>no1</source>
         <translation>第一名</translation>
     </message>

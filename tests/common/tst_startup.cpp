@@ -22,6 +22,8 @@ class TestStartup : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        // The program registers its URL handler in the data home: a temporary one.
+        env.insert("XDG_DATA_HOME", runtime.path() + "/data");
         env.remove("INKFARN_DATA_ROOT");
         program.setProcessEnvironment(env);
         program.start(QCoreApplication::applicationDirPath() + "/InkfarnWriting",

@@ -4,8 +4,14 @@
 // reaches author B's running program as a second start's launch string; A
 // starts the game, both type into a book of their own, both see the ranking,
 // the game ends at the service's small target, and each program shows its
-// result and stores the new score and level. Each copy has its own data
-// root and runtime folder, so the single-instance guard keeps them apart.
+// result and stores the new score and level. Before that game the service
+// is killed and started again in the middle of a first one: both programs
+// sign in to its hub again, are told the game ended without a result and
+// are back on the competition page. B's pen name is markup, shown as text;
+// B joins the second room through the service's invitation page and the
+// desktop's URL handler; A's win lifts A a level and shows the level card.
+// Each copy has its own data root and runtime folder, so the single-instance
+// guard keeps them apart.
 // Every step is a real pointer or key event from xdotool; the programs are
 // read from outside through their logs, their stores and pictures of their
 // windows, kept under the build folder.
@@ -24,6 +30,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
+#include "ServiceStoreEdit.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "support/ProgramWindows.h"
@@ -35,10 +42,19 @@
 
 using namespace programwindows;
 
+// A check inside a helper that returns a value.
+#define QVERIFY_RETURN(statement)                                                  \
+    do {                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(statement), #statement, "", __FILE__, __LINE__)) \
+            return {};                                                             \
+    } while (false)
+
 namespace {
 
 // Small enough for a test: A types a few more characters than this.
 constexpr int kTargetWords = 12;
+// B's pen name: markup that the cards must show as it stands.
+const char kMarkupPenName[] = "<b>Bold</b><font color=red>Red</font>";
 const QSize kLoginSize(882, 505);
 const QSize kShelfSize(1208, 692);
 const QSize kWritingSize(1208, 775);
@@ -79,11 +95,14 @@ QString logText(const TS_Copy &copy)
     return text;
 }
 
-bool awaitLog(const TS_Copy &copy, const QRegularExpression &line, int timeoutMs, QRegularExpressionMatch *match = nullptr)
+// A line that the copy logs within the time; only the log after `from`
+// characters counts (what an earlier game logged is passed over).
+bool awaitLog(const TS_Copy &copy, const QRegularExpression &line, int timeoutMs, QRegularExpressionMatch *match = nullptr,
+              int from = 0)
 {
     return QTest::qWaitFor(
         [&]() {
-            const QRegularExpressionMatch found = line.match(logText(copy));
+            const QRegularExpressionMatch found = line.match(logText(copy).mid(from));
             if (match)
                 *match = found;
             return found.hasMatch();
@@ -150,7 +169,12 @@ private:
     void signUp(TS_Copy &copy);
     void createBook(TS_Copy &copy, const QString &name);
     void openBookAndType(TS_Copy &copy, const QString &text);
+    QString openRoomAndInvite(const QString &pictureTag);
+    void joinByInvitationPage(const QString &link);
+    void startGameOfTwo();
+    void serviceRestartEndsTheGameForBoth();
     void picture(const XWindow &window, const QString &fileName);
+    void cardPicture(const XWindow &window, const QString &fileName);
     void stopProgram(TS_Copy &copy);
 
     QTemporaryDir m_serviceData;
@@ -242,6 +266,23 @@ void TestFriendRace::picture(const XWindow &window, const QString &fileName)
     QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("no picture %1").arg(fileName)));
 }
 
+// A rounded card on a display without a compositing manager: its corners
+// are drawn opaque, never left black.
+void TestFriendRace::cardPicture(const XWindow &window, const QString &fileName)
+{
+    picture(window, fileName);
+    if (QX11Info::isCompositingManagerRunning())
+        return;
+    const QImage image = grab(window);
+    QVERIFY(!image.isNull());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                                QPoint(image.width() - 1, image.height() - 1)}) {
+        const QColor colour = image.pixelColor(corner);
+        QVERIFY2(colour.red() + colour.green() + colour.blue() > 60,
+                 qPrintable(QStringLiteral("%1: a black corner at %2,%3").arg(fileName).arg(corner.x()).arg(corner.y())));
+    }
+}
+
 // A new author's road to the bookshelf: registered and signed in through
 // the sign-in dialog, the first run's theme accepted, the shelf's guide
 // skipped.
@@ -274,8 +315,9 @@ void TestFriendRace::signUp(TS_Copy &copy)
     client.setSession(session.value(QStringLiteral("token")).toString().toLatin1(),
                       CServiceClient::sessionCode(session.value(QStringLiteral("uid")).toInt(),
                                                   qint64(reply.value(QStringLiteral("server_time")).toDouble())));
-    reply = client.post(QStringLiteral("/author/updateAuthor"),
-                        {{"author_name", QStringLiteral("Pen ") + copy.tag.toUpper()}});
+    const QString penName = copy.tag == QLatin1String("b") ? QString::fromLatin1(kMarkupPenName)
+                                                            : QStringLiteral("Pen ") + copy.tag.toUpper();
+    reply = client.post(QStringLiteral("/author/updateAuthor"), {{"author_name", penName}});
     QVERIFY2(reply.value(QStringLiteral("code")).toInt() == 200,
              qPrintable(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
 
@@ -298,6 +340,11 @@ void TestFriendRace::signUp(TS_Copy &copy)
     QVERIFY2(signedIn, qPrintable(copy.tag + ": the sign-in dialog stays"));
     const XWindow theme = awaitWindow(named(QStringLiteral("选择主题")), 20000, pid);
     QVERIFY2(!theme.id.isEmpty(), qPrintable(copy.tag + ": no theme choice"));
+    // B writes in the dark theme, A in the light one: the pictures show both.
+    if (copy.tag == QLatin1String("b"))
+        QVERIFY(click(theme, 382, 156));  // the dark theme's picture
+    QTest::qWait(500);  // bounded: the choice draws its pictures
+    picture(theme, copy.tag + QStringLiteral("-0-theme-choice.png"));
     QVERIFY(click(theme, 305, 411));  // its confirm button
 
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
@@ -340,6 +387,157 @@ void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
     QVERIFY(type(text, 300));
 }
 
+// A opens the competition tab, creates a friend room and invites: the link
+// goes to the clipboard and a notice shows. The link.
+QString TestFriendRace::openRoomAndInvite(const QString &pictureTag)
+{
+    const int mark = logText(m_a).size();
+    QVERIFY_RETURN(click(m_a.shelf, kCompetitionTab.x(), kCompetitionTab.y()));
+    QTest::qWait(1000);  // bounded: the page asks for its room, logged only the first time
+    picture(m_a.shelf, pictureTag + QStringLiteral("-competition-home.png"));
+    QVERIFY_RETURN(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
+    if (!awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000, nullptr, mark)) {
+        QTest::qFail("A's friend room did not open", __FILE__, __LINE__);
+        return QString();
+    }
+    QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
+    picture(m_a.shelf, pictureTag + QStringLiteral("-room.png"));
+
+    QGuiApplication::clipboard()->clear();
+    QVERIFY_RETURN(click(m_a.shelf, kInviteButton.x(), kInviteButton.y()));
+    QString link;
+    if (!QTest::qWaitFor(
+            [&]() {
+                link = QGuiApplication::clipboard()->text();
+                return link.contains(QStringLiteral("game_id="));
+            },
+            15000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(link)), __FILE__, __LINE__);
+        return QString();
+    }
+    const XWindow invitation = awaitWindow(
+        [this](const XWindow &w) { return w.id != m_a.shelf.id && w.geometry.width() < kShelfSize.width(); }, 10000,
+        m_a.pid());
+    if (invitation.id.isEmpty()) {
+        QTest::qFail("no invitation notice", __FILE__, __LINE__);
+        return QString();
+    }
+    cardPicture(invitation, pictureTag + QStringLiteral("-invitation.png"));
+    QVERIFY_RETURN(click(invitation, kInvitationClose.x(), kInvitationClose.y()));
+    const bool closed = QTest::qWaitFor(
+        [&]() {
+            for (const XWindow &window : visibleWindows(m_a.pid())) {
+                if (window.id == invitation.id)
+                    return false;
+            }
+            return true;
+        },
+        10000);
+    if (!closed)
+        QTest::qFail("the invitation notice stays", __FILE__, __LINE__);
+    // The link leads to this service's page whatever the web-view host.
+    if (!link.contains(m_service.baseUrl() + QStringLiteral("/webView/callApp.html?game_id=")))
+        QTest::qFail(qPrintable(QStringLiteral("the link is \"%1\"").arg(link)), __FILE__, __LINE__);
+    return link;
+}
+
+// B's author follows the invitation's link: the service's page names the
+// launch string it hands to the desktop's URL handler, which starts the
+// program registered for it in B's data home; that start hands the room
+// to B's running program.
+void TestFriendRace::joinByInvitationPage(const QString &link)
+{
+    const QUrl url(link.mid(link.indexOf(QStringLiteral("http"))));
+    const QString roomId = QUrlQuery(url).queryItemValue(QStringLiteral("game_id"));
+    QVERIFY2(!roomId.isEmpty(), qPrintable(link));
+    CServiceClient client(m_service.baseUrl());
+    const QByteArray page = client.download(url.toString());
+    const QRegularExpressionMatch prefix =
+        QRegularExpression(QStringLiteral("data-launch-prefix=\"([^\"]+)\"")).match(QString::fromUtf8(page));
+    QVERIFY2(prefix.hasMatch(), page.left(400).constData());
+    const QString launch = prefix.captured(1) + roomId;
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(), "xdg-open missing");
+
+    const int mark = logText(m_b).size();
+    QProcess opener;
+    QProcessEnvironment env = programEnvironment(m_b.home.path());
+    env.insert(QStringLiteral("INKFARN_DATA_ROOT"), m_b.root.path());
+    opener.setProcessEnvironment(env);
+    opener.setProcessChannelMode(QProcess::MergedChannels);
+    opener.start(QStringLiteral("xdg-open"), {launch});
+    QVERIFY(opener.waitForStarted());
+    if (!opener.waitForFinished(30000)) {
+        opener.kill();
+        opener.waitForFinished(5000);
+        QFAIL("the URL handler did not end");
+    }
+    QVERIFY2(opener.exitCode() == 0, opener.readAll().constData());
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("parseParams.*game_id=") + roomId), 10000, nullptr, mark),
+             "B's program did not take the invitation's launch string");
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("room start button")), 20000, nullptr, mark),
+             "B did not join A's room through the invitation page");
+    QTest::qWait(1000);  // bounded: the member row fills from a message
+    picture(m_b.shelf, QStringLiteral("b-4-joined-by-page.png"));
+
+    // The room in a window 955 pixels wide: every member card still shows
+    // (looked at in the picture); then back to the usual size.
+    xdotool({QStringLiteral("windowsize"), m_b.shelf.id, QStringLiteral("955"), QString::number(kShelfSize.height())});
+    XWindow narrow;
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     narrow = awaitWindow(sized(QSize(955, kShelfSize.height())), 0, m_b.pid());
+                     return !narrow.id.isEmpty();
+                 },
+                 10000),
+             "B's bookshelf did not take the width of 955");
+    QTest::qWait(500);  // bounded: the page lays itself out again
+    picture(narrow, QStringLiteral("b-5-room-in-955.png"));
+    xdotool({QStringLiteral("windowsize"), m_b.shelf.id, QString::number(kShelfSize.width()),
+             QString::number(kShelfSize.height())});
+    QVERIFY2(QTest::qWaitFor([&]() { return !awaitWindow(sized(kShelfSize), 0, m_b.pid()).id.isEmpty(); }, 10000),
+             "B's bookshelf did not take its size again");
+}
+
+// A starts the game once both are in the room: the start button waits for
+// the member list, so it is pressed until the game runs.
+void TestFriendRace::startGameOfTwo()
+{
+    const int aMark = logText(m_a).size();
+    const int bMark = logText(m_b).size();
+    QTest::qWait(1000);  // bounded: the second card fills from a message
+    picture(m_a.shelf, QStringLiteral("a-room-of-two-%1.png").arg(aMark));
+    const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
+        started = awaitLog(m_a, runningGameOfTwo, 5000, nullptr, aMark);
+    }
+    QVERIFY2(started, "a: no ranking of a running game of two");
+    QVERIFY2(awaitLog(m_b, runningGameOfTwo, 15000, nullptr, bMark), "b: no ranking of a running game of two");
+    picture(m_b.shelf, QStringLiteral("b-game-running-%1.png").arg(bMark));
+}
+
+// The service dies mid-game and comes back: both programs sign in to its
+// hub again, learn that the game is gone, tell their authors and show the
+// competition page's start again.
+void TestFriendRace::serviceRestartEndsTheGameForBoth()
+{
+    const int aMark = logText(m_a).size();
+    const int bMark = logText(m_b).size();
+    m_service.kill();
+    QVERIFY2(m_service.restart(m_serviceData.path()), "the local service did not start again");
+    for (TS_Copy *copy : {&m_a, &m_b}) {
+        const int mark = copy == &m_a ? aMark : bMark;
+        QVERIFY2(awaitLog(*copy, QRegularExpression(QStringLiteral("messaging: signed in again")), 90000, nullptr, mark),
+                 qPrintable(copy->tag + ": no new messaging sign-in"));
+        QVERIFY2(awaitLog(*copy, QRegularExpression(QStringLiteral("the service no longer has room \\S+ \\(game running\\)")),
+                          20000, nullptr, mark),
+                 qPrintable(copy->tag + ": not told that the game is gone"));
+        QTest::qWait(500);  // bounded: the toast shows
+        picture(copy->shelf, copy->tag + QStringLiteral("-after-restart.png"));
+    }
+}
+
 void TestFriendRace::twoProgramsRaceInAFriendRoom()
 {
     // Both copies run side by side, each signed in as a new author with a
@@ -357,59 +555,20 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
         QVERIFY2(copy->uid > 0, qPrintable(copy->tag + ": no author in the store"));
     }
     QVERIFY(m_a.uid != m_b.uid);
-    const TS_StoredAuthor aBefore = storedAuthor(m_a);
     const TS_StoredAuthor bBefore = storedAuthor(m_b);
 
-    // A opens the competition tab and creates a friend room.
-    QVERIFY(click(m_a.shelf, kCompetitionTab.x(), kCompetitionTab.y()));
-    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("GameStatus 1 ")), 20000),
-             "A's competition page did not ask for its room");
-    picture(m_a.shelf, QStringLiteral("a-1-competition-home.png"));
-    QVERIFY(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
-    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000),
-             "A's friend room did not open");
-    QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
-    picture(m_a.shelf, QStringLiteral("a-2-room.png"));
-
-    // A's invitation: the link goes to the clipboard and a notice shows.
-    QGuiApplication::clipboard()->clear();
-    QVERIFY(click(m_a.shelf, kInviteButton.x(), kInviteButton.y()));
-    QString link;
-    QVERIFY2(QTest::qWaitFor(
-                 [&]() {
-                     link = QGuiApplication::clipboard()->text();
-                     return link.contains(QStringLiteral("game_id="));
-                 },
-                 15000),
-             qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(link)));
-    const XWindow invitation = awaitWindow(
-        [this](const XWindow &w) { return w.id != m_a.shelf.id && w.geometry.width() < kShelfSize.width(); }, 10000,
-        m_a.pid());
-    QVERIFY2(!invitation.id.isEmpty(), "no invitation notice");
-    picture(invitation, QStringLiteral("a-3-invitation.png"));
-    QVERIFY(click(invitation, kInvitationClose.x(), kInvitationClose.y()));
-    QVERIFY2(QTest::qWaitFor(
-                 [&]() {
-                     for (const XWindow &window : visibleWindows(m_a.pid())) {
-                         if (window.id == invitation.id)
-                             return false;
-                     }
-                     return true;
-                 },
-                 10000),
-             "the invitation notice stays");
-    const QUrl url(link.mid(link.indexOf(QStringLiteral("http"))));
-    const QString roomId = QUrlQuery(url).queryItemValue(QStringLiteral("game_id"));
-    QVERIFY2(!roomId.isEmpty(), qPrintable(link));
-
-    // The invitation's page hands the room to B's program as a launch
-    // string; this second start gives it to the copy that runs and ends.
+    // A first game, killed with the service mid-game: B joins by a launch
+    // string handed to its running program by a second start.
+    QString link = openRoomAndInvite(QStringLiteral("a-1"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString firstRoom = QUrlQuery(QUrl(link.mid(link.indexOf(QStringLiteral("http"))))).queryItemValue(QStringLiteral("game_id"));
     QProcess second;
     second.setProcessEnvironment(programEnvironment(m_b.home.path()));
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
                  {QStringLiteral("--data-root"), m_b.root.path(),
-                  QStringLiteral("inkfarn://join//?game_id=%1").arg(roomId)});
+                  QStringLiteral("inkfarn://join//?game_id=%1").arg(firstRoom)});
     QVERIFY(second.waitForStarted());
     if (!second.waitForFinished(30000)) {
         second.kill();
@@ -418,25 +577,35 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     }
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("parseParams.*game_id=") + roomId), 10000),
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("parseParams.*game_id=") + firstRoom), 10000),
              "B's program did not take the launch string");
     QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("room start button")), 20000),
              "B did not join A's room");
     picture(m_b.shelf, QStringLiteral("b-1-joined-room.png"));
+    startGameOfTwo();
+    if (QTest::currentTestFailed())
+        return;
+    serviceRestartEndsTheGameForBoth();
+    if (QTest::currentTestFailed())
+        return;
 
-    // A starts the game once both are in the room: the start button waits
-    // for the member list, so it is pressed until the game runs.
-    QTest::qWait(1000);  // bounded: the second card fills from a message
-    picture(m_a.shelf, QStringLiteral("a-4-room-of-two.png"));
-    const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
-        started = awaitLog(m_a, runningGameOfTwo, 5000);
-    }
-    QVERIFY2(started, "a: no ranking of a running game of two");
-    QVERIFY2(awaitLog(m_b, runningGameOfTwo, 15000), "b: no ranking of a running game of two");
-    picture(m_b.shelf, QStringLiteral("b-2-game-running.png"));
+    // One point short of the second level: A's win lifts A to it.
+    QVERIFY(setServiceAuthorScore(m_serviceData.path(), m_a.uid, 99));
+    const int aScoreBefore = 99;
+    const int bScoreBefore = bBefore.score;
+    const int aMark = logText(m_a).size();
+    const int bMark = logText(m_b).size();
+
+    // The second game: B comes in through the invitation's page.
+    link = openRoomAndInvite(QStringLiteral("a-2"));
+    if (QTest::currentTestFailed())
+        return;
+    joinByInvitationPage(link);
+    if (QTest::currentTestFailed())
+        return;
+    startGameOfTwo();
+    if (QTest::currentTestFailed())
+        return;
 
     // Both write into their books: B a little, then A a little more.
     for (TS_Copy *copy : {&m_b, &m_a}) {
@@ -446,9 +615,9 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
             return;
     }
     // Each sees its place and words in the ranking.
-    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("rankingList place=1,words=7,players=2")), 20000),
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("rankingList place=1,words=7,players=2")), 20000, nullptr, aMark),
              "A does not lead the ranking");
-    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("rankingList place=2,words=5,players=2")), 20000),
+    QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("rankingList place=2,words=5,players=2")), 20000, nullptr, bMark),
              "B is not second in the ranking");
     picture(m_a.writing, QStringLiteral("a-5-writing-in-game.png"));
     picture(m_b.writing, QStringLiteral("b-3-writing-in-game.png"));
@@ -457,7 +626,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
 
     // The game ends at the target; each program shows its result.
     QRegularExpressionMatch end;
-    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("endGame (\\{.*\\})")), 30000, &end),
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("endGame (\\{.*\\})")), 30000, &end, aMark),
              "A's game did not end");
     QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("endGame \\{")), 30000), "B's game did not end");
     const QJsonArray results = QJsonDocument::fromJson(end.captured(1).toUtf8()).object().value("list").toArray();
@@ -478,17 +647,29 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
             [copy](const XWindow &w) { return w.id != copy->writing.id && w.id != copy->shelf.id; }, 10000,
             copy->pid());
         QVERIFY2(!result.id.isEmpty(), qPrintable(copy->tag + ": no result dialog"));
-        picture(result, copy->tag + QStringLiteral("-9-result.png"));
+        cardPicture(result, copy->tag + QStringLiteral("-9-result.png"));
     }
+
+    // A rose from level 1 to 2: the level card shows both levels' medals
+    // and names (looked at in the picture).
+    QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("openLevelUpgradeDlg ==  true 1 2")), 20000, nullptr, aMark),
+             "A's level card did not open");
+    QTest::qWait(1000);  // bounded: the card's pictures load as it shows
+    int cards = 0;
+    for (const XWindow &window : visibleWindows(m_a.pid())) {
+        if (window.id == m_a.writing.id || window.id == m_a.shelf.id)
+            continue;
+        cardPicture(window, QStringLiteral("a-10-card-%1.png").arg(++cards));
+    }
+    QVERIFY2(cards >= 2, "A shows not both the result and the level card");
 
     // Each store holds the author's new score and level as the service
     // gave them: the winner 2 points, the second 1.
     for (int place = 0; place < 2; ++place) {
         const TS_Copy &copy = place == 0 ? m_a : m_b;
-        const TS_StoredAuthor &before = place == 0 ? aBefore : bBefore;
         const QJsonObject result = results.at(place).toObject();
         QCOMPARE(result.value("score").toInt(), 2 - place);
-        QCOMPARE(result.value("total_score").toInt(), before.score + 2 - place);
+        QCOMPARE(result.value("total_score").toInt(), (place == 0 ? aScoreBefore : bScoreBefore) + 2 - place);
         TS_StoredAuthor after;
         QVERIFY2(QTest::qWaitFor(
                      [&]() {
@@ -500,6 +681,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
         QCOMPARE(after.rows, 1);
         QCOMPARE(after.level, result.value("level_id").toInt());
     }
+    QCOMPARE(results.at(0).toObject().value("level_id").toInt(), 2);
 }
 
 QTEST_MAIN(TestFriendRace)

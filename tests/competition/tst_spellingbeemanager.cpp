@@ -184,9 +184,77 @@ private slots:
         QTEST(signalsSeen, "emitted");
         const QJsonObject envelope = QJsonDocument::fromJson(body).object();
         const bool toast = (job == 5008 || job == 5009) && envelope.value(QStringLiteral("code")).toInt() != 200;
-        QCOMPARE(f.bridge.events,
-                 toast ? QStringList({QStringLiteral("info:%1:1000").arg(envelope.value(QStringLiteral("msg")).toString())})
-                       : QStringList());
+        // A room the service no longer has is told to the author.
+        const bool roomGone = job == 5006 && envelope.value(QStringLiteral("code")).toInt() == 200 && !room.isEmpty()
+                              && envelope.value(QStringLiteral("content")).toObject().value(QStringLiteral("roomid")).toString() != room;
+        if (roomGone) {
+            QCOMPARE(f.bridge.events.size(), 1);
+            QVERIFY(f.bridge.events.first().startsWith(QStringLiteral("info:")));
+        } else {
+            QCOMPARE(f.bridge.events,
+                     toast ? QStringList({QStringLiteral("info:%1:1000").arg(envelope.value(QStringLiteral("msg")).toString())})
+                           : QStringList());
+        }
+    }
+
+    // The service went away and came back without the author's room: the
+    // game ends without a result, the panels close, the cards empty and
+    // the page returns to its start; a room it still has changes nothing.
+    void reconnectFindsTheRoomGone_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("serviceRoom");
+        QTest::addColumn<bool>("lost");
+        // The service's match size, another in every row: its arrival shows the answer applied.
+        QTest::addColumn<int>("size");
+        QTest::newRow("game gone") << 3 << QString() << true << 3;
+        QTest::newRow("waiting room gone") << 2 << QString() << true << 4;
+        QTest::newRow("another room") << 3 << QStringLiteral("r_other") << true << 5;
+        QTest::newRow("room still there") << 3 << QStringLiteral("r_kept") << false << 6;
+    }
+    void reconnectFindsTheRoomGone()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, serviceRoom);
+        QFETCH(bool, lost);
+        QFETCH(int, size);
+        setRoom(2, 2, QStringLiteral("r_kept"));
+        play("listMember", {{QStringLiteral("member_list"),
+                             QJsonArray{QJsonObject{{QStringLiteral("uid"), 11}}, QJsonObject{{QStringLiteral("uid"), 12}}}}});
+        if (status == 3)
+            play("rankingList", {{QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("uid"), 11},
+                                                                                 {QStringLiteral("word_num"), 4}}}}});
+        QCOMPARE(int(game->roomStatus()), status);
+        QCOMPARE(f.windows.filledCards(), 2);
+        int gone = 0;
+        const QMetaObject::Connection watch = connect(game, &CSpellingBeeManager::sig_gameLost, this, [&gone] { ++gone; });
+        const int refreshes = f.windows.refreshes;
+        f.bridge.events.clear();
+        f.server.setPathReply("/im/isInRoom", CompetitionFixture::answer(
+            200, QJsonObject{{QStringLiteral("roomid"), serviceRoom}, {QStringLiteral("is_in_game"), serviceRoom.isEmpty() ? 0 : 1},
+                             {QStringLiteral("room_type"), serviceRoom.isEmpty() ? 0 : 2},
+                             {QStringLiteral("over_word"), 1200}, {QStringLiteral("match_size"), size},
+                             {QStringLiteral("time_limit"), 1800}}));
+
+        game->onMessagingReconnected();
+        QTRY_COMPARE_WITH_TIMEOUT(game->matchSize(), size, 10000);
+        disconnect(watch);
+        QCOMPARE(game->overWord(), 1200);
+        QCOMPARE(game->timeLimitSecs(), 1800);
+        QCOMPARE(gone, lost ? 1 : 0);
+        QCOMPARE(f.bridge.events.size(), lost ? 1 : 0);
+        if (lost) {
+            QVERIFY(f.bridge.events.first().startsWith(QStringLiteral("info:")));
+            QCOMPARE(f.windows.filledCards(), 0);
+            QCOMPARE(game->rankList().size(), 0);
+            QCOMPARE(game->roomId(), serviceRoom);
+            if (status == 3)
+                QVERIFY(f.windows.refreshes > refreshes);   // the ranking panels close
+        } else {
+            QCOMPARE(game->roomId(), QStringLiteral("r_kept"));
+            QCOMPARE(game->roomStatus(), RoomStatus_Playing);
+            QCOMPARE(f.windows.filledCards(), 2);
+        }
     }
 
     void requestsAreCheckedBeforeSending()

@@ -6,6 +6,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
+#include "ServiceStoreEdit.h"
 #include "platform/im/CImLoopbackBackend.h"
 
 #include <QJsonArray>
@@ -144,6 +145,8 @@ private slots:
     void friendGameRanksAndEndsAtTarget();
     void matchedGameStartsAtMatchSizeAndEndsAtTimeLimit();
     void forgedWordCountsAreRefused();
+    void aRestartEndsTheRunningGameWithItsResultOnce();
+    void invitationPageHandsTheRoomToTheProgram();
 
 private:
     void newAuthor(TS_Player &player);
@@ -491,7 +494,7 @@ void TestCompetitionService::friendGameRanksAndEndsAtTarget()
     if (QTest::currentTestFailed())
         return;
     // One point short of the second level: the win lifts the owner to it.
-    EXPECT_CODE(owner.post("/im/score", {{"score", "99"}}), 200);
+    QVERIFY(setServiceAuthorScore(m_dataDir.path(), owner.uid, 99));
 
     QString roomId;
     startFriendGame(owner, guest, &roomId);
@@ -665,6 +668,68 @@ void TestCompetitionService::forgedWordCountsAreRefused()
     const QJsonObject leader = ranking.value(QStringLiteral("list")).toArray().at(0).toObject();
     QCOMPARE(leader.value(QStringLiteral("uid")).toInt(), guest.uid);
     QCOMPARE(leader.value(QStringLiteral("word_num")).toInt(), words);
+}
+
+void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
+{
+    TS_Player owner;
+    TS_Player guest;
+    newAuthor(owner);
+    newAuthor(guest);
+    connectHub(owner);
+    connectHub(guest);
+    if (QTest::currentTestFailed())
+        return;
+    QString roomId;
+    startFriendGame(owner, guest, &roomId);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(2 * kTickMs);
+    EXPECT_CODE(guest.post("/im/updateWordNum", {{"word_num", "10"}}), 200);
+    EXPECT_CODE(owner.post("/im/updateWordNum", {{"word_num", "4"}}), 200);
+
+    // A signed-in client hears that its hub went away (a signed-out one does not).
+    // (Counters shared with the callbacks: the clients outlive this scope's locals.)
+    auto lost = std::make_shared<std::atomic<int>>(0);
+    QCOMPARE(owner.im->setConnectionLostCallback([lost] { ++*lost; }), int(CImBackend::Success));
+    auto lostSignedOut = std::make_shared<std::atomic<int>>(0);
+    CImLoopbackBackend signedOut(m_hubUrl);
+    QCOMPARE(signedOut.init(1, "{}"), int(CImBackend::Success));
+    signedOut.setConnectionLostCallback([lostSignedOut] { ++*lostSignedOut; });
+
+    // Ended as a crash would, mid-game: the started service ends the game
+    // it had with the words reached, and gives its points once, however
+    // often it starts again.
+    for (int restart = 0; restart < 2; ++restart) {
+        m_service.kill();
+        if (restart == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(lost->load(), 1, 10000);
+            QCOMPARE(lostSignedOut->load(), 0);
+        }
+        QVERIFY2(m_service.restart(m_dataDir.path()), "the local service did not start again");
+        for (TS_Player *player : {&owner, &guest}) {
+            const QJsonObject inRoom = content(player->get("/im/isInRoom"));
+            QCOMPARE(inRoom.value(QStringLiteral("roomid")).toString(), QString());
+            QCOMPARE(inRoom.value(QStringLiteral("is_in_game")).toInt(), 0);
+        }
+        QCOMPARE(content(guest.get("/author/info")).value(QStringLiteral("score")).toInt(), 2);
+        QCOMPARE(content(owner.get("/author/info")).value(QStringLiteral("score")).toInt(), 1);
+    }
+    // Both may play again at once.
+    const QJsonObject reopened = owner.post("/im/friendRoom", {{"nicker", owner.nicker}, {"img", ""}});
+    EXPECT_CODE(reopened, 200);
+    EXPECT_CODE(owner.post("/im/leaveRoom", {{"room_id", content(reopened).value(QStringLiteral("roomid")).toString()}}), 200);
+}
+
+void TestCompetitionService::invitationPageHandsTheRoomToTheProgram()
+{
+    // The page builds the launch string from its own prefix and the link's
+    // room id, which it checks before use.
+    CServiceClient client(m_service.baseUrl());
+    const QByteArray page = client.download(m_service.baseUrl() + QStringLiteral("/webView/callApp.html?game_id=Ab3_x-9"));
+    QVERIFY2(page.contains("data-launch-prefix=\"inkfarnwriting://?game_id=\""), page.constData());
+    QVERIFY(page.contains("/^[A-Za-z0-9_-]{1,64}$/.test(room)"));
+    QVERIFY(page.contains("window.location.href = launch"));
 }
 
 QTEST_GUILESS_MAIN(TestCompetitionService)

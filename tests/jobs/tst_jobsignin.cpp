@@ -123,7 +123,8 @@ void TestJobSignIn::cleanupTestCase()
 
 int TestJobSignIn::dictionaryReplies() const
 {
-    return m_replyTypes.count(2002) + m_replyTypes.count(2004) + m_replyTypes.count(2005);
+    return m_replyTypes.count(2002) + m_replyTypes.count(2004) + m_replyTypes.count(2005)
+           + m_replyTypes.count(2009);
 }
 
 void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
@@ -133,7 +134,7 @@ void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
     QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
     QVERIFY(m_ui->loginDialog());
     // The service's lists are newer than an empty store: they are fetched.
-    QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 4; }, 10000));
+    QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 5; }, 10000));
     // Every answer has landed before the next case counts.
     QVERIFY(m_open->waitUntilNoneOpen());
 }
@@ -204,6 +205,14 @@ void TestJobSignIn::dictionariesAreNotFetchedAgainWhenCurrent()
     QCOMPARE(scalar(QStringLiteral("select sensitiveVersion from tb_sys")), 4);
     QCOMPARE(scalar(QStringLiteral("select peopleNameVersion from tb_sys")), 2);
     QVERIFY(m_model->cateData().male && m_model->cateData().male->count > 0);
+    // The level table too: stored, with its version, and in the manager's
+    // table that the level cards read.
+    QCOMPARE(stored.levelVersion, 1);
+    QCOMPARE(scalar(QStringLiteral("select levelVersion from tb_sys")), 1);
+    QVERIFY(scalar(QStringLiteral("select count(*) from tb_level")) >= 3);
+    CSystemManager *system = CSystemManager::getInstance();
+    QCOMPARE(system->getLevelName(2), QStringLiteral("小有所成"));
+    QCOMPARE(system->getLevelScore(3), 500);
 
     const int before = dictionaryReplies();
     TS_SynchronizaTion_SynData versions = stored;

@@ -2,6 +2,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
+#include "ServiceStoreEdit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1137,12 +1138,20 @@ void TestLocalService::statisticsAndPoints()
     QCOMPARE(history.value(QStringLiteral("max_speed")).toInt(), 1800);
     QCOMPARE(history.value(QStringLiteral("sum_write_time")).toInt(), 4200);
 
-    const QJsonObject points = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "150"}}));
+    // Points claimed by a program are answered with the author's standing
+    // but never added: only the service's own games give points.
+    for (int claim = 0; claim < 3; ++claim) {
+        const QJsonObject claimed = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "100000"}}));
+        QCOMPARE(claimed.value(QStringLiteral("score")).toInt(), 0);
+        QCOMPARE(claimed.value(QStringLiteral("level_id")).toInt(), 1);
+    }
+    QCOMPARE(contentObject(client.get(QStringLiteral("/author/info"))).value(QStringLiteral("score")).toInt(), 0);
+    QVERIFY(setServiceAuthorScore(m_dataDir.path(), author.uid, 150));
+    const QJsonObject points = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "1"}}));
     QCOMPARE(points.value(QStringLiteral("score")).toInt(), 150);
     QCOMPARE(points.value(QStringLiteral("level_id")).toInt(), 2);
     const QJsonObject info = contentObject(client.get(QStringLiteral("/author/info")));
     QCOMPARE(info.value(QStringLiteral("score")).toInt(), 150);
-    QCOMPARE(info.value(QStringLiteral("level_id")).toInt(), 2);
     const QJsonObject notice = contentObject(client.get(QStringLiteral("/forum/htmlRed")));
     QCOMPARE(notice.value(QStringLiteral("is_red")).toInt(), 0);
 }

@@ -2,6 +2,7 @@
 
 int runGlobalShortcutTests(int argc, char **argv);
 int runSessionAutostartTests(int argc, char **argv);
+int runUrlSchemeTests(int argc, char **argv);
 int runX11KeyReportTests(int argc, char **argv);
 
 // One executable for the platform layers that need no display.
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     failures += runGlobalShortcutTests(argc, argv);
     failures += runSessionAutostartTests(argc, argv);
+    failures += runUrlSchemeTests(argc, argv);
     failures += runX11KeyReportTests(argc, argv);
     return failures;
 }

@@ -669,6 +669,18 @@ void TestRemoteClient::operations_data()
                 &CInkfarnUrl::setHttpImIsInRoom, [](const TS_Im_IsInRoom &r) { return n(r.is_in_game); })
         << true << get << QByteArray("/im/isInRoom") << uc
         << ud(5006) << QByteArray(R"({"is_in_game":1})") << "async 0 | " + okHead(5006) + " | 1";
+    QTest::newRow("im_isInRoom_asyn: the game's numbers")
+        << asyn(&CInkfarnHttp::im_isInRoom_asyn, [=](T_Http_Custom &t) { tag(t, 5006); },
+                &CInkfarnUrl::setHttpImIsInRoom,
+                [](const TS_Im_IsInRoom &r) { return n(r.over_word) + "," + n(r.match_size) + "," + n(r.time_limit); })
+        << true << get << QByteArray("/im/isInRoom") << uc << ud(5006)
+        << QByteArray(R"({"over_word":1200,"match_size":4,"time_limit":1800})") << "async 0 | " + okHead(5006) + " | 1200,4,1800";
+    QTest::newRow("im_allLevels_asyn")
+        << asyn(&CInkfarnHttp::im_allLevels_asyn, [=](T_Http_Custom &t) { tag(t, 2009); },
+                &CInkfarnUrl::setHttpAllLevels,
+                [](const TS_Im_AllLevels &r) { return n(r.version) + ":" + n(r.data.size()); })
+        << true << get << QByteArray("/im/allLevels") << uc << ud(2009)
+        << QByteArray(R"({"version":3,"data":[{"id":1},{"id":2}]})") << "async 0 | " + okHead(2009) + " | 3:2";
     QTest::newRow("im_joinGame_asyn: img, nicker, room_id; no img")
         << asyn(&CInkfarnHttp::im_joinGame_asyn, [=](TC_Im_JoinGame &r) { tag(r.custom, 5007); r.room_id = "r1"; r.nicker = "N"; },
                 &CInkfarnUrl::setHttpImJoinGame, [](const TS_Im_JoinGame &r) { return n(r.room_type); })

@@ -33,6 +33,8 @@ class TestShellStartup : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        // The program registers its URL handler in the data home: a temporary one.
+        env.insert("XDG_DATA_HOME", m_runtime.path() + "/data");
         env.remove("INKFARN_DATA_ROOT");
         if (::getuid() == 0)
             env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -211,8 +211,9 @@ private slots:
         QTest::addColumn<QPoint>("listPos");
         QTest::addColumn<int>("width");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("1") << 1.0 << QPoint(964, 73) << 217 << QRect(755, 164, 217, 0);
-        QTest::newRow("1.5") << 1.5 << QPoint(100, 50) << 325 << QRect(-213, 186, 325, 0);
+        // The banner ends at the list's left edge, clear of the No.1 badge.
+        QTest::newRow("1") << 1.0 << QPoint(964, 73) << 217 << QRect(747, 164, 217, 0);
+        QTest::newRow("1.5") << 1.5 << QPoint(100, 50) << 325 << QRect(-225, 186, 325, 0);
     }
     void bannerPlacement()
     {
@@ -662,27 +663,31 @@ private slots:
         QTest::addColumn<int>("place");
         QTest::addColumn<bool>("loser");
         QTest::addColumn<QString>("ranking");
-        QTest::newRow("first") << 0 << false << QString("获得第一名");
-        QTest::newRow("second") << 1 << false << QString("获得第二名");
-        QTest::newRow("third") << 2 << false << QString("获得第三名");
-        QTest::newRow("fourth") << 3 << false << QString("获得第四名");
-        QTest::newRow("fifth") << 4 << true << QString("获得第五名");
-        QTest::newRow("sixth") << 5 << true << QString("获得第六名");
-        QTest::newRow("seventh") << 6 << true << QString("获得第七名");
-        QTest::newRow("eighth") << 7 << true << QString("获得第八名");
-        QTest::newRow("never ranked") << -1 << false << QString("获得");
-        QTest::newRow("ninth") << 8 << true << QString("获得");
+        QTest::addColumn<int>("words");
+        QTest::newRow("first") << 0 << false << QString("获得第一名") << 321;
+        QTest::newRow("second") << 1 << false << QString("获得第二名") << 321;
+        QTest::newRow("third") << 2 << false << QString("获得第三名") << 321;
+        QTest::newRow("fourth") << 3 << false << QString("获得第四名") << 321;
+        QTest::newRow("fifth") << 4 << true << QString("获得第五名") << 321;
+        QTest::newRow("sixth") << 5 << true << QString("获得第六名") << 321;
+        QTest::newRow("seventh") << 6 << true << QString("获得第七名") << 321;
+        QTest::newRow("eighth") << 7 << true << QString("获得第八名") << 321;
+        QTest::newRow("never ranked") << -1 << false << QString("获得") << 321;
+        QTest::newRow("ninth") << 8 << true << QString("获得") << 321;
+        // Nobody is congratulated for a place without a word written.
+        QTest::newRow("nothing written") << -1 << true << QString("未上榜") << 0;
     }
     void resultPlaces()
     {
         QFETCH(int, place);
         QFETCH(bool, loser);
         QFETCH(QString, ranking);
-        Dialog_SpellingBee_Result dialog(nullptr, 350, 5, 3, {place, 321, "05:00"});
+        QFETCH(int, words);
+        Dialog_SpellingBee_Result dialog(nullptr, 350, 5, 3, {place, words, "05:00"});
         Ui::Dialog_SpellingBee_Result *f = dialog.form();
         QCOMPARE(f->stackedWidget->currentWidget(), loser ? f->pageLoser : f->pageWinner);
         QCOMPARE((loser ? f->labelRanking_2 : f->labelRanking)->text(), ranking);
-        QCOMPARE((loser ? f->labelCount_2 : f->labelCount)->text(), QString("321字"));
+        QCOMPARE((loser ? f->labelCount_2 : f->labelCount)->text(), QStringLiteral("%1字").arg(words));
         QCOMPARE((loser ? f->labelTime_2 : f->labelTime)->text(), QString("05:00"));
         QCOMPARE(f->labelScore->text(), QString("+5"));
         QCOMPARE(f->labelScore_2->text(), QString("+5"));

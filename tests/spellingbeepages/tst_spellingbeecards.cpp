@@ -86,6 +86,9 @@ private slots:
         QTest::newRow("four") << "1234" << "1234";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("chinese") << "好友比拼巅峰" << "好友比拼...";
+        // Another author's name is text, never markup.
+        QTest::newRow("markup") << "<b>Bold</b><font color=red>Red</font>" << "<b>B...";
+        QTest::newRow("short markup") << "<i>" << "<i>";
     }
 
     void namesAreCutAfterFourCharacters()
@@ -95,6 +98,37 @@ private slots:
         Widget_SpellingBee_RoomMember card;
         card.setMemberData(member(12, name));
         QCOMPARE(card.nameLabel()->text(), shown);
+        QCOMPARE(card.nameLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(card.gradingLabel()->textFormat(), Qt::PlainText);
+    }
+
+    // The competition page of a 955-pixel bookshelf (its tab column takes
+    // at least 180) and a wide one: all eight cards lie inside, side by side.
+    void eightCardsFitTheRoomPage_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::newRow("955-pixel window") << 955 - 180;
+        QTest::newRow("wide window") << 1208 - 180;
+    }
+    void eightCardsFitTheRoomPage()
+    {
+        QFETCH(int, pageWidth);
+        QWidget page;
+        page.setFixedSize(pageWidth, 200);
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *row = new Widget_SpellingBee_RoomMemberList(&page);
+        layout->addWidget(row, 0, Qt::AlignHCenter);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int lastRight = -1;
+        for (int i = 0; i < 8; ++i) {
+            const QRect card(row->card(i)->mapTo(&page, QPoint(0, 0)), row->card(i)->size());
+            QVERIFY2(page.rect().contains(card), qPrintable(QStringLiteral("card %1 at %2,%3 of %4")
+                                                                .arg(i).arg(card.x()).arg(card.right()).arg(pageWidth)));
+            QVERIFY(card.left() > lastRight);
+            lastRight = card.right();
+        }
     }
 
     void listFillsPlacesInOrderAndIgnoresOthers()
@@ -322,6 +356,22 @@ private slots:
             QCOMPARE(block.blockFormat().topMargin(), 3.0);
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
         }
+
+        // The service's own numbers replace the usual ones in both tabs.
+        panel.setGameNumbers(4, 1200, 1800);
+        const QStringList quickLines = quickEdit->toPlainText().split('\n');
+        const QStringList roomLines = roomEdit->toPlainText().split('\n');
+        QCOMPARE(quickLines.value(0), QStringLiteral("1、Inkfarn写作每一局拼字竞赛满4人即可开始； "));
+        for (const QStringList &lines : {quickLines, roomLines}) {
+            QCOMPARE(lines.value(3).trimmed(), QStringLiteral("4、当本局拼字竞赛内有一个人码字达到1200字，本局竞赛结束，结算并排名；"));
+            QCOMPARE(lines.value(4).trimmed(), QStringLiteral("5、当拼字竞赛开局30分钟后，如没有胜出者，本局拼字也将结束，结算并排名。"));
+        }
+        QCOMPARE(roomLines.value(0), room.value(0));   // a friend room's limit is the program's own
+        for (QTextBlock block = quickEdit->document()->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.blockFormat().topMargin(), 3.0);
+        // Nothing given: the usual numbers.
+        panel.setGameNumbers(0, 0, 0);
+        QCOMPARE(quickEdit->toPlainText().split('\n'), quick);
     }
 
     // ---- invitation notice ---------------------------------------------------

@@ -13,10 +13,14 @@
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
+#include "platform/CUrlSchemeRegistration.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -63,6 +67,27 @@ void onTerminationSignal(int)
     ssize_t written = ::write(g_signalPipe[1], &byte, 1);
     (void)written;
 }
+
+// The level pictures the program brings along go into its game folder,
+// where the level table finds them by name; pictures already there stay.
+void installGamePictures()
+{
+    const QString folder = CCommonHelper::appDirPath() + QStringLiteral("/data/game/");
+    if (!QDir().mkpath(folder)) {
+        qWarning() << "no game folder at" << folder;
+        return;
+    }
+    const QDir shipped(QStringLiteral(":/res/game"));
+    for (const QString &name : shipped.entryList(QDir::Files)) {
+        const QString target = folder + name;
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QFile::copy(shipped.filePath(name), target))
+            qWarning() << "level picture not installed:" << name;
+        else
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
 } // namespace
 
 QStringList CProgramStartup::prepareProcess(int argc, char *argv[])
@@ -108,6 +133,11 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     app.installTranslator(&catalogue);
 
     openLog();
+    installGamePictures();
+    // The service's invitation page reaches the program through the
+    // desktop's URL handler.
+    if (!CUrlSchemeRegistration::registerProgram(QCoreApplication::applicationFilePath()))
+        qWarning() << "the launch-string handler could not be registered in" << CUrlSchemeRegistration::dataHome();
     startProbeThread();
     applyThemes();
     CUiManager *ui = CUiManager::getInstance();

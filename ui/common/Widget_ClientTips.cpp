@@ -131,6 +131,8 @@ void Widget_ClientTips::showTip(const QString &text, int kind, int msec)
         setBackgroundSheet(kSuccessSheet);
         break;
     }
+    // Toasts carry the service's messages and names: shown as text, never markup.
+    ui->labelTips->setTextFormat(Qt::PlainText);
     ui->labelTips->setText(text);
 
     QFont font(QStringLiteral("微软雅黑"));

@@ -65,9 +65,10 @@ CSpellingBeePanels::Placement CSpellingBeePanels::placement(const PlaceInput &in
     default:
         break;
     }
-    // The banner's fixed minimum size raises the requested height of 0.
-    out.banner = QRect(int(in.listPos.x() - in.bannerWidth + 8 * s), int(in.listPos.y() + 91 * s),
-                       in.bannerWidth, 0);
+    // The banner's fixed minimum size raises the requested height of 0. It
+    // ends where the list begins: the place badges sit at the list's left
+    // edge, and the first one is level with the banner.
+    out.banner = QRect(in.listPos.x() - in.bannerWidth, int(in.listPos.y() + 91 * s), in.bannerWidth, 0);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/spellingbee/Dialog_Invitation.h"
 
+#include "platform/CDesktopCompositor.h"
 #include "ui_Dialog_Invitation.h"
 
 #include "common/DPIAdapter.h"
@@ -11,7 +12,7 @@ Dialog_Invitation::Dialog_Invitation(QWidget *parent)
     , ui(new Ui::Dialog_Invitation)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CDesktopCompositor::prepareCardWindow(this);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);

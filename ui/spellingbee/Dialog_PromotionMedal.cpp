@@ -1,4 +1,5 @@
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
+#include "platform/CDesktopCompositor.h"
 #include "ui_Dialog_PromotionMedal.h"
 
 #include "common/DPIAdapter.h"
@@ -34,12 +35,15 @@ Dialog_PromotionMedal::Dialog_PromotionMedal(QWidget *parent)
     , ui(new Ui::Dialog_PromotionMedal)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CDesktopCompositor::prepareCardWindow(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/promotion.qss"));
     setStyleSheet(s == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, s));
     ui->btnConfirmGame->setFocusPolicy(Qt::NoFocus);
+    // Level names come from the service: never markup.
+    ui->labelMedalText_1->setTextFormat(Qt::PlainText);
+    ui->labelMedalText_2->setTextFormat(Qt::PlainText);
     connect(ui->btnConfirmGame, &QPushButton::clicked, this, [this]() { accept(); });
 }
 

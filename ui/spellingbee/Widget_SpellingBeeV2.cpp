@@ -98,6 +98,12 @@ void Widget_SpellingBeeV2::initConnects()
             showRoom(Widget_Spellingbee_Room::Countdown);
     });
     connect(m_manager, &CSpellingBeeManager::sig_im_endGame, this, [this]() { onDealMatchingGame(Home); });
+    connect(m_manager, &CSpellingBeeManager::sig_gameLost, this, [this]() {
+        m_matchingTimer->stop();
+        m_gameBeginTimer->stop();
+        m_matchingCount = 1;
+        onDealMatchingGame(Home);
+    });
     connect(m_roomPage, &Widget_Spellingbee_Room::quitGameRoom, this, [this]() {
         ui->stackedWidget->setCurrentWidget(ui->pageGameHome);
         setButtonsEnabled(true);
@@ -118,6 +124,7 @@ void Widget_SpellingBeeV2::hideRules()
 
 void Widget_SpellingBeeV2::showRules()
 {
+    m_ruleWidget->setGameNumbers(m_manager->matchSize(), m_manager->overWord(), m_manager->timeLimitSecs());
     placeRules();
     m_ruleWidget->show();
     m_ruleWidget->raise();

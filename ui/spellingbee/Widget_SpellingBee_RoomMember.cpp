@@ -24,6 +24,9 @@ Widget_SpellingBee_RoomMember::Widget_SpellingBee_RoomMember(QWidget *parent)
     m_publicManager = CPublicManager::getInstance();
     m_systemManager = CSystemManager::getInstance();
     ui->labelMedal->setScaledContents(true);
+    // Names come from the service and from other authors: never markup.
+    nameLabel()->setTextFormat(Qt::PlainText);
+    ui->labelGrading->setTextFormat(Qt::PlainText);
     clearData();
 }
 

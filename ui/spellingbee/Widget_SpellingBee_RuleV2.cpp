@@ -23,12 +23,22 @@ QString rulesHtml(const QString &bodyStyle, const QStringList &paragraphs, const
     return html + QStringLiteral("</body></html>");
 }
 
-QStringList commonRules()
+// A time limit in the largest whole unit.
+QString durationText(int seconds)
+{
+    if (seconds % 3600 == 0)
+        return QStringLiteral("%1小时").arg(seconds / 3600);
+    if (seconds % 60 == 0)
+        return QStringLiteral("%1分钟").arg(seconds / 60);
+    return QStringLiteral("%1秒").arg(seconds);
+}
+
+QStringList commonRules(int targetWords, int timeLimitSecs)
 {
     return {
         QStringLiteral("3、拼字竞赛时，任何作弊类型的码字行为都将被系统发觉，期间违规码字字数将计为0字，例如随意快速输入，粘贴等；"),
-        QStringLiteral("4、当本局拼字竞赛内有一个人码字达到3000字，本局竞赛结束，结算并排名；"),
-        QStringLiteral("5、当拼字竞赛开局6小时后，如没有胜出者，本局拼字也将结束，结算并排名。"),
+        QStringLiteral("4、当本局拼字竞赛内有一个人码字达到%1字，本局竞赛结束，结算并排名；").arg(targetWords),
+        QStringLiteral("5、当拼字竞赛开局%1后，如没有胜出者，本局拼字也将结束，结算并排名。").arg(durationText(timeLimitSecs)),
     };
 }
 }
@@ -59,13 +69,27 @@ void Widget_SpellingBee_RuleV2::switchTab(QAbstractButton *button)
     ui->stackedWidget->setCurrentWidget(button == ui->btnRule ? ui->page : ui->page_2);
 }
 
+void Widget_SpellingBee_RuleV2::setGameNumbers(int matchSize, int targetWords, int timeLimitSecs)
+{
+    const int size = matchSize > 0 ? matchSize : kDefaultMatchSize;
+    const int words = targetWords > 0 ? targetWords : kDefaultTargetWords;
+    const int limit = timeLimitSecs > 0 ? timeLimitSecs : kDefaultTimeLimitSecs;
+    if (size == m_matchSize && words == m_targetWords && limit == m_timeLimitSecs)
+        return;
+    m_matchSize = size;
+    m_targetWords = words;
+    m_timeLimitSecs = limit;
+    fillRules();
+    formatQuickMatchParagraphs();
+}
+
 void Widget_SpellingBee_RuleV2::fillRules()
 {
     QStringList quick{
-        QStringLiteral("1、Inkfarn写作每一局拼字竞赛满8人即可开始；"),
+        QStringLiteral("1、Inkfarn写作每一局拼字竞赛满%1人即可开始；").arg(m_matchSize),
         QStringLiteral("2、当拼字竞赛开始匹配时，如果点击取消，可退出本次的拼字竞赛匹配；"),
     };
-    quick += commonRules();
+    quick += commonRules(m_targetWords, m_timeLimitSecs);
     // The quick-match paragraphs end with a space after their punctuation.
     for (QString &paragraph : quick)
         paragraph += QLatin1Char(' ');
@@ -74,7 +98,7 @@ void Widget_SpellingBee_RuleV2::fillRules()
         QStringLiteral("2、每一局只有房主可开始比赛，所有成员可邀请好友一起来参加拼字比赛，"
                        "如房主退出房间，下一任房主由邀请进房间最早的用户担任。"),
     };
-    room += commonRules();
+    room += commonRules(m_targetWords, m_timeLimitSecs);
     ui->textEdit->setHtml(tr(rulesHtml(
         QStringLiteral(" font-family:'SimSun'; font-size:12px; font-weight:400; font-style:normal;"), quick,
         QStringLiteral("微软雅黑")).toUtf8().constData()));

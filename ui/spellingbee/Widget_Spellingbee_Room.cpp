@@ -68,6 +68,15 @@ void Widget_Spellingbee_Room::initConnects()
     });
     connect(m_manager, &CSpellingBeeManager::sig_setStartGameBtnEnable, ui->btnStartRoomGame,
             &QPushButton::setEnabled);
+    // A game that is gone shows nothing of its start any more, nor turns
+    // the page to the books when its countdown would have ended.
+    connect(m_manager, &CSpellingBeeManager::sig_gameLost, this, [this]() {
+        m_countdownTimer->stop();
+        m_gameBeginTimer->stop();
+        m_countdown = kCountdownFrom;
+        ui->stackedWidget->setCurrentWidget(ui->pageRoom);
+        ui->btnStartRoomGame->setEnabled(false);
+    });
 }
 
 void Widget_Spellingbee_Room::setGameRoomStatus(int status)
