@@ -114,6 +114,12 @@ private:
     void openChapter(T_Chapter *chapter);
     T_Chapter *successorOf(const T_Chapter &deleted) const;
     void saveEditorText();
+    // A name opened for editing in place owns the keyboard until the edit
+    // ends, whatever held the focus before (the editor, a closed menu).
+    void openChapterName(CBookChapterModel *model, int row);
+    void openVolumeName(int row);
+    void takeKeysForName();
+    void releaseKeysFromName();
     void moveChapterInVolume(int from, int localVolumeId, int to, bool bottom);
     void moveChapterBetweenVolumes(int from, int localFromVolumeId, int to, int localToVolumeId,
                                    bool bottom);

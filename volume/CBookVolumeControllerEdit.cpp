@@ -40,17 +40,19 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
     const int orderNum = book->volumeList.isEmpty() ? 1 : maxOrder + 1;
     const QString lastName = lastLive ? lastLive->volumeName : QString();
     qDebug() << "new volume order" << orderNum << "after" << lastName;
+    // The generated name leaves room for a title after it; what is stored and
+    // shown carries no trailing space.
     TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
-                          CCommonHelper::nextVolumeName(lastName), 1);
+                          CCommonHelper::nextVolumeName(lastName).trimmed(), 1);
     request.custom.syn = syn ? 1 : 0;
     m_jobs->volume_add(request);
     T_Volume *volume = book->getVolume(request.custom.localVolumeId);
     if (volume && m_volumeModel && book == m_book) {
         m_volumeModel->addVolume(*volume);
         QPointer<CBookVolumeModel> model = m_volumeModel;
-        QTimer::singleShot(kVolumeEditDelayMs, this, [model]() {
+        QTimer::singleShot(kVolumeEditDelayMs, this, [this, model]() {
             if (model)
-                model->setEditing(model->count() - 1, true);
+                openVolumeName(model->count() - 1);
         });
         emit sigVolumeAdd(m_book->orderType);
     }
@@ -81,7 +83,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
         if (chapter->localVolumeId == localVolumeId && (!last || chapter->orderNum > last->orderNum))
             last = chapter;
     }
-    const QString name = CCommonHelper::nextChapterName(last ? last->name : QString());
+    const QString name = CCommonHelper::nextChapterName(last ? last->name : QString()).trimmed();
     // The constructor stamps the time plus the order number.
     TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, now(),
                               orderNum, name);
@@ -97,15 +99,20 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     if (m_chapter && m_chapter->localId == chapter->localId)
         return;
     m_chapter = chapter;
+    // The name field opens shortly: the editor showing the new chapter must
+    // not take the keys meant for it.
+    takeKeysForName();
     if (open) {
         m_ui->showChapter(book, chapter);
         m_jobs->books_setLastEditChapter(book->localId, chapter->localId);
     }
     QPointer<CBookChapterModel> guarded = model;
     QPointer<CBookVolumeModel> volumes = m_volumeModel;
-    QTimer::singleShot(kChapterEditDelayMs, this, [guarded, volumes, row, localVolumeId]() {
+    QTimer::singleShot(kChapterEditDelayMs, this, [this, guarded, volumes, row, localVolumeId]() {
         if (guarded)
-            guarded->setEditing(row, true);
+            openChapterName(guarded, row);
+        else
+            releaseKeysFromName();
         if (volumes)
             volumes->setExpand(localVolumeId, true);
     });
