@@ -331,6 +331,8 @@ void TestVolumeScreens::namesTakeTheKeys()
     QVERIFY(book);
     T_Chapter *first = book->chapterList.at(0);
     T_Chapter *second = book->chapterList.at(1);
+    // A new book's first chapter is named without a trailing space.
+    QCOMPARE(first->name, QStringLiteral("第1章"));
     const QMap<int, QString> texts{{first->localId, first->content}, {second->localId, second->content}};
     CUiManager *ui = CUiManager::getInstance();
     // The later screenshots show the fixture's own book again.
@@ -386,6 +388,10 @@ void TestVolumeScreens::namesTakeTheKeys()
         }
         QTRY_COMPARE(book->chapterList.size(), 3);
         renamedChapter = book->chapterList.last()->localId;
+        // Its generated name, in the tree and in the store, ends without a space.
+        QCOMPARE(book->chapterList.last()->name, QStringLiteral("第三章"));
+        QCOMPARE(StoreQueries::scalar(QStringLiteral("select name from tb_chapter where localId = ?"),
+                                      {renamedChapter}).toString(), QStringLiteral("第三章"));
     }
     CModalRunner::setMenuHandler(nullptr);
     QTRY_VERIFY(item(field));
