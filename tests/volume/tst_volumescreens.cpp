@@ -81,6 +81,7 @@ private slots:
     void authorWorksTheTreeByClicks();
     void namesTakeTheKeys_data();
     void namesTakeTheKeys();
+    void chaptersOpenWithNothingSelected();
     void screenshots_data();
     void screenshots();
     void cleanupTestCase();
@@ -421,6 +422,40 @@ void TestVolumeScreens::namesTakeTheKeys()
     }
     QCOMPARE(StoreQueries::count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? "
                                                 "and content like '%Two%'"), {book->localId}), 0);
+}
+
+// Every road that shows a chapter leaves the cursor at the text's end with
+// nothing selected, so that the author's first key never replaces the text.
+void TestVolumeScreens::chaptersOpenWithNothingSelected()
+{
+    CUiManager *ui = CUiManager::getInstance();
+    T_Book *book = bookOfTwoChapters(QStringLiteral("选区之书"));
+    QVERIFY(book);
+    T_Chapter *first = book->chapterList.at(0);
+    const auto openedCleanly = [ui](const char *road) {
+        const QTextCursor cursor = ui->creation()->getContentWidget()->getTextEdit()->textCursor();
+        QVERIFY2(!cursor.hasSelection() && cursor.atEnd(), road);
+    };
+    const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
+        ui->setCreationSidebar(false);
+        ui->showCreation(m_book);
+    });
+    ui->showCreation(book);
+    openedCleanly("the window's opening");
+    m_view = m_tree->getView();
+    QTRY_VERIFY(item(QStringLiteral("chapterName"), first->name));
+    click(item(QStringLiteral("chapterName"), first->name));
+    QTRY_COMPARE(ui->currentChapter(), first);
+    openedCleanly("a click of the tree");
+    ui->setCreationSidebar(true);  // a competition game's panel beside the text
+    ui->creation()->resize(ui->creation()->width() - 40, ui->creation()->height());
+    QTest::qWait(300);  // the resize's own delayed layout pass (100 ms) has run
+    openedCleanly("the game panel and a resize");
+    ui->showCreation(m_book);
+    ui->showCreation(book);
+    openedCleanly("the book opened again");
+    ui->reloadChapter(book, first);
+    openedCleanly("the chapter shown again");
 }
 
 void TestVolumeScreens::screenshots_data()
