@@ -482,6 +482,24 @@ void TestVolumeScreens::screenshots()
     QVERIFY(window.save(QDir(m_outDir).filePath(QStringLiteral("window-%1.png").arg(name))));
     QVERIFY2(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size()).isEmpty(),
              qPrintable(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size())));
+    // A rename from the chapter's menu: the name field is open and has the keys.
+    CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("Rename Chapter"))
+                return action;
+        }
+        return nullptr;
+    });
+    click(item(QStringLiteral("chapterName"), m_book->chapterList.first()->name), Qt::RightButton);
+    CModalRunner::setMenuHandler(nullptr);
+    QTRY_VERIFY(item(QStringLiteral("chapterEdit")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_view));
+    screenshots::settle(m_view);
+    QVERIFY(CUiManager::getInstance()->creation()->grab().toImage().save(
+        QDir(m_outDir).filePath(QStringLiteral("window-rename-%1.png").arg(name))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!item(QStringLiteral("chapterEdit")));
+
     // The scene's background follows the theme.
     const QColor background = tree.pixelColor(tree.width() - 3, tree.height() - 3);
     QCOMPARE(background, style == Style_Light ? QColor("#F5F6F7") : QColor("#2B2D31"));
