@@ -325,20 +325,22 @@ void CBookVolumeController::editChapter(int localVolumeId, int index, bool edit)
     releaseKeysFromName();
 }
 
-void CBookVolumeController::openChapterName(CBookChapterModel *model, int row)
+bool CBookVolumeController::openChapterName(CBookChapterModel *model, int row)
 {
     if (!model || row < 0 || row >= model->count())
-        return;
+        return false;
     model->setEditing(row, true);
     takeKeysForName();
+    return true;
 }
 
-void CBookVolumeController::openVolumeName(int row)
+bool CBookVolumeController::openVolumeName(int row)
 {
     if (!m_volumeModel || row < 0 || row >= m_volumeModel->count())
-        return;
+        return false;
     m_volumeModel->setEditing(row, true);
     takeKeysForName();
+    return true;
 }
 
 void CBookVolumeController::takeKeysForName()

@@ -116,8 +116,9 @@ private:
     void saveEditorText();
     // A name opened for editing in place owns the keyboard until the edit
     // ends, whatever held the focus before (the editor, a closed menu).
-    void openChapterName(CBookChapterModel *model, int row);
-    void openVolumeName(int row);
+    // False when the row is not there (the rows changed meanwhile).
+    bool openChapterName(CBookChapterModel *model, int row);
+    bool openVolumeName(int row);
     void takeKeysForName();
     void releaseKeysFromName();
     void moveChapterInVolume(int from, int localVolumeId, int to, bool bottom);

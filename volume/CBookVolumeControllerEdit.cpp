@@ -109,9 +109,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     QPointer<CBookChapterModel> guarded = model;
     QPointer<CBookVolumeModel> volumes = m_volumeModel;
     QTimer::singleShot(kChapterEditDelayMs, this, [this, guarded, volumes, row, localVolumeId]() {
-        if (guarded)
-            openChapterName(guarded, row);
-        else
+        if (!openChapterName(guarded, row))
             releaseKeysFromName();
         if (volumes)
             volumes->setExpand(localVolumeId, true);
