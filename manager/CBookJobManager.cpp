@@ -180,7 +180,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
         if (book && book->chapterList.isEmpty() && !request.isImport) {
             if (T_Volume *volume = CBookViewHooks::hooks().createVolume(book, false)) {
                 TC_Chapter_Create first(book->localId, book->bookId, volume->localId, 0, now(), 1,
-                                        tr("first chapter"));
+                                        tr("first chapter").trimmed());
                 chapter_create(first);
                 if (!request.cover.isEmpty()) {
                     TC_Books_Edit cover;

@@ -23,7 +23,7 @@ T_Volume *createVolumeFromModel(T_Book *book, bool syn)
     qDebug() << "new volume order" << orderNum << "after" << lastName;
     TC_Volume_Add request(book->localId, book->bookId, -1, orderNum,
                           int(CCommonHelper::currentServerTime()),
-                          CCommonHelper::nextVolumeName(lastName), 1);
+                          CCommonHelper::nextVolumeName(lastName).trimmed(), 1);
     request.custom.syn = syn ? 1 : 0;
     if (!CBookJobManager::getInstance()->volume_add(request))
         return nullptr;

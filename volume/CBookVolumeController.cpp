@@ -14,6 +14,7 @@
 
 #include "ui/common/CQuickSceneBackend.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -119,6 +120,8 @@ void CBookVolumeController::loadBook(T_Book *book, T_Chapter *chapter)
         return;
     m_book = book;
     m_chapter = chapter;
+    // Rebuilding the rows closes any name field without its own ending.
+    releaseKeysFromName();
     m_volumeModel->setBook(book);
     m_volumeSortModel->setVolumeSort(book->orderType);
     m_volumeModel->setChapterSort(book->orderType);
@@ -137,6 +140,7 @@ void CBookVolumeController::refreshBook(T_Book *book)
 {
     if (!m_volumeModel || !m_book || !book || book->localId != m_book->localId)
         return;
+    releaseKeysFromName();
     m_volumeModel->setBook(book);
 }
 
@@ -296,16 +300,59 @@ void CBookVolumeController::clearChapterLines()
 
 void CBookVolumeController::editVolume(int index, bool edit)
 {
-    if (m_volumeModel && m_volumeSortModel)
-        m_volumeModel->setEditing(volumeSourceRow(index), edit);
+    if (!m_volumeModel || !m_volumeSortModel)
+        return;
+    if (edit) {
+        openVolumeName(volumeSourceRow(index));
+        return;
+    }
+    m_volumeModel->setEditing(volumeSourceRow(index), false);
+    releaseKeysFromName();
 }
 
 void CBookVolumeController::editChapter(int localVolumeId, int index, bool edit)
 {
     if (!m_volumeModel)
         return;
-    if (CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId))
-        model->setEditing(chapterSourceRow(localVolumeId, index), edit);
+    CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
+    if (!model)
+        return;
+    if (edit) {
+        openChapterName(model, chapterSourceRow(localVolumeId, index));
+        return;
+    }
+    model->setEditing(chapterSourceRow(localVolumeId, index), false);
+    releaseKeysFromName();
+}
+
+bool CBookVolumeController::openChapterName(CBookChapterModel *model, int row)
+{
+    if (!model || row < 0 || row >= model->count())
+        return false;
+    model->setEditing(row, true);
+    takeKeysForName();
+    return true;
+}
+
+bool CBookVolumeController::openVolumeName(int row)
+{
+    if (!m_volumeModel || row < 0 || row >= m_volumeModel->count())
+        return false;
+    m_volumeModel->setEditing(row, true);
+    takeKeysForName();
+    return true;
+}
+
+void CBookVolumeController::takeKeysForName()
+{
+    m_ui->chapterNameEditing = true;
+    if (m_view)
+        m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void CBookVolumeController::releaseKeysFromName()
+{
+    m_ui->chapterNameEditing = false;
 }
 
 void CBookVolumeController::changeVolumeName(int index, QString name)
@@ -326,7 +373,9 @@ void CBookVolumeController::clearFocus()
     m_view->clearFocus();
     QPointer<QQuickWidget> view = m_view;
     QTimer::singleShot(kFocusReturnMs, this, [view]() {
-        if (view)
+        // A click elsewhere that ended the edit keeps the focus it gave.
+        const QWidget *focused = QApplication::focusWidget();
+        if (view && (!focused || focused == view))
             view->setFocus(Qt::OtherFocusReason);
     });
 }

@@ -117,6 +117,13 @@ private:
     void openChapter(T_Chapter *chapter);
     T_Chapter *successorOf(const T_Chapter &deleted) const;
     void saveEditorText();
+    // A name opened for editing in place owns the keyboard until the edit
+    // ends, whatever held the focus before (the editor, a closed menu).
+    // False when the row is not there (the rows changed meanwhile).
+    bool openChapterName(CBookChapterModel *model, int row);
+    bool openVolumeName(int row);
+    void takeKeysForName();
+    void releaseKeysFromName();
     void moveChapterInVolume(int from, int localVolumeId, int to, bool bottom);
     void moveChapterBetweenVolumes(int from, int localFromVolumeId, int to, int localToVolumeId,
                                    bool bottom);

@@ -40,8 +40,10 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
     const int orderNum = book->volumeList.isEmpty() ? 1 : maxOrder + 1;
     const QString lastName = lastLive ? lastLive->volumeName : QString();
     qDebug() << "new volume order" << orderNum << "after" << lastName;
+    // The generated name leaves room for a title after it; what is stored and
+    // shown carries no trailing space.
     TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
-                          CCommonHelper::nextVolumeName(lastName), 1);
+                          CCommonHelper::nextVolumeName(lastName).trimmed(), 1);
     request.custom.syn = syn ? 1 : 0;
     if (!m_jobs->volume_add(request)) {
         refuseChange();
@@ -51,9 +53,9 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
     if (volume && m_volumeModel && book == m_book) {
         m_volumeModel->addVolume(*volume);
         QPointer<CBookVolumeModel> model = m_volumeModel;
-        QTimer::singleShot(kVolumeEditDelayMs, this, [model]() {
+        QTimer::singleShot(kVolumeEditDelayMs, this, [this, model]() {
             if (model)
-                model->setEditing(model->count() - 1, true);
+                openVolumeName(model->count() - 1);
         });
         emit sigVolumeAdd(m_book->orderType);
     }
@@ -84,7 +86,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
         if (chapter->localVolumeId == localVolumeId && (!last || chapter->orderNum > last->orderNum))
             last = chapter;
     }
-    const QString name = CCommonHelper::nextChapterName(last ? last->name : QString());
+    const QString name = CCommonHelper::nextChapterName(last ? last->name : QString()).trimmed();
     // The constructor stamps the time plus the order number.
     TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, now(),
                               orderNum, name);
@@ -103,6 +105,9 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     if (m_chapter && m_chapter->localId == chapter->localId)
         return;
     m_chapter = chapter;
+    // The name field opens shortly: the editor showing the new chapter must
+    // not take the keys meant for it.
+    takeKeysForName();
     if (open) {
         m_ui->showChapter(book, chapter);
         // Only where the book reopens: a stale row opens an older chapter.
@@ -111,9 +116,9 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     }
     QPointer<CBookChapterModel> guarded = model;
     QPointer<CBookVolumeModel> volumes = m_volumeModel;
-    QTimer::singleShot(kChapterEditDelayMs, this, [guarded, volumes, row, localVolumeId]() {
-        if (guarded)
-            guarded->setEditing(row, true);
+    QTimer::singleShot(kChapterEditDelayMs, this, [this, guarded, volumes, row, localVolumeId]() {
+        if (!openChapterName(guarded, row))
+            releaseKeysFromName();
         if (volumes)
             volumes->setExpand(localVolumeId, true);
     });

@@ -151,7 +151,7 @@ void CBookVolumeController::onRenameChapter()
 {
     CBookChapterModel *model = m_volumeModel ? m_volumeModel->findChapterModel(m_menuVolumeId) : nullptr;
     if (model)
-        model->setEditing(chapterSourceRow(m_menuVolumeId, m_menuChapterRow), true);
+        openChapterName(model, chapterSourceRow(m_menuVolumeId, m_menuChapterRow));
 }
 
 void CBookVolumeController::onExportChapter()
@@ -192,8 +192,7 @@ void CBookVolumeController::onCreateVolume()
 
 void CBookVolumeController::onRenameVolume()
 {
-    if (m_volumeModel)
-        m_volumeModel->setEditing(volumeSourceRow(m_menuVolumeRow), true);
+    openVolumeName(volumeSourceRow(m_menuVolumeRow));
 }
 
 void CBookVolumeController::onImportChapter()

@@ -35,6 +35,10 @@
 <context>
     <name>MemoListWidget</name>
     <message>
+        <source>No notes yet. Click + at the top left to write one.</source>
+        <translation>还没有便签，点左上角的 + 写一张</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Form</translation>
     </message>

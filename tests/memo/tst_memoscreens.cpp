@@ -66,6 +66,29 @@ private slots:
 
     void screens_data() { screenshots::themeRows(false); }
 
+    // With no notes the list says so, in every theme.
+    void emptyListScreens_data() { screenshots::themeRows(true); }
+    void emptyListScreens()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, name);
+        CQssManager::getInstance()->setStyle(style);
+        QList<T_Memo *> &notes = CPublicManager::getInstance()->memoList();
+        const QList<T_Memo *> kept = notes;
+        notes.clear();
+        const auto restore = qScopeGuard([&notes, kept]() { notes = kept; });
+        MemoListWidget list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        screenshots::settle(&list);
+        auto *hint = list.findChild<QLabel *>(QStringLiteral("labelEmpty"));
+        QVERIFY(hint && hint->isVisible());
+        QString missing;
+        QVERIFY2(screenshots::hasGlyphs(hint->font(), hint->text(), &missing), qPrintable(missing));
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+        QVERIFY(list.grab().toImage().save(QDir(m_outDir).filePath(QStringLiteral("memo-list-empty-%1.png").arg(name))));
+    }
+
     void screens()
     {
         QFETCH(int, style);

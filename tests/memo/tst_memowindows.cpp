@@ -1,6 +1,7 @@
 // Sticky notes on the screen: the note windows' manager, the floating note
 // window, the colour palette, the note list with its models and the card
 // painter, against a real store and the local service on loopback.
+#include <QLabel>
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
@@ -121,6 +122,7 @@ private slots:
     void removals_data();
     void removals();
     void modelsThroughEveryChange();
+    void emptyListSaysSo();
     void sortedDeleteTakesTheOldest();
     void typingMovesTheCardToTheTop();
     void dragAndDoubleClick();
@@ -588,6 +590,25 @@ void TestMemoWindows::modelsThroughEveryChange()
     m_manager->memoRemoved(0, list->sortModel()->index(0, 0).data().value<T_Memo>().localId, false);  // author's
     QCOMPARE(list->listModel()->rowCount(), rows - 1);
     QCOMPARE(list->sortModel()->rowCount(), rows - 1);
+}
+
+// An empty list tells the author there are no notes, and how to write one.
+void TestMemoWindows::emptyListSaysSo()
+{
+    m_manager->showList(nullptr, nullptr);
+    MemoListWidget *list = m_manager->listWidget();
+    auto *hint = list->findChild<QLabel *>(QStringLiteral("labelEmpty"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible() && !list->form()->listView->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("还没有便签，点左上角的 + 写一张"));
+
+    newNote(QStringLiteral("第一张"));
+    QCOMPARE(list->sortModel()->rowCount(), 1);
+    QVERIFY(!hint->isVisible() && list->form()->listView->isVisible());
+
+    m_manager->memoRemoved(0, list->sortModel()->index(0, 0).data().value<T_Memo>().localId, false);
+    QCOMPARE(list->sortModel()->rowCount(), 0);
+    QVERIFY(hint->isVisible() && !list->form()->listView->isVisible());
 }
 
 void TestMemoWindows::sortedDeleteTakesTheOldest()

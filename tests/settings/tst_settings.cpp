@@ -285,6 +285,8 @@ private slots:
             QVERIFY(child<QWidget>(page, name)->isHidden());
         QVERIFY(!child<QLabel>(page, "labelPixmap")->pixmap()->isNull());
         QCOMPARE(child<QLabel>(page, "labelPixmap")->pixmap()->size(), QSize(74, 74));
+        // The shortcut list names the keys as they are pressed.
+        QCOMPARE(child<QLineEdit>(page, "lineEdit_4")->text(), QString("Ctrl+Shift+Z"));
 
         // The stored boss key is shown shortly after; building wrote nothing.
         QTRY_COMPARE(child<QLineEdit>(page, "lineEditBoss")->text(), QString("Ctrl+Shift+N"));

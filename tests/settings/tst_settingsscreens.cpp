@@ -40,6 +40,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_ThemeSettings.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/ZuMessageBox.h"
 #include "ui/bookshelf/CWebPageHost.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/login/Widget_BindWechat.h"
@@ -83,6 +84,41 @@ class TestSettingsScreens : public QObject
         QVERIFY2(screenshots::colourCount(image, 4) > 20, qPrintable(name + ": flat picture"));
     }
 
+    // The change-account question, as the page shows it: every word whole
+    // on its line.
+    void signOutQuestion(QWidget *settings, const QString &theme)
+    {
+        bool asked = false;
+        int needed = 0;
+        int room = 0;
+        QString text;
+        bool saved = false;
+        CModalRunner::setHandler([&](QDialog *dialog) {
+            auto *box = qobject_cast<ZuMessageBox *>(dialog);
+            if (!box)
+                return 1;
+            asked = true;
+            box->show();
+            screenshots::settle(box);
+            QLabel *label = box->textLabel();
+            text = label->text();
+            needed = label->fontMetrics().horizontalAdvance(text);
+            room = label->contentsRect().width();
+            saved = box->grab().toImage().save(QDir(m_outDir).filePath(
+                QStringLiteral("settings-signout-%1-%2.png").arg(theme, m_scaleName)));
+            return 1;
+        });
+        QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("btnChangeUser")), Qt::LeftButton);
+        CModalRunner::clearHandler();
+        QVERIFY(asked && saved);
+        // The box itself does not grow with the display scale yet: the one-line
+        // check holds at scale 1.
+        if (m_scaleName != QLatin1String("1"))
+            return;
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: the question wraps (%2 px in %3): %4")
+                                                .arg(theme).arg(needed).arg(room).arg(text)));
+    }
+
     void shootBoth(const QString &theme)
     {
         click("btn_setup");
@@ -90,6 +126,7 @@ class TestSettingsScreens : public QObject
         QVERIFY(settings && settings->isVisible());
         checkGlyphs(settings, "settings " + theme, 20);
         shoot("page-" + theme);
+        signOutQuestion(settings, theme);
         QScrollBar *bar = settings->findChild<QScrollArea *>("scrollArea")->verticalScrollBar();
         bar->setValue(bar->maximum());
         shoot("page-" + theme + "-end");

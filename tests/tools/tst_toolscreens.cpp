@@ -81,6 +81,7 @@ private:
     QString m_outDir;
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
+    T_Chapter *m_bare = nullptr;  // no versions: the time machine's empty page
 };
 
 void TestToolScreens::initTestCase()
@@ -103,6 +104,7 @@ void TestToolScreens::initTestCase()
         version.create_time = now() - 1000 + i;
         QVERIFY(CJobManager::getInstance()->chapter_contentBlade(version));
     }
+    m_bare = addChapter(m_book, QStringLiteral("第三章 空白"), QStringLiteral("还没有旧版本。"));
     for (int i = 1; i <= 3; ++i)
         recycle(addChapter(m_book, QStringLiteral("废弃的第%1稿").arg(i), QStringLiteral("这一稿写得太急。\n留着也许有用。")));
 }
@@ -128,6 +130,15 @@ void TestToolScreens::shoot(QWidget *window, const QString &name, const QString 
             const QString missing = missingGlyph(button, button->text());
             QVERIFY2(missing.isEmpty(), qPrintable(name + QStringLiteral(": no glyph for ") + missing));
         }
+    }
+    // Every wrapped text shows whole: no line cut off below its label.
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty())
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        QVERIFY2(needed <= label->height(),
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(name, label->text())
+                                .arg(needed).arg(label->height())));
     }
     const QImage shot = window->grab().toImage();
     const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2.png").arg(name, theme));
@@ -177,6 +188,11 @@ void TestToolScreens::windows()
     CBookVolumeController::getInstance()->showMenu(1, QPoint(), m_chapter->localVolumeId, m_chapter->localId, 0, 1);
     QVERIFY(shown);
     CModalRunner::setMenuHandler([](QMenu *, const QPoint &) { return nullptr; });
+    {
+        Dialog_TimeMachine empty(m_bare, nullptr);
+        empty.show();
+        shoot(&empty, QStringLiteral("timemachine-empty"), theme);
+    }
 
     // The recycle bin from the tree's recycle request.
     CBookVolumeController::getInstance()->openRecycleBin();

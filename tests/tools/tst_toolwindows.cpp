@@ -125,6 +125,7 @@ private slots:
     void recycleBinDeleteAllAsksFirst_data();
     void recycleBinDeleteAllAsksFirst();
     void recycleBinRecoverAndRefusals();
+    void recycleBinButtonsAndEscape();
     void recycleBinRemainingDays_data();
     void recycleBinRemainingDays();
 
@@ -528,6 +529,49 @@ void TestToolWindows::recycleBinRecoverAndRefusals()
     const int restores = jobs(1010);
     bin.window->recoverAll();
     QCOMPARE(jobs(1010), restores);
+    QCOMPARE(bin.page(), QStringLiteral("page_2"));
+}
+
+// Restoring and deleting are buttons in sight, not only a right click's
+// menu; Escape closes the window.
+void TestToolWindows::recycleBinButtonsAndEscape()
+{
+    Bin bin = openBin(3, QStringLiteral("按钮之书"));
+    QVERIFY(QTest::qWaitForWindowActive(bin.window));
+    // The window has the keyboard as it opens; Escape closes it.
+    const auto binHasFocus = [&bin]() {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && (focused == bin.window || bin.window->isAncestorOf(focused));
+    };
+    QTRY_VERIFY2(binHasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QVERIFY(!bin.window->isVisible());
+    CBookVolumeController::getInstance()->openRecycleBin();
+    QVERIFY(bin.window->isVisible());
+    const QList<T_Chapter *> chapters = bin.recycled;
+    const auto button = [&bin](const char *name, const QString &text) {
+        auto *found = child<QPushButton>(bin.window, name);
+        return found && found->isVisible() && found->text() == text ? found : nullptr;
+    };
+    QVERIFY(button("btnRecover", QStringLiteral("恢复")));
+    QVERIFY(button("btnDelete", QStringLiteral("删除")));
+    QVERIFY(button("btnRecoverAll", QStringLiteral("全部恢复")));
+    QVERIFY(button("btnDeleteAll", QStringLiteral("全部删除")));
+
+    QTest::mouseClick(button("btnRecover", QStringLiteral("恢复")), Qt::LeftButton);
+    QVERIFY(bin.book->chapterList.contains(chapters.at(0)));
+    QCOMPARE(scalar(QStringLiteral("select status from tb_chapter where localId = ?"), {chapters.at(0)->localId}).toInt(), 1);
+    QCOMPARE(bin.window->currentChapter(), chapters.at(1));
+
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+    const int deletedId = chapters.at(1)->localId;
+    QTest::mouseClick(button("btnDelete", QStringLiteral("删除")), Qt::LeftButton);
+    QCOMPARE(StoreQueries::count(QStringLiteral("select count(*) from tb_chapter where localId = ?"), {deletedId}), 0);
+    QCOMPARE(bin.rowNames(), QStringList{QStringLiteral("废章3")});
+
+    QTest::mouseClick(button("btnRecoverAll", QStringLiteral("全部恢复")), Qt::LeftButton);
+    QVERIFY(bin.book->recycleChapterList.isEmpty());
     QCOMPARE(bin.page(), QStringLiteral("page_2"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/ScreenShots.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
@@ -30,7 +31,9 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "volume/CBookVolumeController.h"
 
@@ -76,6 +79,9 @@ class TestVolumeScreens : public QObject
 private slots:
     void initTestCase();
     void authorWorksTheTreeByClicks();
+    void namesTakeTheKeys_data();
+    void namesTakeTheKeys();
+    void chaptersOpenWithNothingSelected();
     void screenshots_data();
     void screenshots();
     void cleanupTestCase();
@@ -83,6 +89,7 @@ private slots:
 private:
     QQuickItem *item(const QString &objectName, const QString &text = QString());
     QPoint centreOf(QQuickItem *target);
+    T_Book *bookOfTwoChapters(const QString &name);
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
 
     QTemporaryDir m_root;
@@ -277,6 +284,180 @@ void TestVolumeScreens::authorWorksTheTreeByClicks()
     QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join('\n')));
 }
 
+T_Book *TestVolumeScreens::bookOfTwoChapters(const QString &name)
+{
+    TC_Books_AddBook record(name, now(), now(), QString());
+    T_Book *book = CBookJobManager::getInstance()->books_add(record, false);
+    if (!book || book->volumeList.isEmpty() || book->chapterList.isEmpty())
+        return nullptr;
+    const T_Volume *volume = book->volumeList.first();
+    TC_Chapter_Create second(book->localId, book->bookId, volume->localId, volume->volumeId, now(), 2,
+                             QStringLiteral("第二章 渡口"));
+    if (!CJobManager::getInstance()->chapter_create(second))
+        return nullptr;
+    const QStringList texts{QStringLiteral("江水向东流"), QStringLiteral("渡口的船还没来")};
+    for (int i = 0; i < 2; ++i) {
+        T_Chapter *chapter = book->chapterList.at(i);
+        chapter->content = texts.at(i);  // the job stores the record's text
+        chapter->isContentLoaded = true;
+        TC_Chapter_Edit_Content request;
+        request.custom.localBookId = book->localId;
+        request.custom.localChapterId = chapter->localId;
+        request.custom.jobType = 1016;
+        request.content = texts.at(i);
+        request.update_time = now();
+        request.isSendToSrv = true;
+        if (!CJobManager::getInstance()->chapter_edit_content(request))
+            return nullptr;
+    }
+    return book;
+}
+
+// The author writes in chapter 2, then opens a name for editing: whatever
+// held the keyboard, the typed name lands in the name and never in a text.
+void TestVolumeScreens::namesTakeTheKeys_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("menu rename, another chapter open") << "other";
+    QTest::newRow("menu rename, same chapter open") << "same";
+    QTest::newRow("menu volume rename") << "volume";
+    QTest::newRow("new chapter, tree button") << "new";
+    QTest::newRow("new chapter, menu") << "new from menu";
+}
+
+void TestVolumeScreens::namesTakeTheKeys()
+{
+    QFETCH(QString, road);
+    T_Book *book = bookOfTwoChapters(QStringLiteral("键盘之书 ") + road);
+    QVERIFY(book);
+    T_Chapter *first = book->chapterList.at(0);
+    T_Chapter *second = book->chapterList.at(1);
+    // A new book's first chapter is named without a trailing space.
+    QCOMPARE(first->name, QStringLiteral("第1章"));
+    const QMap<int, QString> texts{{first->localId, first->content}, {second->localId, second->content}};
+    CUiManager *ui = CUiManager::getInstance();
+    // The later screenshots show the fixture's own book again.
+    const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
+        CModalRunner::setMenuHandler(nullptr);
+        ui->showCreation(m_book);
+    });
+    ui->showCreation(book);
+    Widget_Creation *window = ui->creation();
+    QVERIFY(window);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_view = m_tree->getView();
+    QTRY_COMPARE(m_tree->book(), book);
+    QTRY_VERIFY(item(QStringLiteral("chapterName"), second->name));
+
+    // A click opens chapter 2 and the editor takes the keys.
+    click(item(QStringLiteral("chapterName"), second->name));
+    QTRY_COMPARE(ui->currentChapter(), second);
+    Creation_TextEdit *editor = window->getContentWidget()->getTextEdit();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+
+    const auto choose = [](const char *entryName) {
+        CModalRunner::setMenuHandler([entryName](QMenu *menu, const QPoint &) -> QAction * {
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String(entryName))
+                    return action;
+            }
+            return nullptr;
+        });
+    };
+    QString field = QStringLiteral("chapterEdit");
+    int renamedChapter = 0;
+    if (road == QLatin1String("other")) {
+        choose("Rename Chapter");
+        click(item(QStringLiteral("chapterName"), first->name), Qt::RightButton);
+        renamedChapter = first->localId;
+    } else if (road == QLatin1String("same")) {
+        choose("Rename Chapter");
+        click(item(QStringLiteral("chapterName"), second->name), Qt::RightButton);
+        renamedChapter = second->localId;
+    } else if (road == QLatin1String("volume")) {
+        choose("Rename Volume");
+        click(item(QStringLiteral("volumeName"), book->volumeList.first()->volumeName), Qt::RightButton);
+        field = QStringLiteral("volumeEdit");
+    } else {
+        if (road == QLatin1String("new")) {
+            click(item(QStringLiteral("btnCreateChapter")));
+        } else {
+            choose("Creater Chapter");
+            click(item(QStringLiteral("chapterName"), first->name), Qt::RightButton);
+        }
+        QTRY_COMPARE(book->chapterList.size(), 3);
+        renamedChapter = book->chapterList.last()->localId;
+        // Its generated name, in the tree and in the store, ends without a space.
+        QCOMPARE(book->chapterList.last()->name, QStringLiteral("第三章"));
+        QCOMPARE(StoreQueries::scalar(QStringLiteral("select name from tb_chapter where localId = ?"),
+                                      {renamedChapter}).toString(), QStringLiteral("第三章"));
+    }
+    CModalRunner::setMenuHandler(nullptr);
+    QTRY_VERIFY(item(field));
+
+    // Everything is typed where the keyboard is, as a person's keys arrive.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Two Roads"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    if (renamedChapter > 0) {
+        QTRY_COMPARE(book->getChapter(renamedChapter)->name, QStringLiteral("Two Roads"));
+        QCOMPARE(StoreQueries::scalar(QStringLiteral("select name from tb_chapter where localId = ?"),
+                                      {renamedChapter}).toString(), QStringLiteral("Two Roads"));
+    } else {
+        const int volume = book->volumeList.first()->localId;
+        QTRY_COMPARE(book->volumeList.first()->volumeName, QStringLiteral("Two Roads"));
+        QCOMPARE(StoreQueries::scalar(QStringLiteral("select volumeName from tb_volume where localId = ?"),
+                                      {volume}).toString(), QStringLiteral("Two Roads"));
+    }
+    QTRY_VERIFY(!item(field));
+
+    // The open chapter is stored as the editor holds it: no text took a key.
+    ui->saveChapter();
+    QVERIFY(!editor->toPlainText().contains(QLatin1String("Two")));
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QCOMPARE(StoreQueries::scalar(QStringLiteral("select content from tb_chapter where localId = ?"),
+                                      {it.key()}).toString(), it.value());
+    }
+    QCOMPARE(StoreQueries::count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? "
+                                                "and content like '%Two%'"), {book->localId}), 0);
+}
+
+// Every road that shows a chapter leaves the cursor at the text's end with
+// nothing selected, so that the author's first key never replaces the text.
+void TestVolumeScreens::chaptersOpenWithNothingSelected()
+{
+    CUiManager *ui = CUiManager::getInstance();
+    T_Book *book = bookOfTwoChapters(QStringLiteral("选区之书"));
+    QVERIFY(book);
+    T_Chapter *first = book->chapterList.at(0);
+    const auto openedCleanly = [ui](const char *road) {
+        const QTextCursor cursor = ui->creation()->getContentWidget()->getTextEdit()->textCursor();
+        QVERIFY2(!cursor.hasSelection() && cursor.atEnd(), road);
+    };
+    const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
+        ui->setCreationSidebar(false);
+        ui->showCreation(m_book);
+    });
+    ui->showCreation(book);
+    openedCleanly("the window's opening");
+    m_view = m_tree->getView();
+    QTRY_VERIFY(item(QStringLiteral("chapterName"), first->name));
+    click(item(QStringLiteral("chapterName"), first->name));
+    QTRY_COMPARE(ui->currentChapter(), first);
+    openedCleanly("a click of the tree");
+    ui->setCreationSidebar(true);  // a competition game's panel beside the text
+    ui->creation()->resize(ui->creation()->width() - 40, ui->creation()->height());
+    QTest::qWait(300);  // the resize's own delayed layout pass (100 ms) has run
+    openedCleanly("the game panel and a resize");
+    ui->showCreation(m_book);
+    ui->showCreation(book);
+    openedCleanly("the book opened again");
+    ui->reloadChapter(book, first);
+    openedCleanly("the chapter shown again");
+}
+
 void TestVolumeScreens::screenshots_data()
 {
     QTest::addColumn<int>("style");
@@ -301,6 +482,24 @@ void TestVolumeScreens::screenshots()
     QVERIFY(window.save(QDir(m_outDir).filePath(QStringLiteral("window-%1.png").arg(name))));
     QVERIFY2(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size()).isEmpty(),
              qPrintable(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size())));
+    // A rename from the chapter's menu: the name field is open and has the keys.
+    CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("Rename Chapter"))
+                return action;
+        }
+        return nullptr;
+    });
+    click(item(QStringLiteral("chapterName"), m_book->chapterList.first()->name), Qt::RightButton);
+    CModalRunner::setMenuHandler(nullptr);
+    QTRY_VERIFY(item(QStringLiteral("chapterEdit")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_view));
+    screenshots::settle(m_view);
+    QVERIFY(CUiManager::getInstance()->creation()->grab().toImage().save(
+        QDir(m_outDir).filePath(QStringLiteral("window-rename-%1.png").arg(name))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!item(QStringLiteral("chapterEdit")));
+
     // The scene's background follows the theme.
     const QColor background = tree.pixelColor(tree.width() - 3, tree.height() - 3);
     QCOMPARE(background, style == Style_Light ? QColor("#F5F6F7") : QColor("#2B2D31"));

@@ -347,7 +347,7 @@ void TestVolumeTree::createOrdersNamesAndEditing()
     T_Volume *second = m_tree->createVolume(book, false);
     QVERIFY(second);
     QCOMPARE(second->orderNum, 2);
-    QCOMPARE(second->volumeName, CCommonHelper::nextVolumeName(first->volumeName));
+    QCOMPARE(second->volumeName, CCommonHelper::nextVolumeName(first->volumeName).trimmed());
     QCOMPARE(added.count(), 1);
     // The new volume's name opens for editing shortly after.
     CBookVolumeModel *volumes = m_tree->volumeModel();
@@ -360,7 +360,7 @@ void TestVolumeTree::createOrdersNamesAndEditing()
     second->orderNum = 9;
     T_Volume *third = m_tree->createVolume(book, false);
     QCOMPARE(third->orderNum, 10);
-    QCOMPARE(third->volumeName, CCommonHelper::nextVolumeName(first->volumeName));
+    QCOMPARE(third->volumeName, CCommonHelper::nextVolumeName(first->volumeName).trimmed());
     QCOMPARE(scalar(QStringLiteral("select orderNum from tb_volume where localId = ?"), {third->localId}).toInt(), 10);
 
     // Chapters: one more than every chapter of the book, recycled ones too.
@@ -380,7 +380,10 @@ void TestVolumeTree::createOrdersNamesAndEditing()
     delete recycled;
     QCOMPARE(b->orderNum, 42);
     QCOMPARE(b->localVolumeId, third->localId);
-    QCOMPARE(b->name, CCommonHelper::nextChapterName(QString()));
+    // Generated names are stored and shown without a trailing space.
+    QCOMPARE(b->name, CCommonHelper::nextChapterName(QString()).trimmed());
+    QCOMPARE(scalar(QStringLiteral("select name from tb_chapter where localId = ?"), {b->localId}).toString(),
+             b->name);
     QCOMPARE(m_tree->currentChapter(), b);
     QCOMPARE(scalar(QStringLiteral("select lastEditChapterId from tb_book where localId = ?"), {book->localId}).toInt(),
              b->localId);
@@ -394,7 +397,7 @@ void TestVolumeTree::createOrdersNamesAndEditing()
     QTRY_COMPARE_WITH_TIMEOUT(chapters->data(chapters->index(row, 0), 264).toBool(), true, 1000);
     // The next chapter of that volume follows the last one's name.
     m_tree->createChapter(book, third->localId, false);
-    QCOMPARE(book->chapterList.last()->name, CCommonHelper::nextChapterName(b->name));
+    QCOMPARE(book->chapterList.last()->name, CCommonHelper::nextChapterName(b->name).trimmed());
 }
 
 void TestVolumeTree::renamesReachStoreAndJob()

@@ -214,7 +214,8 @@ void Widget_Creation_Content::focusEditor()
 
 void Widget_Creation_Content::showEvent(QShowEvent *event)
 {
-    focusEditor();
+    if (!m_ui->chapterNameEditing)
+        focusEditor();
     QWidget::showEvent(event);
 }
 
@@ -1003,7 +1004,8 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
             edit->verticalScrollBar()->setValue(m_scrollMax);
         autoCenter();
         onCurrentLine();
-        focusEditor();
+        if (!m_ui->chapterNameEditing)
+            focusEditor();
     });
     QWidget::resizeEvent(event);
 }

@@ -18,7 +18,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QStyle>
 #include <QTextDocument>
@@ -75,6 +78,7 @@ Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
             &Widget_RecycleBin::onMousePressedByRightBtn);
     ui->recycle_listview->update();
     buildMenu();
+    buildButtons();
     connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &Widget_RecycleBin::closeBin);
 }
 
@@ -104,6 +108,33 @@ void Widget_RecycleBin::buildMenu()
         QAction *action = m_menu->addAction(tr(entry.key), this, entry.run, QKeySequence());
         action->setObjectName(QLatin1String(entry.key));
     }
+}
+
+// The menu's four entries as buttons under the text, so that restoring does
+// not hide behind a right click.
+void Widget_RecycleBin::buildButtons()
+{
+    auto *bar = new QWidget(ui->page);
+    bar->setObjectName(QStringLiteral("widget_recycle_actions"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(int(20 * m_scale), int(8 * m_scale), int(20 * m_scale), int(10 * m_scale));
+    row->setSpacing(int(12 * m_scale));
+    row->addStretch();
+    struct Entry { const char *key; const char *name; void (Widget_RecycleBin::*run)(); };
+    const Entry entries[] = {{QT_TR_NOOP("Delete All"), "btnDeleteAll", &Widget_RecycleBin::deleteAll},
+                             {QT_TR_NOOP("Recover All"), "btnRecoverAll", &Widget_RecycleBin::recoverAll},
+                             {QT_TR_NOOP("Delete"), "btnDelete", &Widget_RecycleBin::deleteCurrent},
+                             {QT_TR_NOOP("Recover"), "btnRecover", &Widget_RecycleBin::recoverCurrent}};
+    for (const Entry &entry : entries) {
+        auto *button = new QPushButton(tr(entry.key), bar);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumSize(int(76 * m_scale), int(28 * m_scale));
+        connect(button, &QPushButton::clicked, this, entry.run);
+        row->addWidget(button);
+    }
+    ui->detailLayout->addWidget(bar);
 }
 
 void Widget_RecycleBin::setBook(T_Book *book)
@@ -366,5 +397,17 @@ void Widget_RecycleBin::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ui->recycle_listview->update();
+    // The window takes the keyboard, so that Escape closes it at once.
+    activateWindow();
+    ui->recycle_listview->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
+}
+
+void Widget_RecycleBin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeBin();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -52,9 +52,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildMenu();
+    void buildButtons();
     void showDetail(T_Chapter *chapter);
     void clearDetail();
     void refill();

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDrag>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,11 +86,30 @@ void MemoListWidget::initView()
     view->setItemDelegate(m_delegate);
     view->viewport()->installEventFilter(this);
 
+    m_emptyHint = new QLabel(tr("No notes yet. Click + at the top left to write one."), this);
+    m_emptyHint->setObjectName(QStringLiteral("labelEmpty"));
+    m_emptyHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setContentsMargins(0, 40, 0, 0);
+    ui->verticalLayout_3->addWidget(m_emptyHint);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_sort, signal, this, &MemoListWidget::showEmptyHint);
+    connect(m_sort, &QAbstractItemModel::modelReset, this, &MemoListWidget::showEmptyHint);
+    connect(m_sort, &QAbstractItemModel::layoutChanged, this, &MemoListWidget::showEmptyHint);
+    showEmptyHint();
+
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->btnSort, &QPushButton::clicked, this,
             [this]() { m_sort->setOrder(!ui->btnSort->isChecked()); });
     connect(ui->btnAddMemo, &QPushButton::clicked, this,
             []() { MemoItemManager::getInstance()->creatItemWidget(); });
+}
+
+void MemoListWidget::showEmptyHint()
+{
+    const bool empty = m_sort->rowCount() == 0;
+    m_emptyHint->setVisible(empty);
+    ui->listView->setVisible(!empty);
 }
 
 void MemoListWidget::insertRow(int row)

@@ -11,6 +11,7 @@ class CMemoListSortModel;
 class CPublicManager;
 class MemoItemWidget;
 class QDrag;
+class QLabel;
 namespace Ui {
 class MemoListWidget;
 }
@@ -54,11 +55,14 @@ private:
     int noteRowAt(const QPoint &pos) const;
     void dragOut(int noteRow);
     void openCentred(int noteRow);
+    // An empty list says so instead of showing a blank panel.
+    void showEmptyHint();
 
     CPublicManager *m_public = nullptr;
     CMemoListModel *m_model = nullptr;
     CMemoListSortModel *m_sort = nullptr;
     CMemoListDelegate *m_delegate = nullptr;
+    QLabel *m_emptyHint = nullptr;
     QPoint m_pressPos;
     Ui::MemoListWidget *ui;
 };
