@@ -29,7 +29,12 @@
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CIconButton.h"
 #include "ui/common/CTextEdit.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace BookshelfTest;
 
@@ -117,6 +122,8 @@ private slots:
         QTest::newRow("geek") << int(Style_Geek) << "geek" << 1.0;
         QTest::newRow("light 1.5") << int(Style_Light) << "light-1.5" << 1.5;
         QTest::newRow("dark 1.5") << int(Style_Dark) << "dark-1.5" << 1.5;
+        QTest::newRow("green 1.5") << int(Style_Green) << "green-1.5" << 1.5;
+        QTest::newRow("geek 1.5") << int(Style_Geek) << "geek-1.5" << 1.5;
     }
     void render()
     {
@@ -154,6 +161,28 @@ private slots:
         QVERIFY(!gridShot.isNull());
         QVERIFY(colourCount(gridShot) > 20);
         QVERIFY2(missingGlyphs(&grid).isEmpty(), qPrintable(missingGlyphs(&grid)));
+        // The recycle bin's button shows its whole text beside its icon, both
+        // at the display scale.
+        auto *recycle = grid.findChild<CIconButton *>(QStringLiteral("btnRecycle"));
+        QVERIFY(recycle && recycle->isVisible());
+        QStyleOptionButton option;
+        option.initFrom(recycle);
+        option.text = recycle->text();
+        const QRect textArea = recycle->style()->subElementRect(QStyle::SE_PushButtonContents, &option, recycle);
+        QVERIFY2(recycle->fontMetrics().horizontalAdvance(recycle->text()) <= textArea.width(),
+                 qPrintable(QStringLiteral("%1 in %2 pixels").arg(recycle->text()).arg(textArea.width())));
+        QCOMPARE(recycle->iconButton()->size(), QSize(int(16 * scale), int(16 * scale)));
+        QVERIFY(recycle->iconButton()->geometry().right() < textArea.left());
+        QCOMPARE(recycle->font().pixelSize(), int(14 * scale));
+        {
+            // The top bar's picture buttons grow with the scale too.
+            Widget_Bookshelf_Top top;
+            for (const char *name : {"btn_min", "btn_max", "btn_close", "btn_setup", "btn_style", "btnSync"}) {
+                auto *button = top.findChild<QPushButton *>(QString::fromLatin1(name));
+                QVERIFY2(button, name);
+                QCOMPARE(button->size(), QSize(int(20 * scale), int(20 * scale)));
+            }
+        }
 
         CBookListDelegate *cards = grid.delegate();
         cards->bookMenu()->popup(QPoint(200, 200));

@@ -1,4 +1,5 @@
 #include "ui/app/CProgramStartup.h"
+#include "ui/common/CWindowTitles.h"
 
 #include "ui/account/Dialog_UpdateOnline.h"
 
@@ -110,6 +111,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     openLog();
     startProbeThread();
     applyThemes();
+    CWindowTitles::install();
     CUiManager *ui = CUiManager::getInstance();
     ui->initFont();
     ui->initTray();

@@ -74,9 +74,8 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     m_recycleButton->setCursor(Qt::PointingHandCursor);
     m_recycleButton->setIconX(5);
     m_recycleButton->setIconObjectName(QStringLiteral("iconRecycle"));
-    m_recycleButton->setFixedSize(m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text())
-                                      + int(36 * m_scale),
-                                  int(28 * m_scale));
+    m_recycleButton->installEventFilter(this);
+    fitRecycleButton();
 
     initCover();
 
@@ -358,7 +357,23 @@ bool Widget_BookShelfList::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::Leave)
             animateBall(width() - m_outlineBall->width() / 2);
     }
+    if (watched == m_recycleButton
+        && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
+            || event->type() == QEvent::Polish))
+        fitRecycleButton();
     return QWidget::eventFilter(watched, event);
+}
+
+void Widget_BookShelfList::fitRecycleButton()
+{
+    // The style sheets give its font and paddings (times the display scale):
+    // the button is as wide as they need, measured once they apply.
+    const int width = m_recycleButton->sizeHint().width();
+    const QSize size(width, int(28 * m_scale));
+    if (m_recycleButton->size() == size && m_recycleButton->minimumSize() == size)
+        return;
+    m_recycleButton->setFixedSize(size);
+    m_recycleButton->move(this->width() - size.width() - int(20 * m_scale), int(10 * m_scale));
 }
 
 void Widget_BookShelfList::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QKeyEvent>
 
@@ -22,8 +23,7 @@ CColorDialog::CColorDialog(QWidget *parent)
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    setAttribute(Qt::WA_TranslucentBackground);
-    CCommonHelper::addShadow(ui->CColorDialogBg);
+    CWindowShadow::frame(this, ui->CColorDialogBg);
     ui->CColorDialogBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Font Color"));
 

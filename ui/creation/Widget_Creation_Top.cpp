@@ -339,8 +339,13 @@ void Widget_Creation_Top::on_btnReboot_clicked()
         return;
     qInfo() << "power choice" << choice;
     // Everything the author has is on disk before the machine goes down.
-    CJobManager::getInstance()->saveUserData();
-    CPowerActions::instance()->run(choice);
+    if (!CJobManager::getInstance()->saveUserData()) {
+        m_uiManager->showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
+        return;
+    }
+    QString why;
+    if (!CPowerActions::instance()->run(choice, &why))
+        m_uiManager->showInfoTip(why, 3000);
 }
 
 Widget_Creation_Plane1 *Widget_Creation_Top::plane1() const

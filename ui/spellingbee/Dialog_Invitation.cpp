@@ -5,13 +5,14 @@
 #include "common/DPIAdapter.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/spellingbee/CSpellingBeeSkin.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_Invitation::Dialog_Invitation(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog_Invitation)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);

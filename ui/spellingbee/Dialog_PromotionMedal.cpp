@@ -4,6 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QFile>
 
@@ -34,7 +35,7 @@ Dialog_PromotionMedal::Dialog_PromotionMedal(QWidget *parent)
     , ui(new Ui::Dialog_PromotionMedal)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/promotion.qss"));

@@ -6,6 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDebug>
 #include <QFile>
@@ -29,7 +30,7 @@ Dialog_SpellingBee_Result::Dialog_SpellingBee_Result(QWidget *parent, int totalS
     , ui(new Ui::Dialog_SpellingBee_Result)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/result.qss"));
