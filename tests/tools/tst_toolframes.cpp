@@ -76,6 +76,20 @@ int drawnPixels(const QImage &image)
     return drawn;
 }
 
+// Pure black pixels near the edges, where a margin or a rounded corner
+// that nothing blends shows black.
+int blackNearEdges(const QImage &image, int band)
+{
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool nearEdge = x < band || y < band || x >= image.width() - band || y >= image.height() - band;
+            black += nearEdge && (image.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+        }
+    }
+    return black;
+}
+
 } // namespace
 
 class TestToolFrames : public QObject
@@ -122,13 +136,18 @@ void TestToolFrames::initTestCase()
 
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY2(m_windowManager.waitForStarted(30000), "openbox did not start");
+    // A frameless backdrop over the whole screen: no window-manager frame
+    // shifts it off the corner where the pop-ups stand.
+    m_backdrop.setWindowFlags(Qt::FramelessWindowHint);
     m_backdrop.setWindowTitle(QStringLiteral("backdrop"));
     m_backdrop.setStyleSheet(QStringLiteral("background: #FFFFFF;"));
     m_backdrop.setAutoFillBackground(true);
     QPalette white = m_backdrop.palette();
     white.setColor(QPalette::Window, Qt::white);
     m_backdrop.setPalette(white);
-    m_backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    // One pixel short of the screen: a window manager raises a frameless
+    // window that covers the whole screen above all others.
+    m_backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, -1, -1));
     m_backdrop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_backdrop));
 }
@@ -196,13 +215,16 @@ void TestToolFrames::frames()
                              ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                              .toImage();
                 return isBackdrop(screen.pixel(1, 1)) && isBackdrop(screen.pixel(screen.width() - 2, 1))
-                       && drawnPixels(screen) > screen.width() * screen.height() / 200;
+                       && drawnPixels(screen) > screen.width() * screen.height() / 200
+                       && blackNearEdges(screen, 24) == 0;
             },
             10000);
         const QString file = QDir(m_outDir).filePath(
             QStringLiteral("%1-%2-%3-%4.png")
                 .arg(kind, theme, blended ? QStringLiteral("compositor") : QStringLiteral("plain"), m_scaleName));
         QVERIFY(screen.save(file));
+        if (!clear)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(file + QStringLiteral(".whole.png"));
         qInfo("screenshot: %s", qPrintable(file));
         QVERIFY2(clear, qPrintable(kind + QStringLiteral(": the shadow margin shows dark on screen")));
         QVERIFY2(window->windowTitle() != QLatin1String("Dialog") && window->windowTitle() != QLatin1String("Form"),

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QRegion>
 #include <QScopedValueRollback>
+#include <QVector>
 #include <QWidget>
 
 namespace {
@@ -15,22 +16,30 @@ namespace {
 // A pixel this opaque belongs to a panel; fainter ones are shadow.
 constexpr int kCoveredAlpha = 250;
 
+// Each row from its first covered pixel to its last: the rounded corners
+// and the margin fall outside, see-through parts inside a panel stay.
 QRegion coveredRegion(const QImage &image)
 {
-    QRegion covered;
+    QVector<QRect> rows;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && qAlpha(line[x]) < kCoveredAlpha)
-                ++x;
-            const int start = x;
-            while (x < image.width() && qAlpha(line[x]) >= kCoveredAlpha)
-                ++x;
-            if (x > start)
-                covered += QRect(start, y, x - start, 1);
-        }
+        int first = 0;
+        while (first < image.width() && qAlpha(line[first]) < kCoveredAlpha)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (qAlpha(line[last]) < kCoveredAlpha)
+            --last;
+        const QRect row(first, y, last - first + 1, 1);
+        if (!rows.isEmpty() && rows.last().left() == row.left() && rows.last().right() == row.right()
+            && rows.last().bottom() == y - 1)
+            rows.last().setBottom(y);
+        else
+            rows << row;
     }
+    QRegion covered;
+    covered.setRects(rows.constData(), rows.size());
     return covered;
 }
 
@@ -113,19 +122,17 @@ void CWindowShadow::cutToCoveredParts()
         return;
     // Rendering may deliver the window's pending resize, which lands here again.
     QScopedValueRollback<bool> cutting(m_cutting, true);
-    if (m_byPanel) {
-        if (!m_panel)
-            return;
-        const QRegion panel(QRect(m_panel->mapTo(m_window, QPoint(0, 0)), m_panel->size()));
-        if (!m_panel->size().isEmpty() && panel != m_window->mask())
-            m_window->setMask(panel);
+    if (m_byPanel && !m_panel)
         return;
-    }
     // What the panels paint, without the window's own background: the
-    // margin stays clear and is cut away.
+    // margin and the panels' rounded corners stay clear and are cut away.
+    // Child by child: a window's render follows the mask set before.
     QImage image(m_window->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    m_window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden() && !child->isWindow())
+            child->render(&image, child->pos(), QRegion(child->rect()), QWidget::DrawChildren);
+    }
     const QRegion covered = coveredRegion(image);
     if (!covered.isEmpty() && covered != m_window->mask())
         m_window->setMask(covered);

@@ -10,7 +10,7 @@ class QWidget;
 // The see-through margin of a frameless window, where its shadow is drawn.
 // It needs a window system that blends: without one the margin would show as
 // a thick black frame. Then the window draws no shadow, is opaque and is cut
-// to the parts its panels cover, so only those show.
+// to the pixels its panels cover, so only those show.
 class CWindowShadow : public QObject
 {
     Q_OBJECT
@@ -40,8 +40,8 @@ private:
     void cutToCoveredParts();
 
     QWidget *m_window;
-    QPointer<QWidget> m_panel; // cut to its rectangle when given
-    bool m_byPanel;            // else to the opaque pixels
+    QPointer<QWidget> m_panel; // its moves and resizes cut the window again
+    bool m_byPanel;
     bool m_cutting = false;
 };
 
