@@ -32,6 +32,7 @@
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
 #include "ui/creation/search/Dialog_Search.h"
@@ -840,8 +841,12 @@ QWidget *makePopUp(const QString &kind, T_Chapter *chapter)
         return new Widget_RecycleBin;
     if (kind == QLatin1String("search"))
         return new Dialog_Search;
-    if (kind == QLatin1String("note"))
-        return new MemoItemWidget;
+    if (kind == QLatin1String("note")) {
+        // A note always has its colour; without one its panel is see-through.
+        auto *note = new MemoItemWidget;
+        note->setColor(MemoItemManager::getInstance()->colourAt(0));
+        return note;
+    }
     if (kind == QLatin1String("note list"))
         return new MemoListWidget;
     if (kind == QLatin1String("tool pop-up"))

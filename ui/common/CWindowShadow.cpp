@@ -124,15 +124,15 @@ void CWindowShadow::cutToCoveredParts()
     QScopedValueRollback<bool> cutting(m_cutting, true);
     if (m_byPanel && !m_panel)
         return;
-    // What the panels paint, without the window's own background: the
-    // margin and the panels' rounded corners stay clear and are cut away.
-    // Child by child: a window's render follows the mask set before.
+    // What the window and its panels paint, without the window's background:
+    // the margin and the panels' rounded corners stay clear and are cut
+    // away. A window renders only what its mask lets through, so the old
+    // mask goes first.
     QImage image(m_window->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    for (QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isHidden() && !child->isWindow())
-            child->render(&image, child->pos(), QRegion(child->rect()), QWidget::DrawChildren);
-    }
+    if (!m_window->mask().isEmpty())
+        m_window->clearMask();
+    m_window->render(&image, QPoint(), QRegion(m_window->rect()), QWidget::DrawChildren);
     const QRegion covered = coveredRegion(image);
     if (!covered.isEmpty() && covered != m_window->mask())
         m_window->setMask(covered);
