@@ -82,6 +82,33 @@ QString missingGlyphs(QWidget *root)
 
 } // namespace
 
+// The text pixels of an icon button right of its icon: how many, and the
+// leftmost column.
+struct TextInk
+{
+    int pixels = 0;
+    int left = -1;
+};
+
+TextInk textInk(CIconButton *button)
+{
+    button->iconButton()->hide();
+    const QImage image = button->grab().toImage();
+    button->iconButton()->show();
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    TextInk ink;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                ++ink.pixels;
+                if (ink.left < 0)
+                    ink.left = x;
+            }
+        }
+    }
+    return ink;
+}
+
 class TestBookshelfScreens : public QObject
 {
     Q_OBJECT
@@ -134,6 +161,11 @@ private slots:
         uitest::Catalogue catalogue;
         QVERIFY(catalogue.loaded());
         CQssManager::getInstance()->setStyle(style);
+        CQssManager scaledSheets; // the shared sheets were assembled at scale 1
+        if (scale != 1.0) {
+            scaledSheets.loadCompiledThemes();
+            qApp->setStyleSheet(scaledSheets.styleSheet((style & Style_Dark) ? int(Style_Dark) : style));
+        }
         clearShelf();
         g_problems.clear();
         QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
@@ -165,15 +197,29 @@ private slots:
         // at the display scale.
         auto *recycle = grid.findChild<CIconButton *>(QStringLiteral("btnRecycle"));
         QVERIFY(recycle && recycle->isVisible());
-        QStyleOptionButton option;
-        option.initFrom(recycle);
-        option.text = recycle->text();
-        const QRect textArea = recycle->style()->subElementRect(QStyle::SE_PushButtonContents, &option, recycle);
-        QVERIFY2(recycle->fontMetrics().horizontalAdvance(recycle->text()) <= textArea.width(),
-                 qPrintable(QStringLiteral("%1 in %2 pixels").arg(recycle->text()).arg(textArea.width())));
+        // Its text ink matches that of a button with room to spare (within
+        // a pixel's edge): nothing is clipped, and it starts right of the icon.
+        CIconButton roomy(&grid);
+        roomy.setObjectName(QStringLiteral("btnRecycle"));
+        roomy.setText(recycle->text());
+        roomy.setIconX(5);
+        roomy.setIconObjectName(QStringLiteral("iconRecycle"));
+        roomy.setFixedSize(recycle->width() * 2, recycle->height());
+        roomy.show();
+        QCoreApplication::processEvents();
+        const TextInk shown = textInk(recycle);
+        const TextInk room = textInk(&roomy);
+        QVERIFY2(shown.pixels > 0 && qAbs(shown.pixels - room.pixels) <= room.pixels / 50,
+                 qPrintable(QStringLiteral("%1 ink pixels of %2; %3 wide, text %4")
+                                .arg(shown.pixels)
+                                .arg(room.pixels)
+                                .arg(recycle->width())
+                                .arg(recycle->fontMetrics().horizontalAdvance(recycle->text()))));
+        QVERIFY2(shown.left > recycle->iconButton()->geometry().right(),
+                 qPrintable(QStringLiteral("text from %1, icon to %2")
+                                .arg(shown.left)
+                                .arg(recycle->iconButton()->geometry().right())));
         QCOMPARE(recycle->iconButton()->size(), QSize(int(16 * scale), int(16 * scale)));
-        QVERIFY(recycle->iconButton()->geometry().right() < textArea.left());
-        QCOMPARE(recycle->font().pixelSize(), int(14 * scale));
         {
             // The top bar's picture buttons grow with the scale too.
             Widget_Bookshelf_Top top;

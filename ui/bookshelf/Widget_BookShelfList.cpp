@@ -366,10 +366,10 @@ bool Widget_BookShelfList::eventFilter(QObject *watched, QEvent *event)
 
 void Widget_BookShelfList::fitRecycleButton()
 {
-    // The style sheets give its font and paddings (times the display scale):
-    // the button is as wide as they need, measured once they apply.
-    const int width = m_recycleButton->sizeHint().width();
-    const QSize size(width, int(28 * m_scale));
+    // Its text stands right of the icon, in the font the style sheets give
+    // (times the display scale): measured once they apply.
+    const int textWidth = m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text());
+    const QSize size(textWidth + int(36 * m_scale), int(28 * m_scale));
     if (m_recycleButton->size() == size && m_recycleButton->minimumSize() == size)
         return;
     m_recycleButton->setFixedSize(size);
