@@ -22,6 +22,7 @@
 #include "ui/common/CWindowTitles.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Dialog_Reboot.h"
+#include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/Widget_RecycleBin.h"
 #include "ui/creation/memo/MemoItemManager.h"
@@ -115,6 +116,7 @@ private:
     QWidget m_backdrop;
     QString m_outDir;
     QString m_scaleName;
+    T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
 };
 
@@ -136,8 +138,8 @@ void TestToolFrames::initTestCase()
     CWindowTitles::install();
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-frames"));
     QDir().mkpath(m_outDir);
-    T_Book *book = newBook(QStringLiteral("边框"));
-    m_chapter = addChapter(book, QStringLiteral("第一章"), QStringLiteral("窗外的雨下了一整夜。"));
+    m_book = newBook(QStringLiteral("边框"));
+    m_chapter = addChapter(m_book, QStringLiteral("第一章"), QStringLiteral("窗外的雨下了一整夜。"));
 
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY2(m_windowManager.waitForStarted(30000), "openbox did not start");
@@ -235,6 +237,36 @@ void TestToolFrames::frames()
         QVERIFY2(window->windowTitle() != QLatin1String("Dialog") && window->windowTitle() != QLatin1String("Form"),
                  qPrintable(kind));
     }
+
+    // The writing window: its shadow margin only where something blends,
+    // and nothing black along its edges either way.
+    CUiManager *ui = CUiManager::getInstance();
+    delete ui->creation();
+    Widget_Creation *writing = openWritingWindow(m_book);
+    writing->move(8, 8);
+    writing->raise();
+    QVERIFY(QTest::qWaitForWindowExposed(writing));
+    QCOMPARE(writing->shadowMargin(), blended ? 14 : 0);
+    QCOMPARE(writing->testAttribute(Qt::WA_TranslucentBackground), blended);
+    screenshots::settle(writing);
+    QImage screen;
+    const bool clear = QTest::qWaitFor(
+        [&]() {
+            QCoreApplication::processEvents();
+            const QRect area = writing->frameGeometry();
+            screen = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                         .toImage();
+            return drawnPixels(screen) > screen.width() * screen.height() / 4 && blackNearEdges(screen, 24) == 0;
+        },
+        10000);
+    const QString file = QDir(m_outDir).filePath(
+        QStringLiteral("writing-%1-%2-%3.png")
+            .arg(theme, blended ? QStringLiteral("compositor") : QStringLiteral("plain"), m_scaleName));
+    QVERIFY(screen.save(file));
+    qInfo("screenshot: %s", qPrintable(file));
+    QVERIFY2(clear, "the writing window shows black along its edges");
+    delete ui->creation();
 }
 
 QTEST_MAIN(TestToolFrames)
