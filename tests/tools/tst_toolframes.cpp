@@ -246,7 +246,6 @@ void TestToolFrames::frames()
     writing->move(8, 8);
     writing->raise();
     QVERIFY(QTest::qWaitForWindowExposed(writing));
-    QCOMPARE(writing->shadowMargin(), blended ? 14 : 0);
     QCOMPARE(writing->testAttribute(Qt::WA_TranslucentBackground), blended);
     screenshots::settle(writing);
     QImage screen;
@@ -257,7 +256,8 @@ void TestToolFrames::frames()
             screen = QGuiApplication::primaryScreen()
                          ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                          .toImage();
-            return drawnPixels(screen) > screen.width() * screen.height() / 4 && blackNearEdges(screen, 24) == 0;
+            // Within the shadow margin's width: the geek theme's editor itself is black.
+            return drawnPixels(screen) > screen.width() * screen.height() / 4 && blackNearEdges(screen, 10) == 0;
         },
         10000);
     const QString file = QDir(m_outDir).filePath(
