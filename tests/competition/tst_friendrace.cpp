@@ -303,7 +303,7 @@ void TestFriendRace::signUp(TS_Copy &copy)
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
     QVERIFY2(!copy.shelf.id.isEmpty(), qPrintable(copy.tag + ": no bookshelf"));
     QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-    QVERIFY(click(copy.shelf, 106, 298));  // skips the guide
+    QVERIFY(click(copy.shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));  // skips the guide
 }
 
 // The add-book card's menu, "新建书籍", a name and Ok; the new book is the
@@ -311,7 +311,7 @@ void TestFriendRace::signUp(TS_Copy &copy)
 void TestFriendRace::createBook(TS_Copy &copy, const QString &name)
 {
     const qint64 pid = copy.pid();
-    QVERIFY(click(copy.shelf, 479, 185));
+    QVERIFY(click(copy.shelf, px(479), px(185)));
     const XWindow menu = awaitWindow(sized(kAddMenuSize), 20000, pid);
     QVERIFY2(!menu.id.isEmpty(), qPrintable(copy.tag + ": no add-book menu"));
     QVERIFY(click(menu, 40, 18));
@@ -330,13 +330,13 @@ void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
 {
     const qint64 pid = copy.pid();
     if (copy.writing.id.isEmpty()) {
-        QVERIFY(click(copy.shelf, 311, 192));
+        QVERIFY(click(copy.shelf, px(311), px(192)));
         copy.writing = awaitWindow(sized(kWritingSize), 20000, pid);
         QVERIFY2(!copy.writing.id.isEmpty(), qPrintable(copy.tag + ": no writing window"));
         QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-        QVERIFY(click(copy.writing, 139, 201));  // skips the writing window's guide
+        QVERIFY(click(copy.writing, px(139), px(201)));  // skips the writing window's guide
     }
-    QVERIFY(click(copy.writing, 500, 400));  // into the text; keys follow the pointer
+    QVERIFY(click(copy.writing, px(500), px(400)));  // into the text; keys follow the pointer
     QVERIFY(type(text, 300));
 }
 
@@ -361,11 +361,11 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     const TS_StoredAuthor bBefore = storedAuthor(m_b);
 
     // A opens the competition tab and creates a friend room.
-    QVERIFY(click(m_a.shelf, kCompetitionTab.x(), kCompetitionTab.y()));
+    QVERIFY(click(m_a.shelf, px(kCompetitionTab.x()), px(kCompetitionTab.y())));
     QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("GameStatus 1 ")), 20000),
              "A's competition page did not ask for its room");
     picture(m_a.shelf, QStringLiteral("a-1-competition-home.png"));
-    QVERIFY(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
+    QVERIFY(click(m_a.shelf, px(kCreateRoomButton.x()), px(kCreateRoomButton.y())));
     QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000),
              "A's friend room did not open");
     QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
@@ -373,7 +373,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
 
     // A's invitation: the link goes to the clipboard and a notice shows.
     QGuiApplication::clipboard()->clear();
-    QVERIFY(click(m_a.shelf, kInviteButton.x(), kInviteButton.y()));
+    QVERIFY(click(m_a.shelf, px(kInviteButton.x()), px(kInviteButton.y())));
     QString link;
     QVERIFY2(QTest::qWaitFor(
                  [&]() {
@@ -431,7 +431,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        QVERIFY(click(m_a.shelf, kStartButton.x(), kStartButton.y()));
+        QVERIFY(click(m_a.shelf, px(kStartButton.x()), px(kStartButton.y())));
         started = awaitLog(m_a, runningGameOfTwo, 5000);
     }
     QVERIFY2(started, "a: no ranking of a running game of two");
@@ -440,7 +440,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
 
     // Both write into their books: B a little, then A a little more.
     for (TS_Copy *copy : {&m_b, &m_a}) {
-        QVERIFY(click(copy->shelf, kBookListTab.x(), kBookListTab.y()));
+        QVERIFY(click(copy->shelf, px(kBookListTab.x()), px(kBookListTab.y())));
         openBookAndType(*copy, QString(copy == &m_a ? 7 : 5, copy->tag.at(0)));
         if (QTest::currentTestFailed())
             return;
