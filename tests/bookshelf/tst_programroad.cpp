@@ -41,6 +41,7 @@ private slots:
     void newAuthorWritesIntoANewBook();
 
 private:
+    QProcess m_compositor;
     QProcessEnvironment programEnvironment() const;
 
     QTemporaryDir m_root;
@@ -53,6 +54,7 @@ private:
 void TestProgramRoad::initTestCase()
 {
     QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
     QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid());
     QVERIFY(m_service.start(m_serviceData.path()));
@@ -69,6 +71,7 @@ QProcessEnvironment TestProgramRoad::programEnvironment() const
 
 void TestProgramRoad::cleanupTestCase()
 {
+    stopCompositor(m_compositor);
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
         if (!m_program.waitForFinished(20000))

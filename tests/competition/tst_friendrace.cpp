@@ -146,6 +146,7 @@ private slots:
     void twoProgramsRaceInAFriendRoom();
 
 private:
+    QProcess m_compositor;
     bool startProgram(TS_Copy &copy);
     void signUp(TS_Copy &copy);
     void createBook(TS_Copy &copy, const QString &name);
@@ -163,6 +164,7 @@ private:
 void TestFriendRace::initTestCase()
 {
     QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
     QVERIFY(m_serviceData.isValid() && m_a.root.isValid() && m_a.home.isValid() && m_b.root.isValid()
             && m_b.home.isValid());
@@ -200,6 +202,7 @@ void TestFriendRace::initTestCase()
 
 void TestFriendRace::cleanupTestCase()
 {
+    stopCompositor(m_compositor);
     stopProgram(m_a);
     stopProgram(m_b);
     m_service.stop();

@@ -33,6 +33,25 @@ struct XWindow
     QRect geometry;
 };
 
+// Starts a compositing manager on this display, so that the program's
+// windows keep their shadow margins as on most desktops and the click
+// points below hold; true once it runs.
+inline bool startCompositor(QProcess &process)
+{
+    process.start(QStringLiteral("xcompmgr"), QStringList());
+    if (!process.waitForStarted(30000))
+        return false;
+    return QTest::qWaitFor([]() { return CCompositingProbe::isRunning(); }, 30000);
+}
+
+inline void stopCompositor(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    process.waitForFinished(30000);
+}
+
 // How far the main windows' contents stand nearer their top-left corner than
 // with a shadow margin: the margin is drawn only under a compositing manager.
 inline int missingShadowMargin()
