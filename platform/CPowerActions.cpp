@@ -1,6 +1,6 @@
 #include "platform/CPowerActions.h"
 
-#include <QDebug>
+#include "platform/CLoginManagerPowerActions.h"
 
 CPowerActions::~CPowerActions() = default;
 
@@ -28,29 +28,11 @@ CPowerActions *CPowerActions::instance()
 {
     std::unique_ptr<CPowerActions> &current = holder();
     if (!current)
-        current.reset(new CLoggingPowerActions);
+        current.reset(new CLoginManagerPowerActions);
     return current.get();
 }
 
 void CPowerActions::setInstance(std::unique_ptr<CPowerActions> actions)
 {
     holder() = std::move(actions);
-}
-
-bool CLoggingPowerActions::run(int action)
-{
-    const QString name = actionName(action);
-    if (name.isEmpty())
-        return false;
-    qInfo() << "power action chosen:" << name << "(not carried out on this desktop)";
-    return true;
-}
-
-bool CRecordingPowerActions::run(int action)
-{
-    const QString name = actionName(action);
-    if (name.isEmpty())
-        return false;
-    done << name;
-    return true;
 }

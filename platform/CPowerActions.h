@@ -2,14 +2,13 @@
 #define CPOWERACTIONS_H
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
 // Shutting the computer down, restarting it or putting it to sleep, the three
 // choices of the power button that the writing lock offers. The default layer
-// of this desktop only logs the choice: the program never powers a machine
-// off here, and tests install a recording layer in its place.
+// asks the desktop's login manager; tests install a recording layer in its
+// place so that no test powers a machine off.
 class CPowerActions
 {
 public:
@@ -17,33 +16,24 @@ public:
 
     virtual ~CPowerActions();
 
-    // Carries out one choice; any other number does nothing and gives false.
-    virtual bool run(int action) = 0;
+    // Whether the system would carry out this choice for this user now;
+    // false for any other number.
+    virtual bool canRun(int action) = 0;
+
+    // Asks the system to carry out one choice. False when the system refused
+    // or could not be asked, or the number is no choice; *why (when given)
+    // then says so in words the author reads.
+    virtual bool run(int action, QString *why) = 0;
 
     // The name of a choice ("shutdown", "restart", "sleep"), empty for others.
     static QString actionName(int action);
 
-    // The layer in use: set by setInstance, otherwise the logging layer.
+    // The layer in use: set by setInstance, otherwise the login manager's.
     static CPowerActions *instance();
     static void setInstance(std::unique_ptr<CPowerActions> actions);
 
 private:
     static std::unique_ptr<CPowerActions> &holder();
-};
-
-// The default here: writes the choice to the log and runs nothing.
-class CLoggingPowerActions : public CPowerActions
-{
-public:
-    bool run(int action) override;
-};
-
-// For tests: remembers the names of the choices it was asked to carry out.
-class CRecordingPowerActions : public CPowerActions
-{
-public:
-    bool run(int action) override;
-    QStringList done;
 };
 
 #endif // CPOWERACTIONS_H

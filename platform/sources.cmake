@@ -19,10 +19,13 @@ list(APPEND INKFARN_SOURCES
 pkg_check_modules(INKFARN_XCB REQUIRED IMPORTED_TARGET xcb)
 cmake_language(DEFER CALL target_link_libraries inkfarn_platform PUBLIC PkgConfig::INKFARN_XCB)
 
-# Power choices of the writing lock and the full-screen border option.
+# Power choices of the writing lock (carried out by the session's login
+# manager over D-Bus) and the full-screen border option.
 list(APPEND INKFARN_SOURCES
   platform/CPowerActions.h platform/CPowerActions.cpp
+  platform/CLoginManagerPowerActions.h platform/CLoginManagerPowerActions.cpp
   platform/CFullScreenBorder.h platform/CFullScreenBorder.cpp
+  platform/CCompositingProbe.h platform/CCompositingProbe.cpp
 )
 
 # Text difference of the time machine's compare pane.

@@ -31,6 +31,11 @@ PACKAGES=(
   trayer
   # the reference of the text-difference tests
   python3-diff-match-patch
+  # a private message bus for the power layer's tests
+  dbus-daemon
+  # a window manager and a compositing manager on the virtual display, for
+  # the window-frame tests and screenshots with and without blending
+  openbox xcompmgr
   # the messaging hub of the local service and the program's loopback messaging backend
   libqt5websockets5-dev
 )

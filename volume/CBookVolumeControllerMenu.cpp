@@ -14,6 +14,7 @@
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,7 +36,7 @@ QMenu *newMenu()
     auto *menu = new QMenu;
     menu->setMinimumWidth(140);
     menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::menu(menu);
     return menu;
 }
 

@@ -131,6 +131,39 @@
         <source>Reboot</source>
         <translation>关机选项</translation>
     </message>
+    <message>
+        <source>This computer does not let the program shut down, restart or sleep</source>
+        <translation>系统不允许本程序关机、重启或睡眠</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Top</name>
+    <message>
+        <source>The settings could not be stored; the computer stays on</source>
+        <translation>设置保存失败，电脑不会关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CWindowTitles</name>
+    <message>
+        <source>Inkfarn Writing</source>
+        <translation>Inkfarn写作</translation>
+    </message>
+</context>
+<context>
+    <name>CLoginManagerPowerActions</name>
+    <message>
+        <source>This power choice does not exist.</source>
+        <translation>没有这个电源选项</translation>
+    </message>
+    <message>
+        <source>The system does not allow this program to do that.</source>
+        <translation>系统不允许本程序执行该操作</translation>
+    </message>
+    <message>
+        <source>The system refused: %1</source>
+        <translation>系统拒绝了该操作：%1</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_Remuneration</name>

@@ -29,7 +29,12 @@
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
+#include "ui/bookshelf/Widget_Bookshelf_Top.h"
+#include "ui/common/CIconButton.h"
 #include "ui/common/CTextEdit.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace BookshelfTest;
 
@@ -77,6 +82,33 @@ QString missingGlyphs(QWidget *root)
 
 } // namespace
 
+// The text pixels of an icon button right of its icon: how many, and the
+// leftmost column.
+struct TextInk
+{
+    int pixels = 0;
+    int left = -1;
+};
+
+TextInk textInk(CIconButton *button)
+{
+    button->iconButton()->hide();
+    const QImage image = button->grab().toImage();
+    button->iconButton()->show();
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    TextInk ink;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                ++ink.pixels;
+                if (ink.left < 0)
+                    ink.left = x;
+            }
+        }
+    }
+    return ink;
+}
+
 class TestBookshelfScreens : public QObject
 {
     Q_OBJECT
@@ -117,6 +149,8 @@ private slots:
         QTest::newRow("geek") << int(Style_Geek) << "geek" << 1.0;
         QTest::newRow("light 1.5") << int(Style_Light) << "light-1.5" << 1.5;
         QTest::newRow("dark 1.5") << int(Style_Dark) << "dark-1.5" << 1.5;
+        QTest::newRow("green 1.5") << int(Style_Green) << "green-1.5" << 1.5;
+        QTest::newRow("geek 1.5") << int(Style_Geek) << "geek-1.5" << 1.5;
     }
     void render()
     {
@@ -127,6 +161,11 @@ private slots:
         uitest::Catalogue catalogue;
         QVERIFY(catalogue.loaded());
         CQssManager::getInstance()->setStyle(style);
+        CQssManager scaledSheets; // the shared sheets were assembled at scale 1
+        if (scale != 1.0) {
+            scaledSheets.loadCompiledThemes();
+            qApp->setStyleSheet(scaledSheets.styleSheet((style & Style_Dark) ? int(Style_Dark) : style));
+        }
         clearShelf();
         g_problems.clear();
         QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
@@ -154,6 +193,42 @@ private slots:
         QVERIFY(!gridShot.isNull());
         QVERIFY(colourCount(gridShot) > 20);
         QVERIFY2(missingGlyphs(&grid).isEmpty(), qPrintable(missingGlyphs(&grid)));
+        // The recycle bin's button shows its whole text beside its icon, both
+        // at the display scale.
+        auto *recycle = grid.findChild<CIconButton *>(QStringLiteral("btnRecycle"));
+        QVERIFY(recycle && recycle->isVisible());
+        // Its text ink matches that of a button with room to spare (within
+        // a pixel's edge): nothing is clipped, and it starts right of the icon.
+        CIconButton roomy(&grid);
+        roomy.setObjectName(QStringLiteral("btnRecycle"));
+        roomy.setText(recycle->text());
+        roomy.setIconX(5);
+        roomy.setIconObjectName(QStringLiteral("iconRecycle"));
+        roomy.setFixedSize(recycle->width() * 2, recycle->height());
+        roomy.show();
+        QCoreApplication::processEvents();
+        const TextInk shown = textInk(recycle);
+        const TextInk room = textInk(&roomy);
+        QVERIFY2(shown.pixels > 0 && qAbs(shown.pixels - room.pixels) <= room.pixels / 50,
+                 qPrintable(QStringLiteral("%1 ink pixels of %2; %3 wide, text %4")
+                                .arg(shown.pixels)
+                                .arg(room.pixels)
+                                .arg(recycle->width())
+                                .arg(recycle->fontMetrics().horizontalAdvance(recycle->text()))));
+        QVERIFY2(shown.left > recycle->iconButton()->geometry().right(),
+                 qPrintable(QStringLiteral("text from %1, icon to %2")
+                                .arg(shown.left)
+                                .arg(recycle->iconButton()->geometry().right())));
+        QCOMPARE(recycle->iconButton()->size(), QSize(int(16 * scale), int(16 * scale)));
+        {
+            // The top bar's picture buttons grow with the scale too.
+            Widget_Bookshelf_Top top;
+            for (const char *name : {"btn_min", "btn_max", "btn_close", "btn_setup", "btn_style", "btnSync"}) {
+                auto *button = top.findChild<QPushButton *>(QString::fromLatin1(name));
+                QVERIFY2(button, name);
+                QCOMPARE(button->size(), QSize(int(20 * scale), int(20 * scale)));
+            }
+        }
 
         CBookListDelegate *cards = grid.delegate();
         cards->bookMenu()->popup(QPoint(200, 200));

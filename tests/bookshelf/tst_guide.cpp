@@ -59,7 +59,7 @@ private slots:
         QTest::addColumn<QString>("sheetPicture");
         QTest::addColumn<int>("height");
         QTest::addColumn<QRectF>("hole");  // unscaled; W/H-relative ones use negative x/y from the far edge
-        QTest::newRow("1 head") << 1 << "guide_top" << 120 << QRectF(35, 65, 110, 110);
+        QTest::newRow("1 head") << 1 << "guide_left" << 106 << QRectF(35, 65, 110, 110);
         QTest::newRow("2 sync") << 2 << "guide_top" << 120 << QRectF(200, 0, 90, 48);
         QTest::newRow("3 theme") << 3 << "guide_top" << 120 << QRectF(-206, 0, 48, 48);
         QTest::newRow("4 books") << 4 << "guide_center" << 106 << QRectF();

@@ -41,6 +41,7 @@ private slots:
     void newAuthorWritesIntoANewBook();
 
 private:
+    QProcess m_compositor;
     QProcessEnvironment programEnvironment() const;
 
     QTemporaryDir m_root;
@@ -53,6 +54,7 @@ private:
 void TestProgramRoad::initTestCase()
 {
     QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
     QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid());
     QVERIFY(m_service.start(m_serviceData.path()));
@@ -69,6 +71,7 @@ QProcessEnvironment TestProgramRoad::programEnvironment() const
 
 void TestProgramRoad::cleanupTestCase()
 {
+    stopCompositor(m_compositor);
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
         if (!m_program.waitForFinished(20000))
@@ -144,8 +147,8 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     const XWindow shelf = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 692); });
     QVERIFY2(!shelf.id.isEmpty(), "no bookshelf");
     QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-    QVERIFY(click(shelf, 106, 298));
-    QVERIFY(click(shelf, 479, 185));
+    QVERIFY(click(shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));
+    QVERIFY(click(shelf, px(479), px(185)));
     const XWindow menu = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); });
     QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
     QVERIFY(click(menu, 40, 18));
@@ -173,12 +176,12 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     QTRY_VERIFY_WITH_TIMEOUT(awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); }, 0)
                                  .id.isEmpty(),
                              5000);
-    QVERIFY(click(shelf, 311, 192));
+    QVERIFY(click(shelf, px(311), px(192)));
     const XWindow writing = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 775); });
     QVERIFY2(!writing.id.isEmpty(), "no writing window");
     QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-    QVERIFY(click(writing, 139, 201));  // skips the writing window's guide
-    QVERIFY(click(writing, 700, 400));  // into the text
+    QVERIFY(click(writing, px(139), px(201)));  // skips the writing window's guide
+    QVERIFY(click(writing, px(700), px(400)));  // into the text
     QVERIFY(type(typed));
 
     // The chapter's text reaches the service once typing pauses.

@@ -34,6 +34,7 @@
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTimerButton.h"
+#include "ui/common/CWindowShadow.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_Login.h"
 #include "ui/login/Widget_Register.h"
@@ -232,11 +233,25 @@ private slots:
         window->resize(window->size() + QSize(2, 2));
         QTRY_VERIFY(window->guide() && window->guide()->isVisible());
         window->guide()->showGuide(1);
-        QCOMPARE(window->guide()->pos(), QPoint(14, 14));
-        QVERIFY(qAbs(window->guide()->width() - (window->width() - 28)) <= 2);
-        QVERIFY(qAbs(window->guide()->height() - (window->height() - 28)) <= 2);
+        // It covers the window inside its shadow margin, which is there only
+        // where the window system blends.
+        const int margin = CWindowShadow::margin(14);
+        QCOMPARE(window->guide()->pos(), QPoint(margin, margin));
+        QVERIFY(qAbs(window->guide()->width() - (window->width() - 2 * margin)) <= 2);
+        QVERIFY(qAbs(window->guide()->height() - (window->height() - 2 * margin)) <= 2);
         checkGlyphs(window->guide(), theme + " guide", 3);
         shoot(theme + "-guide");
+        // Its bubble's buttons stay clear of the author column's tabs.
+        auto *skip = window->guide()->findChild<QPushButton *>(QStringLiteral("btnSkip"));
+        QVERIFY(skip && skip->isVisible());
+        const QRect skipArea(skip->mapTo(window, QPoint(0, 0)), skip->size());
+        for (const char *tab : {"btnBookShelf", "btnSpellingBee", "btnUserInfo", "btnFeedback", "btnMemo"}) {
+            auto *button = child<QPushButton>(window, tab);
+            if (button && button->isVisible()) {
+                const QRect tabArea(button->mapTo(window, QPoint(0, 0)), button->size());
+                QVERIFY2(!skipArea.intersects(tabArea), tab);
+            }
+        }
         window->guide()->hide();
         CSystemManager::getInstance()->setUserGuide(18);
     }

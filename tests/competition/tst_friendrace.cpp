@@ -165,6 +165,7 @@ private slots:
     void twoProgramsRaceInAFriendRoom();
 
 private:
+    QProcess m_compositor;
     bool startProgram(TS_Copy &copy);
     void signUp(TS_Copy &copy);
     void createBook(TS_Copy &copy, const QString &name);
@@ -187,6 +188,7 @@ private:
 void TestFriendRace::initTestCase()
 {
     QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
+    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
     QVERIFY(m_serviceData.isValid() && m_a.root.isValid() && m_a.home.isValid() && m_b.root.isValid()
             && m_b.home.isValid());
@@ -224,6 +226,7 @@ void TestFriendRace::initTestCase()
 
 void TestFriendRace::cleanupTestCase()
 {
+    stopCompositor(m_compositor);
     stopProgram(m_a);
     stopProgram(m_b);
     m_service.stop();
@@ -350,7 +353,7 @@ void TestFriendRace::signUp(TS_Copy &copy)
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
     QVERIFY2(!copy.shelf.id.isEmpty(), qPrintable(copy.tag + ": no bookshelf"));
     QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-    QVERIFY(click(copy.shelf, 106, 298));  // skips the guide
+    QVERIFY(click(copy.shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));  // skips the guide
 }
 
 // The add-book card's menu, "新建书籍", a name and Ok; the new book is the
@@ -358,7 +361,7 @@ void TestFriendRace::signUp(TS_Copy &copy)
 void TestFriendRace::createBook(TS_Copy &copy, const QString &name)
 {
     const qint64 pid = copy.pid();
-    QVERIFY(click(copy.shelf, 479, 185));
+    QVERIFY(click(copy.shelf, px(479), px(185)));
     const XWindow menu = awaitWindow(sized(kAddMenuSize), 20000, pid);
     QVERIFY2(!menu.id.isEmpty(), qPrintable(copy.tag + ": no add-book menu"));
     QVERIFY(click(menu, 40, 18));
@@ -377,13 +380,13 @@ void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
 {
     const qint64 pid = copy.pid();
     if (copy.writing.id.isEmpty()) {
-        QVERIFY(click(copy.shelf, 311, 192));
+        QVERIFY(click(copy.shelf, px(311), px(192)));
         copy.writing = awaitWindow(sized(kWritingSize), 20000, pid);
         QVERIFY2(!copy.writing.id.isEmpty(), qPrintable(copy.tag + ": no writing window"));
         QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
-        QVERIFY(click(copy.writing, 139, 201));  // skips the writing window's guide
+        QVERIFY(click(copy.writing, px(139), px(201)));  // skips the writing window's guide
     }
-    QVERIFY(click(copy.writing, 500, 400));  // into the text; keys follow the pointer
+    QVERIFY(click(copy.writing, px(500), px(400)));  // into the text; keys follow the pointer
     QVERIFY(type(text, 300));
 }
 
@@ -609,7 +612,7 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
 
     // Both write into their books: B a little, then A a little more.
     for (TS_Copy *copy : {&m_b, &m_a}) {
-        QVERIFY(click(copy->shelf, kBookListTab.x(), kBookListTab.y()));
+        QVERIFY(click(copy->shelf, px(kBookListTab.x()), px(kBookListTab.y())));
         openBookAndType(*copy, QString(copy == &m_a ? 7 : 5, copy->tag.at(0)));
         if (QTest::currentTestFailed())
             return;

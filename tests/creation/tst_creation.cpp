@@ -13,7 +13,7 @@
 
 #include "CreationFixture.h"
 #include "db/CInkfarnDb.h"
-#include "platform/CPowerActions.h"
+#include "support/CRecordingPowerActions.h"
 #include "ui/app/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CPixmapContainer.h"
@@ -682,12 +682,10 @@ private slots:
         CPowerActions::setInstance(nullptr);
     }
 
-    void loggingPowerLayerRunsNothing()
+    void powerChoiceNames()
     {
-        CLoggingPowerActions logging;
-        QVERIFY(logging.run(CPowerActions::Shutdown));
-        QVERIFY(!logging.run(7));
         QCOMPARE(CPowerActions::actionName(CPowerActions::Sleep), QStringLiteral("sleep"));
+        QVERIFY(CPowerActions::actionName(7).isEmpty());
     }
 
     // ---- left bar ----------------------------------------------------------------------

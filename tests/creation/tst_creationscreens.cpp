@@ -21,6 +21,7 @@
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_Creation_Bottom.h"
 #include "ui/creation/Widget_StatisticsBar.h"
+#include "ui/common/CWindowShadow.h"
 
 using namespace creationtest;
 
@@ -240,7 +241,8 @@ private slots:
         other.resize(100, 60);
         other.move(600, 0);
         popup.setCompanion(&companion);
-        QVERIFY(popup.testAttribute(Qt::WA_TranslucentBackground));
+        // See-through only where the window system blends it.
+        QCOMPARE(popup.testAttribute(Qt::WA_TranslucentBackground), CWindowShadow::margined());
         QVERIFY(popup.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(popup.windowFlags() & Qt::FramelessWindowHint);
 

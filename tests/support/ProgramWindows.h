@@ -6,6 +6,7 @@
 // key events at the places the windows show, pictures of the windows, and
 // the environment that keeps each copy of the program to itself.
 #include <QDir>
+#include <QPoint>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+
+#include "platform/CCompositingProbe.h"
 #include <QTest>
 
 #include <functional>
@@ -29,6 +32,46 @@ struct XWindow
     QString name;
     QRect geometry;
 };
+
+// Starts a compositing manager on this display, so that the program's
+// windows keep their shadow margins as on most desktops and the click
+// points below hold; true once it runs.
+inline bool startCompositor(QProcess &process)
+{
+    process.start(QStringLiteral("xcompmgr"), QStringList());
+    if (!process.waitForStarted(30000))
+        return false;
+    return QTest::qWaitFor([]() { return CCompositingProbe::isRunning(); }, 30000);
+}
+
+inline void stopCompositor(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    process.waitForFinished(30000);
+}
+
+// How far the main windows' contents stand nearer their top-left corner than
+// with a shadow margin: the margin is drawn only under a compositing manager.
+inline int missingShadowMargin()
+{
+    return CCompositingProbe::isRunning() ? 0 : 14;
+}
+
+// A point of the bookshelf or writing window given as it lies with the
+// shadow margin, where it lies on this display.
+inline int px(int withMargin)
+{
+    return withMargin - missingShadowMargin();
+}
+
+// The centre of the first-use guide's Skip button on the bookshelf (scale
+// 1): the first bubble stands beside the author's head.
+inline QPoint bookshelfGuideSkip()
+{
+    return QPoint(px(14 + 149 + 36), px(14 + 67 + 84));
+}
 
 inline QString xdotool(const QStringList &arguments)
 {

@@ -5,6 +5,9 @@
 #include "ToolsFixture.h"
 
 #include <QButtonGroup>
+#include <QDirIterator>
+#include <QGraphicsDropShadowEffect>
+#include <QRegularExpression>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +27,15 @@
 #include "db/DbConfRecords.h"
 #include <QSettings>
 #include "manager/CSpellingBeeManager.h"
-#include "platform/CPowerActions.h"
+#include "platform/CCompositingProbe.h"
+#include "support/CRecordingPowerActions.h"
+#include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/common/CWindowTitles.h"
+#include "ui/creation/Widget_Creation_Plane1.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoItemWidget.h"
+#include "ui/creation/memo/MemoListWidget.h"
+#include "ui/creation/search/Dialog_Search.h"
 #include "ui/app/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/ZuMessageBox.h"
@@ -136,6 +147,12 @@ private slots:
     void writingLockOpenerRefuses();
 
     void powerChoiceAfterBothSaves();
+    void powerOffersWhatTheSystemAllows_data();
+    void powerOffersWhatTheSystemAllows();
+
+    void popUpFramesAndTitles_data();
+    void popUpFramesAndTitles();
+    void noPlaceholderWindowTitles();
 
     void remunerationPresetAndRange_data();
     void remunerationPresetAndRange();
@@ -787,6 +804,187 @@ void TestToolWindows::powerChoiceAfterBothSaves()
     button(window->getTopWidget(), "btnReboot")->click();
     QVERIFY(power->done.isEmpty());
     CPowerActions::setInstance(nullptr);
+}
+
+void TestToolWindows::powerOffersWhatTheSystemAllows_data()
+{
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QList<bool>>("enabled"); // shut down, restart, sleep
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<QStringList>("done");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("all offered") << QList<int>{0, 1, 2} << QList<int>{} << QList<bool>{true, true, true} << 0
+                                 << QStringList{QStringLiteral("shutdown")} << QString();
+    QTest::newRow("sleep only") << QList<int>{2} << QList<int>{} << QList<bool>{false, false, true} << 2
+                                << QStringList{QStringLiteral("sleep")} << QString();
+    QTest::newRow("nothing offered") << QList<int>{} << QList<int>{} << QList<bool>{false, false, false} << -1
+                                     << QStringList{} << QStringLiteral("refused");
+    QTest::newRow("refused when asked") << QList<int>{0, 1, 2} << QList<int>{0} << QList<bool>{true, true, true}
+                                        << 0 << QStringList{} << QStringLiteral("refused");
+}
+
+// The dialog lets the author pick only what the system allows, and a refusal
+// is told to the author instead of passing for success.
+void TestToolWindows::powerOffersWhatTheSystemAllows()
+{
+    QFETCH(QList<int>, offered);
+    QFETCH(QList<int>, refused);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(int, picked);
+    QFETCH(QStringList, done);
+    QFETCH(QString, tip);
+    T_Book *book = newBook(QStringLiteral("电源"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    Widget_Creation *window = openWritingWindow(book);
+    auto recording = std::make_unique<CRecordingPowerActions>();
+    CRecordingPowerActions *power = recording.get();
+    power->offered = QSet<int>(offered.begin(), offered.end());
+    power->refused = QSet<int>(refused.begin(), refused.end());
+    CPowerActions::setInstance(std::move(recording));
+    m_model->lockConf().lockType = 1;
+    window->setPanelLayout();
+    QList<bool> seenEnabled;
+    int seenPick = -2;
+    bool confirmEnabled = false;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        auto *reboot = qobject_cast<Dialog_Reboot *>(dialog);
+        if (!reboot)
+            return 0;
+        for (const char *name : {"radioButton_shutdown", "radioButton_reboot", "radioButton_sleep"})
+            seenEnabled << child<QRadioButton>(reboot, name)->isEnabled();
+        seenPick = reboot->choice();
+        confirmEnabled = button(reboot, "btnConfirm")->isEnabled();
+        return int(QDialog::Accepted);
+    });
+    button(window->getTopWidget(), "btnReboot")->click();
+    QCOMPARE(seenEnabled, enabled);
+    QCOMPARE(seenPick, picked);
+    QCOMPARE(confirmEnabled, picked >= 0);
+    QCOMPARE(power->done, done);
+    if (!tip.isEmpty())
+        QCOMPARE(lastTip(), tip);
+    CPowerActions::setInstance(nullptr);
+}
+
+// ---- frames and titles of the pop-ups ------------------------------------------------
+
+namespace {
+
+QWidget *makePopUp(const QString &kind, T_Chapter *chapter)
+{
+    if (kind == QLatin1String("power"))
+        return new Dialog_Reboot;
+    if (kind == QLatin1String("confirmation"))
+        return new ZuMessageBox(1, QStringLiteral("提示"), QStringLiteral("确定删除这一章吗？"));
+    if (kind == QLatin1String("create book"))
+        return new Dialog_CreateBook;
+    if (kind == QLatin1String("time machine"))
+        return new Dialog_TimeMachine(chapter);
+    if (kind == QLatin1String("recycle bin"))
+        return new Widget_RecycleBin;
+    if (kind == QLatin1String("search"))
+        return new Dialog_Search;
+    if (kind == QLatin1String("note")) {
+        // A note always has its colour; without one its panel is see-through.
+        auto *note = new MemoItemWidget;
+        note->setColor(MemoItemManager::getInstance()->colourAt(0));
+        return note;
+    }
+    if (kind == QLatin1String("note list"))
+        return new MemoListWidget;
+    if (kind == QLatin1String("tool pop-up"))
+        return new Widget_Creation_Plane1;
+    return nullptr;
+}
+
+const QStringList kPlaceholderTitles{QStringLiteral("Dialog"), QStringLiteral("Form"),
+                                     QStringLiteral("InkfarnWriting")};
+
+} // namespace
+
+void TestToolWindows::popUpFramesAndTitles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("blended");
+    QTest::addColumn<bool>("softShadow"); // false: the shadow is in the window's pictures
+    const QList<QPair<QString, bool>> kinds{
+        {QStringLiteral("power"), true},       {QStringLiteral("confirmation"), true},
+        {QStringLiteral("create book"), true}, {QStringLiteral("time machine"), true},
+        {QStringLiteral("recycle bin"), true}, {QStringLiteral("search"), true},
+        {QStringLiteral("note"), true},        {QStringLiteral("note list"), true},
+        {QStringLiteral("tool pop-up"), false}};
+    for (const auto &kind : kinds) {
+        for (const bool blended : {true, false}) {
+            const QString row = kind.first + (blended ? QStringLiteral(", blended") : QStringLiteral(", not blended"));
+            QTest::newRow(qPrintable(row)) << kind.first << blended << kind.second;
+        }
+    }
+}
+
+// With a window system that blends, a pop-up keeps its see-through shadow
+// margin; without one that margin would show as a black frame, so the window
+// is opaque, draws no shadow and is cut to its panel. Either way the task bar
+// names it as its title bar does.
+void TestToolWindows::popUpFramesAndTitles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, blended);
+    QFETCH(bool, softShadow);
+    CWindowTitles::install();
+    T_Book *book = newBook(QStringLiteral("边框"));
+    T_Chapter *chapter = addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    CCompositingProbe::setAnswer(blended);
+    std::unique_ptr<QWidget> window(makePopUp(kind, chapter));
+    CCompositingProbe::setAnswer(std::nullopt);
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    const int shadows = window->findChildren<QGraphicsDropShadowEffect *>().size();
+    QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), blended);
+    if (blended) {
+        QCOMPARE(shadows > 0, softShadow);
+        QVERIFY(window->mask().isEmpty());
+    } else {
+        QCOMPARE(shadows, 0);
+        const QRegion shown = window->mask();
+        QVERIFY2(!shown.isEmpty(), "the window is not cut to its panel");
+        QVERIFY2(!shown.contains(QPoint(0, 0)), "the corner of the margin still shows");
+        QVERIFY(shown.contains(window->rect().center()));
+    }
+
+    const QString title = window->windowTitle();
+    QVERIFY2(!title.isEmpty() && !kPlaceholderTitles.contains(title), qPrintable(title));
+    QString barTitle;
+    for (CBaseTitleBar *bar : window->findChildren<CBaseTitleBar *>()) {
+        if (barTitle.isEmpty() && bar->window() == window.get())
+            barTitle = bar->title();
+    }
+    QCOMPARE(title, barTitle.isEmpty() ? QStringLiteral("Inkfarn写作") : barTitle);
+}
+
+// No form of the program leaves the designer's placeholder as a window's name.
+void TestToolWindows::noPlaceholderWindowTitles()
+{
+    QDirIterator forms(QStringLiteral(INKFARN_SOURCE_DIR), {QStringLiteral("*.ui")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    const QRegularExpression title(
+        QStringLiteral("<property name=\"windowTitle\">\\s*<string[^>]*>([^<]*)</string>"));
+    int read = 0;
+    while (forms.hasNext()) {
+        const QString path = forms.next();
+        if (path.contains(QLatin1String("/build")))
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ++read;
+        const QRegularExpressionMatch match = title.match(text);
+        if (match.hasMatch())
+            QVERIFY2(!kPlaceholderTitles.contains(match.captured(1)), qPrintable(path));
+    }
+    QVERIFY(read > 50);
 }
 
 // ---- remuneration ------------------------------------------------------------------------

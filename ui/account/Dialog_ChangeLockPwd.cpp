@@ -8,6 +8,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_ChangeLockPwd.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_ChangeLockPwd::Dialog_ChangeLockPwd(int mode, QWidget *parent)
     : QDialog(parent)
@@ -39,13 +40,12 @@ Dialog_ChangeLockPwd::Dialog_ChangeLockPwd(int mode, QWidget *parent)
             hidden->hide();
         break;
     }
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    CCommonHelper::addShadow(ui->Dialog_ChangeLockPwdBg);
+    CWindowShadow::frame(this, ui->Dialog_ChangeLockPwdBg);
     ui->Dialog_ChangeLockPwdBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     CToolWindowSkin::apply(this);
     for (QLineEdit *field : {ui->lineEditOriginal, ui->lineEditNew, ui->lineEditConfirm})

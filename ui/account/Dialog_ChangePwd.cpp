@@ -7,6 +7,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_ChangePwd.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_ChangePwd::Dialog_ChangePwd(QWidget *parent)
     : QDialog(parent)
@@ -19,9 +20,8 @@ Dialog_ChangePwd::Dialog_ChangePwd(QWidget *parent)
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    CCommonHelper::addShadow(ui->Dialog_ChangePwd_Bg);
+    CWindowShadow::frame(this, ui->Dialog_ChangePwd_Bg);
     ui->widgetTitle->setTitle(tr("ChangePwd"));
     ui->Dialog_ChangePwd_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     const QList<QPair<QLineEdit *, QString>> fields = {

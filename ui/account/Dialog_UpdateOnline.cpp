@@ -13,6 +13,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_UpdateOnline.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -70,7 +71,7 @@ Dialog_UpdateOnline::~Dialog_UpdateOnline()
 
 void Dialog_UpdateOnline::initUI()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);

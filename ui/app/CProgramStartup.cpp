@@ -1,4 +1,5 @@
 #include "ui/app/CProgramStartup.h"
+#include "ui/common/CWindowTitles.h"
 
 #include "ui/account/Dialog_UpdateOnline.h"
 
@@ -140,6 +141,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
         qWarning() << "the launch-string handler could not be registered in" << CUrlSchemeRegistration::dataHome();
     startProbeThread();
     applyThemes();
+    CWindowTitles::install();
     CUiManager *ui = CUiManager::getInstance();
     ui->initFont();
     ui->initTray();

@@ -8,6 +8,7 @@
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,7 @@ void CUiTray::initTray()
 
     m_trayMenu = new QMenu(nullptr);
     m_trayMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_trayMenu->setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::menu(m_trayMenu);
     QAction *mainClient = m_trayMenu->addAction(CUiManager::tr("Main Client"));
     QAction *quit = m_trayMenu->addAction(CUiManager::tr("Quick"));
     QObject::connect(mainClient, &QAction::triggered, &m_ui, &CUiManager::showMainWindow);

@@ -4,6 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDialog>
 #include <QLayout>
@@ -13,9 +14,7 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
 {
     BookDialogFrame frame;
     dialog->setObjectName(dialogName);
-    dialog->setWindowTitle(QStringLiteral("Dialog"));
     dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(0);
@@ -39,7 +38,7 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
 
 void BookDialogFrame::finish(QDialog *dialog, BookDialogFrame *frame)
 {
-    CCommonHelper::addShadow(frame->panel);
+    CWindowShadow::frame(dialog, frame->panel);
     frame->frameless = new NcFramelessHelper(dialog);
     frame->frameless->setMovable(true);
     frame->frameless->setResizable(false);
@@ -54,7 +53,6 @@ BookDialogFrame BookDialogFrame::attach(QDialog *dialog, QWidget *panel, CBaseTi
     frame.title = title;
     frame.content = content;
     dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("CommonWidgetBg"));
     panel->setAttribute(Qt::WA_StyledBackground);
     const QSize minimum = dialog->minimumSize();

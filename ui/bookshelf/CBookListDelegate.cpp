@@ -5,6 +5,7 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CCoverCache.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -70,7 +71,7 @@ QMenu *makePopupMenu()
 {
     auto *menu = new QMenu;
     menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::menu(menu);
     return menu;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/app/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QLayout>
 
@@ -17,12 +18,11 @@ Dialog_ThemeOption::Dialog_ThemeOption(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(tr("Select Theme"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    CCommonHelper::addShadow(ui->Dialog_ThemeOptionBg);
+    CWindowShadow::frame(this, ui->Dialog_ThemeOptionBg);
     ui->buttonGroup->setId(ui->btnThemeWhite, 0);
     ui->buttonGroup->setId(ui->btnThemeBlack, 1);
     ui->buttonGroup->setId(ui->btnThemeGreen, 2);

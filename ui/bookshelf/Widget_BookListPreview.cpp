@@ -6,6 +6,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -24,7 +25,7 @@ Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
     m_listView = ui->listView;
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     m_model = new CBookListModel(1, this);
     m_listView->setModel(m_model);
     m_delegate = new CBookListDelegate(1, m_listView);

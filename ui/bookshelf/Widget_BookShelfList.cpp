@@ -74,9 +74,8 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     m_recycleButton->setCursor(Qt::PointingHandCursor);
     m_recycleButton->setIconX(5);
     m_recycleButton->setIconObjectName(QStringLiteral("iconRecycle"));
-    m_recycleButton->setFixedSize(m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text())
-                                      + int(36 * m_scale),
-                                  int(28 * m_scale));
+    m_recycleButton->installEventFilter(this);
+    fitRecycleButton();
 
     initCover();
 
@@ -361,7 +360,23 @@ bool Widget_BookShelfList::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::Leave)
             animateBall(width() - m_outlineBall->width() / 2);
     }
+    if (watched == m_recycleButton
+        && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
+            || event->type() == QEvent::Polish))
+        fitRecycleButton();
     return QWidget::eventFilter(watched, event);
+}
+
+void Widget_BookShelfList::fitRecycleButton()
+{
+    // Its text stands right of the icon, in the font the style sheets give
+    // (times the display scale): measured once they apply.
+    const int textWidth = m_recycleButton->fontMetrics().horizontalAdvance(m_recycleButton->text());
+    const QSize size(textWidth + int(36 * m_scale), int(28 * m_scale));
+    if (m_recycleButton->size() == size && m_recycleButton->minimumSize() == size)
+        return;
+    m_recycleButton->setFixedSize(size);
+    m_recycleButton->move(this->width() - size.width() - int(20 * m_scale), int(10 * m_scale));
 }
 
 void Widget_BookShelfList::resizeEvent(QResizeEvent *event)

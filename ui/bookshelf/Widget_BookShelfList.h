@@ -69,6 +69,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitRecycleButton();
     T_Book *createBook(const QString &title);
     T_Book *editableBook(int localBookId) const;
     void animateBall(int x);

@@ -23,6 +23,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ Widget_Bookshelf::~Widget_Bookshelf()
 
 void Widget_Bookshelf::initUI()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::frameMain(this);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(tr("Inkfarn Writing"));
     setAttribute(Qt::WA_MouseTracking);
@@ -336,7 +337,7 @@ int Widget_Bookshelf::frameMargin() const
 void Widget_Bookshelf::updateFrameState()
 {
     const bool filled = m_uiManager->isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
-    const int margin = filled ? 0 : kFrameMargin;
+    const int margin = filled ? 0 : CWindowShadow::margin(kFrameMargin);
     ui->layoutMain->setContentsMargins(margin, margin, margin, margin);
     m_frameless->setMovable(!filled);
     m_frameless->setResizable(!filled);

@@ -33,6 +33,7 @@ Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
     m_scale = DPIAdapter::getInstance()->getScale();
 
     ui->horizontalLayout_4->setSpacing(int(16 * m_scale));
+    scaleIconButtons();
     ui->horizontalLayout_2->setContentsMargins(32, 0, int(30 * m_scale), 0);
     ui->labelSync->hide();
     ui->labelSyncTip->hide();
@@ -60,6 +61,16 @@ Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
 Widget_Bookshelf_Top::~Widget_Bookshelf_Top()
 {
     delete ui;
+}
+
+void Widget_Bookshelf_Top::scaleIconButtons()
+{
+    // The bar's picture buttons have one fixed size in the form, at scale 1.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        const QSize size = button->minimumSize();
+        if (!size.isEmpty() && size == button->maximumSize())
+            button->setFixedSize(int(size.width() * m_scale), int(size.height() * m_scale));
+    }
 }
 
 void Widget_Bookshelf_Top::initConnects()

@@ -49,6 +49,7 @@ public:
     QButtonGroup *buttonGroup() const { return m_group; }
 
 private:
+    void scaleIconButtons();
     void initConnects();
     void onSyncTick();
     void finishSynData(bool success);

@@ -51,7 +51,7 @@ void Widget_GuideTips::setGuide(int step, const QString &message, const QString 
     QString sheet;
     double height = 120;
     switch (step) {
-    case 1: case 2: case 3: case 6: case 7: case 8: case 16:
+    case 2: case 3: case 6: case 7: case 8: case 16:
         sheet = top;
         break;
     case 4: case 17:
@@ -69,7 +69,7 @@ void Widget_GuideTips::setGuide(int step, const QString &message, const QString 
         sheet = center;
         height = 202;
         break;
-    case 14: case 15:
+    case 1: case 14: case 15:
         sheet = left;
         height = 106;
         break;

@@ -88,7 +88,9 @@ bool Widget_NoviceGuide::bubblePosition(int step, const QSize &overlay, const QS
     const int h = bubble.height();
     auto t = [](double v) { return int(v); };
     switch (step) {
-    case 1: *position = QPoint(t(57 * s), t(186 * s)); break;
+    // Beside the head, pointing at it: below it the bubble's buttons would
+    // stand over the author column's first tab.
+    case 1: *position = QPoint(t(149 * s), t(67 * s)); break;
     case 2: *position = QPoint(t(210 * s), t(54 * s)); break;
     case 3: *position = QPoint(W - w, t(54 * s)); break;
     case 4: case 12: case 17: *position = QPoint((W - w) / 2, (H - h) / 3); break;

@@ -22,6 +22,10 @@ CBaseTitleBar::~CBaseTitleBar()
 
 void CBaseTitleBar::setTitle(const QString &title)
 {
+    // A window named after its bar's earlier text follows the new one.
+    QWidget *owner = window();
+    if (owner != this && (owner->windowTitle().isEmpty() || owner->windowTitle() == ui->CommonLabelTitle->text()))
+        owner->setWindowTitle(title);
     ui->CommonLabelTitle->setText(title);
 }
 

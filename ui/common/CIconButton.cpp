@@ -39,7 +39,7 @@ void CIconButton::setCount(bool visible, int count)
 
 void CIconButton::resizeEvent(QResizeEvent *event)
 {
-    m_icon->move(m_iconX, (height() - m_icon->height()) / 2);
+    m_icon->move(int(m_iconX * m_scale), (height() - m_icon->height()) / 2);
     m_icon->raise();
     m_icon->show();
     m_badge->move(int(m_badgeBaseX * m_scale + 20 + 2 * m_scale), int(2 * m_scale));

@@ -4,6 +4,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui_ZuMessageBox.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
@@ -43,14 +44,11 @@ void ZuMessageBox::setUp()
     m_frameless->setResizable(false);
     m_frameless->attachTo(this);
 
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::NoDropShadowWindowHint);
 
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 42));
-    shadow->setBlurRadius(20);
-    ui->MessageBoxBg->setGraphicsEffect(shadow);
+    CWindowShadow::frame(this, ui->MessageBoxBg);
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(ui->MessageBoxBg->graphicsEffect()))
+        shadow->setColor(QColor(0, 0, 0, 42)); // a lighter shadow than other windows'
 
     connect(ui->widgetTitleBar, &CBaseTitleBar::sig_close, this, &ZuMessageBox::reject);
 }

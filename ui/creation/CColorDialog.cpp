@@ -8,6 +8,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QKeyEvent>
 
@@ -23,8 +24,7 @@ CColorDialog::CColorDialog(QWidget *parent)
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    setAttribute(Qt::WA_TranslucentBackground);
-    CCommonHelper::addShadow(ui->CColorDialogBg);
+    CWindowShadow::frame(this, ui->CColorDialogBg);
     ui->CColorDialogBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Font Color"));
 

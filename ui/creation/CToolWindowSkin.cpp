@@ -7,6 +7,7 @@
 #include "common/CCommonHelper.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QFile>
 #include <QPointer>
@@ -53,7 +54,6 @@ void CToolWindowSkin::setUpFrame(QWidget *window, QWidget *panel, CBaseTitleBar 
 {
     const double scale = DPIAdapter::getInstance()->getScale();
     window->setFixedSize(int(size.width() * scale), int(size.height() * scale));
-    window->setAttribute(Qt::WA_TranslucentBackground);
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(window);
     frameless->setMovable(true);
@@ -61,6 +61,6 @@ void CToolWindowSkin::setUpFrame(QWidget *window, QWidget *panel, CBaseTitleBar 
     frameless->attachTo(window);
     panel->setObjectName(QStringLiteral("CommonWidgetBg"));
     title->setTitle(text);
-    CCommonHelper::addShadow(panel);
+    CWindowShadow::frame(window, panel);
     apply(window);
 }

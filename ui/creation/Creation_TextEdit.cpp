@@ -4,6 +4,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QAudioDeviceInfo>
 #include <QInputMethodEvent>
@@ -348,7 +349,7 @@ void Creation_TextEdit::initContextMenu()
     m_menu->setMinimumWidth(120);
     for (QMenu *menu : {m_sizeMenu, m_familyMenu, m_menu}) {
         menu->setWindowFlags(flags);
-        menu->setAttribute(Qt::WA_TranslucentBackground);
+        CWindowShadow::menu(menu);
     }
     for (int size = 10; size <= 26; size += 2) {
         QAction *action = m_sizeMenu->addAction(tr("%1px").arg(size, 0, 10));

@@ -4,6 +4,8 @@
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_Reboot.h"
 
+#include "platform/CPowerActions.h"
+
 Dialog_Reboot::Dialog_Reboot(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog_Reboot)
@@ -14,7 +16,7 @@ Dialog_Reboot::Dialog_Reboot(QWidget *parent)
     ui->buttonGroup->setId(ui->radioButton_shutdown, 0);
     ui->buttonGroup->setId(ui->radioButton_reboot, 1);
     ui->buttonGroup->setId(ui->radioButton_sleep, 2);
-    ui->radioButton_shutdown->setChecked(true);
+    offerWhatTheSystemAllows();
     connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QDialog::reject);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnConfirm, &QPushButton::clicked, this, &QDialog::accept);
@@ -34,4 +36,27 @@ void Dialog_Reboot::setChoice(int choice)
 {
     if (QAbstractButton *option = ui->buttonGroup->button(choice))
         option->setChecked(true);
+}
+
+void Dialog_Reboot::offerWhatTheSystemAllows()
+{
+    CPowerActions *power = CPowerActions::instance();
+    QAbstractButton *first = nullptr;
+    for (QAbstractButton *option : ui->buttonGroup->buttons()) {
+        const bool allowed = power->canRun(ui->buttonGroup->id(option));
+        option->setEnabled(allowed);
+        if (allowed && !first)
+            first = option;
+    }
+    if (first) {
+        first->setChecked(true);
+        return;
+    }
+    // Exclusive groups keep one button checked: lift that to leave none.
+    ui->buttonGroup->setExclusive(false);
+    for (QAbstractButton *option : ui->buttonGroup->buttons())
+        option->setChecked(false);
+    ui->buttonGroup->setExclusive(true);
+    ui->label_2->setText(tr("This computer does not let the program shut down, restart or sleep"));
+    ui->btnConfirm->setEnabled(false);
 }

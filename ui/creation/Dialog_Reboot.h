@@ -8,7 +8,8 @@ class Dialog_Reboot;
 }
 
 // Asks what the power button of the writing lock should do: shut the
-// computer down (0), restart it (1) or put it to sleep (2).
+// computer down (0), restart it (1) or put it to sleep (2). Only the choices
+// the system allows can be picked; the first of them is picked at start.
 class Dialog_Reboot : public QDialog
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     void setChoice(int choice);
 
 private:
+    void offerWhatTheSystemAllows();
+
     Ui::Dialog_Reboot *ui;
 };
 

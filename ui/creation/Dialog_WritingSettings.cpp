@@ -7,6 +7,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
     : QDialog(parent)
@@ -16,14 +17,13 @@ Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
     ui->WritingSettingsBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Writing Settings"));
-    CCommonHelper::addShadow(ui->WritingSettingsBg);
+    CWindowShadow::frame(this, ui->WritingSettingsBg);
 
     connect(ui->btnConfirm, &QPushButton::clicked, this, &Dialog_WritingSettings::onConfirm);
     connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &Dialog_WritingSettings::reject);

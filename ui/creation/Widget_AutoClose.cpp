@@ -1,6 +1,7 @@
 #include "ui/creation/Widget_AutoClose.h"
 
 #include "common/CCommonHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,7 +12,7 @@ Widget_AutoClose::Widget_AutoClose(QWidget *parent)
     : QWidget(parent)
 {
     setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/creation/Widget_StatisticsBar.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     // Hidden until full screen shows it; the editor area fills in its texts.
     getContentWidget()->setStatisticsBar(new Widget_StatisticsBar(this));
     setWindowTitle(tr("Inkfarn Writing"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::frameMain(this);
     setAttribute(Qt::WA_MouseTracking);
 
     m_frameless = new NcFramelessHelper(this);
@@ -266,7 +267,7 @@ void Widget_Creation::layOutFullScreen()
 void Widget_Creation::layOutWindowed()
 {
     const bool maximised = m_publicManager->authorInfo().windowSize != 0;
-    const int margin = maximised ? 0 : kShadowMargin;
+    const int margin = maximised ? 0 : CWindowShadow::margin(kShadowMargin);
     ui->layoutMain->setContentsMargins(margin, margin, margin, margin);
     m_frameless->setMovable(!maximised);
     m_frameless->setResizable(!maximised);

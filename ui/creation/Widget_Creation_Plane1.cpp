@@ -5,13 +5,14 @@
 #include "common/DPIAdapter.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
+#include "ui/common/CWindowShadow.h"
 
 Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Widget_Creation_Plane1)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_model = new CreationControlItemModel(CreationControlItemModel::ToolPanel, this);
     QListView *list = ui->creation_plane1_listview;

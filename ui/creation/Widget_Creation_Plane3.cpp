@@ -7,6 +7,7 @@
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
+#include "ui/common/CWindowShadow.h"
 
 Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     : QWidget(parent)
@@ -14,7 +15,7 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_model = new CreationControlItemModel(CreationControlItemModel::FocusModes, this);
     QListView *list = ui->creation_plane3_listview;

@@ -314,9 +314,7 @@ void Widget_Creation_Top::on_btn_max_clicked()
 
 void Widget_Creation_Top::on_btn_creation_close_clicked()
 {
-    // The writing window stays while the store refuses the open text.
-    if (!m_uiManager->saveChapter())
-        return;
+    m_uiManager->saveChapter();
     emit sig_creation_close();
     m_uiManager->showBookshelf();
 }
@@ -325,9 +323,7 @@ void Widget_Creation_Top::on_btnReboot_clicked()
 {
     if (m_powerDialogOpen)
         return;
-    // No power action while the open text is not in the store.
-    if (!m_uiManager->saveChapter())
-        return;
+    m_uiManager->saveChapter();
     m_powerDialogOpen = true;
     QPointer<Widget_Creation_Top> self(this);
     QPointer<Dialog_Reboot> dialog = new Dialog_Reboot(this);
@@ -343,9 +339,13 @@ void Widget_Creation_Top::on_btnReboot_clicked()
         return;
     qInfo() << "power choice" << choice;
     // Everything the author has is on disk before the machine goes down.
-    if (!CJobManager::getInstance()->saveUserData())
-        qWarning() << "power action with the author's settings not stored";
-    CPowerActions::instance()->run(choice);
+    if (!CJobManager::getInstance()->saveUserData()) {
+        m_uiManager->showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
+        return;
+    }
+    QString why;
+    if (!CPowerActions::instance()->run(choice, &why))
+        m_uiManager->showInfoTip(why, 3000);
 }
 
 Widget_Creation_Plane1 *Widget_Creation_Top::plane1() const

@@ -10,6 +10,7 @@
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Float_Tips.h"
 #include "ui_Widget_RandomName.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +27,7 @@ Float_Tips::Float_Tips(QWidget *parent)
     , ui(new Ui::Float_Tips)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(64 * scale), int(36 * scale));

@@ -14,6 +14,7 @@
 #include "volume/CBookVolumeController.h"
 #include "volume/ChapterListDelegate.h"
 #include "volume/ChapterListModel.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,9 +38,8 @@ Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("Widget_RecycleBin"));
     setFixedSize(int(828 * m_scale), int(528 * m_scale));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-    CCommonHelper::addShadow(ui->widget_recycleBin);
+    CWindowShadow::frame(this, ui->widget_recycleBin);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
@@ -93,7 +93,7 @@ void Widget_RecycleBin::buildMenu()
     m_menu->setObjectName(QStringLiteral("recycleMenu"));
     m_menu->setMinimumWidth(136);
     m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_menu->setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::menu(m_menu);
     struct Entry { const char *key; void (Widget_RecycleBin::*run)(); };
     const Entry entries[] = {{QT_TR_NOOP("Delete"), &Widget_RecycleBin::deleteCurrent},
                              {QT_TR_NOOP("Recover"), &Widget_RecycleBin::recoverCurrent},

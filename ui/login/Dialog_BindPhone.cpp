@@ -11,6 +11,7 @@
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui/login/CAccountInput.h"
 #include "ui_Dialog_BindPhone.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -36,7 +37,6 @@ void Dialog_BindPhone::initUI()
     setWindowTitle(tr("Bind Phone"));
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(372 * scale), int(270 * scale));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
@@ -51,7 +51,7 @@ void Dialog_BindPhone::initUI()
     ui->btnConfirm->setEnabled(false);
     ui->btnGetCode->setEnabled(false);
     ui->Dialog_BindPhoneBg->setObjectName(QStringLiteral("CommonWidgetBg"));
-    CCommonHelper::addShadow(ui->Dialog_BindPhoneBg);
+    CWindowShadow::frame(this, ui->Dialog_BindPhoneBg);
     ui->labelBind->setObjectName(QStringLiteral("labelBind"));
     CToolWindowSkin::apply(this);
     CEscapeFilter::install(this);

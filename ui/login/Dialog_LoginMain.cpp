@@ -14,6 +14,7 @@
 #include "ui/login/Widget_Register.h"
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,14 +58,13 @@ void Dialog_LoginMain::initUI()
     ui->stackedWidget->setCurrentWidget(m_login);
 
     setWindowTitle(tr("Login"));
-    setAttribute(Qt::WA_TranslucentBackground);
 
     m_frameless = new NcFramelessHelper(this);
     m_frameless->setMovable(true);
     m_frameless->setResizable(false);
     m_frameless->attachTo(this);
 
-    CCommonHelper::addShadow(ui->widget_frame);
+    CWindowShadow::frame(this, ui->widget_frame);
     // The banner list is fetched once the dialog shows (showEvent), so that
     // the dialog never waits for the service before it appears.
 }

@@ -9,6 +9,7 @@
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_Unlock.h"
+#include "ui/common/CWindowShadow.h"
 
 namespace {
 constexpr int kMaxPasswordLength = 8;
@@ -44,13 +45,12 @@ void Dialog_Unlock::initUI()
     setWindowTitle(tr("coded lock"));
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(348 * scale), int(442 * scale));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    CCommonHelper::addShadow(ui->Dialog_UnlockBg);
+    CWindowShadow::frame(this, ui->Dialog_UnlockBg);
     ui->btnClose->setObjectName(QStringLiteral("btn_close_popup"));
     ui->Dialog_UnlockBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->lineEditPwd->setMaxLength(kMaxPasswordLength);

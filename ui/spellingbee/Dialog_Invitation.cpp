@@ -1,18 +1,18 @@
 #include "ui/spellingbee/Dialog_Invitation.h"
 
-#include "platform/CDesktopCompositor.h"
 #include "ui_Dialog_Invitation.h"
 
 #include "common/DPIAdapter.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/spellingbee/CSpellingBeeSkin.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_Invitation::Dialog_Invitation(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog_Invitation)
 {
     ui->setupUi(this);
-    CDesktopCompositor::prepareCardWindow(this);
+    CWindowShadow::framePictured(this);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);

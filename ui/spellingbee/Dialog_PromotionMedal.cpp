@@ -1,10 +1,10 @@
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
-#include "platform/CDesktopCompositor.h"
 #include "ui_Dialog_PromotionMedal.h"
 
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QFile>
 
@@ -35,15 +35,12 @@ Dialog_PromotionMedal::Dialog_PromotionMedal(QWidget *parent)
     , ui(new Ui::Dialog_PromotionMedal)
 {
     ui->setupUi(this);
-    CDesktopCompositor::prepareCardWindow(this);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/promotion.qss"));
     setStyleSheet(s == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, s));
     ui->btnConfirmGame->setFocusPolicy(Qt::NoFocus);
-    // Level names come from the service: never markup.
-    ui->labelMedalText_1->setTextFormat(Qt::PlainText);
-    ui->labelMedalText_2->setTextFormat(Qt::PlainText);
     connect(ui->btnConfirmGame, &QPushButton::clicked, this, [this]() { accept(); });
 }
 

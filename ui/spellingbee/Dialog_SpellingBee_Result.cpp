@@ -1,5 +1,4 @@
 #include "ui/spellingbee/Dialog_SpellingBee_Result.h"
-#include "platform/CDesktopCompositor.h"
 #include "ui_Dialog_SpellingBee_Result.h"
 
 #include "common/CCommonHelper.h"
@@ -7,6 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDebug>
 #include <QFile>
@@ -30,7 +30,7 @@ Dialog_SpellingBee_Result::Dialog_SpellingBee_Result(QWidget *parent, int totalS
     , ui(new Ui::Dialog_SpellingBee_Result)
 {
     ui->setupUi(this);
-    CDesktopCompositor::prepareCardWindow(this);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/result.qss"));
@@ -103,26 +103,16 @@ void Dialog_SpellingBee_Result::initData(int totalScore, int addScore, int level
     ui->labelScore_2->setText(points);
 
     QString medal;
-    int span = kLevelSpan;
     int progress = kLevelSpan;
     if (levelId >= kTopLevel) {
         medal = system->getLevelName(kTopLevel);
     } else {
-        // The way from this level's threshold to the next one's, when the
-        // level table knows both.
-        const int threshold = system->getLevelScore(levelId);
-        const int next = system->getLevelScore(levelId + 1);
-        if (next > threshold && !system->getLevelName(levelId + 1).isEmpty())
-            span = next - threshold;
-        progress = qBound(0, totalScore - threshold, span);
+        progress = levelProgress(totalScore, system->getLevelScore(levelId));
         medal = system->getLevelName(levelId + 1);
-        qDebug() << "result progress" << totalScore << totalScore - threshold << levelId << medal << frame;
+        qDebug() << "result progress" << totalScore << totalScore - system->getLevelScore(levelId) << levelId
+                 << medal << frame;
     }
-    ui->progressBar->setRange(0, span);
-    ui->progressBar_2->setRange(0, span);
-    const QString progressText = QStringLiteral("%1/%2").arg(progress).arg(span);
-    ui->labelMedal->setTextFormat(Qt::PlainText);
-    ui->labelMedal_2->setTextFormat(Qt::PlainText);
+    const QString progressText = QStringLiteral("%1/%2").arg(progress).arg(kLevelSpan);
     ui->labelMedal->setText(medal);
     ui->labelMedal_2->setText(medal);
     ui->labelProgress->setText(progressText);
@@ -134,16 +124,14 @@ void Dialog_SpellingBee_Result::initData(int totalScore, int addScore, int level
     qDebug().noquote() << QStringLiteral("Dialog_SpellingBee_Result::initUi == words=%1,place=%2")
                               .arg(m_outcome.words)
                               .arg(place + 1);
-    // Nothing written: no place and no congratulation.
-    const bool unplaced = place < 0 && m_outcome.words <= 0;
-    const bool loser = place >= kLoserFrom || unplaced;
+    const bool loser = place >= kLoserFrom;
     ui->stackedWidget->setCurrentWidget(loser ? ui->pageLoser : ui->pageWinner);
     QLabel *count = loser ? ui->labelCount_2 : ui->labelCount;
     QLabel *time = loser ? ui->labelTime_2 : ui->labelTime;
     QLabel *ranking = loser ? ui->labelRanking_2 : ui->labelRanking;
     count->setText(tr("%1word").arg(m_outcome.words));
     time->setText(m_outcome.duration);
-    ranking->setText(unplaced ? tr("no place") : tr("rank%1").arg(placeText(place)));
+    ranking->setText(tr("rank%1").arg(placeText(place)));
 }
 
 void Dialog_SpellingBee_Result::applyScale(double s)

@@ -9,6 +9,7 @@
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
 #include "ui/spellingbee/CSpellingBeeRankListModel.h"
 #include "ui/spellingbee/CSpellingBeeRankSkin.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QLabel>
 
@@ -47,8 +48,7 @@ QRect Widget_SpellingBee_RankList::badgeGeometry(int k, double s)
 
 void Widget_SpellingBee_RankList::initUi()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    CCommonHelper::addShadow(ui->widget_spellingbee_ranklist_bg);
+    CWindowShadow::frame(this, ui->widget_spellingbee_ranklist_bg);
     if (!m_model)
         m_model = new CSpellingBeeRankListModel(this);
     if (!m_delegate)

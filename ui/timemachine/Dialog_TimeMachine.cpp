@@ -15,6 +15,7 @@
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_TimeMachine.h"
 #include "ui_Widget_CompareHint.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -26,7 +27,7 @@ Widget_CompareHint::Widget_CompareHint(QWidget *parent)
     , ui(new Ui::Widget_CompareHint)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     ui->label->setText(tr("Red is the deleted section"));
     ui->label_2->setText(tr("Blue is a new section"));
@@ -115,13 +116,12 @@ void Dialog_TimeMachine::loadVersions()
 
 void Dialog_TimeMachine::initUi()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    CCommonHelper::addShadow(ui->Dialog_TimeMachine_Bg);
+    CWindowShadow::frame(this, ui->Dialog_TimeMachine_Bg);
     ui->Dialog_TimeMachine_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Time Machine"));
     for (QWidget *line : {static_cast<QWidget *>(ui->line_1), static_cast<QWidget *>(ui->line_2)}) {

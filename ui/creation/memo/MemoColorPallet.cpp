@@ -2,6 +2,7 @@
 #include "ui_MemoColorPallet.h"
 
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QCloseEvent>
 
@@ -20,7 +21,7 @@ MemoColorPallet::MemoColorPallet(QWidget *parent)
     , ui(new Ui::MemoColorPallet)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::framePictured(this);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     MemoItemManager *manager = MemoItemManager::getInstance();
     const QList<QPushButton *> buttons{ui->btnColor_1, ui->btnColor_2, ui->btnColor_3,

@@ -10,6 +10,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/MemoColorPallet.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,14 +44,13 @@ MemoItemWidget::MemoItemWidget(QWidget *parent)
     , ui(new Ui::MemoItemWidget)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("memoItemWidget"));
     m_frameless = new NcFramelessHelper(this);
     m_frameless->setMovable(true);
     m_frameless->setResizable(true);
     m_frameless->attachTo(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
-    CCommonHelper::addShadow(ui->MemoItemWidget_Bg);
+    CWindowShadow::frame(this, ui->MemoItemWidget_Bg);
 
     ui->textEdit->setMaxLength(kMaxLength);
     ui->textEdit->counterLabel()->hide();
@@ -87,7 +87,7 @@ void MemoItemWidget::initMenu()
     m_menu = new QMenu(this);
     m_menu->setMinimumWidth(120);
     m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_menu->setAttribute(Qt::WA_TranslucentBackground);
+    CWindowShadow::menu(m_menu);
     m_cut = m_menu->addAction(tr("Cut"));
     m_copy = m_menu->addAction(tr("Copy"));
     m_paste = m_menu->addAction(tr("Paste"));

@@ -9,6 +9,7 @@
 #include "ui/creation/memo/CMemoListSortModel.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -49,13 +50,12 @@ MemoListWidget::~MemoListWidget()
 
 void MemoListWidget::initView()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
     frameless->attachTo(this);
-    CCommonHelper::addShadow(ui->MemoListWidget_Bg);
+    CWindowShadow::frame(this, ui->MemoListWidget_Bg);
     ui->MemoListWidget_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setObjectName(QStringLiteral("CommonWidgetTitle"));
     ui->labelTitle->setObjectName(QStringLiteral("CommonLabelTitle"));

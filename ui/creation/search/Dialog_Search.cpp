@@ -5,20 +5,20 @@
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
+#include "ui/common/CWindowShadow.h"
 
 Dialog_Search::Dialog_Search(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog_Search)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_frameless = new NcFramelessHelper(this);
     m_frameless->setMovable(true);
     m_frameless->setResizable(false);
     m_frameless->attachTo(this);
     ui->Dialog_Search_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
-    CCommonHelper::addShadow(ui->Dialog_Search_Bg);
+    CWindowShadow::frame(this, ui->Dialog_Search_Bg);
     ui->widgetTitle->setTitle(tr("Search/Replace"));
     applyScale();
     initConnect();

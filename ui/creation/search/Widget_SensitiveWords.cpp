@@ -11,6 +11,7 @@
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
+#include "ui/common/CWindowShadow.h"
 
 #include <QDebug>
 
@@ -37,9 +38,8 @@ Widget_SensitiveWords::~Widget_SensitiveWords()
 
 void Widget_SensitiveWords::initUi()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CCommonHelper::addShadow(ui->Widget_SensitiveWords_Bg);
+    CWindowShadow::frame(this, ui->Widget_SensitiveWords_Bg);
     ui->Widget_SensitiveWords_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     auto *frameless = new NcFramelessHelper(this);
     frameless->setMovable(true);
