@@ -9,7 +9,6 @@ list(APPEND INKFARN_SOURCES
   platform/CUsKeyboardLayout.h platform/CUsKeyboardLayout.cpp
   platform/CSessionAutostart.h platform/CSessionAutostart.cpp
   platform/CUrlSchemeRegistration.h platform/CUrlSchemeRegistration.cpp
-  platform/CDesktopCompositor.h platform/CDesktopCompositor.cpp
 )
 list(APPEND INKFARN_SOURCES
   platform/CKeyDownReporter.h platform/CKeyDownReporter.cpp

@@ -314,7 +314,9 @@ void Widget_Creation_Top::on_btn_max_clicked()
 
 void Widget_Creation_Top::on_btn_creation_close_clicked()
 {
-    m_uiManager->saveChapter();
+    // The writing window stays while the store refuses the open text.
+    if (!m_uiManager->saveChapter())
+        return;
     emit sig_creation_close();
     m_uiManager->showBookshelf();
 }
@@ -323,7 +325,9 @@ void Widget_Creation_Top::on_btnReboot_clicked()
 {
     if (m_powerDialogOpen)
         return;
-    m_uiManager->saveChapter();
+    // No power action while the open text is not in the store.
+    if (!m_uiManager->saveChapter())
+        return;
     m_powerDialogOpen = true;
     QPointer<Widget_Creation_Top> self(this);
     QPointer<Dialog_Reboot> dialog = new Dialog_Reboot(this);

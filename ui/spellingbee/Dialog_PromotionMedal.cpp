@@ -41,6 +41,9 @@ Dialog_PromotionMedal::Dialog_PromotionMedal(QWidget *parent)
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/promotion.qss"));
     setStyleSheet(s == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, s));
     ui->btnConfirmGame->setFocusPolicy(Qt::NoFocus);
+    // Level names come from the service: never markup.
+    ui->labelMedalText_1->setTextFormat(Qt::PlainText);
+    ui->labelMedalText_2->setTextFormat(Qt::PlainText);
     connect(ui->btnConfirmGame, &QPushButton::clicked, this, [this]() { accept(); });
 }
 

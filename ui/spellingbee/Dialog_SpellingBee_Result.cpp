@@ -103,16 +103,26 @@ void Dialog_SpellingBee_Result::initData(int totalScore, int addScore, int level
     ui->labelScore_2->setText(points);
 
     QString medal;
+    int span = kLevelSpan;
     int progress = kLevelSpan;
     if (levelId >= kTopLevel) {
         medal = system->getLevelName(kTopLevel);
     } else {
-        progress = levelProgress(totalScore, system->getLevelScore(levelId));
+        // The way from this level's threshold to the next one's, when the
+        // level table knows both.
+        const int threshold = system->getLevelScore(levelId);
+        const int next = system->getLevelScore(levelId + 1);
+        if (next > threshold && !system->getLevelName(levelId + 1).isEmpty())
+            span = next - threshold;
+        progress = qBound(0, totalScore - threshold, span);
         medal = system->getLevelName(levelId + 1);
-        qDebug() << "result progress" << totalScore << totalScore - system->getLevelScore(levelId) << levelId
-                 << medal << frame;
+        qDebug() << "result progress" << totalScore << totalScore - threshold << levelId << medal << frame;
     }
-    const QString progressText = QStringLiteral("%1/%2").arg(progress).arg(kLevelSpan);
+    ui->progressBar->setRange(0, span);
+    ui->progressBar_2->setRange(0, span);
+    const QString progressText = QStringLiteral("%1/%2").arg(progress).arg(span);
+    ui->labelMedal->setTextFormat(Qt::PlainText);
+    ui->labelMedal_2->setTextFormat(Qt::PlainText);
     ui->labelMedal->setText(medal);
     ui->labelMedal_2->setText(medal);
     ui->labelProgress->setText(progressText);
@@ -124,14 +134,16 @@ void Dialog_SpellingBee_Result::initData(int totalScore, int addScore, int level
     qDebug().noquote() << QStringLiteral("Dialog_SpellingBee_Result::initUi == words=%1,place=%2")
                               .arg(m_outcome.words)
                               .arg(place + 1);
-    const bool loser = place >= kLoserFrom;
+    // Nothing written: no place and no congratulation.
+    const bool unplaced = place < 0 && m_outcome.words <= 0;
+    const bool loser = place >= kLoserFrom || unplaced;
     ui->stackedWidget->setCurrentWidget(loser ? ui->pageLoser : ui->pageWinner);
     QLabel *count = loser ? ui->labelCount_2 : ui->labelCount;
     QLabel *time = loser ? ui->labelTime_2 : ui->labelTime;
     QLabel *ranking = loser ? ui->labelRanking_2 : ui->labelRanking;
     count->setText(tr("%1word").arg(m_outcome.words));
     time->setText(m_outcome.duration);
-    ranking->setText(tr("rank%1").arg(placeText(place)));
+    ranking->setText(unplaced ? tr("no place") : tr("rank%1").arg(placeText(place)));
 }
 
 void Dialog_SpellingBee_Result::applyScale(double s)
