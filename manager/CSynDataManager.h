@@ -87,6 +87,7 @@ private:
     void completeHead();
     void endPass();
     void endRun();
+    void addTextVersionChecks();
     void abortRun();
     void requestChangeList(bool memoPass);
     void confirm(bool memoPass);
@@ -140,6 +141,8 @@ private:
     bool m_loopAgain = false;
     // Authors whose books' old data has been completed in this process.
     QSet<int> m_oldDataDone;
+    // Authors whose chapter texts' versions were compared in this process.
+    QSet<int> m_textVersionsChecked;
 };
 
 #endif // CSYNDATAMANAGER_H

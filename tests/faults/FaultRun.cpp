@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -122,8 +124,51 @@ int FaultRun::twoComputersSaveOneChapter(const QString &chapterName, bool thisFi
 
 QJsonObject FaultRun::figures()
 {
+    return figuresOf(false);
+}
+
+QJsonObject FaultRun::secondFigures()
+{
+    return figuresOf(true);
+}
+
+bool FaultRun::copyStoreTo(const QString &folder) const
+{
+    const QFileInfo store(storePath());
+    if (!store.exists())
+        return false;
+    QDir target(folder);
+    for (const QFileInfo &old : target.entryInfoList(QDir::Files))
+        QFile::remove(old.filePath());
+    // The database file and its log; the shared-memory index is rebuilt
+    // by the first connection that opens them.
+    for (const QString &name : {store.fileName(), store.fileName() + QStringLiteral("-wal")}) {
+        const QString from = store.dir().filePath(name);
+        if (QFileInfo::exists(from) && !QFile::copy(from, target.filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+bool FaultRun::restoreStoreFrom(const QString &folder) const
+{
+    const QFileInfo store(storePath());
+    if (!store.exists())
+        return false;
+    for (const QFileInfo &file : store.dir().entryInfoList({store.fileName() + QLatin1Char('*')}, QDir::Files))
+        QFile::remove(file.filePath());
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(file.filePath(), store.dir().filePath(file.fileName())))
+            return false;
+    }
+    return QFileInfo::exists(store.filePath());
+}
+
+QJsonObject FaultRun::figuresOf(bool second)
+{
     const QString serviceDb = QDir(m_serviceData.path()).filePath(QStringLiteral("service.db"));
-    if (runDriver({QStringLiteral("check"), serviceDb, journal()}, 60000) != 0)
+    const QStringList check{QStringLiteral("check"), serviceDb, journal()};
+    if ((second ? runSecondDriver(check, 60000) : runDriver(check, 60000)) != 0)
         return QJsonObject();
     const QStringList lines = m_lastOutput.split(QLatin1Char('\n'));
     for (const QString &line : lines) {

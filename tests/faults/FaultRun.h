@@ -25,6 +25,17 @@ public:
     // ended (it had not finished by itself).
     bool runDriverAndKill(const QStringList &modeArguments, int delayMs);
     QJsonObject figures();
+    // The figures of the second computer's store.
+    QJsonObject secondFigures();
+    // Copies the client's store (the database file with its log) into the
+    // folder, or puts such a copy back over the client's store: the store
+    // going back to an earlier state, as a crash of the machine or a copy
+    // from a backup does.
+    bool copyStoreTo(const QString &folder) const;
+    bool restoreStoreFrom(const QString &folder) const;
+    // How many of the texts this computer's store and the service lack;
+    // -1 when the driver failed.
+    int missingTexts(const QStringList &texts) { return missingTexts(false, texts); }
 
     // The same author on a second computer: the driver over its own data
     // folder. Its exit code as runDriver's.
@@ -51,6 +62,7 @@ private:
     QStringList driverArguments(const QStringList &modeArguments) const;
     int runDriverIn(const QString &clientData, const QStringList &modeArguments, int timeoutMs,
                     const QByteArray &faultPoint);
+    QJsonObject figuresOf(bool second);
     int missingTexts(bool second, const QStringList &texts);
 
     QTemporaryDir m_serviceData;

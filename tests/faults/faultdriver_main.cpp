@@ -504,6 +504,10 @@ int check(const QString &serviceDb, const QString &journalPath)
         }
     }
     figures.insert(QStringLiteral("silentlyPartial"), silentlyPartial);
+    figures.insert(QStringLiteral("importedBooks"),
+                   scalarInt(QStringLiteral("select count(*) from tb_book where bookName like '导入书-%'")));
+    figures.insert(QStringLiteral("serviceImportedBooks"),
+                   scalarInt(QStringLiteral("select count(*) from books where book_name like '导入书-%'"), service));
     figures.insert(QStringLiteral("incompleteBooks"),
                    scalarInt(QStringLiteral("select count(*) from tb_book where importState = %1")
                                  .arg(int(CInkfarnDb::ImportInterrupted))));
