@@ -3,6 +3,7 @@
 #include "../localservice/CServiceClient.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,33 @@ bool FaultRun::runDriverAndKill(const QStringList &modeArguments, int delayMs)
         return false;
     driver.kill();
     driver.waitForFinished(5000);
+    return true;
+}
+
+bool FaultRun::crashMachineDuring(const QStringList &modeArguments, int delayMs)
+{
+    QTemporaryDir copies;
+    if (!copies.isValid())
+        return false;
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("INKFARN_FAULT_SYNC_COPIES"), copies.path());
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    if (driver.waitForFinished(delayMs))
+        return false;
+    driver.kill();
+    driver.waitForFinished(5000);
+    const qint64 crashedAt = QDateTime::currentMSecsSinceEpoch();
+    const QStringList synced = QDir(copies.path()).entryList({QStringLiteral("synced-*")}, QDir::Dirs, QDir::Name);
+    if (synced.isEmpty() || !restoreStoreFrom(QDir(copies.path()).filePath(synced.last())))
+        return false;
+    const qint64 syncedAt = synced.last().section(QLatin1Char('-'), 1, 1).toLongLong();
+    QFile file(journal());
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    file.write(QStringLiteral("rollback %1 %2\n").arg(syncedAt).arg(crashedAt).toUtf8());
     return true;
 }
 

@@ -24,6 +24,12 @@ public:
     // Starts the driver and ends it hard after delayMs; true when it was
     // ended (it had not finished by itself).
     bool runDriverAndKill(const QStringList &modeArguments, int delayMs);
+    // A crash of the machine: the driver keeps its store as it stood at
+    // each disk sync of the log and is ended hard after delayMs; the store
+    // then goes back to its last synced state and the journal notes the
+    // time between that sync and the crash. False when the driver ended by
+    // itself or no sync came before the crash.
+    bool crashMachineDuring(const QStringList &modeArguments, int delayMs);
     QJsonObject figures();
     // The figures of the second computer's store.
     QJsonObject secondFigures();

@@ -100,6 +100,7 @@ private slots:
     void twoComputersSaveOneChapter();
     void storeThatWentBackLosesNoNewerText_data();
     void storeThatWentBackLosesNoNewerText();
+    void machineCrashTakesBackOnlyTheLastMoment();
     void tutorialNotebookIsWholeAfterAKill_data();
     void tutorialNotebookIsWholeAfterAKill();
 };
@@ -289,6 +290,26 @@ void TestKillPoints::storeThatWentBackLosesNoNewerText()
     QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
     QCOMPARE(world.missingTexts(texts), 0);
     const QJsonObject figures = world.figures();
+    QCOMPARE(figures.value("duplicates").toInt(), 0);
+    QCOMPARE(figures.value("stranded").toInt(), 0);
+    QCOMPARE(figures.value("jobs").toInt(), 0);
+}
+
+// A crash of the machine mid-work: the store goes back to its last disk
+// sync. Every save done before that sync is kept; one done after it is
+// either kept (it reached the service) or counted apart.
+void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
+{
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("13750000001")));
+    const QStringList work{QStringLiteral("work"), QStringLiteral("4242"), QStringLiteral("400"), world.journal()};
+    QVERIFY2(world.crashMachineDuring(work, 3000), "the driver ended before the crash or never synced");
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject figures = world.figures();
+    QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
+    qInfo().noquote() << QJsonDocument(figures).toJson(QJsonDocument::Compact);
+    QCOMPARE(figures.value("clientIntegrity").toString(), QStringLiteral("ok"));
+    QCOMPARE(figures.value("losses").toInt(), 0);
     QCOMPARE(figures.value("duplicates").toInt(), 0);
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);
