@@ -50,6 +50,8 @@ int FaultRun::runDriverIn(const QString &clientData, const QStringList &modeArgu
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!faultPoint.isEmpty())
         environment.insert(QStringLiteral("INKFARN_FAULT_POINT"), QString::fromLatin1(faultPoint));
+    if (m_resumeSession)
+        environment.insert(QStringLiteral("INKFARN_FAULT_RESUME_SESSION"), QStringLiteral("1"));
     driver.setProcessEnvironment(environment);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN),
                  QStringList{clientData, m_service.baseUrl(), m_phone, m_password} + modeArguments);

@@ -54,6 +54,10 @@ public:
     // Starts the driver in the given process, its errors forwarded.
     void startDriver(QProcess &driver, const QStringList &modeArguments) const;
 
+    // Later driver runs keep the session the store holds, as the program
+    // does with automatic sign-in (off: every run signs in anew).
+    void setResumeSession(bool resume) { m_resumeSession = resume; }
+
     CLocalServiceProcess &service() { return m_service; }
     QString journal() const { return m_client.filePath(QStringLiteral("journal.txt")); }
     QString clientData() const { return m_client.path(); }
@@ -75,6 +79,7 @@ private:
     QTemporaryDir m_client;
     QTemporaryDir m_secondClient;
     int m_twinSaves = 0;
+    bool m_resumeSession = false;
     CLocalServiceProcess m_service;
     QString m_phone;
     QString m_password;

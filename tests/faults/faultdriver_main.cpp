@@ -45,6 +45,7 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreDiskSync.h"
 #include "manager/CBookJobManager.h"
+#include "remote/CInkfarnHttp.h"
 #include "manager/CJobManager.h"
 #include "manager/CNoteBookManager.h"
 #include "manager/CPublicManager.h"
@@ -102,18 +103,40 @@ class Driver
 public:
     Driver(const QStringList &args) : m_args(args) {}
 
+    // As the program starts with automatic sign-in: the session the store
+    // keeps, no new one.
+    bool resumeStoredSession()
+    {
+        TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+        TS_SynchronizaTion_SynData versions;
+        T_SysRow row;
+        CInkfarnDb *db = CInkfarnDb::getInstance();
+        if (!db->getSysData(author, versions, row) || author.uid < 1
+            || !db->getUserData(author.uid, author, CPublicManager::getInstance()->userConf())
+            || author.token.isEmpty())
+            return false;
+        CInkfarnHttp *http = CInkfarnHttp::getInstance();
+        http->setToken(author.token);
+        http->setUniqueCode(author.uniqueCode);
+        http->setSessionCode(author.uid, author.uniqueCode);
+        return true;
+    }
+
     bool signIn()
     {
         CJobManager *jobs = CJobManager::getInstance();
+        const bool resume = qEnvironmentVariableIsSet("INKFARN_FAULT_RESUME_SESSION");
         // The service may be restarting: try for a while.
         QElapsedTimer waited;
         waited.start();
         for (;;) {
+            if (resume && resumeStoredSession())
+                break;
             TC_Author_Login login;
             login.phone = m_args.at(3);
             login.password = m_args.at(4);
             TS_Author_Login signedIn;
-            jobs->author_login(login, signedIn, false);
+            jobs->author_login(login, signedIn, resume);
             if (signedIn.head.code == 200)
                 break;
             if (waited.elapsed() > 20000)

@@ -272,6 +272,7 @@ void TestKillPoints::storeThatWentBackLosesNoNewerText()
     static int serial = 0;
     FaultRun world;
     QVERIFY(world.setUp(QStringLiteral("1374000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
+    world.setResumeSession(true);  // one session throughout, as the program keeps it
     const QString chapter = QStringLiteral("回退章");
     QCOMPARE(world.runDriver({QStringLiteral("twin-chapter"), chapter}), 0);
     QCOMPARE(world.runDriver({QStringLiteral("twin-save"), chapter, QStringLiteral("早先的稿子")}), 0);
