@@ -78,7 +78,7 @@ bool FaultRun::runDriverAndKill(const QStringList &modeArguments, int delayMs)
     return true;
 }
 
-bool FaultRun::crashMachineDuring(const QStringList &modeArguments, int delayMs)
+bool FaultRun::crashMachineDuring(const QStringList &modeArguments, int delayMs, int freezeServiceAtMs)
 {
     QTemporaryDir copies;
     if (!copies.isValid())
@@ -89,11 +89,22 @@ bool FaultRun::crashMachineDuring(const QStringList &modeArguments, int delayMs)
     environment.insert(QStringLiteral("INKFARN_FAULT_SYNC_COPIES"), copies.path());
     driver.setProcessEnvironment(environment);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
-    if (driver.waitForFinished(delayMs))
-        return false;
-    driver.kill();
-    driver.waitForFinished(5000);
+    const bool freezes = freezeServiceAtMs >= 0 && freezeServiceAtMs < delayMs;
+    if (freezes) {
+        if (driver.waitForFinished(freezeServiceAtMs))
+            return false;
+        m_service.freeze();
+    }
+    const bool ended = driver.waitForFinished(freezes ? delayMs - freezeServiceAtMs : delayMs);
+    if (!ended) {
+        driver.kill();
+        driver.waitForFinished(5000);
+    }
     const qint64 crashedAt = QDateTime::currentMSecsSinceEpoch();
+    if (freezes)
+        m_service.thaw();
+    if (ended)
+        return false;
     const QStringList synced = QDir(copies.path()).entryList({QStringLiteral("synced-*")}, QDir::Dirs, QDir::Name);
     if (synced.isEmpty() || !restoreStoreFrom(QDir(copies.path()).filePath(synced.last())))
         return false;

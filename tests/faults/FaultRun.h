@@ -28,8 +28,9 @@ public:
     // each disk sync of the log and is ended hard after delayMs; the store
     // then goes back to its last synced state and the journal notes the
     // time between that sync and the crash. False when the driver ended by
-    // itself or no sync came before the crash.
-    bool crashMachineDuring(const QStringList &modeArguments, int delayMs);
+    // itself or no sync came before the crash. With freezeServiceAtMs the
+    // service stops answering from then on (thawed after the crash).
+    bool crashMachineDuring(const QStringList &modeArguments, int delayMs, int freezeServiceAtMs = -1);
     QJsonObject figures();
     // The figures of the second computer's store.
     QJsonObject secondFigures();

@@ -43,6 +43,7 @@ struct Totals
     int incompleteBooks = 0;
     int machineCrashes = 0;
     int lostAtMachineCrash = 0;
+    int savesAfterLastSync = 0;
     int secondComputerImportChecks = 0;
     int secondComputerSilentlyPartial = 0;
     int secondComputerIncomplete = 0;
@@ -180,6 +181,7 @@ int main(int argc, char *argv[])
         totals.silentlyPartial += figures.value(QStringLiteral("silentlyPartial")).toInt();
         totals.incompleteBooks += figures.value(QStringLiteral("incompleteBooks")).toInt();
         totals.lostAtMachineCrash += figures.value(QStringLiteral("lostAtMachineCrash")).toInt();
+        totals.savesAfterLastSync += figures.value(QStringLiteral("savesAfterLastSync")).toInt();
         if (figures.value(QStringLiteral("clientIntegrity")).toString() != QLatin1String("ok")
             || figures.value(QStringLiteral("serviceIntegrity")).toString() != QLatin1String("ok"))
             ++totals.damagedStores;
@@ -203,6 +205,7 @@ int main(int argc, char *argv[])
                               {"silentlyPartialBooks", totals.silentlyPartial},
                               {"twoComputerLosses", totals.twinLosses},
                               {"machineCrashes", totals.machineCrashes},
+                              {"savesDoneAfterTheLastSync", totals.savesAfterLastSync},
                               {"savesLostAtMachineCrash", totals.lostAtMachineCrash},
                               {"secondComputerImportChecks", totals.secondComputerImportChecks},
                               {"secondComputerIncompleteBooks", totals.secondComputerIncomplete},

@@ -429,6 +429,7 @@ int check(const QString &serviceDb, const QString &journalPath)
     QMap<int, QList<Intent>> intents;
     QList<QPair<qint64, qint64>> windows;
     QList<QStringList> dones;
+    int savesAfterSync = 0;
     QFile file(journalPath);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         while (!file.atEnd()) {
@@ -446,6 +447,7 @@ int check(const QString &serviceDb, const QString &journalPath)
         bool optional = false;
         for (const auto &window : qAsConst(windows))
             optional = optional || (at > window.first && at <= window.second);
+        savesAfterSync += optional ? 1 : 0;
         QMap<int, int> &into = optional ? lastInWindow : lastDone;
         into[parts.at(1).toInt()] = qMax(into.value(parts.at(1).toInt()), parts.at(2).toInt());
     }
@@ -571,6 +573,7 @@ int check(const QString &serviceDb, const QString &journalPath)
                                  .arg(int(CInkfarnDb::ImportInterrupted))));
     figures.insert(QStringLiteral("losses"), losses);
     figures.insert(QStringLiteral("lostAtMachineCrash"), lostAtCrash);
+    figures.insert(QStringLiteral("savesAfterLastSync"), savesAfterSync);
     figures.insert(QStringLiteral("checkedChapters"), checked);
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);

@@ -100,6 +100,7 @@ private slots:
     void twoComputersSaveOneChapter();
     void storeThatWentBackLosesNoNewerText_data();
     void storeThatWentBackLosesNoNewerText();
+    void machineCrashTakesBackOnlyTheLastMoment_data();
     void machineCrashTakesBackOnlyTheLastMoment();
     void tutorialNotebookIsWholeAfterAKill_data();
     void tutorialNotebookIsWholeAfterAKill();
@@ -299,12 +300,22 @@ void TestKillPoints::storeThatWentBackLosesNoNewerText()
 // A crash of the machine mid-work: the store goes back to its last disk
 // sync. Every save done before that sync is kept; one done after it is
 // either kept (it reached the service) or counted apart.
+void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment_data()
+{
+    QTest::addColumn<bool>("serviceAway");
+    QTest::newRow("service reachable") << false;
+    QTest::newRow("service frozen: every save still queued") << true;
+}
+
 void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
 {
+    QFETCH(bool, serviceAway);
+    static int serial = 0;
     FaultRun world;
-    QVERIFY(world.setUp(QStringLiteral("13750000001")));
+    QVERIFY(world.setUp(QStringLiteral("1375000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
     const QStringList work{QStringLiteral("work"), QStringLiteral("4242"), QStringLiteral("400"), world.journal()};
-    QVERIFY2(world.crashMachineDuring(work, 3000), "the driver ended before the crash or never synced");
+    QVERIFY2(world.crashMachineDuring(work, 4000, serviceAway ? 1500 : -1),
+             "the driver ended before the crash or never synced");
     QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
     const QJsonObject figures = world.figures();
     QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
