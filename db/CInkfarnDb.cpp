@@ -1,5 +1,7 @@
 #include "db/CInkfarnDb.h"
 
+#include <cstdlib>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -183,6 +185,11 @@ bool CInkfarnDb::init()
         useWriteAheadLog(m_db);
         addQueueIndexes();
         m_diskSync.start(dbPath);
+        // The store lives as long as the process: its sync thread ends
+        // before the statics it uses do.
+        static const bool stopsAtExit =
+            std::atexit([] { CInkfarnDb::getInstance()->m_diskSync.stop(); }) == 0;
+        Q_UNUSED(stopsAtExit)
     }
     const bool upgraded = updateDb(script);
     return opened && upgraded;
