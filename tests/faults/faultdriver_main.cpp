@@ -480,7 +480,9 @@ int check(const QString &serviceDb, const QString &journalPath)
         const int chapterId = row.value(1).toInt();
         // The store holds the last save that returned, or a later one that
         // was stored when the driver was ended before it could say so.
-        bool storeOk = false;
+        // A chapter whose saves all came after the last disk sync before a
+        // crash of the machine owes none of them.
+        bool storeOk = done == 0 && lastInWindow.contains(localId);
         for (const Intent &intent : it.value()) {
             if (intent.digest == stored && intent.seq >= done)
                 storeOk = true;
@@ -650,6 +652,9 @@ void keepStoreAtEachSync(const QString &folder)
     if (folder.isEmpty())
         return;
     CStoreDiskSync::setAfterSync([folder](const QString &databasePath) {
+        // Every save that returned before now is in the log being copied:
+        // the copy's time is taken first.
+        const qint64 copiedAt = QDateTime::currentMSecsSinceEpoch();
         static int serial = 0;
         const QString connection = QStringLiteral("sync-copy");
         const QString making = QDir(folder).filePath(QStringLiteral("making"));
@@ -673,7 +678,7 @@ void keepStoreAtEachSync(const QString &folder)
             read.exec(QStringLiteral("COMMIT"));
         }
         const QString done = QDir(folder).filePath(
-            QStringLiteral("synced-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++serial, 6, 10, QLatin1Char('0')));
+            QStringLiteral("synced-%1-%2").arg(copiedAt).arg(++serial, 6, 10, QLatin1Char('0')));
         QDir().rename(making, done);
         // Only the last two are kept.
         QStringList kept = QDir(folder).entryList({QStringLiteral("synced-*")}, QDir::Dirs, QDir::Name);

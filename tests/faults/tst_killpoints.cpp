@@ -321,7 +321,7 @@ void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
     QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
     qInfo().noquote() << QJsonDocument(figures).toJson(QJsonDocument::Compact);
     QCOMPARE(figures.value("clientIntegrity").toString(), QStringLiteral("ok"));
-    QCOMPARE(figures.value("losses").toInt(), 0);
+    QVERIFY2(figures.value("losses").toInt() == 0, qPrintable(world.lastOutput()));
     QCOMPARE(figures.value("duplicates").toInt(), 0);
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);
