@@ -1,5 +1,7 @@
 #include "db/CInkfarnDb.h"
 
+#include <cstdlib>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -80,12 +82,14 @@ QString backupPathFor(const QString &dbPath)
 // The write-ahead log: a commit appends to one file instead of writing and
 // deleting a rollback journal, and readers never wait for a writer.
 // synchronous=NORMAL: a commit is in the operating system's hands when it
-// returns, so the end of the program, however abrupt, loses none; the log is
-// synced to the disk at each checkpoint, not at each commit (a disk sync per
-// edit cost ten times the whole fold). A power cut may take back the last
-// commits since the last sync; the file stays whole, and a job whose
-// deletion is taken back is only sent again (saves are idempotent, creates
-// are matched by their ledger on the service).
+// returns, so the end of the program, however abrupt, loses none; the log
+// reaches the disk from a thread of its own within about a second of a
+// commit (CStoreDiskSync), not inside each commit (a disk sync per edit cost
+// ten times the whole fold). A power cut may take back the commits of that
+// last moment; the file stays whole, a job whose deletion is taken back is
+// only sent again (saves name their base and their marks, creates are
+// matched by their ledger on the service), and texts the service holds from
+// before come back at the next synchronisation.
 void useWriteAheadLog(QSqlDatabase &db)
 {
     QSqlQuery pragma(db);
@@ -148,6 +152,7 @@ bool CInkfarnDb::init()
     const QString marker = root + kRebuildMarker;
     const QString script = root + kUpgradeScript;
 
+    m_diskSync.stop();
     if (m_db.isOpen())
         m_db.close();
     m_writeDepth = 0;
@@ -179,6 +184,12 @@ bool CInkfarnDb::init()
     if (opened) {
         useWriteAheadLog(m_db);
         addQueueIndexes();
+        m_diskSync.start(dbPath);
+        // The store lives as long as the process: its sync thread ends
+        // before the statics it uses do.
+        static const bool stopsAtExit =
+            std::atexit([] { CInkfarnDb::getInstance()->m_diskSync.stop(); }) == 0;
+        Q_UNUSED(stopsAtExit)
     }
     const bool upgraded = updateDb(script);
     return opened && upgraded;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "db/CStoreDiskSync.h"
 #include "db/DbBookRecords.h"
 #include "db/DbConfRecords.h"
 #include "db/DbJobRecords.h"
@@ -40,6 +41,8 @@ public:
     bool updateDb(const QString &scriptPath);
     QString databasePath() const;
     QString lastError() const { return m_lastError; }
+    // The disk syncs of the store's log since the store was opened.
+    int diskSyncCount() const { return m_diskSync.syncCount(); }
 
     // Runs work on the thread that owns the store, waiting for it when called
     // from another thread (the book import): the connection is only ever
@@ -206,10 +209,19 @@ public:
     // (-1: not known, a save then names none).
     int chapterServiceVersion(int localChapterId);
     bool setChapterServiceVersion(int localChapterId, int version);
+    // A new mark for a text about to be sent, kept with the marks of the
+    // texts sent since the service last answered; the service tells by
+    // them that a stored text of a later version came from this computer
+    // as the text's ancestor. Empty when the store refused the write.
+    QString markChapterSend(int localChapterId);
 
     // ---- imports that ended half-way ---------------------------------------
-    enum ImportState { ImportDone = 0, ImportQueuing = 1, ImportInterrupted = 2 };
+    // ImportStored: every chapter of an import is stored here and on its way
+    // to the service, which tells the other computers until it has them all.
+    enum ImportState { ImportDone = 0, ImportQueuing = 1, ImportInterrupted = 2, ImportStored = 3 };
     bool setBookImportState(int localBookId, int state);
+    int bookImportState(int localBookId);  // -1 when it could not be read
+    int chapterCountOfBook(int localBookId);  // -1 when it could not be read
     QList<int> booksOfImportState(int state);
     // True only when the store was read and holds no such book (neither on
     // the shelf nor in the recycle bin).
@@ -245,6 +257,7 @@ private:
 
     QString m_lastError;
     QSqlDatabase m_db;
+    CStoreDiskSync m_diskSync;
 };
 
 #endif // CINKFARNDB_H

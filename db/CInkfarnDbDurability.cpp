@@ -1,11 +1,20 @@
 // What the store keeps so that nothing is lost between two computers or in
 // an import that ended half-way: the version of the service's text each
 // chapter's text was based on (a save names it, so that the service can
-// tell a text changed elsewhere since and keep both), and the mark of a
+// tell a text changed elsewhere since and keep both), the marks of the
+// texts sent since the last answer, and the mark of a
 // book whose import has not stored all its chapters yet.
 #include "db/CInkfarnDb.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+// Marks kept of texts sent without an answer; an older one can only have
+// been stored by the service before a newer one, which answers for it.
+constexpr int kKeptSendMarks = 32;
+} // namespace
 
 int CInkfarnDb::chapterServiceVersion(int localChapterId)
 {
@@ -19,13 +28,47 @@ int CInkfarnDb::chapterServiceVersion(int localChapterId)
 bool CInkfarnDb::setChapterServiceVersion(int localChapterId, int version)
 {
     QSqlQuery query(m_db);
-    return exec(query, "update tb_chapter set serviceVersion = ? where localId = ?", {version, localChapterId});
+    // An answered save settles every text sent before it.
+    return exec(query, "update tb_chapter set serviceVersion = ?, sentTokens = '' where localId = ?",
+                {version, localChapterId});
+}
+
+QString CInkfarnDb::markChapterSend(int localChapterId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select sentTokens from tb_chapter where localId = ?", {localChapterId}) || !query.next())
+        return QString();
+    QStringList marks = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    query.finish();
+    marks.append(QString::number(QRandomGenerator::system()->generate64(), 36));
+    while (marks.size() > kKeptSendMarks)
+        marks.removeFirst();
+    const QString kept = marks.join(QLatin1Char(','));
+    if (!exec(query, "update tb_chapter set sentTokens = ? where localId = ?", {kept, localChapterId}))
+        return QString();
+    return kept;
 }
 
 bool CInkfarnDb::setBookImportState(int localBookId, int state)
 {
     QSqlQuery query(m_db);
     return exec(query, "update tb_book set importState = ? where localId = ?", {state, localBookId});
+}
+
+int CInkfarnDb::bookImportState(int localBookId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select importState from tb_book where localId = ?", {localBookId}) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+int CInkfarnDb::chapterCountOfBook(int localBookId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select count(*) from tb_chapter where localBookId = ?", {localBookId}) || !query.next())
+        return -1;
+    return query.value(0).toInt();
 }
 
 QList<int> CInkfarnDb::booksOfImportState(int state)

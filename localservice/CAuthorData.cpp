@@ -119,3 +119,21 @@ int CAuthorData::newAuthor(CServiceStore &store, const QString &phone, const QBy
                {QStringLiteral("作者%1").arg(uid), uid});
     return uid;
 }
+
+// An imported book is complete once it holds every chapter its import
+// announced; the other computers learn it from the book's data.
+void CAuthorData::settleImport(TS_CallContext &call, int bookId)
+{
+    QSqlQuery book = call.store.exec(QStringLiteral("SELECT import_state, import_chapters FROM books WHERE id = ?"),
+                                     {bookId});
+    if (!book.next() || book.value(0).toInt() != 1)
+        return;
+    const int expected = book.value(1).toInt();
+    book.finish();
+    const int held = call.store.scalar(QStringLiteral("SELECT COUNT(*) FROM chapters WHERE book_id = ?"),
+                                       {bookId}).toInt();
+    if (held < expected)
+        return;
+    call.store.exec(QStringLiteral("UPDATE books SET import_state = 0 WHERE id = ?"), {bookId});
+    call.recordChange(kChangeBookData, bookId);
+}

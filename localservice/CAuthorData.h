@@ -18,6 +18,8 @@ public:
     CAuthorData() = delete;
 
     static void requireBook(TS_CallContext &call, int bookId);
+    // Marks an imported book complete once it holds every announced chapter.
+    static void settleImport(TS_CallContext &call, int bookId);
     static void requireVolume(TS_CallContext &call, int bookId, int volumeId);
     // The book of a volume that the author owns.
     static int bookOfVolume(TS_CallContext &call, int volumeId);

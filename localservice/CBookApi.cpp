@@ -21,15 +21,26 @@ QJsonValue addBook(TS_CallContext &call)
     const int localId = call.in.integer("local_id");
     const qint64 stamp = call.in.integer("update_time");
     const qint64 time = call.in.timeOrNow("update_time");
+    // An imported book: 1 while chapters of it are still on their way (it is
+    // complete with "import_chapters"), 2 when its import ended half-way.
+    const int importState = call.in.integer("import_state", 0);
+    const int importChapters = call.in.integer("import_chapters", 0);
+    if (importState < 0 || importState > 2)
+        throw CRequestRefused(QStringLiteral("import_state must be 0, 1 or 2"));
+    if (importChapters < 0)
+        throw CRequestRefused(QStringLiteral("import_chapters must not be negative"));
     int bookId = CCreateLedger::find(call, QStringLiteral("book"), localId, stamp);
     if (bookId < 1) {
         bookId = call.store.insert(
-            QStringLiteral("INSERT INTO books (author_id, local_id, book_name, create_time, update_time)"
-                           " VALUES (?, ?, ?, ?, ?)"),
-            {call.session.authorId, localId, name, time, time});
+            QStringLiteral("INSERT INTO books (author_id, local_id, book_name, create_time, update_time,"
+                           " import_state, import_chapters) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {call.session.authorId, localId, name, time, time, importState, importChapters});
         CCreateLedger::remember(call, QStringLiteral("book"), localId, stamp, bookId);
-        call.recordChange(kChangeBookAdd, bookId, 0,
-                          QJsonObject{{QStringLiteral("book_name"), name}, {QStringLiteral("create_time"), time}});
+        QJsonObject extra{{QStringLiteral("book_name"), name}, {QStringLiteral("create_time"), time}};
+        if (importState != 0)
+            extra.insert(QStringLiteral("import_state"), importState);
+        call.recordChange(kChangeBookAdd, bookId, 0, extra);
+        CAuthorData::settleImport(call, bookId);
     }
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("uid"), call.session.authorId}};
@@ -63,6 +74,8 @@ QJsonValue bookInfo(TS_CallContext &call)
     query.next();
     const int chapters = call.store.scalar(
         QStringLiteral("SELECT COUNT(*) FROM chapters WHERE book_id = ? AND status = 1"), {bookId}).toInt();
+    const int importState = call.store.scalar(
+        QStringLiteral("SELECT import_state FROM books WHERE id = ?"), {bookId}).toInt();
     return QJsonObject{
         {QStringLiteral("author_id"), call.session.authorId},
         {QStringLiteral("book_id"), bookId},
@@ -77,6 +90,7 @@ QJsonValue bookInfo(TS_CallContext &call)
         {QStringLiteral("update_time"), query.value(7).toLongLong()},
         {QStringLiteral("del_time"), query.value(8).toLongLong()},
         {QStringLiteral("word_num"), CAuthorData::bookWordCount(call.store, bookId)},
+        {QStringLiteral("import_state"), importState},
     };
 }
 

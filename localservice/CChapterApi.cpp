@@ -15,8 +15,15 @@ namespace {
 
 constexpr int kMaxBatchChapters = 200;
 constexpr int kMaxFetchedChapters = 200;
+constexpr int kMaxSaveTokens = 64;
 
 qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
+
+QString conflictCopyName(const QString &name, qint64 time)
+{
+    return QStringLiteral("%1（冲突副本 %2）")
+        .arg(name, QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
 
 // Chapters of a volume in their order; chapters count from 1.
 QList<int> chaptersOfVolume(CServiceStore &store, int volumeId)
@@ -75,6 +82,7 @@ QJsonValue createChapter(TS_CallContext &call)
         chapterId = appendChapter(call, bookId, volumeId, localId, name, QString(),
                                   call.in.timeOrNow("update_time"));
         CCreateLedger::remember(call, QStringLiteral("chapter"), localId, stamp, chapterId);
+        CAuthorData::settleImport(call, bookId);
     }
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("chapter_id"), chapterId}, {QStringLiteral("chapter_name"), name}};
@@ -119,6 +127,7 @@ QJsonValue batchCreate(TS_CallContext &call)
     if (!ids.isEmpty())
         call.recordChange(kChangeChapterTexts, bookId, 0,
                           QJsonObject{{QStringLiteral("cids"), ids.join(QLatin1Char(','))}});
+    CAuthorData::settleImport(call, bookId);
     return created;
 }
 
@@ -164,7 +173,7 @@ QJsonValue chapterMenu(TS_CallContext &call)
     const QString order = call.in.text("order", QStringLiteral("asc"));
     const bool descending = order.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
     QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT c.id, c.chapter_name, c.order_num, c.status, c.volume_id, c.del_time"
+        QStringLiteral("SELECT c.id, c.chapter_name, c.order_num, c.status, c.volume_id, c.del_time, c.version"
                        " FROM chapters c LEFT JOIN volumes v ON v.id = c.volume_id WHERE c.book_id = ?"
                        " ORDER BY COALESCE(v.order_num, 0) %1, c.volume_id %1, c.order_num %1, c.id %1")
             .arg(descending ? "DESC" : "ASC"),
@@ -177,7 +186,8 @@ QJsonValue chapterMenu(TS_CallContext &call)
                                 {QStringLiteral("order_num"), query.value(2).toInt()},
                                 {QStringLiteral("status"), query.value(3).toInt()},
                                 {QStringLiteral("volume_id"), query.value(4).toInt()},
-                                {QStringLiteral("del_time"), query.value(5).toLongLong()}});
+                                {QStringLiteral("del_time"), query.value(5).toLongLong()},
+                                {QStringLiteral("version"), query.value(6).toInt()}});
     return QJsonObject{{QStringLiteral("order"), descending ? QStringLiteral("desc") : QStringLiteral("asc")},
                        {QStringLiteral("word_num"), CAuthorData::bookWordCount(call.store, bookId)},
                        {QStringLiteral("menu"), menu}};
@@ -229,35 +239,63 @@ QJsonValue chapters(TS_CallContext &call)
     return list;
 }
 
-// When a text edit was made on a text the service no longer holds, the
-// stored text is kept as a copy placed right after the chapter. A save
-// that names the version it was based on conflicts when that version is
-// not the stored one any more; one that names none (an older client)
-// conflicts when it is older than a text another session stored. A stored
-// text the same session wrote is its own earlier save, never a conflict.
+// The marks a save carries of itself and of the saves its computer sent
+// since its last answered one ("save_tokens", separated by commas, its
+// own last).
+QStringList saveTokens(const TS_CallContext &call)
+{
+    QStringList tokens = call.in.text("save_tokens").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &token : tokens)
+        token = token.trimmed();
+    tokens.removeAll(QString());
+    if (tokens.size() > kMaxSaveTokens)
+        throw CRequestRefused(QStringLiteral("save_tokens lists more than %1 marks").arg(kMaxSaveTokens));
+    return tokens;
+}
+
+// A save that names the version it was based on changed a text made
+// since when that version is not the stored one any more, whichever
+// computer or session stored it: a computer whose store went back holds
+// an older text than the one it sent before. The stored text is the
+// save's own ancestor only when this computer sent it and has not had an
+// answer since (the answer was lost), which its marks tell. A save that
+// names no version (an older client) conflicts when it is older than a
+// text another session stored.
+bool overwritesNewerText(const TS_CallContext &call, const QSqlQuery &stored, const QStringList &tokens,
+                         qint64 editTime)
+{
+    if (call.in.has("base_version")) {
+        if (call.in.integer("base_version", -1) == stored.value(6).toInt())
+            return false;
+        const QString storedToken = stored.value(7).toString();
+        return storedToken.isEmpty() || !tokens.contains(storedToken);
+    }
+    const bool otherSession = stored.value(5).toInt() != call.session.sessionId;
+    return otherSession && editTime > 0 && editTime < stored.value(4).toLongLong();
+}
+
+// The stored text is kept as a copy placed right after the chapter, named
+// so that the author tells it from the chapter.
 QJsonArray keepConflictCopy(TS_CallContext &call, int bookId, int chapterId, const QString &newContent,
-                            qint64 editTime)
+                            const QStringList &tokens, qint64 editTime)
 {
     QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT volume_id, chapter_name, content, order_num, update_time, last_session, version"
-                       " FROM chapters WHERE id = ?"),
+        QStringLiteral("SELECT volume_id, chapter_name, content, order_num, update_time, last_session, version,"
+                       " save_token FROM chapters WHERE id = ?"),
         {chapterId});
     query.next();
     const int volumeId = query.value(0).toInt();
     const QString storedContent = query.value(2).toString();
-    const bool otherSession = query.value(5).toInt() != call.session.sessionId;
-    const bool changedSince = call.in.has("base_version")
-                                  ? call.in.integer("base_version", -1) != query.value(6).toInt()
-                                  : editTime > 0 && editTime < query.value(4).toLongLong();
-    if (!changedSince || !otherSession || storedContent == newContent || storedContent.isEmpty())
+    if (storedContent == newContent || storedContent.isEmpty()
+        || !overwritesNewerText(call, query, tokens, editTime))
         return QJsonArray();
 
-    const QString name = query.value(1).toString();
+    const qint64 time = now();
+    const QString name = conflictCopyName(query.value(1).toString(), time);
     const int order = query.value(3).toInt() + 1;
     query.finish();
     call.store.exec(QStringLiteral("UPDATE chapters SET order_num = order_num + 1 WHERE volume_id = ? AND order_num >= ?"),
                     {volumeId, order});
-    const qint64 time = now();
     const int copyId = call.store.insert(
         QStringLiteral("INSERT INTO chapters (book_id, volume_id, chapter_name, content, word_count, order_num,"
                        " create_time, update_time, last_session) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -265,7 +303,8 @@ QJsonArray keepConflictCopy(TS_CallContext &call, int bookId, int chapterId, con
          call.session.sessionId});
     call.recordChange(kChangeChapterAdd, bookId, copyId,
                       QJsonObject{{QStringLiteral("chapter_name"), name}, {QStringLiteral("order_num"), order},
-                                  {QStringLiteral("create_time"), time}, {QStringLiteral("volume_id"), volumeId}});
+                                  {QStringLiteral("create_time"), time}, {QStringLiteral("volume_id"), volumeId},
+                                  {QStringLiteral("conflict_copy"), 1}});
     call.recordChange(kChangeChapterContent, bookId, copyId);
     return QJsonArray{QJsonObject{{QStringLiteral("chapter_id"), copyId},
                                   {QStringLiteral("chapter_name"), name},
@@ -288,11 +327,13 @@ QJsonValue editChapter(TS_CallContext &call)
     QJsonArray copies;
     if (hasContent) {
         const QString content = call.in.text("content");
-        copies = keepConflictCopy(call, bookId, chapterId, content, editTime);
+        const QStringList tokens = saveTokens(call);
+        copies = keepConflictCopy(call, bookId, chapterId, content, tokens, editTime);
         // Every new text is a new version; the same text again is not.
         call.store.exec(QStringLiteral("UPDATE chapters SET version = version + (content <> ?), content = ?,"
-                                       " word_count = ? WHERE id = ?"),
-                        {content, content, CAuthorData::wordCount(content), chapterId});
+                                       " word_count = ?, save_token = ? WHERE id = ?"),
+                        {content, content, CAuthorData::wordCount(content),
+                         tokens.isEmpty() ? QString() : tokens.last(), chapterId});
     }
     if (hasName)
         call.store.exec(QStringLiteral("UPDATE chapters SET chapter_name = ? WHERE id = ?"),

@@ -2,7 +2,9 @@
 
 #include "T_ServiceTypes.h"
 
+#include <QPair>
 #include <QSqlError>
+#include <QStringList>
 #include <QUuid>
 
 namespace {
@@ -34,7 +36,8 @@ const char *const kSchema[] = {
     " cover TEXT NOT NULL DEFAULT '', channel_type INTEGER NOT NULL DEFAULT 0,"
     " cate_id INTEGER NOT NULL DEFAULT 0, first_cate_id INTEGER NOT NULL DEFAULT 0,"
     " status INTEGER NOT NULL DEFAULT 1, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL,"
-    " del_time INTEGER NOT NULL DEFAULT 0)",
+    " del_time INTEGER NOT NULL DEFAULT 0, import_state INTEGER NOT NULL DEFAULT 0,"
+    " import_chapters INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS volumes ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER NOT NULL REFERENCES books(id) ON DELETE CASCADE,"
     " volume_name TEXT NOT NULL, order_num INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
@@ -45,7 +48,8 @@ const char *const kSchema[] = {
     " chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '',"
     " word_count INTEGER NOT NULL DEFAULT 0, order_num INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 1,"
     " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL, del_time INTEGER NOT NULL DEFAULT 0,"
-    " last_session INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0)",
+    " last_session INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 0,"
+    " save_token TEXT NOT NULL DEFAULT '')",
     "CREATE INDEX IF NOT EXISTS chapters_by_book ON chapters(book_id, volume_id, order_num)",
     "CREATE TABLE IF NOT EXISTS blades ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, chapter_id INTEGER NOT NULL REFERENCES chapters(id) ON DELETE CASCADE,"
@@ -158,18 +162,30 @@ bool CServiceStore::createSchema(QString *error)
             return false;
         }
     }
-    // A store made before chapters carried their text's version gains it.
-    QSqlQuery columns(m_db);
-    bool hasVersion = false;
-    columns.exec(QStringLiteral("PRAGMA table_info(chapters)"));
-    while (columns.next())
-        hasVersion = hasVersion || columns.value(1).toString() == QLatin1String("version");
-    columns.finish();
-    if (!hasVersion) {
-        QSqlQuery alter(m_db);
-        if (!alter.exec(QStringLiteral("ALTER TABLE chapters ADD COLUMN version INTEGER NOT NULL DEFAULT 0"))) {
-            *error = alter.lastError().text();
-            return false;
+    // A store made before chapters carried their text's version or the
+    // mark of the save that wrote it, or before books carried the state of
+    // their import, gains the columns.
+    const QList<QPair<QString, QStringList>> added{
+        {QStringLiteral("chapters"),
+         {QStringLiteral("version INTEGER NOT NULL DEFAULT 0"), QStringLiteral("save_token TEXT NOT NULL DEFAULT ''")}},
+        {QStringLiteral("books"),
+         {QStringLiteral("import_state INTEGER NOT NULL DEFAULT 0"),
+          QStringLiteral("import_chapters INTEGER NOT NULL DEFAULT 0")}}};
+    for (const auto &table : added) {
+        QStringList columnNames;
+        QSqlQuery columns(m_db);
+        columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table.first));
+        while (columns.next())
+            columnNames.append(columns.value(1).toString());
+        columns.finish();
+        for (const QString &column : table.second) {
+            if (columnNames.contains(column.section(QLatin1Char(' '), 0, 0)))
+                continue;
+            QSqlQuery alter(m_db);
+            if (!alter.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.first, column))) {
+                *error = alter.lastError().text();
+                return false;
+            }
         }
     }
     return true;

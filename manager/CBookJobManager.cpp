@@ -528,6 +528,7 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
     book->recyleTime = reply.del_time;
     book->channelType = reply.channel_type;
     m_db->requireWrite(m_db->updateBook(book), "updateBook");
+    applyServiceImportState(book, reply.import_state);
     refreshBookItem(book);
 }
 

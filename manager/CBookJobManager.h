@@ -111,8 +111,20 @@ public:
     // The book of a failed import goes with everything queued for it, on
     // this computer and (once the service made it) on the service.
     void abandonImport(int localBookId);
+    // The service's import state of a book (0 complete, else incomplete).
+    void applyServiceImportState(T_Book *book, int serviceState);
+
+    // The name a copy of a chapter's text takes when two texts of it met:
+    // the author tells it from the chapter by its name.
+    static QString conflictCopyName(const QString &chapterName, qint64 secsSinceEpoch);
+    // Conflict copies reached this computer (its own save's answer or the
+    // download synchronisation).
+    void reportConflictCopies(int localBookId, const QStringList &copyNames);
 
 signals:
+    // Chapters hold conflict copies now (their names): the windows tell
+    // the author.
+    void conflictCopyArrived(int localBookId, const QStringList &copyNames);
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
     // The import of a text file failed (an InkfarnError); nothing of it stays.
@@ -132,6 +144,7 @@ private:
     // Books whose import ended before all their chapters were stored are
     // marked incomplete, and the author is told.
     void markImportInterrupted(int localBookId);
+    void fillImportState(TC_Books_AddBook &request);
     void finishFailedImport(int localBookId);
     void reportInterruptedImports();
     // False: a chapter could not be read from the store.
@@ -166,6 +179,7 @@ private:
     void asynBackChapterCreate(const QByteArray &body);
     void asynBackChapterBatch(const QByteArray &body);
     void asynBackChapterMenu(const QByteArray &body);
+    bool holdsOlderText(T_Chapter *chapter, int serviceVersion);
     void asynBackChapterInfo(const QByteArray &body);
     void asynBackChapterContents(const QByteArray &body);
     void asynBackTimeMachine(const QByteArray &body);

@@ -432,6 +432,22 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
         requestVolumeList(book);
 }
 
+// Whether the service holds a later text of the chapter than the one this
+// store's text was based on while no text of this computer is on its way:
+// a store that went back (a copy put back, a crash of the machine) learns
+// the texts it lost. A text on its way reaches the service on its old base
+// and the service keeps its own text as a copy.
+bool CBookJobManager::holdsOlderText(T_Chapter *chapter, int serviceVersion)
+{
+    if (serviceVersion < 0)
+        return false;
+    const int known = m_db->chapterServiceVersion(chapter->localId);
+    if (known >= serviceVersion)
+        return false;
+    CBookViewHooks::hooks().isChapterOpen(chapter);  // the editor's typed text goes to the store first
+    return !hasPendingText(chapter);
+}
+
 void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
 {
     TS_Chapter_Menu reply;
@@ -450,6 +466,9 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
             chapter->recycleTime = item.del_time;
             chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
             m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
+            if (holdsOlderText(chapter, item.version)
+                && !CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
+                CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
             continue;
         }
         const int localVolumeId = book->getVolumeLocalId(item.volume_id);

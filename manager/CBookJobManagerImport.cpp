@@ -279,9 +279,10 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             m_db->beginWrite();
             const bool batchStored = book && chapter_batchCreate(book, importTime, batch);
             bool queued = batchStored;
-            // The last step stores the book as complete with its last chapters.
+            // The last step stores the book as complete here with its last
+            // chapters; the service learns how many it is to hold.
             if (queued && first + kChaptersPerJob >= chapters.size())
-                queued = m_db->setBookImportState(localBookId, CInkfarnDb::ImportDone);
+                queued = m_db->setBookImportState(localBookId, CInkfarnDb::ImportStored);
             if (!m_db->endWrite(queued) || !queued) {
                 qWarning() << "storing imported chapters failed:" << m_db->lastError();
                 if (batchStored) {
@@ -330,7 +331,13 @@ void CBookJobManager::markImportInterrupted(int localBookId)
 void CBookJobManager::reportInterruptedImports()
 {
     for (int localBookId : m_db->booksOfImportState(CInkfarnDb::ImportQueuing)) {
-        if (!m_importsQueuing.contains(localBookId))
+        if (m_importsQueuing.contains(localBookId))
+            continue;
+        // An import ended before it stored a chapter leaves no empty book,
+        // here or (once its create went out) on the service.
+        if (m_db->chapterCountOfBook(localBookId) == 0)
+            abandonImport(localBookId);
+        else
             markImportInterrupted(localBookId);
     }
     for (int localBookId : m_db->booksOfImportState(CInkfarnDb::ImportInterrupted)) {
@@ -351,10 +358,52 @@ void CBookJobManager::clearHtml(QString &text)
     CBookTextFile::clearHtml(text);
 }
 
+// What the create of an imported book tells the service, so that every
+// computer of the author shows the book incomplete until the service holds
+// all its chapters (or for good when the import ended half-way).
+void CBookJobManager::fillImportState(TC_Books_AddBook &request)
+{
+    const int localBookId = request.custom.localBookId;
+    switch (m_db->bookImportState(localBookId)) {
+    case CInkfarnDb::ImportStored:
+        request.import_state = 1;
+        request.import_chapters = qMax(0, m_db->chapterCountOfBook(localBookId));
+        break;
+    case CInkfarnDb::ImportQueuing:
+    case CInkfarnDb::ImportInterrupted:
+        request.import_state = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+// The import state the service holds of a book this computer did not
+// import (or whose import here ended half-way) becomes its mark here.
+void CBookJobManager::applyServiceImportState(T_Book *book, int serviceState)
+{
+    if (!book || serviceState < 0)
+        return;
+    const int local = m_db->bookImportState(book->localId);
+    if (local < 0 || local == CInkfarnDb::ImportQueuing || local == CInkfarnDb::ImportStored)
+        return;  // this computer's own import runs: its mark is its own
+    const bool incomplete = serviceState != 0;
+    if (incomplete == (local == CInkfarnDb::ImportInterrupted))
+        return;
+    if (!m_db->setBookImportState(book->localId,
+                                  incomplete ? CInkfarnDb::ImportInterrupted : CInkfarnDb::ImportDone)) {
+        qWarning() << "the import state of book" << book->localId << "could not be stored";
+        return;
+    }
+    book->importIncomplete = incomplete;
+    refreshBookItem(book);
+}
+
 void CBookJobManager::on_ImportBookThreadComplete(TC_Books_AddBook *tData)
 {
     if (!tData)
         return;
+    fillImportState(*tData);
     m_http->books_addBook_asyn(*tData);
     noteSent(tData->custom);
     delete tData;

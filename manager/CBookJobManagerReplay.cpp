@@ -84,6 +84,7 @@ CJobManager::Replay CBookJobManager::replayBooks(T_JobData &job)
     if (job.jobType == 1002) {
         TC_Books_AddBook request(job.content, job.createTime, job.createTime, QString());
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
+        fillImportState(request);
         m_http->books_addBook_asyn(request);
         return Replay::Sent;
     }
@@ -204,8 +205,12 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         request.update_time = job.createTime;
         if (!request.nameChanged && !request.contentChanged)
             return Replay::Never;
-        if (request.contentChanged)
+        if (request.contentChanged) {
             request.base_version = m_db->chapterServiceVersion(job.localChapterId);
+            request.save_tokens = m_db->markChapterSend(job.localChapterId);
+            if (request.save_tokens.isEmpty())
+                return Replay::NotYet;  // unmarked, the service could not tell it from an older text
+        }
         m_http->chapter_newEditChapter_asyn(request);
         return Replay::Sent;
     }

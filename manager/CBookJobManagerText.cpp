@@ -11,6 +11,7 @@
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,12 +36,18 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = 1016;
     const QueueResult queued = queueJob(book, tag, request.content, request.update_time, 0);
-    if (!change.commit(queued != QueueResult::Failed))
+    const bool sendNow =
+        queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv;
+    // The mark of the text sent is stored with the text: a store that
+    // went back never holds a mark of a text it lost.
+    if (sendNow)
+        request.save_tokens = m_db->markChapterSend(chapter->localId);
+    if (!change.commit(queued != QueueResult::Failed && (!sendNow || !request.save_tokens.isEmpty())))
         return false;
     if (book)
         book->lastEditChapterId = chapter->localId;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
-    if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv) {
+    if (sendNow) {
         request.base_version = m_db->chapterServiceVersion(chapter->localId);
         m_http->chapter_edit_content_asyn(request);
         noteSent(tag);
@@ -145,8 +152,9 @@ bool CBookJobManager::applyDownloadedText(T_Book *book, T_Chapter *chapter, cons
     if (chapter->isContentLoaded && chapter->content != content
         && CBookViewHooks::hooks().isChapterOpen(chapter) && hasPendingText(chapter)) {
         qWarning() << "downloaded text of open chapter" << chapter->localId << "kept as a copy";
-        if (keepDownloadAsCopy(book, chapter, chapter->name, content))
-            CBookViewHooks::hooks().showCopyTip(tr("chapter copy"));
+        const QString copyName = conflictCopyName(chapter->name, QDateTime::currentSecsSinceEpoch());
+        if (keepDownloadAsCopy(book, chapter, copyName, content))
+            reportConflictCopies(book->localId, {copyName});
         return false;
     }
     chapter->content = content;
@@ -257,7 +265,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
         return;
     qDebug() << "chapter copies for" << reply.book_id << reply.volume_id << reply.chapter_id;
     const int localVolumeId = book->getVolumeLocalId(reply.volume_id);
-    int inserted = 0;
+    QStringList copyNames;
     for (const QJsonValue &value : qAsConst(reply.chapter_copy)) {
         const QJsonObject copy = value.toObject();
         if (!copy.contains(QStringLiteral("chapter_id")) || !copy.contains(QStringLiteral("chapter_name"))
@@ -301,12 +309,25 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
         const int position = std::max(0, std::min(orderNum - 1, int(book->chapterList.size())));
         book->chapterList.insert(position, chapter);
         CBookViewHooks::hooks().addTreeChapter(book, chapter);
-        ++inserted;
+        copyNames.append(name);
     }
-    if (inserted > 0) {
-        book->updateWordNum();
-        CBookViewHooks::hooks().showCopyTip(tr("chapter copy"));
-    }
+    if (copyNames.isEmpty())
+        return;
+    book->updateWordNum();
+    reportConflictCopies(book->localId, copyNames);
+}
+
+QString CBookJobManager::conflictCopyName(const QString &chapterName, qint64 secsSinceEpoch)
+{
+    return QStringLiteral("%1（冲突副本 %2）")
+        .arg(chapterName,
+             QDateTime::fromSecsSinceEpoch(secsSinceEpoch).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+void CBookJobManager::reportConflictCopies(int localBookId, const QStringList &copyNames)
+{
+    qInfo() << "conflict copies" << copyNames << "in book" << localBookId;
+    emit conflictCopyArrived(localBookId, copyNames);
 }
 
 void CBookJobManager::asynBackTimeMachine(const QByteArray &body)

@@ -73,9 +73,6 @@ CBookViewHooks::Hooks defaults()
     hooks.chapterContent = [](T_Book *book, T_Chapter *chapter) {
         CUiBridge::instance()->chapterContent(book, chapter);
     };
-    hooks.showCopyTip = [](const QString &text) {
-        CUiBridge::instance()->showStateTip(text, true, 2000);
-    };
     hooks.setBookSynCount = [](T_Book *book) { CSynDataManager::getInstance()->setBookSynCount(book); };
     hooks.addSynItem = [](int changeType, int bookId, int chapterId) {
         CSynDataManager::getInstance()->addSynItem(changeType, bookId, chapterId, 0);

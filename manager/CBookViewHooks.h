@@ -43,7 +43,6 @@ public:
         // Editor: lets go of a chapter before its record is freed.
         std::function<void(T_Book *book, T_Chapter *chapter)> releaseChapter;
         std::function<void(T_Book *book, T_Chapter *chapter)> chapterContent;
-        std::function<void(const QString &text)> showCopyTip;
 
         // Download synchronisation: the replies a book expects in this run,
         // and the change items it schedules.

@@ -162,6 +162,8 @@ void CSynDataManager::setSynData(const QByteArray &body, int listToken)
     m_listToken = 0;
     clearSynList();
     CInkfarnUrl::setHttpSynBookData(body, &m_reply);
+    if (m_pass == BookPass)
+        addTextVersionChecks();
     for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list))
         printSynType(item);
     countExpectedReplies();
@@ -296,8 +298,25 @@ void CSynDataManager::endPass()
     }
 }
 
+// The first run of a signed-in author in this process compares every
+// book's chapter versions with the ones this store's texts were based on:
+// the download sends no computer its own changes, so a store that went back
+// learns the texts it lost only so. The chapter list's answer queues them.
+void CSynDataManager::addTextVersionChecks()
+{
+    const int uid = m_publicManager->authorInfo().uid;
+    if (uid < 1 || m_textVersionsChecked.contains(uid))
+        return;
+    for (const T_Book *book : qAsConst(m_publicManager->bookList())) {
+        if (book->bookId >= 1 && book->bookId != CBookJobManager::kNotebookBookId)
+            addSynItem(LoadChapterList, book->bookId, 0, 0);
+    }
+}
+
 void CSynDataManager::endRun()
 {
+    // Checked once the run applied the versions' answers.
+    m_textVersionsChecked.insert(m_publicManager->authorInfo().uid);
     m_uiManager->endSynData(true);
     qDebug() << "syn end ======";
     m_publicManager->resetAllSynState();
@@ -555,8 +574,10 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBo
     request.custom.runNext = 1;
     request.custom.syn = 1;
     noteRefused(m_bookJobs->books_add(request, true) != nullptr, "books_add");
-    if (T_Book *book = m_publicManager->getBookByBookId(item.bookId))
+    if (T_Book *book = m_publicManager->getBookByBookId(item.bookId)) {
         book->isChapterLoaded = true;
+        m_bookJobs->applyServiceImportState(book, extra.value(QStringLiteral("import_state")).toInt(0));
+    }
     if (item.synId < 1)
         addSynItem(2, item.bookId, 0, 0);
     return Step::Advance;
@@ -683,7 +704,10 @@ CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_Sy
     request.custom.chapterId = item.chapterId;
     request.custom.jobType = 1008;
     request.custom.syn = 1;
-    noteRefused(m_bookJobs->chapter_create(request), "chapter_create");
+    const bool created = m_bookJobs->chapter_create(request);
+    noteRefused(created, "chapter_create");
+    if (created && extra.value(QStringLiteral("conflict_copy")).toInt() == 1)
+        m_bookJobs->reportConflictCopies(book->localId, {name});
     return Step::Advance;
 }
 

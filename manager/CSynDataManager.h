@@ -89,6 +89,7 @@ private:
     void completeHead();
     void endPass();
     void endRun();
+    void addTextVersionChecks();
     void abortRun();
     void requestChangeList(bool memoPass);
     void confirm(bool memoPass);
@@ -142,6 +143,8 @@ private:
     bool m_loopAgain = false;
     // Authors whose books' old data has been completed in this process.
     QSet<int> m_oldDataDone;
+    // Authors whose chapter texts' versions were compared in this process.
+    QSet<int> m_textVersionsChecked;
 };
 
 #endif // CSYNDATAMANAGER_H

@@ -14,6 +14,11 @@ struct TC_Books_AddBook
     int update_time = 0;
     char isImport = 0;  // the book comes from a file import
     QString cover;      // the cover chosen at creation; not sent
+    // An imported book: 1 while the service lacks chapters of it (it holds
+    // import_chapters when complete), 2 when the import ended half-way;
+    // 0: no import, not sent.
+    int import_state = 0;
+    int import_chapters = 0;
 
     TC_Books_AddBook() = default;
     TC_Books_AddBook(const QString &bookName, int createTime, int updateTime,
@@ -123,6 +128,7 @@ struct TS_Books_Info
     int update_time = 0;
     int del_time = 0;
     int word_num = 0;
+    int import_state = -1;  // 0 complete, 1 importing, 2 import ended half-way; -1: not told
 };
 
 struct TS_Books_ListItem

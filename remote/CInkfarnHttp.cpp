@@ -264,6 +264,10 @@ void CInkfarnHttp::books_addBook_asyn(TC_Books_AddBook &request)
     m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localBookId);
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
     m_params.appendQueryInt(QStringLiteral("import"), 1);
+    if (request.import_state > 0) {
+        m_params.appendQueryInt(QStringLiteral("import_state"), request.import_state);
+        m_params.appendQueryInt(QStringLiteral("import_chapters"), request.import_chapters, true);
+    }
     postAsyn(BooksAdd, request.custom);
 }
 
@@ -436,6 +440,8 @@ void CInkfarnHttp::chapter_newEditChapter_asyn(TC_Chapter_Edit &request)
         m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
     if (request.contentChanged && request.base_version >= 0)
         m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
+    if (request.contentChanged && !request.save_tokens.isEmpty())
+        m_params.appendQueryItem(QStringLiteral("save_tokens"), request.save_tokens);
     postAsyn(ChapterEdit, request.custom);
 }
 
@@ -448,6 +454,8 @@ void CInkfarnHttp::chapter_edit_content_asyn(TC_Chapter_Edit_Content &request)
     m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
     if (request.base_version >= 0)
         m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
+    if (!request.save_tokens.isEmpty())
+        m_params.appendQueryItem(QStringLiteral("save_tokens"), request.save_tokens);
     qDebug() << "CInkfarnHttp::chapter_edit_content_asyn";
     postAsyn(ChapterEdit, request.custom);
 }

@@ -242,6 +242,7 @@ void CInkfarnUrl::setHttpBookInfo(const QByteArray &body, TS_Books_Info *reply)
     readJsonInt(content, QStringLiteral("update_time"), reply->update_time);
     readJsonInt(content, QStringLiteral("del_time"), reply->del_time);
     readJsonInt(content, QStringLiteral("word_num"), reply->word_num);
+    readJsonInt(content, QStringLiteral("import_state"), reply->import_state);
 }
 
 void CInkfarnUrl::setHttpBookList(const QByteArray &body, TS_Books_List *reply)
@@ -396,6 +397,7 @@ void CInkfarnUrl::setHttpChapterMenu(const QByteArray &body, TS_Chapter_Menu *re
         readJsonInt(element, QStringLiteral("status"), item.status);
         readJsonInt(element, QStringLiteral("volume_id"), item.volume_id);
         readJsonInt(element, QStringLiteral("del_time"), item.del_time);
+        readJsonInt(element, QStringLiteral("version"), item.version);
     }
 }
 

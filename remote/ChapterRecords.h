@@ -81,6 +81,7 @@ struct TC_Chapter_Edit
     bool nameChanged = false;
     bool contentChanged = false;
     int base_version = -1;  // the service's version the text was based on; -1: unknown, not sent
+    QString save_tokens;    // marks of the texts sent since the last answer, this one's last
 };
 
 // Job 1016.
@@ -91,6 +92,7 @@ struct TC_Chapter_Edit_Content
     int update_time = 0;
     bool isSendToSrv = false;  // not sent: send at once when the ids are known
     int base_version = -1;     // the service's version the text was based on; -1: unknown, not sent
+    QString save_tokens;       // marks of the texts sent since the last answer, this one's last
 };
 
 // Job 1015.
@@ -241,6 +243,7 @@ struct T_Chapter_MenuItem
     int status = 0;
     int volume_id = 0;
     int del_time = 0;
+    int version = -1;  // the version of the service's text; -1: not told
 };
 
 struct TS_Chapter_Menu

@@ -401,7 +401,8 @@ TABLES = [
   recycleTime INTEGER NOT NULL DEFAULT 0,
   localVolumeId INTEGER NOT NULL DEFAULT 0,
   volumeId INTEGER NOT NULL DEFAULT 0,
-  serviceVersion INTEGER NOT NULL DEFAULT -1"""),
+  serviceVersion INTEGER NOT NULL DEFAULT -1,
+  sentTokens TEXT NOT NULL DEFAULT ''"""),
     ("tb_contentblade", """
   localId INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
   uid INTEGER NOT NULL DEFAULT 0,

@@ -49,7 +49,8 @@ CREATE TABLE "tb_chapter" (
   recycleTime INTEGER NOT NULL DEFAULT 0,
   localVolumeId INTEGER NOT NULL DEFAULT 0,
   volumeId INTEGER NOT NULL DEFAULT 0,
-  serviceVersion INTEGER NOT NULL DEFAULT -1
+  serviceVersion INTEGER NOT NULL DEFAULT -1,
+  sentTokens TEXT NOT NULL DEFAULT ''
 );
 DROP TABLE IF EXISTS "tb_contentblade";
 CREATE TABLE "tb_contentblade" (

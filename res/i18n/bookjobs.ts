@@ -7,9 +7,5 @@
         <source>first chapter</source>
         <translation>第1章 </translation>
     </message>
-    <message>
-        <source>chapter copy</source>
-        <translation>发现章节版本冲突，已自动保存副本</translation>
-    </message>
 </context>
 </TS>

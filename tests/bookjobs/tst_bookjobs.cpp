@@ -151,7 +151,9 @@ void TestBookJobs::init()
     CBookViewHooks::resetToDefaults();
     m_tips.clear();
     m_openChapter = nullptr;
-    CBookViewHooks::hooks().showCopyTip = [this](const QString &text) { m_tips << text; };
+    disconnect(m_books, &CBookJobManager::conflictCopyArrived, this, nullptr);
+    connect(m_books, &CBookJobManager::conflictCopyArrived, this,
+            [this](int, const QStringList &names) { m_tips << names.join(QLatin1Char('|')); });
     CBookViewHooks::hooks().isChapterOpen = [this](T_Chapter *c) { return c && c == m_openChapter; };
     m_server.clearRequests();
     m_replies = 0;
@@ -523,8 +525,8 @@ void TestBookJobs::conflictCopies()
 
     QCOMPARE(book->chapterList.size(), 5 + inserted);
     QCOMPARE(m_tips.size(), inserted > 0 ? 1 : 0);
-    if (inserted)
-        QCOMPARE(m_tips.first(), CBookJobManager::tr("chapter copy"));
+    if (inserted)  // the service names its copies; the toast names them all
+        QCOMPARE(m_tips.first(), inserted == 1 ? QStringLiteral("副本901") : QStringLiteral("副本901|副本902"));
     QCOMPARE(edited->content, QStringLiteral("作者自己的字"));  // the author's text stays
     if (inserted >= 1) {
         T_Chapter *copy = book->getChapterById(901);
@@ -595,6 +597,8 @@ void TestBookJobs::downloadIntoOpenChapterKeepsTheAuthorsText()
         QCOMPARE(book->chapterList.size(), 3);
         const T_Chapter *copy = book->chapterList.last();
         QCOMPARE(copy->content, QStringLiteral("服务下发的字"));
+        QVERIFY2(copy->name.startsWith(QStringLiteral("第1章（冲突副本 20")), qPrintable(copy->name));
+        QCOMPARE(m_tips.value(0), copy->name);
         QCOMPARE(copy->orderNum, 2);
         QCOMPARE(book->chapterList.at(1)->orderNum, 3);  // the next chapter made room
         QCOMPARE(m_tips.size(), 1);

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "StoreFixture.h"
@@ -162,7 +163,7 @@ private slots:
         QTest::newRow("tb_chapter") << "tb_chapter" << QStringList{
             "localId", "chapterId", "localBookId", "bookId", "orderNum", "name", "content",
             "wordCount", "status", "createTime", "updateTime", "recycleTime", "localVolumeId",
-            "volumeId", "serviceVersion"};
+            "volumeId", "serviceVersion", "sentTokens"};
         QTest::newRow("tb_contentblade") << "tb_contentblade" << QStringList{
             "localId", "uid", "localBookId", "localChapterId", "bookId", "chapterId", "bladeId",
             "content", "wordCount", "createTime"};
@@ -741,6 +742,70 @@ private slots:
         QCOMPARE(contentOf(moveTo.jobId),
                  json({{"from_localId", 98}, {"outlineId_to", 4242}, {"to_localId", outline}}));
         QCOMPARE(contentOf(unrelated.jobId), QString("{\"from_localId\":98}"));
+    }
+
+    // ---- the log on the disk ---------------------------------------------
+
+    // Every commit reaches the disk from the sync thread: the store as it
+    // stood at a later sync (copied right after it, as a crash of the
+    // machine would leave it) holds the commit.
+    void commitsReachTheDisk_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("a single statement") << false;
+        QTest::newRow("a transaction of several writes") << true;
+    }
+
+    void commitsReachTheDisk()
+    {
+        QFETCH(bool, inTransaction);
+        QTemporaryDir synced;
+        QVERIFY(synced.isValid());
+        std::mutex copying;
+        struct HookReset
+        {
+            ~HookReset() { CStoreDiskSync::setAfterSync(nullptr); }
+        } hookReset;
+        CStoreDiskSync::setAfterSync([&](const QString &databasePath) {
+            std::lock_guard<std::mutex> lock(copying);
+            for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+                const QString target = synced.filePath(QStringLiteral("wrt.db") + suffix);
+                QFile::remove(target);
+                QFile::copy(databasePath + suffix, target);
+            }
+        });
+        const int before = store.db()->diskSyncCount();
+        const QString name = QStringLiteral("synced %1").arg(int(inTransaction));
+        if (inTransaction) {
+            store.db()->beginWrite();
+            QVERIFY(store.run("insert into tb_book(authorId,bookName) values(1,?)", {name}));
+            QVERIFY(store.run("insert into tb_book(authorId,bookName) values(2,?)", {name}));
+            QVERIFY(store.db()->endWrite(true));
+        } else {
+            QVERIFY(store.run("insert into tb_book(authorId,bookName) values(1,?)", {name}));
+        }
+        const auto copyHolds = [&]() {
+            std::lock_guard<std::mutex> lock(copying);
+            QTemporaryDir look;  // SQLite may write beside the copy it opens
+            for (const QString &suffix : {QString(), QStringLiteral("-wal")})
+                QFile::copy(synced.filePath(QStringLiteral("wrt.db") + suffix),
+                            look.filePath(QStringLiteral("wrt.db") + suffix));
+            int held = -1;
+            {
+                QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("synced"));
+                copy.setDatabaseName(look.filePath(QStringLiteral("wrt.db")));
+                if (copy.open()) {
+                    QSqlQuery query(copy);
+                    if (query.exec(QStringLiteral("select count(*) from tb_book where bookName = '%1'").arg(name))
+                        && query.next())
+                        held = query.value(0).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("synced"));
+            return held;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(store.db()->diskSyncCount() > before, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(copyHolds(), inTransaction ? 2 : 1, 20000);
     }
 
     void failedWriteBackLeavesNothingHalfDone()

@@ -3,7 +3,10 @@
 #include "../localservice/CServiceClient.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -47,6 +50,8 @@ int FaultRun::runDriverIn(const QString &clientData, const QStringList &modeArgu
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!faultPoint.isEmpty())
         environment.insert(QStringLiteral("INKFARN_FAULT_POINT"), QString::fromLatin1(faultPoint));
+    if (m_resumeSession)
+        environment.insert(QStringLiteral("INKFARN_FAULT_RESUME_SESSION"), QStringLiteral("1"));
     driver.setProcessEnvironment(environment);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN),
                  QStringList{clientData, m_service.baseUrl(), m_phone, m_password} + modeArguments);
@@ -70,6 +75,44 @@ bool FaultRun::runDriverAndKill(const QStringList &modeArguments, int delayMs)
         return false;
     driver.kill();
     driver.waitForFinished(5000);
+    return true;
+}
+
+bool FaultRun::crashMachineDuring(const QStringList &modeArguments, int delayMs, int freezeServiceAtMs)
+{
+    QTemporaryDir copies;
+    if (!copies.isValid())
+        return false;
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("INKFARN_FAULT_SYNC_COPIES"), copies.path());
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    const bool freezes = freezeServiceAtMs >= 0 && freezeServiceAtMs < delayMs;
+    if (freezes) {
+        if (driver.waitForFinished(freezeServiceAtMs))
+            return false;
+        m_service.freeze();
+    }
+    const bool ended = driver.waitForFinished(freezes ? delayMs - freezeServiceAtMs : delayMs);
+    if (!ended) {
+        driver.kill();
+        driver.waitForFinished(5000);
+    }
+    const qint64 crashedAt = QDateTime::currentMSecsSinceEpoch();
+    if (freezes)
+        m_service.thaw();
+    if (ended)
+        return false;
+    const QStringList synced = QDir(copies.path()).entryList({QStringLiteral("synced-*")}, QDir::Dirs, QDir::Name);
+    if (synced.isEmpty() || !restoreStoreFrom(QDir(copies.path()).filePath(synced.last())))
+        return false;
+    const qint64 syncedAt = synced.last().section(QLatin1Char('-'), 1, 1).toLongLong();
+    QFile file(journal());
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    file.write(QStringLiteral("rollback %1 %2\n").arg(syncedAt).arg(crashedAt).toUtf8());
     return true;
 }
 
@@ -122,8 +165,51 @@ int FaultRun::twoComputersSaveOneChapter(const QString &chapterName, bool thisFi
 
 QJsonObject FaultRun::figures()
 {
+    return figuresOf(false);
+}
+
+QJsonObject FaultRun::secondFigures()
+{
+    return figuresOf(true);
+}
+
+bool FaultRun::copyStoreTo(const QString &folder) const
+{
+    const QFileInfo store(storePath());
+    if (!store.exists())
+        return false;
+    QDir target(folder);
+    for (const QFileInfo &old : target.entryInfoList(QDir::Files))
+        QFile::remove(old.filePath());
+    // The database file and its log; the shared-memory index is rebuilt
+    // by the first connection that opens them.
+    for (const QString &name : {store.fileName(), store.fileName() + QStringLiteral("-wal")}) {
+        const QString from = store.dir().filePath(name);
+        if (QFileInfo::exists(from) && !QFile::copy(from, target.filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+bool FaultRun::restoreStoreFrom(const QString &folder) const
+{
+    const QFileInfo store(storePath());
+    if (!store.exists())
+        return false;
+    for (const QFileInfo &file : store.dir().entryInfoList({store.fileName() + QLatin1Char('*')}, QDir::Files))
+        QFile::remove(file.filePath());
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(file.filePath(), store.dir().filePath(file.fileName())))
+            return false;
+    }
+    return QFileInfo::exists(store.filePath());
+}
+
+QJsonObject FaultRun::figuresOf(bool second)
+{
     const QString serviceDb = QDir(m_serviceData.path()).filePath(QStringLiteral("service.db"));
-    if (runDriver({QStringLiteral("check"), serviceDb, journal()}, 60000) != 0)
+    const QStringList check{QStringLiteral("check"), serviceDb, journal()};
+    if ((second ? runSecondDriver(check, 60000) : runDriver(check, 60000)) != 0)
         return QJsonObject();
     const QStringList lines = m_lastOutput.split(QLatin1Char('\n'));
     for (const QString &line : lines) {

@@ -1,8 +1,9 @@
 // The fault campaign: runs of the client (the fault driver) against the
 // local service, with the client ended at random moments while edits,
 // creates and two quick saves drain, the service ended and started again
-// mid-drain, and the service frozen longer than the answer time-out. After
-// each run a last client drains the queue and synchronises, and the figures
+// mid-drain, the service frozen longer than the answer time-out, a crash of
+// the machine (the client's store back at its last disk sync) and an import
+// seen from the author's second computer. After each run a last client drains the queue and synchronises, and the figures
 // are taken: every chapter's last saved text on the service, no object
 // twice, no object without its service id, an empty queue, both stores
 // whole. Exit code 0 only when every figure is zero.
@@ -40,6 +41,12 @@ struct Totals
     int importKills = 0;
     int silentlyPartial = 0;
     int incompleteBooks = 0;
+    int machineCrashes = 0;
+    int lostAtMachineCrash = 0;
+    int savesAfterLastSync = 0;
+    int secondComputerImportChecks = 0;
+    int secondComputerSilentlyPartial = 0;
+    int secondComputerIncomplete = 0;
 };
 
 int argumentValue(const QStringList &args, const QString &name, int fallback)
@@ -81,6 +88,9 @@ int main(int argc, char *argv[])
             if (world.runDriverAndKill(work(random.generate(), 40, journal), 400 + random.bounded(2600)))
                 ++totals.clientKills;
         }
+        // A crash of the machine: the store goes back to its last disk sync.
+        if (world.crashMachineDuring(work(random.generate(), 200, journal), 800 + random.bounded(2400)))
+            ++totals.machineCrashes;
         // The service ended and started again mid-drain.
         {
             const int killAt = 300 + random.bounded(1200);
@@ -121,6 +131,17 @@ int main(int argc, char *argv[])
         if (world.runDriver({QStringLiteral("import"), QStringLiteral("60")}) != 0)
             std::fprintf(stderr, "run %d: import failed: %s\n", run, qPrintable(world.lastOutput()));
         totals.imports += 2;
+        // The author's other computer signs in after the imports: the book
+        // of the ended import is marked incomplete there too.
+        if (world.runSecondDriver({QStringLiteral("drain")}) == 0) {
+            const QJsonObject elsewhere = world.secondFigures();
+            ++totals.secondComputerImportChecks;
+            totals.secondComputerSilentlyPartial += elsewhere.value(QStringLiteral("silentlyPartial")).toInt(1);
+            totals.secondComputerIncomplete += elsewhere.value(QStringLiteral("incompleteBooks")).toInt();
+        } else {
+            ++totals.drainFailures;
+            std::fprintf(stderr, "run %d: the second computer's drain failed: %s\n", run, qPrintable(world.lastOutput()));
+        }
         // Two computers save one chapter on the same version, in both orders.
         for (const bool thisFirst : {true, false}) {
             const int lacking = world.twoComputersSaveOneChapter(
@@ -159,6 +180,8 @@ int main(int argc, char *argv[])
         totals.chapters += figures.value(QStringLiteral("checkedChapters")).toInt();
         totals.silentlyPartial += figures.value(QStringLiteral("silentlyPartial")).toInt();
         totals.incompleteBooks += figures.value(QStringLiteral("incompleteBooks")).toInt();
+        totals.lostAtMachineCrash += figures.value(QStringLiteral("lostAtMachineCrash")).toInt();
+        totals.savesAfterLastSync += figures.value(QStringLiteral("savesAfterLastSync")).toInt();
         if (figures.value(QStringLiteral("clientIntegrity")).toString() != QLatin1String("ok")
             || figures.value(QStringLiteral("serviceIntegrity")).toString() != QLatin1String("ok"))
             ++totals.damagedStores;
@@ -181,10 +204,17 @@ int main(int argc, char *argv[])
                               {"incompleteBooksMarked", totals.incompleteBooks},
                               {"silentlyPartialBooks", totals.silentlyPartial},
                               {"twoComputerLosses", totals.twinLosses},
+                              {"machineCrashes", totals.machineCrashes},
+                              {"savesDoneAfterTheLastSync", totals.savesAfterLastSync},
+                              {"savesLostAtMachineCrash", totals.lostAtMachineCrash},
+                              {"secondComputerImportChecks", totals.secondComputerImportChecks},
+                              {"secondComputerIncompleteBooks", totals.secondComputerIncomplete},
+                              {"secondComputerSilentlyPartialBooks", totals.secondComputerSilentlyPartial},
                               {"seconds", int(clock.elapsed() / 1000)}};
     std::printf("fault campaign: %s\n", QJsonDocument(summary).toJson(QJsonDocument::Compact).constData());
     const bool clean = totals.losses == 0 && totals.duplicates == 0 && totals.stranded == 0
                        && totals.jobsLeft == 0 && totals.damagedStores == 0 && totals.drainFailures == 0
-                       && totals.twinLosses == 0 && totals.silentlyPartial == 0;
+                       && totals.twinLosses == 0 && totals.silentlyPartial == 0
+                       && totals.secondComputerSilentlyPartial == 0;
     return clean ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -42,7 +43,9 @@
 #include "common/CDeploySettings.h"
 #include "db/CFaultPoint.h"
 #include "db/CInkfarnDb.h"
+#include "db/CStoreDiskSync.h"
 #include "manager/CBookJobManager.h"
+#include "remote/CInkfarnHttp.h"
 #include "manager/CJobManager.h"
 #include "manager/CNoteBookManager.h"
 #include "manager/CPublicManager.h"
@@ -100,18 +103,40 @@ class Driver
 public:
     Driver(const QStringList &args) : m_args(args) {}
 
+    // As the program starts with automatic sign-in: the session the store
+    // keeps, no new one.
+    bool resumeStoredSession()
+    {
+        TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+        TS_SynchronizaTion_SynData versions;
+        T_SysRow row;
+        CInkfarnDb *db = CInkfarnDb::getInstance();
+        if (!db->getSysData(author, versions, row) || author.uid < 1
+            || !db->getUserData(author.uid, author, CPublicManager::getInstance()->userConf())
+            || author.token.isEmpty())
+            return false;
+        CInkfarnHttp *http = CInkfarnHttp::getInstance();
+        http->setToken(author.token);
+        http->setUniqueCode(author.uniqueCode);
+        http->setSessionCode(author.uid, author.uniqueCode);
+        return true;
+    }
+
     bool signIn()
     {
         CJobManager *jobs = CJobManager::getInstance();
+        const bool resume = qEnvironmentVariableIsSet("INKFARN_FAULT_RESUME_SESSION");
         // The service may be restarting: try for a while.
         QElapsedTimer waited;
         waited.start();
         for (;;) {
+            if (resume && resumeStoredSession())
+                break;
             TC_Author_Login login;
             login.phone = m_args.at(3);
             login.password = m_args.at(4);
             TS_Author_Login signedIn;
-            jobs->author_login(login, signedIn, false);
+            jobs->author_login(login, signedIn, resume);
             if (signedIn.head.code == 200)
                 break;
             if (waited.elapsed() > 20000)
@@ -190,7 +215,8 @@ public:
         request.isSendToSrv = true;
         if (!CJobManager::getInstance()->chapter_edit_content(request))
             return false;
-        journal(journalPath, QStringLiteral("done %1 %2").arg(chapter->localId).arg(seq));
+        journal(journalPath, QStringLiteral("done %1 %2 %3")
+                                 .arg(chapter->localId).arg(seq).arg(QDateTime::currentMSecsSinceEpoch()));
         return true;
     }
 
@@ -395,8 +421,15 @@ int check(const QString &serviceDb, const QString &journalPath)
 
     // Losses: a chapter whose last saved text is neither in this store nor
     // on the service (as the chapter or as a copy).
+    // A save done between the store's last disk sync and a crash of the
+    // machine ("rollback <synced ms> <crash ms>") may be lost when it had
+    // not reached the service yet: it is not required, only counted.
     QMap<int, int> lastDone;
+    QMap<int, int> lastInWindow;
     QMap<int, QList<Intent>> intents;
+    QList<QPair<qint64, qint64>> windows;
+    QList<QStringList> dones;
+    int savesAfterSync = 0;
     QFile file(journalPath);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         while (!file.atEnd()) {
@@ -404,9 +437,28 @@ int check(const QString &serviceDb, const QString &journalPath)
             if (parts.size() >= 4 && parts.at(0) == QLatin1String("intent"))
                 intents[parts.at(1).toInt()].append({parts.at(2).toInt(), parts.at(3)});
             else if (parts.size() >= 3 && parts.at(0) == QLatin1String("done"))
-                lastDone[parts.at(1).toInt()] = qMax(lastDone.value(parts.at(1).toInt()), parts.at(2).toInt());
+                dones.append(parts);
+            else if (parts.size() >= 3 && parts.at(0) == QLatin1String("rollback"))
+                windows.append({parts.at(1).toLongLong(), parts.at(2).toLongLong()});
         }
     }
+    for (const QStringList &parts : qAsConst(dones)) {
+        const qint64 at = parts.value(3).toLongLong();
+        bool optional = false;
+        for (const auto &window : qAsConst(windows))
+            optional = optional || (at > window.first && at <= window.second);
+        savesAfterSync += optional ? 1 : 0;
+        QMap<int, int> &into = optional ? lastInWindow : lastDone;
+        into[parts.at(1).toInt()] = qMax(into.value(parts.at(1).toInt()), parts.at(2).toInt());
+    }
+    QSet<QString> storeTexts;
+    {
+        QSqlQuery texts(QSqlDatabase::database());
+        texts.exec(QStringLiteral("select content from tb_chapter"));
+        while (texts.next())
+            storeTexts.insert(FaultTexts::digest(texts.value(0).toString()));
+    }
+    int lostAtCrash = 0;
     QSet<QString> serviceTexts;
     {
         QSqlQuery texts(QSqlDatabase::database(service));
@@ -428,7 +480,9 @@ int check(const QString &serviceDb, const QString &journalPath)
         const int chapterId = row.value(1).toInt();
         // The store holds the last save that returned, or a later one that
         // was stored when the driver was ended before it could say so.
-        bool storeOk = false;
+        // A chapter whose saves all came after the last disk sync before a
+        // crash of the machine owes none of them.
+        bool storeOk = done == 0 && lastInWindow.contains(localId);
         for (const Intent &intent : it.value()) {
             if (intent.digest == stored && intent.seq >= done)
                 storeOk = true;
@@ -443,6 +497,14 @@ int check(const QString &serviceDb, const QString &journalPath)
         }
         const bool serviceOk = serviceText == stored || serviceTexts.contains(stored);
         ++checked;
+        const int optionalSeq = lastInWindow.value(localId);
+        if (optionalSeq > done) {
+            for (const Intent &intent : it.value()) {
+                if (intent.seq == optionalSeq && !storeTexts.contains(intent.digest)
+                    && !serviceTexts.contains(intent.digest))
+                    ++lostAtCrash;
+            }
+        }
         if (!storeOk || !serviceOk) {
             ++losses;
             // Which saves the two hold (-1: none of the journal's).
@@ -504,10 +566,16 @@ int check(const QString &serviceDb, const QString &journalPath)
         }
     }
     figures.insert(QStringLiteral("silentlyPartial"), silentlyPartial);
+    figures.insert(QStringLiteral("importedBooks"),
+                   scalarInt(QStringLiteral("select count(*) from tb_book where bookName like '导入书-%'")));
+    figures.insert(QStringLiteral("serviceImportedBooks"),
+                   scalarInt(QStringLiteral("select count(*) from books where book_name like '导入书-%'"), service));
     figures.insert(QStringLiteral("incompleteBooks"),
                    scalarInt(QStringLiteral("select count(*) from tb_book where importState = %1")
                                  .arg(int(CInkfarnDb::ImportInterrupted))));
     figures.insert(QStringLiteral("losses"), losses);
+    figures.insert(QStringLiteral("lostAtMachineCrash"), lostAtCrash);
+    figures.insert(QStringLiteral("savesAfterLastSync"), savesAfterSync);
     figures.insert(QStringLiteral("checkedChapters"), checked);
     std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
@@ -575,6 +643,50 @@ void logToDataFolder(const QString &data)
         qInstallMessageHandler(logLine);
 }
 
+// The store as it stands right after each disk sync of its log, as a crash
+// of the machine would leave it: copied under a read of its own (no
+// checkpoint may then restart the log between the two files' copies) into
+// a folder named by the time, which appears whole by a rename.
+void keepStoreAtEachSync(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    CStoreDiskSync::setAfterSync([folder](const QString &databasePath) {
+        // Every save that returned before now is in the log being copied:
+        // the copy's time is taken first.
+        const qint64 copiedAt = QDateTime::currentMSecsSinceEpoch();
+        static int serial = 0;
+        const QString connection = QStringLiteral("sync-copy");
+        const QString making = QDir(folder).filePath(QStringLiteral("making"));
+        QDir(making).removeRecursively();
+        QDir().mkpath(making);
+        {
+            QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
+                                                                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(databasePath);
+            if (!db.isOpen() && !db.open())
+                return;
+            QSqlQuery read(db);
+            read.exec(QStringLiteral("BEGIN"));
+            read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            read.next();
+            const QString name = QFileInfo(databasePath).fileName();
+            QFile::copy(databasePath, QDir(making).filePath(name));
+            if (QFile::exists(databasePath + QStringLiteral("-wal")))
+                QFile::copy(databasePath + QStringLiteral("-wal"), QDir(making).filePath(name + QStringLiteral("-wal")));
+            read.finish();
+            read.exec(QStringLiteral("COMMIT"));
+        }
+        const QString done = QDir(folder).filePath(
+            QStringLiteral("synced-%1-%2").arg(copiedAt).arg(++serial, 6, 10, QLatin1Char('0')));
+        QDir().rename(making, done);
+        // Only the last two are kept.
+        QStringList kept = QDir(folder).entryList({QStringLiteral("synced-*")}, QDir::Dirs, QDir::Name);
+        while (kept.size() > 2)
+            QDir(QDir(folder).filePath(kept.takeFirst())).removeRecursively();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -594,6 +706,7 @@ int main(int argc, char *argv[])
     if (catalogue.load(QStringLiteral(":/res/client.qm")))
         QCoreApplication::installTranslator(&catalogue);
     CModalRunner::setHandler([](QDialog *) { return 0; });
+    keepStoreAtEachSync(qEnvironmentVariable("INKFARN_FAULT_SYNC_COPIES"));
     const QString mode = args.at(5);
     if (mode == QLatin1String("check"))
         return args.size() < 8 ? fail("check needs service.db and journal") : check(args.at(6), args.at(7));

@@ -96,7 +96,12 @@ private slots:
     void endedBetweenAnEditAndItsJob_data();
     void endedBetweenAnEditAndItsJob();
     void endedDuringAnImport();
+    void importEndedAtOnceLeavesNoEmptyBook();
     void twoComputersSaveOneChapter();
+    void storeThatWentBackLosesNoNewerText_data();
+    void storeThatWentBackLosesNoNewerText();
+    void machineCrashTakesBackOnlyTheLastMoment_data();
+    void machineCrashTakesBackOnlyTheLastMoment();
     void tutorialNotebookIsWholeAfterAKill_data();
     void tutorialNotebookIsWholeAfterAKill();
 };
@@ -189,8 +194,17 @@ void TestKillPoints::endedDuringAnImport()
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);
 
+    // The author's other computer shows the partial book marked too.
+    QCOMPARE(world.runSecondDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject elsewhere = world.secondFigures();
+    QVERIFY2(!elsewhere.isEmpty(), qPrintable(world.lastOutput()));
+    qInfo().noquote() << "second computer" << QJsonDocument(elsewhere).toJson(QJsonDocument::Compact);
+    QCOMPARE(elsewhere.value("incompleteBooks").toInt(), 1);
+    QCOMPARE(elsewhere.value("silentlyPartial").toInt(), 0);
+
     // An import that is not ended leaves a complete book, unmarked, even
-    // with the synchronisation timer ticking throughout.
+    // with the synchronisation timer ticking throughout; on the other
+    // computer too once the service holds all its chapters.
     QCOMPARE(world.runDriver({QStringLiteral("import"), QStringLiteral("45")}, 120000), 0);
     QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
     const QJsonObject after = world.figures();
@@ -198,6 +212,33 @@ void TestKillPoints::endedDuringAnImport()
     QCOMPARE(after.value("silentlyPartial").toInt(), 0);
     QCOMPARE(after.value("duplicates").toInt(), 0);
     QCOMPARE(after.value("stranded").toInt(), 0);
+    QCOMPARE(world.runSecondDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject afterElsewhere = world.secondFigures();
+    QCOMPARE(afterElsewhere.value("incompleteBooks").toInt(), 1);
+    QCOMPARE(afterElsewhere.value("silentlyPartial").toInt(), 0);
+}
+
+// An import ended before it stored a chapter leaves no empty book behind,
+// on this computer, the service or the other computer.
+void TestKillPoints::importEndedAtOnceLeavesNoEmptyBook()
+{
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("13720000002")));
+    // Jobs: the book, its volume, then the chapters: ended at the volume.
+    const int ended = world.runDriver({QStringLiteral("import"), QStringLiteral("100")}, 60000, "job-insert:2");
+    QVERIFY2(ended == 86, qPrintable(world.lastOutput()));
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    QCOMPARE(world.runSecondDriver({QStringLiteral("drain")}, 120000), 0);
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject here = world.figures();
+    const QJsonObject elsewhere = world.secondFigures();
+    QVERIFY2(!here.isEmpty() && !elsewhere.isEmpty(), qPrintable(world.lastOutput()));
+    qInfo().noquote() << QJsonDocument(here).toJson(QJsonDocument::Compact)
+                      << QJsonDocument(elsewhere).toJson(QJsonDocument::Compact);
+    QCOMPARE(here.value("importedBooks").toInt(), 0);
+    QCOMPARE(elsewhere.value("importedBooks").toInt(), 0);
+    QCOMPARE(here.value("serviceImportedBooks").toInt(), 0);
+    QCOMPARE(here.value("jobs").toInt(), 0);
 }
 
 // Two computers of one author save one chapter, each on the version it
@@ -210,6 +251,77 @@ void TestKillPoints::twoComputersSaveOneChapter()
     QVERIFY2(world.twoComputersSaveOneChapter(QStringLiteral("双机乙"), false) == 0, qPrintable(world.lastOutput()));
     QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
     const QJsonObject figures = world.figures();
+    QCOMPARE(figures.value("duplicates").toInt(), 0);
+    QCOMPARE(figures.value("stranded").toInt(), 0);
+    QCOMPARE(figures.value("jobs").toInt(), 0);
+}
+
+// The client's store goes back to an earlier copy (a crash of the machine
+// before the log reached the disk, a copy put back) after the service took
+// a newer text of a chapter from it. A synchronisation brings the newer
+// text back; a save made on the old text keeps it as a conflict copy.
+void TestKillPoints::storeThatWentBackLosesNoNewerText_data()
+{
+    QTest::addColumn<bool>("saveFirst");
+    QTest::newRow("synchronised after it went back") << false;
+    QTest::newRow("saved on the old text") << true;
+}
+
+void TestKillPoints::storeThatWentBackLosesNoNewerText()
+{
+    QFETCH(bool, saveFirst);
+    static int serial = 0;
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("1374000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
+    world.setResumeSession(true);  // one session throughout, as the program keeps it
+    const QString chapter = QStringLiteral("回退章");
+    QCOMPARE(world.runDriver({QStringLiteral("twin-chapter"), chapter}), 0);
+    QCOMPARE(world.runDriver({QStringLiteral("twin-save"), chapter, QStringLiteral("早先的稿子")}), 0);
+    QTemporaryDir earlier;
+    QVERIFY(world.copyStoreTo(earlier.path()));
+    const QString newer = QStringLiteral("后来写的稿子");
+    QCOMPARE(world.runDriver({QStringLiteral("twin-save"), chapter, newer}), 0);
+    QVERIFY(world.restoreStoreFrom(earlier.path()));
+
+    QStringList texts{newer};
+    if (saveFirst) {
+        const QString after = QStringLiteral("回退以后写的稿子");
+        QCOMPARE(world.runDriver({QStringLiteral("twin-save"), chapter, after}), 0);
+        texts << after;
+    }
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    QCOMPARE(world.missingTexts(texts), 0);
+    const QJsonObject figures = world.figures();
+    QCOMPARE(figures.value("duplicates").toInt(), 0);
+    QCOMPARE(figures.value("stranded").toInt(), 0);
+    QCOMPARE(figures.value("jobs").toInt(), 0);
+}
+
+// A crash of the machine mid-work: the store goes back to its last disk
+// sync. Every save done before that sync is kept; one done after it is
+// either kept (it reached the service) or counted apart.
+void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment_data()
+{
+    QTest::addColumn<bool>("serviceAway");
+    QTest::newRow("service reachable") << false;
+    QTest::newRow("service frozen: every save still queued") << true;
+}
+
+void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
+{
+    QFETCH(bool, serviceAway);
+    static int serial = 0;
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("1375000%1").arg(++serial, 4, 10, QLatin1Char('0'))));
+    const QStringList work{QStringLiteral("work"), QStringLiteral("4242"), QStringLiteral("400"), world.journal()};
+    QVERIFY2(world.crashMachineDuring(work, 4000, serviceAway ? 1500 : -1),
+             "the driver ended before the crash or never synced");
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject figures = world.figures();
+    QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
+    qInfo().noquote() << QJsonDocument(figures).toJson(QJsonDocument::Compact);
+    QCOMPARE(figures.value("clientIntegrity").toString(), QStringLiteral("ok"));
+    QVERIFY2(figures.value("losses").toInt() == 0, qPrintable(world.lastOutput()));
     QCOMPARE(figures.value("duplicates").toInt(), 0);
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);

@@ -77,6 +77,9 @@ private slots:
     void saveItsClientGaveUpOnIsNotApplied();
     void saveOnAnOlderVersionKeepsBothTexts_data();
     void saveOnAnOlderVersionKeepsBothTexts();
+    void staleSaveOfTheSameComputerKeepsTheNewerText_data();
+    void staleSaveOfTheSameComputerKeepsTheNewerText();
+    void importStateReachesTheBookData();
     void chapterMoves_data();
     void chapterMoves();
     void recycleRestoreAndDelete();
@@ -505,7 +508,9 @@ void TestLocalService::olderEditFromAnotherSessionKeepsACopy()
     const QJsonObject copy = copies.at(0).toObject();
     QCOMPARE(copy.value(QStringLiteral("content")).toString(), QStringLiteral("desk text 2"));
     QCOMPARE(copy.value(QStringLiteral("order_num")).toInt(), 2);
-    QCOMPARE(copy.value(QStringLiteral("chapter_name")).toString(), QStringLiteral("C1"));
+    // Named so that the author tells it from the chapter.
+    QVERIFY2(copy.value(QStringLiteral("chapter_name")).toString().startsWith(QStringLiteral("C1（冲突副本 20")),
+             qPrintable(copy.value(QStringLiteral("chapter_name")).toString()));
     QCOMPARE(contentObject(laptop.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}))
                  .value(QStringLiteral("content")).toString(), QStringLiteral("laptop text"));
     QCOMPARE(menuIds(laptop.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}}), volumeId),
@@ -547,17 +552,20 @@ void TestLocalService::saveOnAnOlderVersionKeepsBothTexts()
 
     const QJsonObject first = desk.post(QStringLiteral("/chapter/newEditChapter"),
                                         {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text"},
-                                         {"update_time", firstTime}, {"base_version", base}});
+                                         {"update_time", firstTime}, {"base_version", base},
+                                         {"save_tokens", "d1"}});
     EXPECT_CODE(first, 200);
     QCOMPARE(contentObject(first).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
     const int afterFirst = contentObject(first).value(QStringLiteral("version")).toInt();
     QCOMPARE(afterFirst, base.toInt() + 1);
 
-    // The desk's answer was lost: the same session sends again on the old
-    // base, with its text grown meanwhile. Its own text is no conflict.
+    // The desk's answer was lost: the desk sends again on the old base, with
+    // its text grown meanwhile and the mark of the text it sent before. Its
+    // own text is no conflict.
     const QJsonObject again = desk.post(QStringLiteral("/chapter/newEditChapter"),
                                         {{"book_id", book}, {"chapter_id", chapter}, {"content", "desk text more"},
-                                         {"update_time", firstTime}, {"base_version", base}});
+                                         {"update_time", firstTime}, {"base_version", base},
+                                         {"save_tokens", "d1,d2"}});
     EXPECT_CODE(again, 200);
     QCOMPARE(contentObject(again).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
 
@@ -582,6 +590,146 @@ void TestLocalService::saveOnAnOlderVersionKeepsBothTexts()
          {"base_version", QString::number(now.value(QStringLiteral("version")).toInt())}});
     EXPECT_CODE(current, 200);
     QCOMPARE(contentObject(current).value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+}
+
+void TestLocalService::staleSaveOfTheSameComputerKeepsTheNewerText_data()
+{
+    // One session saved "v1" (mark a1) and then "v2" (mark a2, based on
+    // v1's version) and had both answers. Then it saves again on the base
+    // and with the marks below.
+    QTest::addColumn<int>("baseOffset");  // from the version of "v2"
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<bool>("copyKept");
+    QTest::newRow("store went back to v1: old base, no marks") << -1 << "" << true;
+    QTest::newRow("store went back to v1: marks of texts never stored") << -1 << "x1,x2" << true;
+    QTest::newRow("store went back to v1: its last mark was v1's") << -1 << "a1,x3" << true;
+    QTest::newRow("answer of v2 lost: v2's mark is among them") << -1 << "a2,a3" << false;
+    QTest::newRow("based on v2") << 0 << "a3" << false;
+}
+
+void TestLocalService::staleSaveOfTheSameComputerKeepsTheNewerText()
+{
+    QFETCH(int, baseOffset);
+    QFETCH(QString, marks);
+    QFETCH(bool, copyKept);
+    CServiceClient desk(m_service.baseUrl());
+    TS_Author author;
+    int bookId = 0, volumeId = 0, chapterId = 0;
+    writerWithChapter(desk, nextPhone(), &author, &bookId, &volumeId, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(bookId), chapter = QString::number(chapterId);
+    const auto save = [&](const QString &text, int base, const QString &tokens) -> QJsonObject {
+        TS_Params fields{{"book_id", book}, {"chapter_id", chapter}, {"content", text},
+                         {"base_version", QString::number(base)}};
+        if (!tokens.isEmpty())
+            fields.append({QStringLiteral("save_tokens"), tokens});
+        const QJsonObject answer = desk.post(QStringLiteral("/chapter/newEditChapter"), fields);
+        return answer.value(QStringLiteral("code")).toInt() == 200 ? contentObject(answer) : QJsonObject();
+    };
+    const int start = contentObject(desk.get(QStringLiteral("/chapter/chapter"),
+                                             {{"book_id", book}, {"chapter_id", chapter}}))
+                          .value(QStringLiteral("version")).toInt();
+    const int v1 = save(QStringLiteral("v1"), start, QStringLiteral("a1")).value(QStringLiteral("version")).toInt(-1);
+    QVERIFY(v1 > start);
+    const QJsonObject second = save(QStringLiteral("v2"), v1, QStringLiteral("a2"));
+    QCOMPARE(second.value(QStringLiteral("chapter_copy")).toArray().size(), 0);
+    const int v2 = second.value(QStringLiteral("version")).toInt();
+
+    const QJsonObject late = save(QStringLiteral("v3"), v2 + baseOffset, marks);
+    const QJsonArray copies = late.value(QStringLiteral("chapter_copy")).toArray();
+    QCOMPARE(copies.size(), copyKept ? 1 : 0);
+    QCOMPARE(contentObject(desk.get(QStringLiteral("/chapter/chapter"), {{"book_id", book}, {"chapter_id", chapter}}))
+                 .value(QStringLiteral("content")).toString(),
+             QStringLiteral("v3"));
+    if (copyKept) {
+        const QJsonObject copy = copies.at(0).toObject();
+        QCOMPARE(copy.value(QStringLiteral("content")).toString(), QStringLiteral("v2"));
+        QVERIFY(copy.value(QStringLiteral("chapter_name")).toString().startsWith(QStringLiteral("C1（冲突副本 ")));
+        QCOMPARE(menuIds(desk.get(QStringLiteral("/chapter/chapterMenu"), {{"book_id", book}}), volumeId),
+                 (QList<int>{chapterId, copy.value(QStringLiteral("chapter_id")).toInt()}));
+    }
+    // The chapter list names each text's version, so that a computer whose
+    // store went back can tell which texts it lacks.
+    const QJsonArray menu = contentObject(desk.get(QStringLiteral("/newchapter/chapterMenu"), {{"book_id", book}}))
+                                .value(QStringLiteral("menu")).toArray();
+    QCOMPARE(menu.at(0).toObject().value(QStringLiteral("version")).toInt(),
+             late.value(QStringLiteral("version")).toInt());
+}
+
+void TestLocalService::importStateReachesTheBookData()
+{
+    CServiceClient desk(m_service.baseUrl());
+    CServiceClient laptop(m_service.baseUrl());
+    const QString phone = nextPhone();
+    TS_Author onDesk, onLaptop;
+    signUp(desk, phone, QStringLiteral("secret"), &onDesk);
+    signIn(laptop, phone, QStringLiteral("secret"), &onLaptop);
+    if (QTest::currentTestFailed())
+        return;
+    const auto importState = [&](int bookId) {
+        return contentObject(laptop.get(QStringLiteral("/books/bookinfo"), {{"book_id", QString::number(bookId)}}))
+            .value(QStringLiteral("import_state")).toInt(-1);
+    };
+    const auto addChapters = [&](int bookId, int volumeId, int first, int count) {
+        QJsonArray list;
+        for (int i = first; i < first + count; ++i)
+            list.append(QJsonObject{{"chapter_name", QStringLiteral("第%1章").arg(i)}, {"local_id", 100 + i},
+                                    {"content", QStringLiteral("正文")}, {"volume_id", volumeId}});
+        EXPECT_CODE(desk.post(QStringLiteral("/chapter/batchCreateChapter"),
+                              {{"book_id", QString::number(bookId)},
+                               {"list", QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}),
+                    200);
+    };
+    const auto newBook = [&](const QString &localId, const QString &state, const QString &chapters,
+                             int *volumeId) -> int {
+        const QJsonObject book = desk.post(QStringLiteral("/newbooks/addBook"),
+                                           {{"book_name", "导入的书"}, {"local_id", localId}, {"import", "1"},
+                                            {"import_state", state}, {"import_chapters", chapters}});
+        const int bookId = contentObject(book).value(QStringLiteral("book_id")).toInt();
+        const QJsonObject volume = desk.post(QStringLiteral("/volume/addVolume"),
+                                             {{"book_id", QString::number(bookId)}, {"volume_name", "正文"}});
+        *volumeId = contentObject(volume).value(QStringLiteral("volume_id")).toInt();
+        return bookId;
+    };
+
+    // An import whose chapters are on their way: incomplete on every
+    // computer until the service holds the announced chapters.
+    int volume = 0;
+    const int whole = newBook(QStringLiteral("31"), QStringLiteral("1"), QStringLiteral("3"), &volume);
+    QVERIFY(whole > 0 && volume > 0);
+    QCOMPARE(importState(whole), 1);
+    addChapters(whole, volume, 1, 2);
+    QCOMPARE(importState(whole), 1);
+    addChapters(whole, volume, 3, 1);
+    QCOMPARE(importState(whole), 0);
+
+    // An import that ended half-way stays incomplete.
+    const int partial = newBook(QStringLiteral("32"), QStringLiteral("2"), QStringLiteral("0"), &volume);
+    addChapters(partial, volume, 1, 2);
+    QCOMPARE(importState(partial), 2);
+
+    // The laptop learns both from the change list: the creates carry the
+    // state, and the completion is a change of the book's data.
+    const QJsonArray changes = contentArray(laptop.post(QStringLiteral("/synchronization/synBookData")));
+    int completions = 0;
+    QMap<int, int> createdStates;
+    for (const QJsonValue &value : changes) {
+        const QJsonObject item = value.toObject();
+        const int type = item.value(QStringLiteral("change_type")).toInt();
+        const int bookId = item.value(QStringLiteral("book_id")).toInt();
+        if (type == 1)
+            createdStates.insert(bookId, QJsonDocument::fromJson(item.value(QStringLiteral("extra")).toString().toUtf8())
+                                             .object().value(QStringLiteral("import_state")).toInt());
+        if (type == 2 && bookId == whole)
+            ++completions;
+    }
+    QCOMPARE(createdStates.value(whole, -1), 1);
+    QCOMPARE(createdStates.value(partial, -1), 2);
+    QCOMPARE(completions, 1);
+
+    EXPECT_CODE(desk.post(QStringLiteral("/newbooks/addBook"),
+                          {{"book_name", "坏的"}, {"local_id", "33"}, {"import_state", "3"}}), 400);
 }
 
 void TestLocalService::chapterMoves_data()

@@ -145,6 +145,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     CUiManager *ui = CUiManager::getInstance();
     ui->initFont();
     ui->initTray();
+    ui->listenToJobs();
 
     CImBackendChoice::installFromSettings();
     CDeveloperPanel::openIfAsked();

@@ -3,6 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/TextRules.h"
 #include "db/DbBookRecords.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CKeyDownReporter.h"
 #include "remote/AuthorRecords.h"
@@ -41,6 +42,8 @@
 
 namespace {
 const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
+// Long enough to read the copy's name.
+constexpr int kConflictCopyTipMs = 5000;
 }
 
 // ==== life ====================================================================
@@ -73,6 +76,17 @@ CUiManager::CUiManager()
     auto *keyReports = new CKeyDownReporter(this);
     connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
     connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { resetIdleCounter(); });
+}
+
+// Reports of the jobs the windows tell the author of. Not in the
+// constructor: the job managers reach the coordinator while they are made.
+void CUiManager::listenToJobs()
+{
+    connect(CBookJobManager::getInstance(), &CBookJobManager::conflictCopyArrived, this,
+            [this](int, const QStringList &copyNames) {
+                m_toasts->showStateTip(tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、"))), true,
+                                       kConflictCopyTipMs);
+            });
 }
 
 // The windows belong to the application; the coordinator only lets go.

@@ -170,6 +170,7 @@ public:
     void showInfoTip(const QString &text, int msec);
     void showNoticeTip(const QString &text, int msec);
     void showStateTip(const QString &text, bool on, int msec);
+    void listenToJobs();
 
     // ---- forwarders into the writing window ---------------------------------
     void copyText();
