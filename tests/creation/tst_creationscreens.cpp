@@ -156,8 +156,10 @@ private slots:
         CQssManager::getInstance()->setStyle(style);
         CUiManager *ui = CUiManager::getInstance();
         T_Book *book = makeBook(1, QStringLiteral("长篇·夜航"));
+        // Texts as the editor shows them (paragraphs indented), so opening
+        // one is no change to store: these chapters live only in memory.
         for (int i = 1; i <= 4; ++i)
-            makeChapter(book, i, QStringLiteral("第%1章 雨夜来客").arg(i));
+            makeChapter(book, i, QStringLiteral("第%1章 雨夜来客").arg(i))->content.prepend(QStringLiteral("　　"));
         book->chapterList.last()->content = QStringLiteral("　　窗外的雨下了一整夜，灯火在水汽里晕开。");
         ui->showCreation(book);
         Widget_Creation *window = ui->creation();
