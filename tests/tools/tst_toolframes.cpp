@@ -5,6 +5,7 @@
 // its shadow margin lies the screen must show that backdrop, never black.
 // The pictures are kept in the temporary folder's inkfarn-frames.
 #include "ToolsFixture.h"
+#include "ToolPopUps.h"
 #include "support/ScreenShots.h"
 
 #include <QDir>
@@ -34,33 +35,6 @@
 using namespace toolstest;
 
 namespace {
-
-QWidget *makePopUp(const QString &kind, T_Chapter *chapter)
-{
-    if (kind == QLatin1String("power"))
-        return new Dialog_Reboot;
-    if (kind == QLatin1String("confirmation"))
-        return new ZuMessageBox(1, QStringLiteral("提示"), QStringLiteral("确定删除这一章吗？"));
-    if (kind == QLatin1String("createbook"))
-        return new Dialog_CreateBook;
-    if (kind == QLatin1String("timemachine"))
-        return new Dialog_TimeMachine(chapter);
-    if (kind == QLatin1String("recyclebin"))
-        return new Widget_RecycleBin;
-    if (kind == QLatin1String("search"))
-        return new Dialog_Search;
-    if (kind == QLatin1String("note")) {
-        // A note always has its colour; without one its panel is see-through.
-        auto *note = new MemoItemWidget;
-        note->setColor(MemoItemManager::getInstance()->colourAt(0));
-        return note;
-    }
-    if (kind == QLatin1String("notelist"))
-        return new MemoListWidget;
-    if (kind == QLatin1String("toolpopup"))
-        return new Widget_Creation_Plane1;
-    return nullptr;
-}
 
 const QStringList kKinds{QStringLiteral("power"),     QStringLiteral("confirmation"), QStringLiteral("createbook"),
                          QStringLiteral("timemachine"), QStringLiteral("recyclebin"), QStringLiteral("search"),

@@ -3,6 +3,7 @@
 // each reached the way the author reaches it and driven through its
 // operations and the modal seam.
 #include "ToolsFixture.h"
+#include "ToolPopUps.h"
 
 #include <QButtonGroup>
 #include <QDirIterator>
@@ -870,33 +871,6 @@ void TestToolWindows::powerOffersWhatTheSystemAllows()
 // ---- frames and titles of the pop-ups ------------------------------------------------
 
 namespace {
-
-QWidget *makePopUp(const QString &kind, T_Chapter *chapter)
-{
-    if (kind == QLatin1String("power"))
-        return new Dialog_Reboot;
-    if (kind == QLatin1String("confirmation"))
-        return new ZuMessageBox(1, QStringLiteral("提示"), QStringLiteral("确定删除这一章吗？"));
-    if (kind == QLatin1String("create book"))
-        return new Dialog_CreateBook;
-    if (kind == QLatin1String("time machine"))
-        return new Dialog_TimeMachine(chapter);
-    if (kind == QLatin1String("recycle bin"))
-        return new Widget_RecycleBin;
-    if (kind == QLatin1String("search"))
-        return new Dialog_Search;
-    if (kind == QLatin1String("note")) {
-        // A note always has its colour; without one its panel is see-through.
-        auto *note = new MemoItemWidget;
-        note->setColor(MemoItemManager::getInstance()->colourAt(0));
-        return note;
-    }
-    if (kind == QLatin1String("note list"))
-        return new MemoListWidget;
-    if (kind == QLatin1String("tool pop-up"))
-        return new Widget_Creation_Plane1;
-    return nullptr;
-}
 
 const QStringList kPlaceholderTitles{QStringLiteral("Dialog"), QStringLiteral("Form"),
                                      QStringLiteral("InkfarnWriting")};
