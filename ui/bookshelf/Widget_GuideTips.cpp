@@ -11,6 +11,7 @@ Widget_GuideTips::Widget_GuideTips(QWidget *parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
     m_scale = DPIAdapter::getInstance()->getScale();
+    applyScale();
     connect(ui->btnNext, &QPushButton::clicked, this, [this]() { emit sig_next(m_step + 1); });
     connect(ui->btnSkip, &QPushButton::clicked, this, [this]() { emit sig_skip(m_step); });
 }
@@ -18,6 +19,24 @@ Widget_GuideTips::Widget_GuideTips(QWidget *parent)
 Widget_GuideTips::~Widget_GuideTips()
 {
     delete ui;
+}
+
+void Widget_GuideTips::applyScale()
+{
+    // The buttons, their margins and the gap above them are designed at
+    // scale 1 and grow with the display scale like the bubble itself.
+    if (m_scale == 1.0)
+        return;
+    for (QPushButton *button : {ui->btnSkip, ui->btnNext})
+        button->setFixedSize(px(button->minimumWidth()), px(button->minimumHeight()));
+    const QMargins m = ui->layoutButtons->contentsMargins();
+    ui->layoutButtons->setContentsMargins(px(m.left()), px(m.top()), px(m.right()), px(m.bottom()));
+    ui->layoutBg->setSpacing(px(ui->layoutBg->spacing()));
+}
+
+int Widget_GuideTips::px(int length) const
+{
+    return int(length * m_scale);
 }
 
 QString Widget_GuideTips::message() const
@@ -43,10 +62,11 @@ void Widget_GuideTips::setGuide(int step, const QString &message, const QString 
     const int width = int(218 * m_scale);
     setFixedSize(width, int(120 * m_scale));
 
-    const QString top = QStringLiteral("border-image: url(:/res/common/guide_top.png);padding-top: 10px;");
+    const QString top = QStringLiteral("border-image: url(:/res/common/guide_top.png);padding-top: %1px;").arg(px(10));
     const QString center = QStringLiteral("border-image: url(:/res/common/guide_center.png);padding-top: 0px;");
     const QString right = QStringLiteral("border-image: url(:/res/common/guide_right.png);padding-bottom: 0px;");
-    const QString bottom = QStringLiteral("border-image: url(:/res/common/guide_bottom.png);padding-bottom: 10px;");
+    const QString bottom =
+        QStringLiteral("border-image: url(:/res/common/guide_bottom.png);padding-bottom: %1px;").arg(px(10));
     const QString left = QStringLiteral("border-image: url(:/res/common/guide_left.png);padding-bottom: 0px;");
     QString sheet;
     double height = 120;

@@ -27,6 +27,9 @@ signals:
     void sig_next(int next);
 
 private:
+    void applyScale();
+    int px(int length) const;
+
     int m_step = 0;
     double m_scale = 1.0;
     Ui::Widget_GuideTips *ui = nullptr;

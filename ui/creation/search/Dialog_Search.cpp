@@ -7,6 +7,8 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/CWindowShadow.h"
 
+#include <QLayout>
+
 Dialog_Search::Dialog_Search(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Dialog_Search)
@@ -31,13 +33,30 @@ Dialog_Search::~Dialog_Search()
 
 void Dialog_Search::applyScale()
 {
+    // The form's design lengths are those of scale 1: the dialog, every
+    // fixed part, the title bar and the content's margins and spacings grow
+    // with the display scale (the outer margin holds the shadow and stays).
     const double s = DPIAdapter::getInstance()->getScale();
+    if (s == 1.0)
+        return;
     auto px = [s](int n) { return int(n * s); };
-    ui->verticalLayout_4->setContentsMargins(0, px(16), 0, px(20));
-    ui->verticalLayout_4->setSpacing(px(24));
-    ui->horizontalLayout_3->setContentsMargins(px(24), 0, px(24), 0);
-    ui->horizontalLayout_3->setSpacing(px(16));
-    ui->horizontalLayout_2->setSpacing(px(29));
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    widgets.prepend(this);
+    for (QWidget *widget : widgets) {
+        const QSize min = widget->minimumSize();
+        const QSize max = widget->maximumSize();
+        if (min.width() > 0 && min.width() == max.width())
+            widget->setFixedWidth(px(min.width()));
+        if (min.height() > 0 && min.height() == max.height())
+            widget->setFixedHeight(px(min.height()));
+    }
+    const QList<QLayout *> layouts = ui->widgetContent->findChildren<QLayout *>();
+    for (QLayout *layout : layouts) {
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(px(m.left()), px(m.top()), px(m.right()), px(m.bottom()));
+        if (layout->spacing() > 0)
+            layout->setSpacing(px(layout->spacing()));
+    }
 }
 
 void Dialog_Search::initConnect()
