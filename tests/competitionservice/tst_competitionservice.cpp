@@ -152,6 +152,8 @@ private:
     void newAuthor(TS_Player &player);
     void connectHub(TS_Player &player);
     void startFriendGame(TS_Player &owner, TS_Player &guest, QString *roomId);
+    // Two new authors on the hub, in a friend game the owner started.
+    void twoAuthorsInAGame(TS_Player &owner, TS_Player &guest, QString *roomId);
     QString signatureWithExpiry(const QString &uid, qint64 expiry) const;
 
     QTemporaryDir m_dataDir;
@@ -483,6 +485,17 @@ void TestCompetitionService::startFriendGame(TS_Player &owner, TS_Player &guest,
     QTRY_COMPARE_WITH_TIMEOUT(guest.inbox->count(QStringLiteral("startGame")), 1, 5000);
 }
 
+void TestCompetitionService::twoAuthorsInAGame(TS_Player &owner, TS_Player &guest, QString *roomId)
+{
+    newAuthor(owner);
+    newAuthor(guest);
+    connectHub(owner);
+    connectHub(guest);
+    if (QTest::currentTestFailed())
+        return;
+    startFriendGame(owner, guest, roomId);
+}
+
 void TestCompetitionService::friendGameRanksAndEndsAtTarget()
 {
     TS_Player owner;
@@ -627,14 +640,8 @@ void TestCompetitionService::forgedWordCountsAreRefused()
 {
     TS_Player owner;
     TS_Player guest;
-    newAuthor(owner);
-    newAuthor(guest);
-    connectHub(owner);
-    connectHub(guest);
-    if (QTest::currentTestFailed())
-        return;
     QString roomId;
-    startFriendGame(owner, guest, &roomId);
+    twoAuthorsInAGame(owner, guest, &roomId);
     if (QTest::currentTestFailed())
         return;
 
@@ -674,14 +681,8 @@ void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
 {
     TS_Player owner;
     TS_Player guest;
-    newAuthor(owner);
-    newAuthor(guest);
-    connectHub(owner);
-    connectHub(guest);
-    if (QTest::currentTestFailed())
-        return;
     QString roomId;
-    startFriendGame(owner, guest, &roomId);
+    twoAuthorsInAGame(owner, guest, &roomId);
     if (QTest::currentTestFailed())
         return;
     QTest::qWait(2 * kTickMs);
