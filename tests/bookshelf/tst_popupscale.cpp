@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "common/CCommonHelper.h"
+#include "support/DisplayScale.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
 #include "ui/app/CQssManager.h"
@@ -24,17 +25,6 @@
 
 namespace {
 
-void useScale(double scale)
-{
-    const QString path = CCommonHelper::dataRootOverride() + QStringLiteral("/data/config/setting.ini");
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("system/dpiScale"), scale);
-        settings.setValue(QStringLiteral("system/rheight"), int(900 * scale) + 100);
-    }
-    DPIAdapter::getInstance()->loadDpiScale("tests");
-}
 
 QString readSheet(const QString &path)
 {
@@ -184,7 +174,7 @@ private slots:
             {Style_Light, "light"}, {Style_Dark, "dark"}, {Style_Green, "green"}, {Style_Geek, "geek"}};
         for (const auto &theme : themes) {
             // The parts' sizes at scale 1 in this theme, by name.
-            useScale(1.0);
+            useDisplayScale(1.0);
             applyTheme(theme.theme, QString::fromLatin1(theme.name));
             QHash<QString, QSize> base;
             {
@@ -195,7 +185,7 @@ private slots:
                     base.insert(w->objectName(), w->size());
             }
 
-            useScale(scale);
+            useDisplayScale(scale);
             applyTheme(theme.theme, QString::fromLatin1(theme.name));
             Shown shown = build(which);
             QVERIFY(shown.window);
@@ -234,7 +224,7 @@ private slots:
                 }
             }
         }
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 };
 
@@ -242,7 +232,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir root;
     CCommonHelper::setDataRoot(root.path());
-    useScale(1.0);
+    useDisplayScale(1.0);
     QApplication app(argc, argv);
     QTranslator catalogue;
     if (!catalogue.load(QStringLiteral(":/res/client.qm")))

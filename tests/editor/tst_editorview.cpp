@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "ui/common/CModalRunner.h"
+#include "support/DisplayScale.h"
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
@@ -660,19 +661,6 @@ void TestEditorView::toggleSkinFlipsTheDarkBit()
 }
 
 namespace {
-// The display scale as the loader leaves it in the settings file.
-void useScale(double scale)
-{
-    const QString path = DPIAdapter::settingsPath("tests");
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("system"));
-        ini.setValue(QStringLiteral("dpiScale"), scale);
-        ini.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
-    }
-    DPIAdapter::getInstance()->loadDpiScale("tests");
-}
 
 struct ShownSize
 {
@@ -685,7 +673,7 @@ struct ShownSize
 // An editor made at the given display scale shows a chapter of two lines.
 ShownSize shownAt(double scale, int fontSize)
 {
-    useScale(scale);
+    useDisplayScale(scale);
     CPublicManager::getInstance()->creationConf().fontSize = fontSize;
     Widget_Creation_Content content;
     content.resize(1000, 700);
@@ -717,7 +705,7 @@ void TestEditorView::fontFollowsTheDisplayScale()
     QFETCH(int, fontSize);
     const ShownSize one = shownAt(1.0, fontSize);
     const ShownSize scaled = shownAt(scale, fontSize);
-    useScale(1.0);
+    useDisplayScale(1.0);
     QCOMPARE(DPIAdapter::getInstance()->getScale(), 1.0);
     QCOMPARE(one.fontPoints, qreal(fontSize));
     QCOMPARE(one.textPoints, qreal(fontSize));

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "common/CCommonHelper.h"
+#include "support/DisplayScale.h"
 #include "common/DPIAdapter.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
@@ -19,20 +20,6 @@ Q_DECLARE_METATYPE(T_ItemData *)
 
 namespace toolstest {
 
-// The scale the next panel, delegate or dialog is built with.
-inline void useScale(double scale)
-{
-    const QString path = CCommonHelper::dataRootOverride() + QStringLiteral("/data/config/setting.ini");
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("system"));
-        settings.setValue(QStringLiteral("dpiScale"), scale);
-        settings.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
-        settings.endGroup();
-    }
-    DPIAdapter::getInstance()->loadDpiScale("tests");
-}
 
 // The theme the delegate paints with (the compiled sheets are loaded once).
 inline void applyStyle(int style)

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(m_store.start());
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QCoreApplication::installTranslator(&m_catalogue);
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
     void init()
     {
@@ -409,7 +409,7 @@ private slots:
     void geometry()
     {
         QFETCH(double, scale);
-        useScale(scale);
+        useDisplayScale(scale);
         openBook(QStringLiteral("正文"));
         Widget_Creation_Content *c = m_content;
         c->setScale(scale);
@@ -482,7 +482,7 @@ private slots:
         c->floatingButton(1)->click();
         QTest::qWait(60);  // bounded: an opening that must not come
         QVERIFY(!c->plane3()->isVisible());
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     // Opening the editing panel enables cut, copy, paste, undo and redo by

@@ -73,7 +73,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_store.start());
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
     void init()
     {
@@ -99,7 +99,7 @@ private slots:
     {
         QFETCH(double, scale);
         QFETCH(QSize, size);
-        useScale(scale);
+        useDisplayScale(scale);
         CColorDialog dialog;
         QCOMPARE(dialog.size(), size);
         QCOMPARE(dialog.minimumSize(), size);
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(dialog.findChild<HColorArea *>(QStringLiteral("hColorWgt"))->minimumSize(), QSize(29, 270));
         QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnRe"))->text(), QStringLiteral("恢复默认"));
         QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnConfirm"))->text(), QStringLiteral("确认"));
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     // The strip: top and bottom ends give red (360 and 0); the square clamps;

@@ -97,7 +97,7 @@ private slots:
         CCommonHelper::setDataRoot(m_root.path());
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QCoreApplication::installTranslator(&m_catalogue);
-        useScale(1.0);
+        useDisplayScale(1.0);
         qRegisterMetaType<T_ItemData *>();
     }
     void init()
@@ -315,7 +315,7 @@ private slots:
     void panelForms()
     {
         QFETCH(double, scale);
-        useScale(scale);
+        useDisplayScale(scale);
         auto margins = [](QLayout *layout) { return layout->contentsMargins(); };
         Widget_Creation_Plane1 plane1;
         QCOMPARE(plane1.objectName(), QStringLiteral("Widget_Creation_Plane1"));
@@ -368,7 +368,7 @@ private slots:
         QCoreApplication::sendEvent(&sub, &leave);
         QCoreApplication::sendEvent(&sub, &leave);
         QCOMPARE(hide.count(), 2);
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     void rowSizes_data()
@@ -393,12 +393,12 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, row);
         QFETCH(QSize, size);
-        useScale(scale);
+        useDisplayScale(scale);
         CreationControlItemModel model(qMin(type, 5));
         CreationControlItemDelegate delegate(type);
         delegate.setItems(model.getItems());
         QCOMPARE(delegate.sizeHint(QStyleOptionViewItem(), model.index(row, 0)), size);
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     void iconPaths_data()
@@ -466,7 +466,7 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(QString, shortcut);
         QFETCH(QString, line);
-        useScale(scale);
+        useDisplayScale(scale);
         applyStyle(style);
         const bool dark = style & Style_Dark;
         auto S = [scale](double v) { return int(v * scale); };
@@ -585,7 +585,7 @@ private slots:
         const QRect right(int(er.right() - 28 * scale), int(20 + 4 * scale), S(20), S(20));
         QVERIFY(right.contains(inkBox(image, kBackground)));
         QVERIFY(!inkBox(image, kBackground).isEmpty());
-        useScale(1.0);
+        useDisplayScale(1.0);
         applyStyle(Style_Light);
     }
 

@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, backdrop);
         g_problems.clear();
         g_previous = qInstallMessageHandler(collectWarnings);
-        useScale(scale);
+        useDisplayScale(scale);
         CQssManager *qss = CQssManager::getInstance();
         qss->loadCompiledThemes();
         qss->setStyle(style);
@@ -178,7 +178,7 @@ private slots:
         qInstallMessageHandler(g_previous);
         QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join('\n')));
         qApp->setStyleSheet(sheet);
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     void dialogs_data()
@@ -194,7 +194,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
-        useScale(1.0);
+        useDisplayScale(1.0);
         CQssManager *qss = CQssManager::getInstance();
         qss->loadCompiledThemes();
         qss->setStyle(style);
@@ -222,7 +222,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
-        useScale(1.0);
+        useDisplayScale(1.0);
         CQssManager *qss = CQssManager::getInstance();
         qss->loadCompiledThemes();
         qss->setStyle(style);

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
+#include "support/DisplayScale.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
@@ -65,19 +66,6 @@ int jobs(int type)
     return count(QStringLiteral("select count(*) from tb_job where jobType = ?"), {type});
 }
 
-// The display scale as the loader leaves it in the settings file.
-void useScale(double scale)
-{
-    const QString path = DPIAdapter::settingsPath("tests");
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("system"));
-        ini.setValue(QStringLiteral("dpiScale"), scale);
-        ini.setValue(QStringLiteral("rheight"), int(900 * scale) + 100);
-    }
-    DPIAdapter::getInstance()->loadDpiScale("tests");
-}
 
 void typeInto(QWidget *widget, const QString &text)
 {
@@ -472,7 +460,7 @@ void TestMemoWindows::palettePlace_data()
 void TestMemoWindows::palettePlace()
 {
     QFETCH(double, scale);
-    useScale(scale);
+    useDisplayScale(scale);
     MemoItemWidget *window = m_manager->creatItemWidget();
     window->move(200, 150);
     window->openPallet();
@@ -486,7 +474,7 @@ void TestMemoWindows::palettePlace()
              QPoint(global.x() - (234 - 2 * button->width()) / 2, global.y() + 80 - int(20 * scale)));
     window->pallet()->close();
     QVERIFY(!window->form()->btnColorPallet->isChecked());
-    useScale(1.0);
+    useDisplayScale(1.0);
 }
 
 // ---- palette ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "support/TestImages.h"
+#include "support/DisplayScale.h"
 #include "support/SignedInJobManager.h"
 
 #include "common/CCommonHelper.h"
@@ -44,17 +45,6 @@ QJsonObject member(int uid, const QString &name, int owner = 0, const QString &i
 }
 
 
-void useScale(double scale)
-{
-    const QString path = CCommonHelper::dataRootOverride() + QStringLiteral("/data/config/setting.ini");
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("system/dpiScale"), scale);
-        settings.setValue(QStringLiteral("system/rheight"), int(900 * scale) + 100);
-    }
-    DPIAdapter::getInstance()->loadDpiScale("tests");
-}
 }
 
 class TestSpellingBeeCards : public QObject
@@ -73,7 +63,7 @@ private slots:
     void init()
     {
         QVERIFY(m_session.reset());
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     // ---- member cards ------------------------------------------------------
@@ -292,7 +282,7 @@ private slots:
     {
         QFETCH(double, scale);
         QFETCH(QList<QPoint>, places);
-        useScale(scale);
+        useDisplayScale(scale);
         Widget_SpellingBee_RoomMember card;
         QCOMPARE(card.gradingLabel()->pos(), places[0]);
         QCOMPARE(card.medalLabel()->pos(), places[1]);
@@ -300,7 +290,7 @@ private slots:
         QCOMPARE(card.nameLabel()->pos(), places[3]);
         QCOMPARE(card.ownerMark()->pos(), places[4]);
         QVERIFY(card.gradingLabel()->text().isEmpty());  // the form's "111111" never shows
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     // ---- rules panel ---------------------------------------------------------
@@ -390,13 +380,13 @@ private slots:
         QFETCH(double, scale);
         QFETCH(int, top);
         QFETCH(int, bottom);
-        useScale(scale);
+        useDisplayScale(scale);
         Dialog_Invitation dialog;
         auto *layout = dialog.findChild<QWidget *>("Dialog_Invitation_Bg")->layout();
         QCOMPARE(layout->contentsMargins(), QMargins(0, top, 0, bottom));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
-        useScale(1.0);
+        useDisplayScale(1.0);
     }
 
     void noticeClosesOnButtonAndEscape()
