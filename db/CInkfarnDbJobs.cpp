@@ -47,7 +47,7 @@ void CInkfarnDb::copyJsonValue(const QJsonObject &source, QJsonObject &target, c
 bool CInkfarnDb::addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
     custom.jobId = 0;
-    CFaultPoint::reach(CFaultPoint::JobInsert);
+    INKFARN_FAULT_POINT(CFaultPoint::JobInsert);
     switch (custom.jobType) {
     case JobType::UserEdit:
     case JobType::UserPoints:
@@ -309,7 +309,7 @@ void CInkfarnDb::getUserJobData(T_JobData &job, int uid)
 bool CInkfarnDb::deleteJob(int jobId)
 {
     const bool deleted = deleteRow("tb_job", "jobId", jobId);
-    CFaultPoint::reach(CFaultPoint::JobDelete);
+    INKFARN_FAULT_POINT(CFaultPoint::JobDelete);
     return deleted;
 }
 
@@ -341,7 +341,7 @@ bool CInkfarnDb::updateBookId(int localBookId, int bookId)
 {
     beginWrite();
     bool ok = updateIntColumn("tb_book", "localId", localBookId, "bookId", bookId);
-    CFaultPoint::reach(CFaultPoint::IdWriteBack);
+    INKFARN_FAULT_POINT(CFaultPoint::IdWriteBack);
     for (const char *table : {"tb_volume", "tb_chapter", "tb_contentblade", "tb_job", "tb_memo",
                               "tb_outline"}) {
         if (!ok)
@@ -355,7 +355,7 @@ bool CInkfarnDb::updateVolumeId(int localVolumeId, int volumeId)
 {
     beginWrite();
     bool ok = updateIntColumn("tb_volume", "localId", localVolumeId, "volumeId", volumeId);
-    CFaultPoint::reach(CFaultPoint::IdWriteBack);
+    INKFARN_FAULT_POINT(CFaultPoint::IdWriteBack);
     ok = ok && updateIntColumn("tb_chapter", "localVolumeId", localVolumeId, "volumeId", volumeId)
               && updateIntColumn("tb_job", "localVolumeId", localVolumeId, "volumeId", volumeId);
     return endWrite(ok);
@@ -372,7 +372,7 @@ bool CInkfarnDb::updateChapterId(int localChapterId, int chapterId)
         ok = ok && exec(first, "update tb_chapter set serviceVersion = 0 where localId = ? and serviceVersion < 0",
                         {localChapterId});
     }
-    CFaultPoint::reach(CFaultPoint::IdWriteBack);
+    INKFARN_FAULT_POINT(CFaultPoint::IdWriteBack);
     ok = ok && updateIntColumn("tb_contentblade", "localChapterId", localChapterId, "chapterId",
                                  chapterId)
               && updateIntColumn("tb_job", "localChapterId", localChapterId, "chapterId", chapterId)

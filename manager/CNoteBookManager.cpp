@@ -92,7 +92,7 @@ void CNoteBookManager::init()
     const bool made = m_publicManager->getBookByBookId(kNotebookBookId) || makeNotebook();
     system.isNotebook = 1;
     const bool marked = made && m_jobManager->updateSystemConf(system, uid);
-    CFaultPoint::reach(CFaultPoint::NotebookMarked);
+    INKFARN_FAULT_POINT(CFaultPoint::NotebookMarked);
     if (change.commit(marked))
         return;
     qWarning() << "the tutorial notebook could not be stored; it is made at the next sign-in";
@@ -152,7 +152,7 @@ bool CNoteBookManager::makeNotebook()
         content.isSendToSrv = false;
         if (!books->chapter_edit_contentLocal(content))
             return false;
-        CFaultPoint::reach(CFaultPoint::NotebookChapter);
+        INKFARN_FAULT_POINT(CFaultPoint::NotebookChapter);
     }
     book->updateWordNum();
     return true;

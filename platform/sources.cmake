@@ -5,7 +5,6 @@ list(APPEND INKFARN_SOURCES
   platform/CGlobalHotkeyBackend.h platform/CGlobalHotkeyBackend.cpp
   platform/CNullHotkeyBackend.h platform/CNullHotkeyBackend.cpp
   platform/CX11HotkeyBackend.h platform/CX11HotkeyBackend.cpp
-  platform/CFakeHotkeyBackend.h platform/CFakeHotkeyBackend.cpp
   platform/CUsKeyboardLayout.h platform/CUsKeyboardLayout.cpp
   platform/CSessionAutostart.h platform/CSessionAutostart.cpp
   platform/CUrlSchemeRegistration.h platform/CUrlSchemeRegistration.cpp
@@ -38,11 +37,6 @@ list(APPEND INKFARN_SOURCES
   platform/im/CNullImBackend.h platform/im/CNullImBackend.cpp
 )
 
-# A messaging library for tests: recorded calls, scripted results, batches
-# and kicks from a worker thread.
-list(APPEND INKFARN_SOURCES
-  platform/im/CFakeImBackend.h platform/im/CFakeImBackend.cpp
-)
 # The messaging library spoken against the local service's messaging hub.
 list(APPEND INKFARN_SOURCES
   platform/im/CImLoopbackBackend.h platform/im/CImLoopbackBackend.cpp

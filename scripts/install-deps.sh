@@ -38,6 +38,8 @@ PACKAGES=(
   openbox xcompmgr
   # the messaging hub of the local service and the program's loopback messaging backend
   libqt5websockets5-dev
+  # nm, for the check that the installed program holds no test double
+  binutils
 )
 
 missing=()

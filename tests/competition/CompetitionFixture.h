@@ -23,7 +23,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSpellingBeeUi.h"
 #include "manager/CUiBridge.h"
-#include "platform/im/CFakeImBackend.h"
+#include "doubles/CFakeImBackend.h"
 #include "remote/CInkfarnHttp.h"
 
 // The user interface as the jobs see it, recording what they ask.

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "platform/CFakeHotkeyBackend.h"
+#include "doubles/CFakeHotkeyBackend.h"
 #include "platform/CGlobalHotkeyBackend.h"
 #include "platform/CKeyDownReporter.h"
 #include "platform/QxtGlobalShortcut.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "platform/CFakeHotkeyBackend.h"
+#include "doubles/CFakeHotkeyBackend.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "platform/QxtGlobalShortcutPrivate.h"
 

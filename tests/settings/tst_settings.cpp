@@ -26,7 +26,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
-#include "platform/CFakeHotkeyBackend.h"
+#include "doubles/CFakeHotkeyBackend.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"

@@ -13,7 +13,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "common/InkfarnConstants.h"
-#include "platform/CFakeHotkeyBackend.h"
+#include "doubles/CFakeHotkeyBackend.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/common/Widget_ClientTips.h"

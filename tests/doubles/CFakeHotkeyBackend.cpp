@@ -1,4 +1,4 @@
-#include "platform/CFakeHotkeyBackend.h"
+#include "doubles/CFakeHotkeyBackend.h"
 
 #include <QAbstractEventDispatcher>
 

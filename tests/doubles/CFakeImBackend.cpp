@@ -1,4 +1,4 @@
-#include "platform/im/CFakeImBackend.h"
+#include "doubles/CFakeImBackend.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
