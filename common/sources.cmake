@@ -5,6 +5,8 @@ list(APPEND INKFARN_SOURCES
   common/CSensitiveWordEngine.h common/CSensitiveWordEngine.cpp
   common/TextRules.h common/TextRules.cpp
 )
+# The job types of the queue and of every request's tag
+list(APPEND INKFARN_SOURCES common/JobType.h)
 # Safe file names proposed for exports
 list(APPEND INKFARN_SOURCES
   common/CExportFileName.h common/CExportFileName.cpp

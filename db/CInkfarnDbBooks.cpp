@@ -137,8 +137,8 @@ bool CInkfarnDb::deleteBook(const T_Http_Custom &custom)
     if (ok) {
         QSqlQuery jobs(m_db);
         ok = serviceKnowsIt
-                 ? exec(jobs, "delete from tb_job where localBookId = ? and jobType <> 1005",
-                        {localBookId})
+                 ? exec(jobs, "delete from tb_job where localBookId = ? and jobType <> ?",
+                        {localBookId, JobType::BookDelete})
                  : deleteRow("tb_job", "localBookId", localBookId);
     }
     return endWrite(ok);

@@ -3,6 +3,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
@@ -51,8 +52,10 @@ CBookJobManager::CBookJobManager()
 void CBookJobManager::registerWithJobManager()
 {
     CJobManager *jobs = CJobManager::getInstance();
-    jobs->setReplayHandler(1002, 1035, [this](T_JobData &job) { return execUserJob(job); });
-    jobs->setReplyHandler(1002, 1035, [this](int type, int localBookId, QByteArray &body) {
+    jobs->setReplayHandler(JobType::BookCreate, JobType::ChapterInfo,
+                           [this](T_JobData &job) { return execUserJob(job); });
+    jobs->setReplyHandler(JobType::BookCreate, JobType::ChapterInfo,
+                          [this](int type, int localBookId, QByteArray &body) {
         asynBack(type, localBookId, body);
     });
     jobs->hooks().loadBooks = [this]() { loadBookList(); };
@@ -166,7 +169,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
         return nullptr;
     tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
     if (!fromSync) {
-        tag.jobType = 1002;
+        tag.jobType = JobType::BookCreate;
         if (queueJob(nullptr, tag, request.book_name, now(), 0) != QueueResult::Queued)
             return nullptr;
     }
@@ -185,7 +188,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
                 if (!request.cover.isEmpty()) {
                     TC_Books_Edit cover;
                     cover.custom.localBookId = book->localId;
-                    cover.custom.jobType = 1006;
+                    cover.custom.jobType = JobType::BookEdit;
                     cover.cover = request.cover;
                     cover.update_time = now() + 1;
                     books_edit(cover);
@@ -270,7 +273,7 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
         return false;
     tag.bookId = book->bookId;
     tag.uid = authorId();
-    tag.jobType = 1006;
+    tag.jobType = JobType::BookEdit;
 
     // The edit and its job are one change.
     CStoreTransaction change(m_db);
@@ -302,7 +305,7 @@ bool CBookJobManager::books_info(TC_Books_Info &request)
     if (authorId() < 1)
         return false;
     request.custom.uid = authorId();
-    request.custom.jobType = 1004;
+    request.custom.jobType = JobType::BookInfo;
     m_http->books_bookinfo_asyn(request);
     return true;
 }
@@ -322,7 +325,7 @@ bool CBookJobManager::books_delete(TC_Books_Delete &request, bool fromSync)
         return false;
     }
     if (!fromSync) {
-        tag.jobType = 1005;
+        tag.jobType = JobType::BookDelete;
         const QueueResult queued = queueJob(book, tag, QString(), now(), 0);
         if (!change.commit(queued != QueueResult::Failed)) {
             book->status = 1;
@@ -357,7 +360,7 @@ bool CBookJobManager::books_restore(TC_Books_Delete &request, bool fromSync)
     CStoreTransaction change(m_db);
     QueueResult queued = QueueResult::LocalOnly;
     if (!fromSync) {
-        tag.jobType = 1029;
+        tag.jobType = JobType::BookRestore;
         queued = queueJob(book, tag, QString(), now(), 0);
     }
     if (!change.commit(m_db->updateBook(book) && queued != QueueResult::Failed)) {
@@ -387,7 +390,7 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
         return false;
     QueueResult queued = QueueResult::LocalOnly;
     if (!fromSync) {
-        tag.jobType = 1028;
+        tag.jobType = JobType::BookDeleteHard;
         queued = queueJob(book, tag, QString(), now(), 0);
         if (!change.commit(queued != QueueResult::Failed))
             return false;
@@ -465,7 +468,7 @@ void CBookJobManager::removeCreatedBookOnService(int bookId)
     T_Http_Custom tag;
     tag.uid = authorId();
     tag.bookId = bookId;
-    tag.jobType = 1028;
+    tag.jobType = JobType::BookDeleteHard;
     qInfo() << "the service's book" << bookId << "of a book removed here is removed there too";
     m_db->requireWrite(queueJob(nullptr, tag, QString(), now(), 0) != QueueResult::Failed,
                        "queueing the removal of a book removed here");
@@ -537,26 +540,27 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
 void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &body)
 {
     switch (jobType) {
-    case 1002: asynBackBookAdd(body); break;
-    case 1004: asynBackBookInfo(body); break;
-    case 1006: asynBackBookEdit(body); break;
-    case 1008: asynBackChapterCreate(body); break;
-    case 1009: asynBackChapterBatch(body); break;
-    case 1012: asynBackChapterMenu(body); break;
-    case 1013: asynBackChapterContent(body); break;
-    case 1014: asynBackChapterContents(body); break;
-    case 1016:
-    case 1017: asynBackChapterEditContent(body); break;
-    case 1020: asynBackTimeMachine(body); break;
-    case 1022: asynBackOutlineCreate(body); break;
-    case 1025: asynBackOutlineDetail(body); break;
-    case 1026: asynBackOutlineList(body); break;
-    case 1030: asynBackVolumeList(body); break;
-    case 1031: asynBackVolumeAdd(body); break;
-    case 1035: asynBackChapterInfo(body); break;
-    case 1028: qDebug().noquote() << "DeleteHard:" << body.left(500); break;
-    case 1029: qDebug().noquote() << "BookRestore" << body.left(500); break;
-    case 1018: case 1024: case 1027: case 1032: case 1033: case 1034:
+    case JobType::BookCreate: asynBackBookAdd(body); break;
+    case JobType::BookInfo: asynBackBookInfo(body); break;
+    case JobType::BookEdit: asynBackBookEdit(body); break;
+    case JobType::ChapterCreate: asynBackChapterCreate(body); break;
+    case JobType::ChapterBatchCreate: asynBackChapterBatch(body); break;
+    case JobType::ChapterList: asynBackChapterMenu(body); break;
+    case JobType::ChapterText: asynBackChapterContent(body); break;
+    case JobType::ChapterTexts: asynBackChapterContents(body); break;
+    case JobType::ChapterEditContent:
+    case JobType::ChapterEdit: asynBackChapterEditContent(body); break;
+    case JobType::ChapterVersions: asynBackTimeMachine(body); break;
+    case JobType::OutlineCreate: asynBackOutlineCreate(body); break;
+    case JobType::OutlineDetail: asynBackOutlineDetail(body); break;
+    case JobType::OutlineList: asynBackOutlineList(body); break;
+    case JobType::VolumeList: asynBackVolumeList(body); break;
+    case JobType::VolumeCreate: asynBackVolumeAdd(body); break;
+    case JobType::ChapterInfo: asynBackChapterInfo(body); break;
+    case JobType::BookDeleteHard: qDebug().noquote() << "DeleteHard:" << body.left(500); break;
+    case JobType::BookRestore: qDebug().noquote() << "BookRestore" << body.left(500); break;
+    case JobType::ChapterMove: case JobType::OutlineDelete: case JobType::OutlineMove:
+    case JobType::VolumeRename: case JobType::VolumeDeleteRestore: case JobType::VolumeMove:
         qDebug().noquote() << "answer of job type" << jobType << ":" << body.left(500);
         break;
     default:

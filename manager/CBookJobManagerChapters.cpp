@@ -3,6 +3,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
@@ -75,7 +76,7 @@ bool CBookJobManager::chapter_create(TC_Chapter_Create &request)
         return false;
     QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
-        tag.jobType = 1008;
+        tag.jobType = JobType::ChapterCreate;
         queued = queueJob(book, tag, request.chapter_name, request.update_time, request.order_num);
     }
     if (!change.commit(queued != QueueResult::Failed))
@@ -114,7 +115,7 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int createTime, QList<T_
         return false;
     T_Http_Custom tag;
     tag.localBookId = book->localId;
-    tag.jobType = 1009;
+    tag.jobType = JobType::ChapterBatchCreate;
     tag.uid = authorId();
 
     QJsonObject object{{QStringLiteral("chapter_name"), QString()},
@@ -177,7 +178,7 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     // The new name and its job are one change.
     CStoreTransaction change(m_db);
-    tag.jobType = 1015;
+    tag.jobType = JobType::ChapterRename;
     const bool stored = m_db->updateChapterName(chapter);
     const QueueResult queued = stored ? queueJob(book, tag, request.chapter_name, now(), 0) : QueueResult::Failed;
     if (!change.commit(stored && queued != QueueResult::Failed)) {
@@ -227,7 +228,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
     }
     if (tag.syn)
         return change.commit(stored);
-    tag.jobType = 1018;
+    tag.jobType = JobType::ChapterMove;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId},
                               {QStringLiteral("localFromChapterId"), request.localFromChapterId},
@@ -285,7 +286,7 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     book->updateWordNum();
     if (fromSync)
         return change.commit() || undo();
-    tag.jobType = 1010;
+    tag.jobType = JobType::ChapterRecycle;
     const QueueResult queued = queueJob(book, tag, QString::number(request.status), now(), 0);
     if (!change.commit(queued != QueueResult::Failed))
         return undo();
@@ -328,7 +329,7 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
 bool CBookJobManager::queueChapterDelete(const T_Book *book, TC_Chapter_Del &request)
 {
     T_Http_Custom &tag = request.custom;
-    tag.jobType = 1011;
+    tag.jobType = JobType::ChapterDelete;
     const QueueResult queued = queueJob(book, tag, QString(), now(), 0);
     // The request leaves from the event loop, after the caller's commit.
     if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
@@ -343,7 +344,7 @@ bool CBookJobManager::chapter_menu(TC_Chapter_Menu &request)
     if (authorId() < 1)
         return false;
     request.custom.uid = authorId();
-    request.custom.jobType = 1012;
+    request.custom.jobType = JobType::ChapterList;
     m_http->chapter_chapterMenu_asyn(request);
     return true;
 }
@@ -410,7 +411,7 @@ void CBookJobManager::requestVolumeList(const T_Book *book)
     request.custom.bookId = book->bookId;
     request.custom.localBookId = book->localId;
     request.custom.uid = authorId();
-    request.custom.jobType = 1030;
+    request.custom.jobType = JobType::VolumeList;
     m_http->volume_volumeList_asyn(request);
 }
 

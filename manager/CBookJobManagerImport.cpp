@@ -5,6 +5,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookViewHooks.h"
@@ -104,7 +105,7 @@ void CBookJobManager::abandonImport(int localBookId)
     QueueResult queued = QueueResult::LocalOnly;
     bool removed = m_db->deleteBook(custom);
     if (removed && custom.bookId >= 1) {
-        custom.jobType = 1028;
+        custom.jobType = JobType::BookDeleteHard;
         queued = queueJob(book, custom, QString(), now(), 0);
         removed = queued != QueueResult::Failed;
     }

@@ -1,6 +1,7 @@
 // Outline entries: create, edit, delete, reorder, the list and the answers.
 #include "manager/CBookJobManager.h"
 
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
@@ -44,7 +45,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
         tag.localBookId = book->localId;
         tag.bookId = book->bookId;
         tag.uid = authorId();
-        tag.jobType = 1022;
+        tag.jobType = JobType::OutlineCreate;
         const QJsonObject content{{QStringLiteral("title"), request.title},
                                   {QStringLiteral("content"), request.content},
                                   {QStringLiteral("type"), request.type},
@@ -100,7 +101,7 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
     tag.localBookId = book->localId;
     tag.bookId = book->bookId;
     tag.uid = authorId();
-    tag.jobType = 1023;
+    tag.jobType = JobType::OutlineEdit;
     const QJsonObject content{{QStringLiteral("title"), request.title},
                               {QStringLiteral("content"), request.content},
                               {QStringLiteral("type"), request.outline_type},
@@ -152,7 +153,7 @@ bool CBookJobManager::queueOutlineDelete(const T_Book *book, TC_BookOutline_Dele
     tag.localBookId = book->localId;
     tag.bookId = book->bookId;
     tag.uid = authorId();
-    tag.jobType = 1024;
+    tag.jobType = JobType::OutlineDelete;
     const QJsonObject content{{QStringLiteral("outlineId"), request.outline_id},
                               {QStringLiteral("type"), request.type}};
     const QueueResult queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
@@ -215,7 +216,7 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
     tag.localBookId = book->localId;
     tag.bookId = book->bookId;
     tag.uid = authorId();
-    tag.jobType = 1027;
+    tag.jobType = JobType::OutlineMove;
     const QJsonObject content{{QStringLiteral("outlineId_from"), request.from_outline_id},
                               {QStringLiteral("outlineId_to"), request.to_outline_id},
                               {QStringLiteral("from_localId"), request.from_localId},
@@ -235,7 +236,7 @@ bool CBookJobManager::outline_list(TC_BookOutline_List &request)
 {
     if (request.book_id < 0)
         return false;
-    request.custom.jobType = 1026;
+    request.custom.jobType = JobType::OutlineList;
     m_http->outlineList_asyn(request);
     return true;
 }

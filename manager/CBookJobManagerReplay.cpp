@@ -4,6 +4,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CPublicManager.h"
@@ -48,9 +49,9 @@ Replay needIds(std::initializer_list<int> ids)
 
 void CBookJobManager::printJobData(const T_JobData &job)
 {
-    if (job.jobType == 1002)
+    if (job.jobType == JobType::BookCreate)
         qDebug().noquote() << "replay: new book" << job.content;
-    else if (job.jobType == 1008)
+    else if (job.jobType == JobType::ChapterCreate)
         qDebug().noquote() << "replay: new chapter" << job.content
                            << CCommonHelper::secsToDateTime(quint32(job.createTime));
     else
@@ -65,13 +66,18 @@ CJobManager::Replay CBookJobManager::execUserJob(T_JobData &job)
     if (m_importsQueuing.contains(job.localBookId))
         return Replay::NotYet;  // an import is still queueing the book's chapters
     switch (job.jobType) {
-    case 1002: case 1005: case 1006: case 1028: case 1029:
+    case JobType::BookCreate: case JobType::BookDelete: case JobType::BookEdit:
+    case JobType::BookDeleteHard: case JobType::BookRestore:
         return replayBooks(job);
-    case 1008: case 1009: case 1010: case 1011: case 1017: case 1018: case 1019: case 1021:
+    case JobType::ChapterCreate: case JobType::ChapterBatchCreate: case JobType::ChapterRecycle:
+    case JobType::ChapterDelete: case JobType::ChapterEdit: case JobType::ChapterMove:
+    case JobType::ChapterVersionSave: case JobType::ChapterOrder:
         return replayChapters(job);
-    case 1022: case 1023: case 1024: case 1027:
+    case JobType::OutlineCreate: case JobType::OutlineEdit: case JobType::OutlineDelete:
+    case JobType::OutlineMove:
         return replayOutline(job);
-    case 1031: case 1032: case 1033: case 1034:
+    case JobType::VolumeCreate: case JobType::VolumeRename: case JobType::VolumeDeleteRestore:
+    case JobType::VolumeMove:
         return replayVolumes(job);
     default:
         qDebug() << "job type" << job.jobType << "is not replayed";
@@ -81,7 +87,7 @@ CJobManager::Replay CBookJobManager::execUserJob(T_JobData &job)
 
 CJobManager::Replay CBookJobManager::replayBooks(T_JobData &job)
 {
-    if (job.jobType == 1002) {
+    if (job.jobType == JobType::BookCreate) {
         TC_Books_AddBook request(job.content, job.createTime, job.createTime, QString());
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         fillImportState(request);
@@ -92,18 +98,18 @@ CJobManager::Replay CBookJobManager::replayBooks(T_JobData &job)
     if (ready != Replay::Sent)
         return ready;
     switch (job.jobType) {
-    case 1005:
-    case 1029: {
+    case JobType::BookDelete:
+    case JobType::BookRestore: {
         TC_Books_Delete request;
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         request.update_time = job.createTime;
-        if (job.jobType == 1005)
+        if (job.jobType == JobType::BookDelete)
             m_http->books_deleteBook_asyn(request);
         else
             m_http->books_restoreBook_asyn(request);
         return Replay::Sent;
     }
-    case 1028: {
+    case JobType::BookDeleteHard: {
         TC_Books_Delete_Hard request;
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         request.update_time = job.createTime;
@@ -135,7 +141,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
 {
     T_Book *book = m_public->getBookByLocalId(job.localBookId);
     switch (job.jobType) {
-    case 1008: {
+    case JobType::ChapterCreate: {
         const Replay ready = needIds({job.bookId, job.volumeId});
         if (ready != Replay::Sent)
             return ready;
@@ -148,7 +154,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
                            << request.update_time << " orderNum : " << request.order_num;
         return Replay::Sent;
     }
-    case 1009: {
+    case JobType::ChapterBatchCreate: {
         if (!book)
             return Replay::Never;
         const Replay ready = needIds({job.bookId});
@@ -171,7 +177,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         m_http->chapter_batchCreateChapter_asyn(request);
         return Replay::Sent;
     }
-    case 1010: {
+    case JobType::ChapterRecycle: {
         const Replay ready = needIds({job.bookId, job.chapterId, job.volumeId});
         if (ready != Replay::Sent)
             return ready;
@@ -181,7 +187,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         m_http->chapter_recycle_asyn(request);
         return Replay::Sent;
     }
-    case 1011: {
+    case JobType::ChapterDelete: {
         const Replay ready = needIds({job.bookId, job.chapterId});
         if (ready != Replay::Sent)
             return ready;
@@ -191,7 +197,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         m_http->chapter_delChapter_asyn(request);
         return Replay::Sent;
     }
-    case 1017: {
+    case JobType::ChapterEdit: {
         const Replay ready = needIds({job.bookId, job.chapterId});
         if (ready != Replay::Sent)
             return ready;
@@ -214,7 +220,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         m_http->chapter_newEditChapter_asyn(request);
         return Replay::Sent;
     }
-    case 1018: {
+    case JobType::ChapterMove: {
         T_Chapter *moved = book ? book->getChapter(
                                       readObject(job.content).value(QStringLiteral("localFromChapterId")).toInt())
                                 : nullptr;
@@ -240,7 +246,7 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         m_http->chapter_move_asyn(request);
         return Replay::Sent;
     }
-    case 1019: {
+    case JobType::ChapterVersionSave: {
         T_Chapter *chapter = book ? book->getChapter(job.localChapterId) : nullptr;
         if (!chapter)
             return Replay::Never;
@@ -278,7 +284,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
 {
     const QJsonObject values = readObject(job.content);
     switch (job.jobType) {
-    case 1022: {
+    case JobType::OutlineCreate: {
         const Replay ready = needIds({job.bookId});
         if (ready != Replay::Sent)
             return ready;
@@ -291,7 +297,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
         m_http->outlineCreate_asyn(request);
         return Replay::Sent;
     }
-    case 1023: {
+    case JobType::OutlineEdit: {
         const Replay ready = needIds({job.bookId, values.value(QStringLiteral("outlineId")).toInt()});
         if (ready != Replay::Sent)
             return ready;
@@ -309,7 +315,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
         m_http->outlineUpdate_asyn(request);
         return Replay::Sent;
     }
-    case 1024: {
+    case JobType::OutlineDelete: {
         const Replay ready = needIds({job.bookId, values.value(QStringLiteral("outlineId")).toInt()});
         if (ready != Replay::Sent)
             return ready;
@@ -347,7 +353,7 @@ CJobManager::Replay CBookJobManager::replayOutline(T_JobData &job)
 CJobManager::Replay CBookJobManager::replayVolumes(T_JobData &job)
 {
     switch (job.jobType) {
-    case 1031: {
+    case JobType::VolumeCreate: {
         const Replay ready = needIds({job.bookId});
         if (ready != Replay::Sent)
             return ready;
@@ -357,12 +363,12 @@ CJobManager::Replay CBookJobManager::replayVolumes(T_JobData &job)
         m_http->volume_addVolume_asyn(request);
         return Replay::Sent;
     }
-    case 1032:
-    case 1033: {
+    case JobType::VolumeRename:
+    case JobType::VolumeDeleteRestore: {
         const Replay ready = needIds({job.bookId, job.volumeId});
         if (ready != Replay::Sent)
             return ready;
-        if (job.jobType == 1032) {
+        if (job.jobType == JobType::VolumeRename) {
             TC_Volume_Edit request;
             CInkfarnUrl::setHttpCustom(job, request.custom, 1);
             request.volume_name = job.content;

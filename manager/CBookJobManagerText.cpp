@@ -3,6 +3,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
@@ -34,7 +35,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     if (!m_db->updateBookLastEdit(tag.localBookId, chapter->localId))
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
-    tag.jobType = 1016;
+    tag.jobType = JobType::ChapterEditContent;
     const QueueResult queued = queueJob(book, tag, request.content, request.update_time, 0);
     const bool sendNow =
         queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv;
@@ -78,7 +79,7 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
     if (!m_db->insertContentBlade(request))
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
-    tag.jobType = 1019;
+    tag.jobType = JobType::ChapterVersionSave;
     const QueueResult queued = queueJob(book, tag, request.content, now(), 0);
     if (!change.commit(queued != QueueResult::Failed))
         return false;
@@ -92,7 +93,8 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
 bool CBookJobManager::hasPendingText(const T_Chapter *chapter) const
 {
     QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral("select content from tb_job where jobType = 1017 and localChapterId = ?"));
+    query.prepare(QStringLiteral("select content from tb_job where jobType = ? and localChapterId = ?"));
+    query.addBindValue(JobType::ChapterEdit);
     query.addBindValue(chapter->localId);
     if (!query.exec())
         return false;

@@ -1,6 +1,7 @@
 // Volumes: add, rename, delete and restore, reorder, the list and the answers.
 #include "manager/CBookJobManager.h"
 
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
@@ -30,7 +31,7 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
         return false;
     QueueResult queued = QueueResult::Queued;
     if (!tag.syn) {
-        tag.jobType = 1031;
+        tag.jobType = JobType::VolumeCreate;
         queued = queueJob(book, tag, request.volume_name, request.update_time, request.order_num);
     }
     if (!change.commit(queued != QueueResult::Failed))
@@ -71,7 +72,7 @@ bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
         return false;
     if (tag.syn)
         return change.commit();
-    tag.jobType = 1032;
+    tag.jobType = JobType::VolumeRename;
     const QueueResult queued = queueJob(book, tag, request.volume_name, request.update_time, 0);
     if (!change.commit(queued != QueueResult::Failed))
         return false;
@@ -107,7 +108,7 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
                 TC_Chapter_Info info;
                 info.custom.bookId = chapter->bookId;
                 info.custom.chapterId = chapter->chapterId;
-                info.custom.jobType = 1035;
+                info.custom.jobType = JobType::ChapterInfo;
                 m_http->chapter_getChapterInfo_asyn(info);
             }
         }
@@ -121,7 +122,7 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         return change.commit();
     // A restore reaches the service too, or the service would keep the
     // volume deleted and hand that back at the next synchronisation.
-    tag.jobType = 1033;
+    tag.jobType = JobType::VolumeDeleteRestore;
     const QueueResult queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
     if (!change.commit(queued != QueueResult::Failed))
         return false;
@@ -155,7 +156,7 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
     }
     if (tag.syn)
         return change.commit(stored);
-    tag.jobType = 1034;
+    tag.jobType = JobType::VolumeMove;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId}};
     const QueueResult queued = stored ? queueJob(
@@ -175,7 +176,7 @@ bool CBookJobManager::volume_menu(TC_Volume_List &request)
     if (authorId() < 1)
         return false;
     request.custom.uid = authorId();
-    request.custom.jobType = 1030;
+    request.custom.jobType = JobType::VolumeList;
     m_http->volume_volumeList_asyn(request);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "manager/CIMSdkManager.h"
 
 #include "common/CImDeploySettings.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CUiBridge.h"
@@ -18,8 +19,8 @@
 #include <QTimer>
 
 namespace {
-constexpr int kImUserJob = 4002;
-constexpr int kGetSignJob = 4003;
+constexpr int kImUserJob = JobType::ImUser;
+constexpr int kGetSignJob = JobType::ImSign;
 constexpr int kGroupConversation = 2;
 // Signing in again after a lost connection: the first wait, doubled after
 // every failed attempt up to the last.

@@ -1,6 +1,7 @@
 #include "manager/CJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CIMSdkManager.h"
@@ -62,13 +63,14 @@ CJobManager::CJobManager()
 
     // The account and system managers own their job types from the start;
     // the book and note managers register theirs when they are created.
-    setReplayHandler(2, 8, [this](T_JobData &job) { return m_userJobManager->execJob(job); });
-    setReplyHandler(2, 8, [this](int type, int, QByteArray &body) {
+    setReplayHandler(JobType::UserEdit, JobType::CheckIn,
+                     [this](T_JobData &job) { return m_userJobManager->execJob(job); });
+    setReplyHandler(JobType::UserEdit, JobType::CheckIn, [this](int type, int, QByteArray &body) {
         m_userJobManager->asynBack(type, body);
     });
-    setReplayHandler(2002, 2009,
+    setReplayHandler(JobType::Categories, JobType::Levels,
                      [this](T_JobData &job) { return m_systemManager->execUserJob(job); });
-    setReplyHandler(2002, 2009, [this](int type, int, QByteArray &body) {
+    setReplyHandler(JobType::Categories, JobType::Levels, [this](int type, int, QByteArray &body) {
         m_systemManager->asynBack(type, body);
     });
 }
@@ -80,8 +82,10 @@ void CJobManager::wireCompetition()
 {
     CIMSdkManager *im = CIMSdkManager::getInstance();
     CSpellingBeeManager *spellingBee = CSpellingBeeManager::getInstance();
-    setReplyHandler(4002, 4003, [im](int type, int, QByteArray &body) { im->asynBack(type, body); });
-    setReplyHandler(5002, 5009, [spellingBee](int type, int, QByteArray &body) {
+    setReplyHandler(JobType::ImUser, JobType::ImSign,
+                    [im](int type, int, QByteArray &body) { im->asynBack(type, body); });
+    setReplyHandler(JobType::MatchRoom, JobType::StartGame,
+                    [spellingBee](int type, int, QByteArray &body) {
         spellingBee->asynBack(type, body);
     });
     m_hooks.initIm = [im]() { im->initSdk(); };
@@ -166,7 +170,7 @@ bool CJobManager::loadUserData()
     resetRunner();
 
     TC_Author_Info request;
-    request.custom.jobType = 2;
+    request.custom.jobType = JobType::UserEdit;
     TS_Author_Info profile;
     m_userJobManager->author_info(request, profile);
     printSData(&profile.head);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kChangeListJob = 3010;
+constexpr int kChangeListJob = JobType::ChangeList;
 constexpr int kQueueBatch = 64;
 constexpr int kRefusedTipMs = 3000;
 const char *const kAdditiveStatisticsKeys[] = {"wordCount", "writeTime", "wordCountAll",
@@ -40,7 +40,8 @@ bool inRange(int type, int first, int last)
 // their jobs wait instead of being dropped.
 bool hasLaterOwner(int type)
 {
-    return inRange(type, 1002, 1035) || inRange(type, 3002, 3008);
+    return inRange(type, JobType::BookCreate, JobType::ChapterInfo)
+           || inRange(type, JobType::MemoAdd, JobType::MemoDetail);
 }
 
 QJsonObject parseObject(const QString &text)

@@ -1,6 +1,7 @@
 #include "manager/CMemoManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookViewHooks.h"
@@ -15,13 +16,13 @@
 
 namespace {
 
-constexpr int kMemoAdd = 3002;
-constexpr int kMemoDel = 3003;
-constexpr int kMemoColor = 3004;
-constexpr int kMemoContent = 3005;
-constexpr int kMemoHold = 3006;
-constexpr int kMemoEdit = 3007;
-constexpr int kMemoDetail = 3008;
+constexpr int kMemoAdd = JobType::MemoAdd;
+constexpr int kMemoDel = JobType::MemoDelete;
+constexpr int kMemoColor = JobType::MemoColor;
+constexpr int kMemoContent = JobType::MemoContent;
+constexpr int kMemoHold = JobType::MemoHold;
+constexpr int kMemoEdit = JobType::MemoEdit;
+constexpr int kMemoDetail = JobType::MemoDetail;
 
 QString compact(const QJsonObject &object)
 {

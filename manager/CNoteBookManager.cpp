@@ -1,6 +1,7 @@
 #include "manager/CNoteBookManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CFaultPoint.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CJobManager.h"
@@ -109,7 +110,7 @@ bool CNoteBookManager::makeNotebook()
     const int time = now();
     TC_Books_AddBook request(tr("Inkfarn NoteBook"), time, time, coverPath());
     request.custom.bookId = kNotebookBookId;
-    request.custom.jobType = 1002;
+    request.custom.jobType = JobType::BookCreate;
     request.isImport = 0;
     qDebug() << "notebook cover" << request.cover;
     if (!books->books_addLocal(request))

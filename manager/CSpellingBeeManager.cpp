@@ -1,6 +1,7 @@
 #include "manager/CSpellingBeeManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CPublicManager.h"
@@ -141,7 +142,7 @@ void CSpellingBeeManager::refreshRankWordNum()
 
 void CSpellingBeeManager::spellingBee_matchRoom(TC_Im_Room &request)
 {
-    request.custom.jobType = 5002;
+    request.custom.jobType = JobType::MatchRoom;
     ++m_roomRequests;
     m_http->im_matchRoom_asyn(request);
 }
@@ -150,7 +151,7 @@ void CSpellingBeeManager::spellingBee_updateWordNum(TC_Im_UpdateWordNum &request
 {
     if (request.word_num < 1)
         return;
-    request.custom.jobType = 5003;
+    request.custom.jobType = JobType::GameWordCount;
     m_lastReportedWordNum = request.word_num;
     ++m_wordNumReportCount;
     m_http->im_updateWordNum_asyn(request);
@@ -158,7 +159,7 @@ void CSpellingBeeManager::spellingBee_updateWordNum(TC_Im_UpdateWordNum &request
 
 void CSpellingBeeManager::spellingBee_cancelMember(T_Http_Custom &custom)
 {
-    custom.jobType = 5004;
+    custom.jobType = JobType::CancelMatch;
     m_http->im_cancelMember_asyn(custom);
 }
 
@@ -166,7 +167,7 @@ bool CSpellingBeeManager::spellingBee_friendRoom(TC_Im_Room &request)
 {
     if (request.nicker.isEmpty())
         return false;
-    request.custom.jobType = 5005;
+    request.custom.jobType = JobType::FriendRoom;
     ++m_roomRequests;
     m_http->im_friendRoom_asyn(request);
     return true;
@@ -174,7 +175,7 @@ bool CSpellingBeeManager::spellingBee_friendRoom(TC_Im_Room &request)
 
 bool CSpellingBeeManager::spellingBee_isInRoom(T_Http_Custom &custom)
 {
-    custom.jobType = 5006;
+    custom.jobType = JobType::InRoom;
     m_http->im_isInRoom_asyn(custom);
     return true;
 }
@@ -182,7 +183,7 @@ bool CSpellingBeeManager::spellingBee_isInRoom(T_Http_Custom &custom)
 QNetworkReply::NetworkError CSpellingBeeManager::_spellingBee_isInRoom()
 {
     T_Http_Custom custom;
-    custom.jobType = 5006;
+    custom.jobType = JobType::InRoom;
     TS_Im_IsInRoom reply;
     const QNetworkReply::NetworkError result = m_http->im_isInRoom(custom, reply);
     qInfo().noquote() << QStringLiteral("roomStatus : code=%1,roomId=%2,isInRoom=%3,type=%4")
@@ -204,7 +205,7 @@ bool CSpellingBeeManager::spellingBee_joinGame(TC_Im_JoinGame &request)
         qWarning() << "join refused: not a room id";
         return false;
     }
-    request.custom.jobType = 5007;
+    request.custom.jobType = JobType::JoinGame;
     ++m_roomRequests;
     m_http->im_joinGame_asyn(request);
     return true;
@@ -214,14 +215,14 @@ bool CSpellingBeeManager::spellingBee_leaveRoom(TC_Im_LeaveRoom &request)
 {
     if (request.room_id.isEmpty())
         return false;
-    request.custom.jobType = 5008;
+    request.custom.jobType = JobType::LeaveRoom;
     m_http->im_leaveRoom_asyn(request);
     return true;
 }
 
 bool CSpellingBeeManager::spellingBee_startGame(T_Http_Custom &custom)
 {
-    custom.jobType = 5009;
+    custom.jobType = JobType::StartGame;
     m_http->im_startGame_asyn(custom);
     return true;
 }
@@ -236,13 +237,13 @@ void CSpellingBeeManager::leaveRoom()
 {
     if (!m_roomId.isEmpty() && m_roomStatus == RoomStatus_Waiting) {
         TC_Im_LeaveRoom request;
-        request.custom.jobType = 5008;
+        request.custom.jobType = JobType::LeaveRoom;
         request.room_id = m_roomId;
         // Blocking, briefly: at quit an asynchronous request would die with
         // the program before it left.
         QByteArray body;
         if (m_http->im_leaveRoom(request, body, kLeaveTimeoutMs) == QNetworkReply::NoError)
-            asynBack(5008, body);
+            asynBack(JobType::LeaveRoom, body);
         else
             qWarning() << "leaving the room did not reach the service";
     }
@@ -254,13 +255,14 @@ void CSpellingBeeManager::leaveRoom()
 
 void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
 {
-    if ((jobType == 5002 || jobType == 5005 || jobType == 5007) && m_roomRequests > 0)
+    if ((jobType == JobType::MatchRoom || jobType == JobType::FriendRoom || jobType == JobType::JoinGame)
+        && m_roomRequests > 0)
         --m_roomRequests;
     switch (jobType) {
-    case 5002:
+    case JobType::MatchRoom:
         asynBack_MatchRoom(data);
         break;
-    case 5004: {
+    case JobType::CancelMatch: {
         T_Http_S head;
         CInkfarnUrl::setHttpBase(data, &head);
         if (head.code == HttpCode::Success)
@@ -268,7 +270,7 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
         emit sig_RecvCancel(head.code, head.msg);
         break;
     }
-    case 5005: {
+    case JobType::FriendRoom: {
         TS_Im_FriendRoom reply;
         CInkfarnUrl::setHttpImFriendRoom(data, &reply);
         const bool made = reply.head.code == HttpCode::Success && isValidRoomId(reply.roomid);
@@ -280,16 +282,16 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
         emit sig_createRoom_T(made);
         break;
     }
-    case 5006: {
+    case JobType::InRoom: {
         TS_Im_IsInRoom reply;
         CInkfarnUrl::setHttpImIsInRoom(data, &reply);
         applyInRoomReply(reply);
         break;
     }
-    case 5007:
+    case JobType::JoinGame:
         asynBack_JoinGame(data);
         break;
-    case 5008: {
+    case JobType::LeaveRoom: {
         T_Http_S head;
         CInkfarnUrl::setHttpBase(data, &head);
         if (head.code == HttpCode::Success) {
@@ -305,7 +307,7 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
         }
         break;
     }
-    case 5009: {
+    case JobType::StartGame: {
         T_Http_S head;
         CInkfarnUrl::setHttpBase(data, &head);
         if (head.code != HttpCode::Success)

@@ -3,6 +3,7 @@
 #include "manager/CBookModelOps.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookViewHooks.h"
@@ -325,7 +326,7 @@ void CSynDataManager::endRun()
     completeOldData();
 
     TC_UpdateOnline request;
-    request.custom.jobType = 2008;
+    request.custom.jobType = JobType::ProgramUpdate;
     request.phone_type = m_publicManager->updateType;
     request.channel = m_publicManager->updateChannel;
     request.version_code = m_publicManager->updateVersion;
@@ -414,7 +415,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         request.book_id = book->bookId;
         request.custom.localBookId = book->localId;
         request.custom.bookId = book->bookId;
-        request.custom.jobType = 1026;
+        request.custom.jobType = JobType::OutlineList;
         noteRefused(m_bookJobs->outline_list(request), "outline_list");
     }
     if (book->status == 0 && book->recyleTime <= 0) {
@@ -423,7 +424,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         request.book_id = book->bookId;
         request.custom.localBookId = book->localId;
         request.custom.bookId = book->bookId;
-        request.custom.jobType = 1004;
+        request.custom.jobType = JobType::BookInfo;
         noteRefused(m_bookJobs->books_info(request), "books_info");
     }
     if (book->chapterList.isEmpty() && book->recycleChapterList.isEmpty())
@@ -442,7 +443,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
     volumes.order = QStringLiteral("asc");
     volumes.custom.localBookId = book->localId;
     volumes.custom.bookId = book->bookId;
-    volumes.custom.jobType = 1030;
+    volumes.custom.jobType = JobType::VolumeList;
     noteRefused(m_bookJobs->volume_menu(volumes), "volume_menu");
     qDebug() << "getVolumeMenu:" << book->bookId << book->bookName;
     const int localBookId = book->localId;
@@ -453,7 +454,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
         chapters.order = QStringLiteral("asc");
         chapters.custom.localBookId = localBookId;
         chapters.custom.bookId = bookId;
-        chapters.custom.jobType = 1012;
+        chapters.custom.jobType = JobType::ChapterList;
         noteRefused(m_bookJobs->chapter_menu(chapters), "chapter_menu");
     });
 }
@@ -570,7 +571,7 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBo
     }
     TC_Books_AddBook request(name, createTime, createTime, QString());
     request.custom.bookId = item.bookId;
-    request.custom.jobType = 1002;
+    request.custom.jobType = JobType::BookCreate;
     request.custom.runNext = 1;
     request.custom.syn = 1;
     noteRefused(m_bookJobs->books_add(request, true) != nullptr, "books_add");
@@ -593,7 +594,7 @@ CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynB
     request.book_id = book->bookId;
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
-    request.custom.jobType = 1004;
+    request.custom.jobType = JobType::BookInfo;
     // An item the run appended completes at once: its request must not wait.
     request.custom.syn = appended ? 0 : beginWait();
     const bool sent = m_bookJobs->books_info(request);
@@ -612,7 +613,7 @@ CSynDataManager::Step CSynDataManager::execBookRecycle(const T_SynchronizaTion_S
     saveOpenChapterOf(book);
     TC_Books_Delete request;
     request.custom.localBookId = book->localId;
-    request.custom.jobType = 1005;
+    request.custom.jobType = JobType::BookDelete;
     request.custom.syn = 1;
     request.update_time = now();
     noteRefused(m_bookJobs->books_delete(request, true), "books_delete");
@@ -621,7 +622,7 @@ CSynDataManager::Step CSynDataManager::execBookRecycle(const T_SynchronizaTion_S
     info.book_id = book->bookId;
     info.custom.localBookId = book->localId;
     info.custom.bookId = book->bookId;
-    info.custom.jobType = 1004;
+    info.custom.jobType = JobType::BookInfo;
     noteRefused(m_bookJobs->books_info(info), "books_info");
     return Step::Advance;
 }
@@ -635,14 +636,14 @@ CSynDataManager::Step CSynDataManager::execRecycledBook(const T_SynchronizaTion_
     if (restore) {
         TC_Books_Delete request;
         request.custom.localBookId = book->localId;
-        request.custom.jobType = 1029;
+        request.custom.jobType = JobType::BookRestore;
         request.custom.syn = 1;
         request.update_time = now();
         noteRefused(m_bookJobs->books_restore(request, true), "books_restore");
     } else {
         TC_Books_Delete_Hard request;
         request.custom.localBookId = book->localId;
-        request.custom.jobType = 1028;
+        request.custom.jobType = JobType::BookDeleteHard;
         request.custom.syn = 1;
         request.update_time = now();
         noteRefused(m_bookJobs->books_delete_hard(request, true), "books_delete_hard");
@@ -660,7 +661,7 @@ CSynDataManager::Step CSynDataManager::execLoadChapterList(const T_SynchronizaTi
     request.order = QStringLiteral("asc");
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
-    request.custom.jobType = 1012;
+    request.custom.jobType = JobType::ChapterList;
     request.custom.syn = beginWait();
     request.custom.uid = m_publicManager->authorInfo().uid;
     m_http->chapter_chapterMenu_asyn(request);
@@ -695,14 +696,14 @@ CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_Sy
         TC_Chapter_Info info;
         info.custom.bookId = book->bookId;
         info.custom.chapterId = item.chapterId;
-        info.custom.jobType = 1035;
+        info.custom.jobType = JobType::ChapterInfo;
         info.custom.uid = m_publicManager->authorInfo().uid;
         m_http->chapter_getChapterInfo_asyn(info);
     }
     TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, createTime,
                               orderNum, name);
     request.custom.chapterId = item.chapterId;
-    request.custom.jobType = 1008;
+    request.custom.jobType = JobType::ChapterCreate;
     request.custom.syn = 1;
     const bool created = m_bookJobs->chapter_create(request);
     noteRefused(created, "chapter_create");
@@ -722,7 +723,7 @@ CSynDataManager::Step CSynDataManager::execChapterMove(const T_SynchronizaTion_S
     request.order = QStringLiteral("asc");
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
-    request.custom.jobType = 1012;
+    request.custom.jobType = JobType::ChapterList;
     request.custom.syn = beginWait();
     return awaitAnswer(m_bookJobs->chapter_menu(request), "chapter_menu");
 }
@@ -744,7 +745,7 @@ CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTio
         info.custom.bookId = book->bookId;
         info.custom.chapterId = item.chapterId;
         info.custom.localBookId = book->localId;
-        info.custom.jobType = 1035;
+        info.custom.jobType = JobType::ChapterInfo;
         info.custom.uid = m_publicManager->authorInfo().uid;
         m_http->chapter_getChapterInfo_asyn(info);
     }
@@ -761,7 +762,7 @@ CSynDataManager::Step CSynDataManager::execChapterDelete(const T_SynchronizaTion
     TC_Chapter_Del request;
     request.custom.localBookId = chapter->localBookId;
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = 1011;
+    request.custom.jobType = JobType::ChapterDelete;
     request.custom.syn = 1;
     request.update_time = now();
     noteRefused(m_bookJobs->chapter_del(request), "chapter_del");
@@ -776,7 +777,7 @@ CSynDataManager::Step CSynDataManager::execChapterContent(const T_SynchronizaTio
     request.chapter_id = item.chapterId;
     request.custom.bookId = item.bookId;
     request.custom.chapterId = item.chapterId;
-    request.custom.jobType = 1013;
+    request.custom.jobType = JobType::ChapterText;
     request.custom.uid = m_publicManager->authorInfo().uid;
     request.custom.syn = beginWait();
     qDebug() << "execChapterContent" << item.bookId << item.chapterId;
@@ -797,7 +798,7 @@ CSynDataManager::Step CSynDataManager::execChapterVersions(const T_SynchronizaTi
     request.custom.chapterId = item.chapterId;
     request.custom.localBookId = chapter->localBookId;
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = 1020;
+    request.custom.jobType = JobType::ChapterVersions;
     request.custom.uid = m_publicManager->authorInfo().uid;
     request.custom.syn = beginWait();
     m_http->chapter_timeMachine_asyn(request);
@@ -822,7 +823,7 @@ CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_S
     menu.order = QStringLiteral("asc");
     menu.custom.localBookId = book->localId;
     menu.custom.bookId = book->bookId;
-    menu.custom.jobType = 1012;
+    menu.custom.jobType = JobType::ChapterList;
     noteRefused(m_bookJobs->chapter_menu(menu), "chapter_menu");
 
     const int token = beginWait();
@@ -834,7 +835,7 @@ CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_S
         TC_Chapter_GetChapters request;
         request.custom.localBookId = localBookId;
         request.custom.bookId = bookId;
-        request.custom.jobType = 1014;
+        request.custom.jobType = JobType::ChapterTexts;
         request.custom.uid = m_publicManager->authorInfo().uid;
         request.custom.syn = token;
         request.order_num = 0;
@@ -851,7 +852,7 @@ CSynDataManager::Step CSynDataManager::execStatistics(const T_SynchronizaTion_Sy
 {
     TC_AuthorCount_UserData request;
     request.channel = 1;
-    request.custom.jobType = 2007;
+    request.custom.jobType = JobType::DayStatistics;
     request.custom.syn = beginWait();
     CSystemManager::getInstance()->authorCount_userData(request);
     return Step::Wait;
@@ -860,7 +861,7 @@ CSynDataManager::Step CSynDataManager::execStatistics(const T_SynchronizaTion_Sy
 CSynDataManager::Step CSynDataManager::execProfile(const T_SynchronizaTion_SynBookDataItem &)
 {
     TC_Author_Info request;
-    request.custom.jobType = 2;
+    request.custom.jobType = JobType::UserEdit;
     request.custom.uid = m_publicManager->authorInfo().uid;
     request.custom.syn = beginWait();
     m_http->author_info_asyn(request);
@@ -871,7 +872,7 @@ CSynDataManager::Step CSynDataManager::execOwnWords(const T_SynchronizaTion_SynB
 {
     TC_Sensitive_Get request;
     request.sensitive_type = 2;
-    request.custom.jobType = 2004;
+    request.custom.jobType = JobType::SensitiveWords;
     request.custom.uid = m_publicManager->authorInfo().uid;
     request.custom.syn = beginWait();
     CJobManager::getInstance()->sensitive_get(request);
@@ -892,7 +893,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBo
     } else {
         TC_Memo_Add add;
         add.custom.memoId = item.bookId;
-        add.custom.jobType = 3002;
+        add.custom.jobType = JobType::MemoAdd;
         add.custom.syn = 1;
         if (memos->memoAdd(add))
             localId = add.custom.localMemoId;
@@ -902,7 +903,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBo
     TC_Memo_Detail detail;
     detail.custom.localMemoId = localId;
     detail.custom.memoId = item.bookId;
-    detail.custom.jobType = 3008;
+    detail.custom.jobType = JobType::MemoDetail;
     detail.custom.syn = beginWait();
     return awaitAnswer(memos->memoDetail(detail), "memoDetail");
 }
@@ -915,7 +916,7 @@ CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynB
     TC_Memo_Detail detail;
     detail.custom.localMemoId = memo->localId;
     detail.custom.memoId = memo->memoId;
-    detail.custom.jobType = 3008;
+    detail.custom.jobType = JobType::MemoDetail;
     detail.custom.syn = beginWait();
     return awaitAnswer(CMemoManager::getInstance()->memoDetail(detail), "memoDetail");
 }
@@ -964,7 +965,7 @@ CSynDataManager::Step CSynDataManager::execOutlineAdd(const T_SynchronizaTion_Sy
     request.update_time = now();
     request.custom.localBookId = book->localId;
     request.custom.bookId = item.bookId;
-    request.custom.jobType = 1022;
+    request.custom.jobType = JobType::OutlineCreate;
     request.custom.syn = 1;
     noteRefused(m_bookJobs->outline_create(request), "outline_create");
     return Step::Advance;
@@ -977,7 +978,7 @@ CSynDataManager::Step CSynDataManager::execOutlineEdit(const T_SynchronizaTion_S
     request.outline_id = item.chapterId;
     request.local_id = 0;
     request.custom.bookId = item.bookId;
-    request.custom.jobType = 1025;
+    request.custom.jobType = JobType::OutlineDetail;
     request.custom.uid = m_publicManager->authorInfo().uid;
     request.custom.syn = beginWait();
     m_http->outlineDetail_asyn(request);
@@ -999,7 +1000,7 @@ CSynDataManager::Step CSynDataManager::execOutlineDelete(const T_SynchronizaTion
     request.update_time = now();
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
-    request.custom.jobType = 1024;
+    request.custom.jobType = JobType::OutlineDelete;
     request.custom.syn = 1;
     qDebug() << "execOutlineDelete = " << request.local_id;
     noteRefused(m_bookJobs->outline_delete(request), "outline_delete");
@@ -1016,7 +1017,7 @@ CSynDataManager::Step CSynDataManager::execOutlineMove(const T_SynchronizaTion_S
     request.book_id = item.bookId;
     request.custom.localBookId = book->localId;
     request.custom.bookId = item.bookId;
-    request.custom.jobType = 1026;
+    request.custom.jobType = JobType::OutlineList;
     noteRefused(m_bookJobs->outline_list(request), "outline_list");
     return Step::Advance;
 }
@@ -1037,7 +1038,7 @@ CSynDataManager::Step CSynDataManager::execVolumeAdd(const T_SynchronizaTion_Syn
     TC_Volume_Add request(book->localId, book->bookId, 0, orderNum + 1, now(),
                           extra.value(QStringLiteral("volume_name")).toString(), 1);
     request.custom.volumeId = item.chapterId;
-    request.custom.jobType = 1031;
+    request.custom.jobType = JobType::VolumeCreate;
     request.custom.syn = 1;
     noteRefused(m_bookJobs->volume_add(request), "volume_add");
     return Step::Advance;
@@ -1058,7 +1059,7 @@ CSynDataManager::Step CSynDataManager::execVolumeEidt(const T_SynchronizaTion_Sy
     request.custom.bookId = book->bookId;
     request.custom.localVolumeId = volume->localId;
     request.custom.volumeId = volume->volumeId;
-    request.custom.jobType = 1032;
+    request.custom.jobType = JobType::VolumeRename;
     request.custom.syn = 1;
     request.volume_name = extra.value(QStringLiteral("volume_name")).toString();
     request.update_time = now();
@@ -1076,7 +1077,7 @@ CSynDataManager::Step CSynDataManager::execVolumeMove(const T_SynchronizaTion_Sy
     request.order = QStringLiteral("asc");
     request.custom.localBookId = book->localId;
     request.custom.bookId = book->bookId;
-    request.custom.jobType = 1030;
+    request.custom.jobType = JobType::VolumeList;
     noteRefused(m_bookJobs->volume_menu(request), "volume_menu");
     return Step::Advance;
 }
@@ -1096,7 +1097,7 @@ CSynDataManager::Step CSynDataManager::execVolumeState(const T_SynchronizaTion_S
         saveOpenChapterOf(book);
     TC_Volume_Delete request(book->localId, book->bookId, volume->localId, volume->volumeId, type,
                              now());
-    request.custom.jobType = 1033;
+    request.custom.jobType = JobType::VolumeDeleteRestore;
     request.custom.syn = 1;
     noteRefused(m_bookJobs->volume_del_restore(request), "volume_del_restore");
     return Step::Advance;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include "common/JobType.h"
 #include "remote/RemoteRecords.h"
 
 class CBookJobManager;
@@ -33,8 +34,8 @@ class CSynDataManager : public QObject
 public:
     enum Pass { BookPass = 0, MemoPass = 1, Ended = 2 };
     enum InternalType { LoadChapterList = 100001, Placeholder = 100002 };
-    static constexpr int kChangeListJob = 3010;
-    static constexpr int kConfirmJob = 3011;
+    static constexpr int kChangeListJob = JobType::ChangeList;
+    static constexpr int kConfirmJob = JobType::ChangeConfirm;
     static constexpr int kNotebookBookId = -1024;
     static constexpr int kConfirmSynType = 2;
     static constexpr int kChapterListDelayMs = 500;

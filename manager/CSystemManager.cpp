@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
@@ -19,14 +20,14 @@
 
 namespace {
 
-constexpr int kCategoriesJob = 2002;
-constexpr int kOwnWordsJob = 2003;
-constexpr int kSensitiveWordsJob = 2004;
-constexpr int kNameDataJob = 2005;
-constexpr int kStatisticsJob = 2006;
-constexpr int kDayStatisticsJob = 2007;
-constexpr int kUpdateJob = 2008;
-constexpr int kLevelsJob = 2009;
+constexpr int kCategoriesJob = JobType::Categories;
+constexpr int kOwnWordsJob = JobType::OwnWords;
+constexpr int kSensitiveWordsJob = JobType::SensitiveWords;
+constexpr int kNameDataJob = JobType::NameData;
+constexpr int kStatisticsJob = JobType::StatisticsUpload;
+constexpr int kDayStatisticsJob = JobType::DayStatistics;
+constexpr int kUpdateJob = JobType::ProgramUpdate;
+constexpr int kLevelsJob = JobType::Levels;
 constexpr int kCommonWords = 1;
 constexpr int kOwnWords = 2;
 constexpr int kUpdateOffered = 1;

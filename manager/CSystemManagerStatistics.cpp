@@ -1,11 +1,12 @@
 // Uploads of the writing statistics and the request of the day figures.
 #include "manager/CSystemManager.h"
 
+#include "common/JobType.h"
 #include "remote/CInkfarnHttp.h"
 
 namespace {
-constexpr int kStatisticsJob = 2006;
-constexpr int kDayStatisticsJob = 2007;
+constexpr int kStatisticsJob = JobType::StatisticsUpload;
+constexpr int kDayStatisticsJob = JobType::DayStatistics;
 } // namespace
 
 void CSystemManager::authorCount_save(TC_AuthorCount_Save &request, int type)

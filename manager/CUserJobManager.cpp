@@ -1,6 +1,7 @@
 #include "manager/CUserJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiBridge.h"
@@ -18,12 +19,12 @@
 
 namespace {
 
-constexpr int kProfileJob = 2;
-constexpr int kWxLoginPollJob = 4;
-constexpr int kWxBindPollJob = 5;
-constexpr int kPointsJob = 6;
-constexpr int kNoticeJob = 7;
-constexpr int kCheckInJob = 8;
+constexpr int kProfileJob = JobType::UserEdit;
+constexpr int kWxLoginPollJob = JobType::WeChatLoginPoll;
+constexpr int kWxBindPollJob = JobType::WeChatBindPoll;
+constexpr int kPointsJob = JobType::UserPoints;
+constexpr int kNoticeJob = JobType::ForumNotice;
+constexpr int kCheckInJob = JobType::CheckIn;
 constexpr int kPollSucceeded = 1;
 constexpr int kWxBoundToPhone = 4;
 

@@ -3,6 +3,7 @@
 #include "manager/CUserJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr int kPageViewDelayMs = 1000;
 constexpr int kPageView = 1;
 constexpr int kUniqueView = 2;
-constexpr int kDayStatisticsJob = 2007;
-constexpr int kPointsJob = 6;
+constexpr int kDayStatisticsJob = JobType::DayStatistics;
+constexpr int kPointsJob = JobType::UserPoints;
 const QString kEmptyFlags = QStringLiteral("0,0,0,0,0,0,0,0,0,0,0,0,0");
 
 int minutesRoundedUp(int seconds)

@@ -1,6 +1,7 @@
 #ifndef BOOKRECORDS_H
 #define BOOKRECORDS_H
 
+#include "common/JobType.h"
 #include "remote/HttpRecords.h"
 
 // ---- requests -------------------------------------------------------------
@@ -26,7 +27,7 @@ struct TC_Books_AddBook
         : book_name(bookName), create_time(createTime), update_time(updateTime),
           cover(coverPath)
     {
-        custom.jobType = 1002;
+        custom.jobType = JobType::BookCreate;
         custom.runNext = 1;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "remote/CInkfarnUrl.h"
 
 #include <QDebug>
@@ -42,10 +43,10 @@ enum PathId {
 };
 
 // Note edits by the tag's job type.
-constexpr int kMemoEditColor = 3004;
-constexpr int kMemoEditContent = 3005;
-constexpr int kMemoEditHold = 3006;
-constexpr int kMemoEditFull = 3007;
+constexpr int kMemoEditColor = JobType::MemoColor;
+constexpr int kMemoEditContent = JobType::MemoContent;
+constexpr int kMemoEditHold = JobType::MemoHold;
+constexpr int kMemoEditFull = JobType::MemoEdit;
 
 const QString kWebWindows = QStringLiteral("web_windows");
 

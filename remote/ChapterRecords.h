@@ -1,6 +1,7 @@
 #ifndef CHAPTERRECORDS_H
 #define CHAPTERRECORDS_H
 
+#include "common/JobType.h"
 #include "remote/HttpRecords.h"
 
 #include <QJsonArray>
@@ -60,7 +61,7 @@ struct TC_Chapter_Create
         custom.bookId = bookId;
         custom.localVolumeId = localVolumeId;
         custom.volumeId = volumeId;
-        custom.jobType = 1008;
+        custom.jobType = JobType::ChapterCreate;
     }
 };
 
@@ -149,7 +150,7 @@ struct TC_Chapter_Move
           update_time(time)
     {
         custom.localBookId = localBookId;
-        custom.jobType = 1018;
+        custom.jobType = JobType::ChapterMove;
     }
 };
 
@@ -168,7 +169,7 @@ struct TC_Chapter_Recycle
         custom.localBookId = localBookId;
         custom.localVolumeId = localVolumeId;
         custom.localChapterId = localChapterId;
-        custom.jobType = 1010;
+        custom.jobType = JobType::ChapterRecycle;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "remote/MemoRecords.h"
 
+#include "common/JobType.h"
+
 TC_Memo_Edit::TC_Memo_Edit(int localMemoId, int memoId, int updateTime,
                            const QString &text, const QString &colour, int localBook,
                            int localChapter, float posX, float posY, int pinned, int w,
@@ -17,5 +19,5 @@ TC_Memo_Edit::TC_Memo_Edit(int localMemoId, int memoId, int updateTime,
                             QString::number(double(y), 'g', 6),
                             QString::number(width), QString::number(height));
     }
-    custom.jobType = 3007;
+    custom.jobType = JobType::MemoEdit;
 }

@@ -1,6 +1,7 @@
 #ifndef VOLUMERECORDS_H
 #define VOLUMERECORDS_H
 
+#include "common/JobType.h"
 #include "remote/HttpRecords.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ struct TC_Volume_Add
         custom.localBookId = localBookId;
         custom.bookId = bookId;
         custom.localVolumeId = localVolumeId;
-        custom.jobType = 1031;
+        custom.jobType = JobType::VolumeCreate;
     }
 };
 
@@ -55,7 +56,7 @@ struct TC_Volume_Delete
         custom.bookId = bookId;
         custom.localVolumeId = localVolumeId;
         custom.volumeId = volumeId;
-        custom.jobType = 1033;
+        custom.jobType = JobType::VolumeDeleteRestore;
     }
 };
 
@@ -104,7 +105,7 @@ struct TC_BookOutline_Create
     {
         custom.bookId = bookId;
         custom.localBookId = localBook;
-        custom.jobType = 1022;
+        custom.jobType = JobType::OutlineCreate;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "volume/CBookVolumeController.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "remote/ChapterRecords.h"
@@ -137,7 +138,7 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
     TC_Chapter_Edit_Name request;
     request.custom.localBookId = m_book->localId;
     request.custom.localChapterId = localChapterId;
-    request.custom.jobType = 1015;
+    request.custom.jobType = JobType::ChapterRename;
     request.chapter_name = name;
     request.update_time = now();
     if (!m_jobs->chapter_edit_name(request))

@@ -3,6 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
@@ -252,7 +253,7 @@ bool CBookVolumeController::importChapter(QString &content)
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = chapter->localBookId;
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = 1016;
+    request.custom.jobType = JobType::ChapterEditContent;
     request.content = text;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;

@@ -1,6 +1,7 @@
 #include "volume/CBookVolumeModel.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "remote/VolumeRecords.h"
 #include "ui/app/CUiManager.h"
@@ -130,7 +131,7 @@ bool CBookVolumeModel::queueRename(const T_Volume &volume)
     request.custom.bookId = m_book ? m_book->bookId : volume.bookId;
     request.custom.localVolumeId = volume.localId;
     request.custom.volumeId = volume.volumeId;
-    request.custom.jobType = 1032;
+    request.custom.jobType = JobType::VolumeRename;
     request.volume_name = volume.volumeName;
     request.update_time = int(CCommonHelper::currentServerTime());
     return m_jobs->volume_edit(request);
@@ -179,7 +180,7 @@ void CBookVolumeModel::queueMove(int fromLocalId, int toLocalId, const QMap<int,
     TC_Volume_Move request;
     request.custom.localBookId = m_book->localId;
     request.custom.bookId = m_book->bookId;
-    request.custom.jobType = 1034;
+    request.custom.jobType = JobType::VolumeMove;
     request.localFromVolumeId = fromLocalId;
     request.fromVolumeId = -1;
     request.localToVolumeId = toLocalId;

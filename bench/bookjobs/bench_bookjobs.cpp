@@ -8,6 +8,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
@@ -164,7 +165,7 @@ bool queueSaves(int round)
         const T_Chapter *chapter = g_book->chapterList.at(i % g_book->chapterList.size());
         T_Http_Custom tag;
         tag.uid = CPublicManager::getInstance()->authorInfo().uid;
-        tag.jobType = 1017;
+        tag.jobType = JobType::ChapterEdit;
         tag.localBookId = g_book->localId;
         tag.bookId = g_book->bookId;
         tag.localVolumeId = chapter->localVolumeId;

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 
@@ -46,7 +47,8 @@ void BM_ChapterEditFoldInto10kQueue(benchmark::State &state)
         tag.uid = kAuthor;
         tag.localBookId = 1 + i % 50;
         tag.localChapterId = 1 + i;
-        tag.jobType = (i % 3 == 0) ? 1016 : (i % 3 == 1 ? 1010 : 1022);
+        tag.jobType = (i % 3 == 0) ? JobType::ChapterEditContent
+                                    : (i % 3 == 1 ? JobType::ChapterRecycle : JobType::OutlineCreate);
         db->addJob(tag, QStringLiteral("pending text %1").arg(i), i, i % 3 == 2 ? i : 0);
     }
     QSqlQuery("analyze");
@@ -58,12 +60,12 @@ void BM_ChapterEditFoldInto10kQueue(benchmark::State &state)
         tag.uid = kAuthor;
         tag.localBookId = 1;
         tag.localChapterId = 1 + 3 * (n++ % 3000);
-        tag.jobType = 1016;
+        tag.jobType = JobType::ChapterEditContent;
         if (!db->addJob(tag, text, n, 0) || tag.jobId < 1)
             state.SkipWithError("fold failed");
     }
-    QSqlQuery plan("explain query plan select jobId,content from tb_job where uid = 1 and "
-                   "jobType = 1017 and localChapterId = 4");
+    QSqlQuery plan(QStringLiteral("explain query plan select jobId,content from tb_job where uid = 1 and "
+                                  "jobType = %1 and localChapterId = 4").arg(JobType::ChapterEdit));
     bool indexed = false;
     while (plan.next())
         indexed = indexed || plan.value(3).toString().contains("USING INDEX");

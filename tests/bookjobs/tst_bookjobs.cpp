@@ -8,6 +8,7 @@
 #include "support/OpenRequests.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookModelOps.h"
@@ -583,7 +584,7 @@ void TestBookJobs::downloadIntoOpenChapterKeepsTheAuthorsText()
                                                                    {"chapter_id", 1101}, {"order_num", 1},
                                                                    {"status", 1}}));
     TC_Chapter_Chapter request;
-    request.custom.jobType = 1013;
+    request.custom.jobType = JobType::ChapterText;
     request.custom.bookId = 11;
     request.custom.chapterId = 1101;
     request.custom.uid = kUid;
@@ -961,7 +962,7 @@ void TestBookJobs::downloadedTextsForUnknownChaptersChangeNothing()
 
     m_server.setPathReply("/chapter/chapter", echoed(200, chapterObject(9999, QStringLiteral("无主之文"))));
     TC_Chapter_Chapter one;
-    one.custom.jobType = 1013;
+    one.custom.jobType = JobType::ChapterText;
     one.custom.bookId = 14;
     one.custom.chapterId = 9999;
     one.custom.uid = kUid;
@@ -979,7 +980,7 @@ void TestBookJobs::downloadedTextsForUnknownChaptersChangeNothing()
                                                  chapterObject(first->chapterId,
                                                                QStringLiteral("服务的第一章"))}));
     TC_Chapter_GetChapters list;
-    list.custom.jobType = 1014;
+    list.custom.jobType = JobType::ChapterTexts;
     list.custom.localBookId = book->localId;
     list.custom.bookId = 14;
     list.custom.uid = kUid;
@@ -1100,7 +1101,7 @@ void TestBookJobs::bookInfoParentCategory()
     T_Http_Custom tag;
     tag.localBookId = book->localId;
     tag.bookId = 11;
-    tag.jobType = 1004;
+    tag.jobType = JobType::BookInfo;
     const QByteArray answer = QJsonDocument(QJsonObject{
         {"code", 200}, {"msg", ""}, {"server_time", now()},
         {"userdata", QString::fromLatin1(tag.getUserData())},
@@ -1236,7 +1237,7 @@ void TestBookJobs::savesNameTheVersionTheyWereBasedOn()
                                                   {"book_id", 12}, {"chapter_id", 1201}, {"order_num", 1},
                                                   {"status", 1}, {"version", 5}}));
     TC_Chapter_Chapter request;
-    request.custom.jobType = 1013;
+    request.custom.jobType = JobType::ChapterText;
     request.custom.bookId = 12;
     request.custom.chapterId = 1201;
     request.custom.uid = kUid;

@@ -9,6 +9,7 @@
 #include "support/OpenRequests.h"
 #include "BookJobsTestSupport.h"
 
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookViewHooks.h"
@@ -85,7 +86,7 @@ void TestBookJobsOffline::initTestCase()
         const QJsonObject envelope = QJsonDocument::fromJson(body).object();
         if (reply->error() == QNetworkReply::NoError)
             m_answers.append({tag.jobType, envelope.value(QStringLiteral("code")).toInt()});
-        if (tag.jobType == 1013)
+        if (tag.jobType == JobType::ChapterText)
             m_lastChapterText = body;
     });
     CJobManager *jobs = CJobManager::getInstance();
@@ -201,7 +202,7 @@ void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
 
     // The service holds the last text of the first chapter.
     TC_Chapter_Chapter read;
-    read.custom.jobType = 1013;
+    read.custom.jobType = JobType::ChapterText;
     read.custom.uid = m_uid;
     read.custom.bookId = book->bookId;
     read.custom.chapterId = first->chapterId;

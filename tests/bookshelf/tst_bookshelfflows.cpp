@@ -19,6 +19,7 @@
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
 
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "remote/CInkfarnHttp.h"
 #include <QNetworkReply>
@@ -145,7 +146,7 @@ private slots:
         connect(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
             T_Http_Custom tag;
             tag.setUserData(QString::fromLatin1(reply->request().rawHeader("userdata")));
-            if (tag.jobType == 1006)
+            if (tag.jobType == JobType::BookEdit)
                 m_editAnswers << reply->peek(reply->bytesAvailable());
         });
         CBookJobManager::getInstance();

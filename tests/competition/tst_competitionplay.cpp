@@ -14,6 +14,7 @@
 #include "CLocalServiceProcess.h"
 #include "CServiceClient.h"
 #include "CompetitionFixture.h"
+#include "common/JobType.h"
 #include "platform/im/CImLoopbackBackend.h"
 #include "remote/CInkfarnUrl.h"
 #include "remote/StatisticsRecords.h"
@@ -166,7 +167,7 @@ private:
             game->refreshRankWordNum();
             if (ticks % 2 == 0 && game->m_writeNum > game->m_reportedWriteNum) {
                 TC_Im_UpdateWordNum report;
-                report.custom.jobType = 5003;
+                report.custom.jobType = JobType::GameWordCount;
                 report.word_num = game->m_writeNum;
                 game->spellingBee_updateWordNum(report);
                 game->m_reportedWriteNum = game->m_writeNum;

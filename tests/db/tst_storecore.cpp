@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "common/JobType.h"
 
 namespace {
 // One change handed to CInkfarnDb::addJob.
@@ -407,7 +408,7 @@ private slots:
         QVERIFY(columnsOf("tb_job").contains("volumeId"));
         QCOMPARE(columnsOf("tb_volume").size(), 8);
         T_Http_Custom tag;
-        tag.jobType = 1031;
+        tag.jobType = JobType::VolumeCreate;
         tag.localVolumeId = 3;
         QVERIFY(store.db()->insertJob(tag, "{}", 1, 0));
         QVERIFY(tag.jobId >= 1);
@@ -617,7 +618,7 @@ private slots:
         JobStep other = step(1022, "{}", 5);
         T_Http_Custom foreign;
         foreign.uid = 8;
-        foreign.jobType = 1022;
+        foreign.jobType = JobType::OutlineCreate;
         QVERIFY(store.db()->insertJob(foreign, "{}", 1, 0));
         const T_Http_Custom first = queue(onBook(step(1002, "first", 10), 3, 0));
         queue(other);
@@ -674,7 +675,7 @@ private slots:
         QCOMPARE(store.count("tb_chapter", "chapterId = 321"), 1);
 
         T_Http_Custom tag;
-        tag.jobType = 1032;
+        tag.jobType = JobType::VolumeRename;
         tag.localVolumeId = 6;
         QVERIFY(store.db()->insertJob(tag, "{}", 1, 0));
         QVERIFY(store.run("insert into tb_volume(localBookId) values(1)"));
@@ -704,10 +705,10 @@ private slots:
         QFETCH(int, to);
         QFETCH(QString, expected);
         T_Http_Custom tag;
-        tag.jobType = 1021;
+        tag.jobType = JobType::ChapterOrder;
         QVERIFY(store.db()->insertJob(tag, "[ {\"k\": 1}, {\"k\": 2} ]", from, to));
         T_Http_Custom empty;
-        empty.jobType = 1021;
+        empty.jobType = JobType::ChapterOrder;
         QVERIFY(store.db()->insertJob(empty, "[]", 5, 5));
         QVERIFY(store.db()->updateMoveJobChapterId(5, 900));
         QCOMPARE(store.scalar("select content from tb_job where jobId = ?", {tag.jobId}).toString(),
@@ -722,13 +723,13 @@ private slots:
         const int outline = store.scalar("select localId from tb_outline").toInt();
         const T_Http_Custom edit = queue(step(1023, "{\"content\":\"he said \\\"it's\\\"\",\"outlineId\":0}", 1, outline));
         T_Http_Custom move;
-        move.jobType = 1027;
+        move.jobType = JobType::OutlineMove;
         QVERIFY(store.db()->insertJob(move, json({{"from_localId", outline}, {"to_localId", 99}}), 1, 0));
         T_Http_Custom moveTo;
-        moveTo.jobType = 1027;
+        moveTo.jobType = JobType::OutlineMove;
         QVERIFY(store.db()->insertJob(moveTo, json({{"from_localId", 98}, {"to_localId", outline}}), 1, 0));
         T_Http_Custom unrelated;
-        unrelated.jobType = 1027;
+        unrelated.jobType = JobType::OutlineMove;
         QVERIFY(store.db()->insertJob(unrelated, "{ \"from_localId\" : 98 }", 1, 0));
 
         QVERIFY(store.db()->updateAllOfOutline(outline, 4242));

@@ -1,6 +1,7 @@
 #include <QJsonArray>
 
 #include "StoreFixture.h"
+#include "common/JobType.h"
 #include "db/CLockPassword.h"
 #include "common/CSensitiveWordEngine.h"
 #include "common/TextRules.h"
@@ -79,15 +80,15 @@ private slots:
 
         T_Http_Custom tag;
         tag.uid = kAuthor;
-        tag.jobType = 1016;
+        tag.jobType = JobType::ChapterEditContent;
         tag.localChapterId = 3;
         QVERIFY(db->addJob(tag, text, 1, 0));
-        tag.jobType = 1016;
+        tag.jobType = JobType::ChapterEditContent;
         QVERIFY(db->addJob(tag, text, 2, 0));
         QCOMPARE(QJsonDocument::fromJson(column("select content from tb_job").toUtf8())
                      .object().value("content").toString(), text);
         T_Http_Custom plain;
-        plain.jobType = 1022;
+        plain.jobType = JobType::OutlineCreate;
         QVERIFY(db->insertJob(plain, text, 1, 0));
         QCOMPARE(store.scalar("select content from tb_job where jobId = ?", {plain.jobId}).toString(), text);
 
@@ -412,7 +413,7 @@ private slots:
         }
         T_Http_Custom other;
         other.uid = kAuthor;
-        other.jobType = 1016;
+        other.jobType = JobType::ChapterEditContent;
         other.localBookId = id + 100;
         QVERIFY(store.db()->addJob(other, "other book", 1, 0));
 
@@ -542,7 +543,7 @@ private slots:
 
         T_Http_Custom tag;
         tag.uid = kAuthor;
-        tag.jobType = 1016;
+        tag.jobType = JobType::ChapterEditContent;
         tag.localChapterId = local;
         QVERIFY(store.db()->addJob(tag, "t", 1, 0));
         TC_Chapter_ContentBlade blade;

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "support/OpenRequests.h"
 
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "ui/creation/Creation_TextEdit.h"
@@ -46,7 +47,7 @@ int textRequestsOf(const ScriptedHttpServer &server, int localChapterId)
     for (const RecordedRequest &request : server.requests()) {
         T_Http_Custom tag;
         tag.setUserData(QString::fromLatin1(request.header("userdata")));
-        if ((tag.jobType == 1016 || tag.jobType == 1017) && tag.localChapterId == localChapterId)
+        if ((tag.jobType == JobType::ChapterEditContent || tag.jobType == JobType::ChapterEdit) && tag.localChapterId == localChapterId)
             ++n;
     }
     return n;

@@ -6,6 +6,7 @@
 
 #include "support/SignedInJobManager.h"
 
+#include "common/JobType.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookTextFile.h"
 
@@ -330,7 +331,7 @@ void TestFoundations::requestAddressesAreLoggedWithoutQuery()
     QSignalSpy answered(CInkfarnHttp::getInstance(), &CHttpBase::sigGetAsynData);
     T_Http_Custom tag;
     tag.uid = m_world.uid();
-    tag.jobType = 7;
+    tag.jobType = JobType::ForumNotice;
     CInkfarnHttp::getInstance()->forum_htmlRed_asyn(tag);
     QVERIFY(answered.wait(5000));
     qInstallMessageHandler(g_previousHandler);

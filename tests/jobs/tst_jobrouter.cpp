@@ -7,6 +7,7 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -380,7 +381,7 @@ void TestJobRouter::typeRanges()
         QTest::qWait(20);
     QTRY_COMPARE(seen(), owner.isEmpty() ? QStringList() : QStringList{owner});
     QCOMPARE(m_synAdvances, 1);  // syn is honoured whoever owns the type
-    if (jobType == 7)
+    if (jobType == JobType::ForumNotice)
         QCOMPARE(notices.first(), (QList<QVariant>{1, 3}));
 }
 
@@ -450,7 +451,7 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     // must not remove the row that now holds the newer text.
     T_Http_Custom save;
     save.uid = m_model->authorInfo().uid;
-    save.jobType = 1016;
+    save.jobType = JobType::ChapterEditContent;
     save.localBookId = 1;
     save.bookId = 11;
     save.localChapterId = 5;
@@ -464,7 +465,7 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     send(save);
 
     T_Http_Custom typedOn = save;
-    typedOn.jobType = 1016;
+    typedOn.jobType = JobType::ChapterEditContent;
     QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
     QCOMPARE(typedOn.jobId, job);
     QVERIFY(waitForReplies(1));
@@ -486,7 +487,7 @@ void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
     // the text it carried: the row keeps the newer text and sends it.
     T_Http_Custom save;
     save.uid = m_model->authorInfo().uid;
-    save.jobType = 1016;
+    save.jobType = JobType::ChapterEditContent;
     save.localBookId = 1;
     save.bookId = 11;
     save.localChapterId = 5;
@@ -500,7 +501,7 @@ void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
     QVERIFY(waitForRequests(1));
 
     T_Http_Custom typedOn = save;
-    typedOn.jobType = 1016;
+    typedOn.jobType = JobType::ChapterEditContent;
     QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
     QCOMPARE(typedOn.jobId, job);
     // No turn for the program: the answer arrives and waits.
@@ -519,7 +520,7 @@ void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
 {
     T_Http_Custom point;
     point.uid = m_model->authorInfo().uid;
-    point.jobType = 6;
+    point.jobType = JobType::UserPoints;
     CInkfarnDb *db = CInkfarnDb::getInstance();
     QVERIFY(db->addJob(point, QString(), 100, 1));
     const int job = point.jobId;
@@ -530,7 +531,7 @@ void TestJobRouter::additivePointsSubtractWhatWasAcknowledged()
     send(point);
     T_Http_Custom another;
     another.uid = m_model->authorInfo().uid;
-    another.jobType = 6;
+    another.jobType = JobType::UserPoints;
     QVERIFY(db->addJob(another, QString(), 101, 1));
     QCOMPARE(another.jobId, job);
     QCOMPARE(JobRows::read(job).ext1, 2);

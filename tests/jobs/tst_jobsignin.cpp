@@ -10,6 +10,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -257,7 +258,7 @@ void TestJobSignIn::queuedProfileEditSurvivesServiceOutage()
     QVERIFY(QTest::qWaitFor([uid] { return JobRows::count(uid) == 0; }, 10000));
 
     TC_Author_Info request;
-    request.custom.jobType = 2;
+    request.custom.jobType = JobType::UserEdit;
     TS_Author_Info profile;
     m_jobs->author_info(request, profile);
     QCOMPARE(profile.head.code, 200);
@@ -320,7 +321,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     // A change of the first author still waits in the queue at sign-out.
     T_Http_Custom late;
     late.uid = first;
-    late.jobType = 2;
+    late.jobType = JobType::UserEdit;
     QVERIFY(CInkfarnDb::getInstance()->addJob(
         late, QStringLiteral("{\"sex\":\"1\",\"name\":\"first author late\"}"),
         int(CCommonHelper::currentServerTime()), 0));
@@ -365,7 +366,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     // The first author's job is neither sent for the second author nor lost.
     QCOMPARE(JobRows::count(first), 1);
     TC_Author_Info request;
-    request.custom.jobType = 2;
+    request.custom.jobType = JobType::UserEdit;
     TS_Author_Info profile;
     m_jobs->author_info(request, profile);
     QCOMPARE(profile.head.code, 200);

@@ -10,6 +10,7 @@
 #include "support/StoreQueries.h"
 
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
@@ -199,7 +200,7 @@ MemoItemWidget *TestMemoWindows::newNote(const QString &text)
 T_Memo *TestMemoWindows::addNote(const QString &text, const QString &colour, int time)
 {
     TC_Memo_Add request;
-    request.custom.jobType = 3002;
+    request.custom.jobType = JobType::MemoAdd;
     request.content = text;
     request.color = colour;
     request.update_time = time;

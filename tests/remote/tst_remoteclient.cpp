@@ -6,6 +6,7 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -929,7 +930,7 @@ void TestRemoteClient::asyncFailureKeepsTagInRequest()
 {
     m_server.setDefaultReply(ScriptedReply::raw("gone").withStatus(404));
     T_Http_Custom tag;
-    tag.jobType = 3010;
+    tag.jobType = JobType::ChangeList;
     tag.jobId = 8;
     CInkfarnHttp::getInstance()->syn_synBookData_asyn(tag);
     const AsynWaiter::Result result = m_waiter->next();
@@ -961,7 +962,7 @@ void TestRemoteClient::asyncRepliesDeliveredDuringSyncCall()
     m_server.setPathReply("/im/startGame", ScriptedReply::envelope(200));
 
     T_Http_Custom asynTag;
-    asynTag.jobType = 5009;
+    asynTag.jobType = JobType::StartGame;
     CInkfarnHttp::getInstance()->im_startGame_asyn(asynTag);
 
     bool inSyncCall = true;

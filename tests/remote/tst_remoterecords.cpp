@@ -180,7 +180,7 @@ void TestRemoteRecords::tagFromQueuedJob()
     T_JobData job;
     job.uid = 7;
     job.jobId = 41;
-    job.jobType = 1017;
+    job.jobType = JobType::ChapterEdit;
     job.localBookId = 1;
     job.bookId = 2;
     job.localVolumeId = 3;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
@@ -140,7 +141,7 @@ T_Memo *TestSyncJobs::newNote(const QString &content)
     add.content = content;
     add.color = QStringLiteral("#FDF1DB");
     add.update_time = 100;
-    add.custom.jobType = 3002;
+    add.custom.jobType = JobType::MemoAdd;
     if (!m_memos->memoAdd(add))
         return nullptr;
     return m_model->getMemoByLocalId(add.custom.localMemoId);
@@ -280,7 +281,7 @@ void TestSyncJobs::replayOfFullEdit()
     T_JobData job;
     job.uid = kUid;
     job.jobId = 0;
-    job.jobType = 3007;
+    job.jobType = JobType::MemoEdit;
     job.localMemoId = 9;
     job.memoId = kMemoId;
     job.createTime = 500;

@@ -9,6 +9,7 @@
 #include "support/SyncFixtureBooks.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
@@ -227,7 +228,7 @@ void TestSyncRun::waitingItemAdvancesOnlyOnItsReply()
 
     // A reply with another syn token does not move the list on.
     T_Http_Custom stray;
-    stray.jobType = 7;
+    stray.jobType = JobType::ForumNotice;
     stray.syn = token + 1000;
     // Connected after the router: counts the answer once the router is done with it.
     int strayAnswers = 0;

@@ -9,6 +9,7 @@
 #include "SyncTestSupport.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -70,7 +71,7 @@ void TestSyncTwoSessions::initTestCase()
             [this](QNetworkReply *reply) {
                 T_Http_Custom tag;
                 tag.setUserData(QString::fromLatin1(reply->request().rawHeader("userdata")));
-                if (tag.jobType != 3010 || reply->error() != QNetworkReply::NoError)
+                if (tag.jobType != JobType::ChangeList || reply->error() != QNetworkReply::NoError)
                     return;
                 const QJsonObject envelope =
                     QJsonDocument::fromJson(reply->peek(reply->bytesAvailable())).object();

@@ -19,6 +19,7 @@
 
 #include "../bookjobs/BookJobsServiceSession.h"
 #include "../ui/uitestutil.h"
+#include "common/JobType.h"
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -303,7 +304,7 @@ T_Book *TestVolumeScreens::bookOfTwoChapters(const QString &name)
         TC_Chapter_Edit_Content request;
         request.custom.localBookId = book->localId;
         request.custom.localChapterId = chapter->localId;
-        request.custom.jobType = 1016;
+        request.custom.jobType = JobType::ChapterEditContent;
         request.content = texts.at(i);
         request.update_time = now();
         request.isSendToSrv = true;

@@ -4,6 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
@@ -177,7 +178,7 @@ void CUiWindows::showBookshelf()
         m_bookshelf->updateFrameState();
     refreshGameWindows();
     T_Http_Custom custom;
-    custom.jobType = 7;
+    custom.jobType = JobType::ForumNotice;
     CJobManager::getInstance()->author_htmlRed(custom);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -331,7 +332,7 @@ void Dialog_BookInfo::save()
     }
     TC_Books_Edit request;
     request.custom.localBookId = m_localBookId;
-    request.custom.jobType = 1006;
+    request.custom.jobType = JobType::BookEdit;
     request.book_name = name;
     request.intro = intro;
     request.channel_type = channel;

@@ -2,6 +2,7 @@
 #include "ui_Dialog_BookRecycle.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "manager/CPublicManager.h"
 #include "remote/BookRecords.h"
 #include "ui/app/CUiManager.h"
@@ -65,7 +66,7 @@ void Dialog_BookRecycle::onRestore(int index, int localBookId, const QString &bo
     if (answer == 0) {
         TC_Books_Delete request;
         request.custom.localBookId = localBookId;
-        request.custom.jobType = 1029;
+        request.custom.jobType = JobType::BookRestore;
         request.update_time = int(CCommonHelper::currentServerTime());
         if (!m_model->restoreBook(index, request))
             m_uiManager->showInfoTip(tr("Failed to restore book"), 1000);
@@ -83,7 +84,7 @@ void Dialog_BookRecycle::onDelete(int index, int localBookId, const QString &boo
     if (answer == 0) {
         TC_Books_Delete_Hard request;
         request.custom.localBookId = localBookId;
-        request.custom.jobType = 1028;
+        request.custom.jobType = JobType::BookDeleteHard;
         request.update_time = int(CCommonHelper::currentServerTime());
         if (!m_model->deleteBook(index, request))
             m_uiManager->showInfoTip(tr("Failed to delete book"), 1000);

@@ -5,6 +5,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -239,7 +240,7 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
         return;
     TC_Books_Delete request;
     request.custom.localBookId = localBookId;
-    request.custom.jobType = 1005;
+    request.custom.jobType = JobType::BookDelete;
     request.update_time = serverNow();
     if (tutorial) {
         const bool ok = m_jobManager->books_delete_local(book);
@@ -269,7 +270,7 @@ void Widget_BookShelfList::onImport()
         return;
     TC_Books_AddBook request;
     request.book_name = path;
-    request.custom.jobType = 1007;
+    request.custom.jobType = JobType::BookImport;
     request.create_time = serverNow();
     request.update_time = request.create_time;
     // The import runs on its own thread and reports to the author itself;

@@ -6,6 +6,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
@@ -35,8 +36,8 @@
 
 namespace {
 const char kGeometryProperty[] = "CG";
-constexpr int kNoticeJob = 7;
-constexpr int kProfileJob = 2;
+constexpr int kNoticeJob = JobType::ForumNotice;
+constexpr int kProfileJob = JobType::UserEdit;
 constexpr int kLevelFrameKind = 2;
 }
 

@@ -4,6 +4,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -373,7 +374,7 @@ bool Widget_Creation_Content::saveChapter(bool full)
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_chapter->localBookId;
     request.custom.localChapterId = m_chapter->localId;
-    request.custom.jobType = 1016;
+    request.custom.jobType = JobType::ChapterEditContent;
     request.content = text;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = full;
@@ -507,7 +508,7 @@ void Widget_Creation_Content::makeVersion(const QString &text, int words, int co
     request.custom.bookId = m_chapter->bookId;
     request.custom.localChapterId = m_chapter->localId;
     request.custom.chapterId = m_chapter->chapterId;
-    request.custom.jobType = 1019;
+    request.custom.jobType = JobType::ChapterVersionSave;
     request.content = text;
     request.chapter_name = m_chapter->name;
     request.create_time = int(now);
@@ -530,7 +531,7 @@ void Widget_Creation_Content::countGrowth(int delta)
             if (m_state->scoreWords >= kWordsPerPoint) {
                 qInfo() << "addScore";
                 TC_Im_Score score;
-                score.custom.jobType = 6;
+                score.custom.jobType = JobType::UserPoints;
                 score.score = 1;
                 CUserJobManager::getInstance()->author_addScore(score);
                 m_state->scoreWords -= kWordsPerPoint;
@@ -636,7 +637,7 @@ void Widget_Creation_Content::onCreationTimer()
     if (m_tickCount % 2 == 0 && m_game->roomStatus() == kPlayingRoom
         && m_game->m_writeNum > m_game->m_reportedWriteNum) {
         TC_Im_UpdateWordNum report;
-        report.custom.jobType = 5003;
+        report.custom.jobType = JobType::GameWordCount;
         report.word_num = m_game->m_writeNum;
         m_game->spellingBee_updateWordNum(report);
         m_game->m_reportedWriteNum = m_game->m_writeNum;

@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "remote/ChapterRecords.h"
@@ -279,7 +280,7 @@ bool Widget_RecycleBin::deleteChapter(T_Chapter *chapter)
     TC_Chapter_Del request;
     request.custom.localBookId = chapter->localBookId;
     request.custom.localChapterId = localId;
-    request.custom.jobType = 1011;
+    request.custom.jobType = JobType::ChapterDelete;
     request.update_time = int(CCommonHelper::currentServerTime());
     // The bin's own list tells whether it went: a refusal keeps the chapter.
     if (!m_jobs->chapter_del(request))

@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
 #include "manager/CIMSdkManager.h"
@@ -145,7 +146,7 @@ void Widget_Test::on_btn_logout_clicked()
 void Widget_Test::on_btn_userInfo_clicked()
 {
     TC_Author_Info request;
-    request.custom.jobType = 2;
+    request.custom.jobType = JobType::UserEdit;
     m_jobs->author_info(request, m_public->authorInfo());
     printBaseData(&m_public->authorInfo().head, QStringLiteral("TS_Author_Info"));
 }
@@ -218,7 +219,7 @@ void Widget_Test::on_btn_addBook_clicked()
 void Widget_Test::on_btn_bookList_clicked()
 {
     T_Http_Custom custom;
-    custom.jobType = 1003;
+    custom.jobType = JobType::BookList;
     TS_Books_List reply;
     CInkfarnHttp::getInstance()->books_booksList(custom, reply);
     printBaseData(&reply.head, QStringLiteral("TS_Books_List"));
@@ -229,7 +230,7 @@ void Widget_Test::on_btn_bookInfo_clicked() {}
 void Widget_Test::on_btn_bookDelete_clicked()
 {
     TC_Books_Delete request;
-    request.custom.jobType = 1005;
+    request.custom.jobType = JobType::BookDelete;
     request.custom.localBookId = m_values.localBookId;
     request.custom.bookId = m_values.bookId;
     request.update_time = now();
@@ -239,7 +240,7 @@ void Widget_Test::on_btn_bookDelete_clicked()
 void Widget_Test::on_btn_bookCate_clicked()
 {
     T_Http_Custom custom;
-    custom.jobType = 2002;
+    custom.jobType = JobType::Categories;
     CInkfarnHttp::getInstance()->books_getCate_asyn(custom);
     TS_Books_Cate local;
     printBaseData(&local.head, QStringLiteral("TS_Books_Cate"));
@@ -250,7 +251,7 @@ void Widget_Test::on_btn_bookEdit_clicked()
     const QString cover = CModalRunner::getOpenFileName(this, QStringLiteral("请选择封面图片"), QString(),
                                                         QStringLiteral("*.png || *.jpg"));
     TC_Books_Edit request;
-    request.custom.jobType = 1006;
+    request.custom.jobType = JobType::BookEdit;
     request.custom.localBookId = m_values.localBookId;
     request.custom.bookId = m_values.bookId;
     request.book_name = QStringLiteral("测试书名");
@@ -267,7 +268,7 @@ void Widget_Test::on_btn_importBook_clicked()
     const QString path = CModalRunner::getOpenFileName(this, QStringLiteral("请选择文件"), QString(),
                                                        QStringLiteral("*.txt || *.doc"));
     TC_Books_AddBook request;
-    request.custom.jobType = 1007;
+    request.custom.jobType = JobType::BookImport;
     request.book_name = path;
     report(m_jobs->books_import(request), "books_import");
 }
@@ -278,7 +279,7 @@ void Widget_Test::on_btn_chapter_recycle_clicked() {}
 void Widget_Test::on_btn_chapter_del_clicked()
 {
     TC_Chapter_Del request;
-    request.custom.jobType = 1011;
+    request.custom.jobType = JobType::ChapterDelete;
     request.custom.localBookId = m_values.localBookId;
     request.custom.bookId = m_values.bookId;
     request.custom.localChapterId = m_values.localChapterId;
@@ -290,7 +291,7 @@ void Widget_Test::on_btn_chapter_del_clicked()
 void Widget_Test::on_btn_chapterMenu_clicked()
 {
     TC_Chapter_Menu request;
-    request.custom.jobType = 1012;
+    request.custom.jobType = JobType::ChapterList;
     request.book_id = m_values.bookId;
     TS_Chapter_Menu reply;
     CInkfarnHttp::getInstance()->chapter_chapterMenu(request, reply);
@@ -300,7 +301,7 @@ void Widget_Test::on_btn_chapterMenu_clicked()
 void Widget_Test::on_btn_chapterContent_clicked()
 {
     TC_Chapter_Chapter request;
-    request.custom.jobType = 1013;
+    request.custom.jobType = JobType::ChapterText;
     request.book_id = m_values.bookId;
     request.chapter_id = m_values.chapterId;
     TS_Chapter_Chapter reply;
@@ -311,7 +312,7 @@ void Widget_Test::on_btn_chapterContent_clicked()
 void Widget_Test::on_btn_chapterEdit_clicked()
 {
     TC_Chapter_Edit_Name name;
-    name.custom.jobType = 1015;
+    name.custom.jobType = JobType::ChapterRename;
     name.custom.localBookId = m_values.localBookId;
     name.custom.bookId = m_values.bookId;
     name.custom.localChapterId = m_values.localChapterId;
@@ -321,7 +322,7 @@ void Widget_Test::on_btn_chapterEdit_clicked()
     report(m_jobs->chapter_edit_name(name), "chapter_edit_name");
     TC_Chapter_Edit_Content content;
     content.custom = name.custom;
-    content.custom.jobType = 1016;
+    content.custom.jobType = JobType::ChapterEditContent;
     content.content = QStringLiteral("2");
     content.update_time = now();
     report(m_jobs->chapter_edit_content(content), "chapter_edit_content");
@@ -333,7 +334,7 @@ void Widget_Test::on_btn_chapter_contentBlade_clicked() {}
 void Widget_Test::on_btn_chapter_timeMachine_clicked()
 {
     TC_Chapter_TimeMachine request;
-    request.custom.jobType = 1020;
+    request.custom.jobType = JobType::ChapterVersions;
     request.book_id = m_values.bookId;
     request.chapter_id = m_values.chapterId;
     TS_Chapter_TimeMachine reply;
@@ -361,7 +362,7 @@ void Widget_Test::on_btn_bookSort_clicked()
 void Widget_Test::on_btn_getChapters_clicked()
 {
     TC_Chapter_GetChapters request;
-    request.custom.jobType = 1014;
+    request.custom.jobType = JobType::ChapterTexts;
     request.custom.bookId = m_values.bookId;
     QStringList ids;
     for (int i = 0; i < 5; ++i)
@@ -381,7 +382,7 @@ void Widget_Test::on_btn_afterImportBook_clicked()
 void Widget_Test::on_btn_sensitive_edit_clicked()
 {
     TC_Sensitive_Edit request;
-    request.custom.jobType = 2003;
+    request.custom.jobType = JobType::OwnWords;
     request.words = QStringLiteral("样例一") + QChar(0x3001) + QStringLiteral("样例二");
     request.update_time = now();
     TS_Sensitive_Edit reply;
@@ -392,7 +393,7 @@ void Widget_Test::on_btn_sensitive_edit_clicked()
 void Widget_Test::on_btn_sensitive_get_clicked()
 {
     T_Http_Custom custom;
-    custom.jobType = 2004;
+    custom.jobType = JobType::SensitiveWords;
     TS_Sensitive_Get reply;
     CInkfarnHttp::getInstance()->sensitive_getSensitive(custom, reply);
     printBaseData(&reply.head, QStringLiteral("TS_Sensitive_Get"));
@@ -409,7 +410,7 @@ void Widget_Test::on_btn_syndata_clicked()
 void Widget_Test::on_btn_nameData_clicked()
 {
     T_Http_Custom custom;
-    custom.jobType = 2005;
+    custom.jobType = JobType::NameData;
     TS_Sensitive_NameData reply;
     CInkfarnHttp::getInstance()->sensitive_nameData(custom, reply);
     printBaseData(&reply.head, QStringLiteral("TS_Sensitive_NameData"));
@@ -418,7 +419,7 @@ void Widget_Test::on_btn_nameData_clicked()
 void Widget_Test::on_btn_synBookData_clicked()
 {
     T_Http_Custom custom;
-    custom.jobType = 3010;
+    custom.jobType = JobType::ChangeList;
     TS_SynchronizaTion_SynBookData reply;
     CInkfarnHttp::getInstance()->syn_synBookData(custom, reply);
     printBaseData(&reply.head, QStringLiteral("TS_SynchronizaTion_SynBookData"));
@@ -429,7 +430,7 @@ void Widget_Test::on_btn_synAuthor_clicked() {}
 void Widget_Test::on_btn_authorCount_save_clicked()
 {
     TC_AuthorCount_Save request;
-    request.custom.jobType = 2006;
+    request.custom.jobType = JobType::StatisticsUpload;
     request.date = QStringLiteral("2019-06-25");
     request.pc_word = 1102;
     request.write_time = 500;
@@ -448,7 +449,7 @@ void Widget_Test::on_btn_authorCount_save_clicked()
 void Widget_Test::on_btn_author_userdata_clicked()
 {
     TC_AuthorCount_UserData request;
-    request.custom.jobType = 2007;
+    request.custom.jobType = JobType::DayStatistics;
     TS_AuthorCount_UserData reply;
     CInkfarnHttp::getInstance()->authorCount_userData(request, reply);
     printBaseData(&reply.head, QStringLiteral("TS_AuthorCount_UserData"));
@@ -469,7 +470,7 @@ void Widget_Test::on_btn_bannerList_clicked()
 void Widget_Test::on_btn_pollingWx_clicked()
 {
     TC_Author_PollingWx request;
-    request.custom.jobType = 4;
+    request.custom.jobType = JobType::WeChatLoginPoll;
     request.nonce_str = m_nonce;
     m_jobs->author_pollingWx(request);
 }
@@ -498,7 +499,7 @@ void Widget_Test::on_btn_wxBindPhone_clicked()
 void Widget_Test::on_btn_addMemo_clicked()
 {
     TC_Memo_Add request;
-    request.custom.jobType = 3002;
+    request.custom.jobType = JobType::MemoAdd;
     request.color = QStringLiteral("#ff0000");
     request.content = QStringLiteral("developer panel note");
     request.update_time = now();
@@ -520,7 +521,7 @@ void Widget_Test::on_btn_editMemo_clicked()
 void Widget_Test::on_btn_delMemo_clicked()
 {
     TC_Memo_Del request;
-    request.custom.jobType = 3003;
+    request.custom.jobType = JobType::MemoDelete;
     request.custom.localMemoId = m_values.localMemoId;
     request.custom.memoId = m_values.memoId;
     request.update_time = now();

@@ -3,6 +3,7 @@
 #include "ui_Widget_WeChatLogin.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "remote/AuthorRecords.h"
 #include "remote/HttpRecords.h"
@@ -17,8 +18,8 @@
 #include <QUuid>
 
 namespace {
-constexpr int kSignInPollJob = 4;
-constexpr int kBindPollJob = 5;
+constexpr int kSignInPollJob = JobType::WeChatLoginPoll;
+constexpr int kBindPollJob = JobType::WeChatBindPoll;
 constexpr int kConfirmed = 1;
 constexpr int kPhoneBound = 1;
 constexpr int kNoPhone = 2;

@@ -1,5 +1,6 @@
 #include "ui/spellingbee/Widget_SpellingBeeV2.h"
 
+#include "common/JobType.h"
 #include "ui_Widget_SpellingBeeV2.h"
 
 #include "manager/CPublicManager.h"
@@ -173,7 +174,7 @@ void Widget_SpellingBeeV2::startMatching()
     m_startGuardTimer->start();
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_Room request;
-    request.custom.jobType = 5002;
+    request.custom.jobType = JobType::MatchRoom;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
     m_manager->spellingBee_matchRoom(request);
@@ -187,7 +188,7 @@ void Widget_SpellingBeeV2::createRoom()
     setButtonsEnabled(false);
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_Room request;
-    request.custom.jobType = 5005;
+    request.custom.jobType = JobType::FriendRoom;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
     // A refused request gets no answer, which would enable the buttons again.
@@ -198,7 +199,7 @@ void Widget_SpellingBeeV2::createRoom()
 void Widget_SpellingBeeV2::cancelMatching()
 {
     T_Http_Custom custom;
-    custom.jobType = 5004;
+    custom.jobType = JobType::CancelMatch;
     m_manager->spellingBee_cancelMember(custom);
 }
 
@@ -353,7 +354,7 @@ void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
     setButtonsEnabled(false);
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_JoinGame request;
-    request.custom.jobType = 5007;
+    request.custom.jobType = JobType::JoinGame;
     request.room_id = roomId;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;

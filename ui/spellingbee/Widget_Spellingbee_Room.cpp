@@ -3,6 +3,7 @@
 #include "ui_Widget_Spellingbee_Room.h"
 
 #include "common/CDeploySettings.h"
+#include "common/JobType.h"
 #include "manager/CSpellingBeeManager.h"
 #include "remote/ImRecords.h"
 #include "ui/app/CUiManager.h"
@@ -140,14 +141,14 @@ void Widget_Spellingbee_Room::invite()
 void Widget_Spellingbee_Room::startGame()
 {
     T_Http_Custom custom;
-    custom.jobType = 5009;
+    custom.jobType = JobType::StartGame;
     m_manager->spellingBee_startGame(custom);
 }
 
 void Widget_Spellingbee_Room::quitRoom()
 {
     TC_Im_LeaveRoom request;
-    request.custom.jobType = 5008;
+    request.custom.jobType = JobType::LeaveRoom;
     request.room_id = m_manager->getRoomId();
     m_manager->spellingBee_leaveRoom(request);
 }

@@ -2,6 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -205,7 +206,7 @@ bool Dialog_TimeMachine::keepCurrentAsVersion()
     request.custom.bookId = m_chapter->bookId;
     request.custom.localChapterId = m_chapter->localId;
     request.custom.chapterId = m_chapter->chapterId;
-    request.custom.jobType = 1019;
+    request.custom.jobType = JobType::ChapterVersionSave;
     request.content = m_chapter->content;
     request.chapter_name = m_chapter->name;
     request.create_time = int(CCommonHelper::currentServerTime());
@@ -242,7 +243,7 @@ void Dialog_TimeMachine::restoreVersion()
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_chapter->localBookId;
     request.custom.localChapterId = m_chapter->localId;
-    request.custom.jobType = 1016;
+    request.custom.jobType = JobType::ChapterEditContent;
     request.content = version->content;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;

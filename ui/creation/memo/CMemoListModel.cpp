@@ -1,11 +1,12 @@
 #include "ui/creation/memo/CMemoListModel.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 
 namespace {
-constexpr int kMemoDelJob = 3003;
+constexpr int kMemoDelJob = JobType::MemoDelete;
 
 QList<int> localIdsOf(const QList<T_Memo *> &memos)
 {

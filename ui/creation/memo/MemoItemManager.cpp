@@ -1,6 +1,7 @@
 #include "ui/creation/memo/MemoItemManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
@@ -15,7 +16,7 @@
 namespace {
 constexpr int kOpenListFlag = 9;
 constexpr int kNewNoteFlag = 10;
-constexpr int kMemoDelJob = 3003;
+constexpr int kMemoDelJob = JobType::MemoDelete;
 }
 
 const QString MemoItemManager::kDarkColour = QStringLiteral("#4F4F4F");

@@ -3,6 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
@@ -22,10 +23,10 @@
 #include <QTimer>
 
 namespace {
-constexpr int kMemoAddJob = 3002;
-constexpr int kMemoColourJob = 3004;
-constexpr int kMemoTextJob = 3005;
-constexpr int kMemoHoldJob = 3006;
+constexpr int kMemoAddJob = JobType::MemoAdd;
+constexpr int kMemoColourJob = JobType::MemoColor;
+constexpr int kMemoTextJob = JobType::MemoContent;
+constexpr int kMemoHoldJob = JobType::MemoHold;
 constexpr int kNotesStatistics = 2;
 constexpr int kPalletDelayMs = 20;
 constexpr int kTickMs = 1000;

@@ -4,6 +4,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
+#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "remote/DictionaryRecords.h"
@@ -18,7 +19,7 @@
 namespace {
 constexpr int kGeneralList = 1;
 constexpr int kOwnList = 2;
-constexpr int kOwnWordsJob = 2003;
+constexpr int kOwnWordsJob = JobType::OwnWords;
 }
 
 Widget_SensitiveWords::Widget_SensitiveWords(QWidget *parent)
