@@ -51,48 +51,53 @@ T_Outline *outlineById(const T_Book *book, int outlineId)
     return outlineId < 1 || !book ? nullptr : book->getOutlineById(outlineId);
 }
 
-// The requests the run sends for a whole book: its chapter list, volume
-// list, outline list and information.
-TC_Chapter_Menu chapterListRequest(int localBookId, int bookId)
+// A change the service made, applied to the store only: the tag's syn flag
+// tells the book manager to queue nothing and send nothing.
+template<typename Request>
+Request appliedChange(int localBookId, int jobType)
 {
-    TC_Chapter_Menu request;
+    Request request;
+    request.custom.localBookId = localBookId;
+    request.custom.jobType = jobType;
+    request.custom.syn = 1;
+    request.update_time = now();
+    return request;
+}
+
+// A request about a whole book, tagged with the book's ids.
+template<typename Request>
+Request bookRequest(int localBookId, int bookId, int jobType)
+{
+    Request request;
     request.book_id = bookId;
-    request.order = QStringLiteral("asc");
     request.custom.localBookId = localBookId;
     request.custom.bookId = bookId;
-    request.custom.jobType = 1012;
+    request.custom.jobType = jobType;
+    return request;
+}
+
+TC_Chapter_Menu chapterListRequest(int localBookId, int bookId)
+{
+    TC_Chapter_Menu request = bookRequest<TC_Chapter_Menu>(localBookId, bookId, 1012);
+    request.order = QStringLiteral("asc");
     return request;
 }
 
 TC_Volume_List volumeListRequest(const T_Book *book)
 {
-    TC_Volume_List request;
-    request.book_id = book->bookId;
+    TC_Volume_List request = bookRequest<TC_Volume_List>(book->localId, book->bookId, 1030);
     request.order = QStringLiteral("asc");
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = 1030;
     return request;
 }
 
 TC_BookOutline_List outlineListRequest(const T_Book *book)
 {
-    TC_BookOutline_List request;
-    request.book_id = book->bookId;
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = 1026;
-    return request;
+    return bookRequest<TC_BookOutline_List>(book->localId, book->bookId, 1026);
 }
 
 TC_Books_Info bookInfoRequest(const T_Book *book)
 {
-    TC_Books_Info request;
-    request.book_id = book->bookId;
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = 1004;
-    return request;
+    return bookRequest<TC_Books_Info>(book->localId, book->bookId, 1004);
 }
 
 } // namespace
@@ -551,11 +556,19 @@ const QHash<int, CSynDataManager::ChangeStep> &CSynDataManager::changeSteps()
         {3, {Subject::Book, &CSynDataManager::execBookRecycle}},
         {4, {Subject::Book, &CSynDataManager::execChapterAdd}},
         {5, {Subject::Book, &CSynDataManager::execChapterMove}},
-        {6, {Subject::Book, &CSynDataManager::execChapterSoftDelete}},
+        {6, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                 return self->execChapterRecycle(item, book, 0);
+             }}},
         {7, {Subject::Book, &CSynDataManager::execChapterDelete}},
-        {8, {Subject::Book, &CSynDataManager::execChapterRestore}},
+        {8, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                 return self->execChapterRecycle(item, book, 1);
+             }}},
         {9, {Subject::None, &CSynDataManager::execChapterContent}},
-        {10, {Subject::None, &CSynDataManager::execBookImport}},
+        // An imported book is loaded as a new one.
+        {10, {Subject::None, [](CSynDataManager *self, const SynItem &item, T_Book *) {
+                  self->addSynItem(1, item.bookId, 0, 0);
+                  return Step::Advance;
+              }}},
         {11, {Subject::Book, &CSynDataManager::execChapterVersions}},
         {12, {Subject::None, &CSynDataManager::execStatistics}},
         {13, {Subject::None, &CSynDataManager::execProfile}},
@@ -571,8 +584,12 @@ const QHash<int, CSynDataManager::ChangeStep> &CSynDataManager::changeSteps()
         {25, {Subject::Book, &CSynDataManager::execVolumeAdd}},
         {26, {Subject::Book, &CSynDataManager::execVolumeEidt}},
         {27, {Subject::Book, &CSynDataManager::execVolumeMove}},
-        {28, {Subject::Book, &CSynDataManager::execVolumeDelete}},
-        {29, {Subject::Book, &CSynDataManager::execVolumeRestore}},
+        {28, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                  return self->execVolumeState(item, book, 0);
+              }}},
+        {29, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                  return self->execVolumeState(item, book, 1);
+              }}},
         {30, {Subject::RecycledBook, &CSynDataManager::execBookHardDelete}},
         {31, {Subject::RecycledBook, &CSynDataManager::execBookRestore}},
         {LoadChapterList, {Subject::Book, &CSynDataManager::execLoadChapterList}},
@@ -603,7 +620,7 @@ CSynDataManager::Step CSynDataManager::handle(const SynItem &item)
     T_Book *book = subjectOf(step->subject, item.bookId);
     if (step->subject != Subject::None && !book)
         return Step::Advance;
-    return (this->*step->apply)(item, book);
+    return step->apply(this, item, book);
 }
 
 // ---- books ----------------------------------------------------------------------
@@ -633,13 +650,6 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const SynItem &item, T_Book *
     return Step::Advance;
 }
 
-// An imported book is loaded as a new one.
-CSynDataManager::Step CSynDataManager::execBookImport(const SynItem &item, T_Book *)
-{
-    addSynItem(1, item.bookId, 0, 0);
-    return Step::Advance;
-}
-
 CSynDataManager::Step CSynDataManager::execBookData(const SynItem &item, T_Book *book)
 {
     const bool appended = item.synId < 1 && item.bookId >= 1;
@@ -657,11 +667,7 @@ CSynDataManager::Step CSynDataManager::execBookData(const SynItem &item, T_Book 
 CSynDataManager::Step CSynDataManager::execBookRecycle(const SynItem &item, T_Book *book)
 {
     saveOpenChapterOf(book);
-    TC_Books_Delete request;
-    request.custom.localBookId = book->localId;
-    request.custom.jobType = 1005;
-    request.custom.syn = 1;
-    request.update_time = now();
+    TC_Books_Delete request = appliedChange<TC_Books_Delete>(book->localId, 1005);
     noteRefused(m_bookJobs->books_delete(request, true), "books_delete");
 
     TC_Books_Info info = bookInfoRequest(book);
@@ -671,22 +677,14 @@ CSynDataManager::Step CSynDataManager::execBookRecycle(const SynItem &item, T_Bo
 
 CSynDataManager::Step CSynDataManager::execBookRestore(const SynItem &, T_Book *book)
 {
-    TC_Books_Delete request;
-    request.custom.localBookId = book->localId;
-    request.custom.jobType = 1029;
-    request.custom.syn = 1;
-    request.update_time = now();
+    TC_Books_Delete request = appliedChange<TC_Books_Delete>(book->localId, 1029);
     noteRefused(m_bookJobs->books_restore(request, true), "books_restore");
     return Step::Advance;
 }
 
 CSynDataManager::Step CSynDataManager::execBookHardDelete(const SynItem &, T_Book *book)
 {
-    TC_Books_Delete_Hard request;
-    request.custom.localBookId = book->localId;
-    request.custom.jobType = 1028;
-    request.custom.syn = 1;
-    request.update_time = now();
+    TC_Books_Delete_Hard request = appliedChange<TC_Books_Delete_Hard>(book->localId, 1028);
     noteRefused(m_bookJobs->books_delete_hard(request, true), "books_delete_hard");
     return Step::Advance;
 }
@@ -749,16 +747,6 @@ CSynDataManager::Step CSynDataManager::execChapterMove(const SynItem &item, T_Bo
     return awaitAnswer(m_bookJobs->chapter_menu(request), "chapter_menu");
 }
 
-CSynDataManager::Step CSynDataManager::execChapterSoftDelete(const SynItem &item, T_Book *book)
-{
-    return execChapterRecycle(item, book, 0);
-}
-
-CSynDataManager::Step CSynDataManager::execChapterRestore(const SynItem &item, T_Book *book)
-{
-    return execChapterRecycle(item, book, 1);
-}
-
 CSynDataManager::Step CSynDataManager::execChapterRecycle(const SynItem &item, T_Book *book,
                                                           int status)
 {
@@ -788,12 +776,8 @@ CSynDataManager::Step CSynDataManager::execChapterDelete(const SynItem &item, T_
     if (!chapter)
         return Step::Advance;
     saveOpenChapterOf(book);
-    TC_Chapter_Del request;
-    request.custom.localBookId = chapter->localBookId;
+    TC_Chapter_Del request = appliedChange<TC_Chapter_Del>(chapter->localBookId, 1011);
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = 1011;
-    request.custom.syn = 1;
-    request.update_time = now();
     noteRefused(m_bookJobs->chapter_del(request), "chapter_del");
     return Step::Advance;
 }
@@ -1079,16 +1063,6 @@ CSynDataManager::Step CSynDataManager::execVolumeMove(const SynItem &item, T_Boo
 
 // A deletion or restoration made on the service is applied here only: the
 // tag's syn flag tells the book manager to queue nothing and send nothing.
-CSynDataManager::Step CSynDataManager::execVolumeDelete(const SynItem &item, T_Book *book)
-{
-    return execVolumeState(item, book, 0);
-}
-
-CSynDataManager::Step CSynDataManager::execVolumeRestore(const SynItem &item, T_Book *book)
-{
-    return execVolumeState(item, book, 1);
-}
-
 CSynDataManager::Step CSynDataManager::execVolumeState(const SynItem &item, T_Book *book,
                                                        int type)
 {

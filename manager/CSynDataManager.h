@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 #include "remote/RemoteRecords.h"
 
 class CBookJobManager;
@@ -104,7 +106,7 @@ private:
     // whose book is not in this store.
     using SynItem = T_SynchronizaTion_SynBookDataItem;
     enum class Subject { None, Book, RecycledBook };
-    using Handler = Step (CSynDataManager::*)(const SynItem &item, T_Book *book);
+    using Handler = std::function<Step(CSynDataManager *, const SynItem &, T_Book *)>;
     struct ChangeStep
     {
         Subject subject;
@@ -116,11 +118,8 @@ private:
     Step execBookAdd(const SynItem &item, T_Book *);
     Step execBookData(const SynItem &item, T_Book *book);
     Step execBookRecycle(const SynItem &item, T_Book *book);
-    Step execBookImport(const SynItem &item, T_Book *);
     Step execChapterAdd(const SynItem &item, T_Book *book);
     Step execChapterMove(const SynItem &item, T_Book *book);
-    Step execChapterSoftDelete(const SynItem &item, T_Book *book);
-    Step execChapterRestore(const SynItem &item, T_Book *book);
     Step execChapterRecycle(const SynItem &item, T_Book *book, int status);
     Step execChapterDelete(const SynItem &item, T_Book *book);
     Step execChapterContent(const SynItem &item, T_Book *);
@@ -139,8 +138,6 @@ private:
     Step execVolumeAdd(const SynItem &item, T_Book *book);
     Step execVolumeEidt(const SynItem &item, T_Book *book);
     Step execVolumeMove(const SynItem &item, T_Book *book);
-    Step execVolumeDelete(const SynItem &item, T_Book *book);
-    Step execVolumeRestore(const SynItem &item, T_Book *book);
     Step execVolumeState(const SynItem &item, T_Book *book, int type);
     Step execBookHardDelete(const SynItem &item, T_Book *book);
     Step execBookRestore(const SynItem &item, T_Book *book);
