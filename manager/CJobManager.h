@@ -255,6 +255,7 @@ private:
 
     bool signedIn() const;
     void signOutAfterInvalidSession();
+    void endSignedInCall(const T_Http_S &head);
     void startSynchronisation();
     void endSynchronisation();
 

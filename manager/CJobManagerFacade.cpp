@@ -34,6 +34,15 @@ bool requireTexts(T_Http_S &head, std::initializer_list<const QString *> texts)
 
 // ---- account ----------------------------------------------------------------
 
+// A call a signed-in author made: its answer goes to the log, and a session
+// the service no longer knows signs the author out.
+void CJobManager::endSignedInCall(const T_Http_S &head)
+{
+    printSData(&head);
+    if (head.code == HttpCode::SessionInvalid)
+        signOutAfterInvalidSession();
+}
+
 void CJobManager::author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply)
 {
     if (!requireTexts(reply.head, {&request.phone}))
@@ -61,9 +70,7 @@ void CJobManager::author_editPass(TC_Author_EditPwd &request, TS_Author_EditPwd 
     if (!requireTexts(reply.head, {&request.phone, &request.code, &request.password}))
         return;
     m_userJobManager->author_editPass(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_EditPwd &reply)
@@ -71,9 +78,7 @@ void CJobManager::author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_EditP
     if (!requireTexts(reply.head, {&request.old_pwd, &request.new_pwd}))
         return;
     m_userJobManager->author_setNewPwd(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
@@ -83,9 +88,7 @@ void CJobManager::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
         return;
     m_publicManager->authorInfo().autoLogin = autoLogin;
     m_userJobManager->author_wxCodeLogin(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply)
@@ -94,9 +97,7 @@ void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_Wx
         return;
     request.bind = true;
     m_userJobManager->author_wxCodeLogin(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_pollingWx(TC_Author_PollingWx &request)
@@ -111,26 +112,20 @@ void CJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Author_L
     if (!requireTexts(reply.head, {&request.phone, &request.code}))
         return;
     m_userJobManager->author_wxBindPhone(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_info(TC_Author_Info &request, TS_Author_Info &reply)
 {
     m_userJobManager->author_info(request, reply);
     qDebug() << "userInfo:";
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_updateAuthor(TC_Author_Update &request, TS_Author_Update &reply)
 {
     m_userJobManager->author_updateAuthor(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 void CJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply)
@@ -138,9 +133,7 @@ void CJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uoload
     if (!requireTexts(reply.head, {&request.img, &request.imgPath}))
         return;
     m_userJobManager->author_uploadimg(request, reply);
-    printSData(&reply.head);
-    if (reply.head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    endSignedInCall(reply.head);
 }
 
 int CJobManager::author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply)

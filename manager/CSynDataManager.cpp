@@ -3,7 +3,6 @@
 #include "manager/CBookModelOps.h"
 
 #include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CBookViewHooks.h"
@@ -50,6 +49,55 @@ T_Volume *volumeById(const T_Book *book, int volumeId)
 T_Outline *outlineById(const T_Book *book, int outlineId)
 {
     return outlineId < 1 || !book ? nullptr : book->getOutlineById(outlineId);
+}
+
+// A change the service made, applied to the store only: the tag's syn flag
+// tells the book manager to queue nothing and send nothing.
+template<typename Request>
+Request appliedChange(int localBookId, int jobType)
+{
+    Request request;
+    request.custom.localBookId = localBookId;
+    request.custom.jobType = jobType;
+    request.custom.syn = 1;
+    request.update_time = now();
+    return request;
+}
+
+// A request about a whole book, tagged with the book's ids.
+template<typename Request>
+Request bookRequest(int localBookId, int bookId, int jobType)
+{
+    Request request;
+    request.book_id = bookId;
+    request.custom.localBookId = localBookId;
+    request.custom.bookId = bookId;
+    request.custom.jobType = jobType;
+    return request;
+}
+
+TC_Chapter_Menu chapterListRequest(int localBookId, int bookId)
+{
+    TC_Chapter_Menu request = bookRequest<TC_Chapter_Menu>(localBookId, bookId, JobType::ChapterList);
+    request.order = QStringLiteral("asc");
+    return request;
+}
+
+TC_Volume_List volumeListRequest(const T_Book *book)
+{
+    TC_Volume_List request = bookRequest<TC_Volume_List>(book->localId, book->bookId, JobType::VolumeList);
+    request.order = QStringLiteral("asc");
+    return request;
+}
+
+TC_BookOutline_List outlineListRequest(const T_Book *book)
+{
+    return bookRequest<TC_BookOutline_List>(book->localId, book->bookId, JobType::OutlineList);
+}
+
+TC_Books_Info bookInfoRequest(const T_Book *book)
+{
+    return bookRequest<TC_Books_Info>(book->localId, book->bookId, JobType::BookInfo);
 }
 
 } // namespace
@@ -411,20 +459,12 @@ void CSynDataManager::initBookOldData(T_Book *book)
         return;
     }
     if (m_bookJobs->hasUnorderedOutline(book->bookId)) {
-        TC_BookOutline_List request;
-        request.book_id = book->bookId;
-        request.custom.localBookId = book->localId;
-        request.custom.bookId = book->bookId;
-        request.custom.jobType = JobType::OutlineList;
+        TC_BookOutline_List request = outlineListRequest(book);
         noteRefused(m_bookJobs->outline_list(request), "outline_list");
     }
     if (book->status == 0 && book->recyleTime <= 0) {
         qDebug() << "bookInfo" << book->bookId << book->bookName;
-        TC_Books_Info request;
-        request.book_id = book->bookId;
-        request.custom.localBookId = book->localId;
-        request.custom.bookId = book->bookId;
-        request.custom.jobType = JobType::BookInfo;
+        TC_Books_Info request = bookInfoRequest(book);
         noteRefused(m_bookJobs->books_info(request), "books_info");
     }
     if (book->chapterList.isEmpty() && book->recycleChapterList.isEmpty())
@@ -438,23 +478,13 @@ void CSynDataManager::initBookOldData(T_Book *book)
     };
     if (!lacksVolume(book->chapterList) && !lacksVolume(book->recycleChapterList))
         return;
-    TC_Volume_List volumes;
-    volumes.book_id = book->bookId;
-    volumes.order = QStringLiteral("asc");
-    volumes.custom.localBookId = book->localId;
-    volumes.custom.bookId = book->bookId;
-    volumes.custom.jobType = JobType::VolumeList;
+    TC_Volume_List volumes = volumeListRequest(book);
     noteRefused(m_bookJobs->volume_menu(volumes), "volume_menu");
     qDebug() << "getVolumeMenu:" << book->bookId << book->bookName;
     const int localBookId = book->localId;
     const int bookId = book->bookId;
     QTimer::singleShot(kChapterListDelayMs, this, [this, localBookId, bookId]() {
-        TC_Chapter_Menu chapters;
-        chapters.book_id = bookId;
-        chapters.order = QStringLiteral("asc");
-        chapters.custom.localBookId = localBookId;
-        chapters.custom.bookId = bookId;
-        chapters.custom.jobType = JobType::ChapterList;
+        TC_Chapter_Menu chapters = chapterListRequest(localBookId, bookId);
         noteRefused(m_bookJobs->chapter_menu(chapters), "chapter_menu");
     });
 }
@@ -517,49 +547,85 @@ void CSynDataManager::saveOpenChapterOf(const T_Book *book)
 
 // ---- dispatch -------------------------------------------------------------------
 
-CSynDataManager::Step CSynDataManager::handle(const T_SynchronizaTion_SynBookDataItem &item)
+const QHash<int, CSynDataManager::ChangeStep> &CSynDataManager::changeSteps()
 {
-    switch (item.changeType) {
-    case 1: return execBookAdd(item);
-    case 2: return execBookData(item);
-    case 3: return execBookRecycle(item);
-    case 4: return execChapterAdd(item);
-    case 5: return execChapterMove(item);
-    case 6: return execChapterRecycle(item, 0);
-    case 7: return execChapterDelete(item);
-    case 8: return execChapterRecycle(item, 1);
-    case 9: return execChapterContent(item);
-    case 10:
-        addSynItem(1, item.bookId, 0, 0);
-        return Step::Advance;
-    case 11: return execChapterVersions(item);
-    case 12: return execStatistics(item);
-    case 13: return execProfile(item);
-    case 15: return execMemoAdd(item);
-    case 16: return execMemoEdit(item);
-    case 17: return execMemoDelete(item);
-    case 18: return execOwnWords(item);
-    case 19: return execGetChapters(item);
-    case 21: return execOutlineAdd(item);
-    case 22: return execOutlineEdit(item);
-    case 23: return execOutlineDelete(item);
-    case 24: return execOutlineMove(item);
-    case 25: return execVolumeAdd(item);
-    case 26: return execVolumeEidt(item);
-    case 27: return execVolumeMove(item);
-    case 28: return execVolumeState(item, 0);
-    case 29: return execVolumeState(item, 1);
-    case 30: return execRecycledBook(item, false);
-    case 31: return execRecycledBook(item, true);
-    case LoadChapterList: return execLoadChapterList(item);
-    default:
-        return Step::Advance;  // 14, 20, the placeholder and unknown types
+    // 14, 20, the placeholder and unknown types have no step.
+    static const QHash<int, ChangeStep> steps{
+        {1, {Subject::None, &CSynDataManager::execBookAdd}},
+        {2, {Subject::Book, &CSynDataManager::execBookData}},
+        {3, {Subject::Book, &CSynDataManager::execBookRecycle}},
+        {4, {Subject::Book, &CSynDataManager::execChapterAdd}},
+        {5, {Subject::Book, &CSynDataManager::execChapterMove}},
+        {6, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                 return self->execChapterRecycle(item, book, 0);
+             }}},
+        {7, {Subject::Book, &CSynDataManager::execChapterDelete}},
+        {8, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                 return self->execChapterRecycle(item, book, 1);
+             }}},
+        {9, {Subject::None, &CSynDataManager::execChapterContent}},
+        // An imported book is loaded as a new one.
+        {10, {Subject::None, [](CSynDataManager *self, const SynItem &item, T_Book *) {
+                  self->addSynItem(1, item.bookId, 0, 0);
+                  return Step::Advance;
+              }}},
+        {11, {Subject::Book, &CSynDataManager::execChapterVersions}},
+        {12, {Subject::None, &CSynDataManager::execStatistics}},
+        {13, {Subject::None, &CSynDataManager::execProfile}},
+        {15, {Subject::None, &CSynDataManager::execMemoAdd}},
+        {16, {Subject::None, &CSynDataManager::execMemoEdit}},
+        {17, {Subject::None, &CSynDataManager::execMemoDelete}},
+        {18, {Subject::None, &CSynDataManager::execOwnWords}},
+        {19, {Subject::Book, &CSynDataManager::execGetChapters}},
+        {21, {Subject::Book, &CSynDataManager::execOutlineAdd}},
+        {22, {Subject::None, &CSynDataManager::execOutlineEdit}},
+        {23, {Subject::Book, &CSynDataManager::execOutlineDelete}},
+        {24, {Subject::Book, &CSynDataManager::execOutlineMove}},
+        {25, {Subject::Book, &CSynDataManager::execVolumeAdd}},
+        {26, {Subject::Book, &CSynDataManager::execVolumeEidt}},
+        {27, {Subject::Book, &CSynDataManager::execVolumeMove}},
+        {28, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                  return self->execVolumeState(item, book, 0);
+              }}},
+        {29, {Subject::Book, [](CSynDataManager *self, const SynItem &item, T_Book *book) {
+                  return self->execVolumeState(item, book, 1);
+              }}},
+        {30, {Subject::RecycledBook, &CSynDataManager::execBookHardDelete}},
+        {31, {Subject::RecycledBook, &CSynDataManager::execBookRestore}},
+        {LoadChapterList, {Subject::Book, &CSynDataManager::execLoadChapterList}},
+    };
+    return steps;
+}
+
+T_Book *CSynDataManager::subjectOf(Subject subject, int bookId) const
+{
+    switch (subject) {
+    case Subject::Book:
+        return m_publicManager->getBookByBookId(bookId);
+    case Subject::RecycledBook:
+        return m_publicManager->getRecycledBookByBookId(bookId);
+    case Subject::None:
+        break;
     }
+    return nullptr;
+}
+
+// A change of a book this store does not hold (any more) has nothing to
+// apply to and is passed over.
+CSynDataManager::Step CSynDataManager::handle(const SynItem &item)
+{
+    const auto step = changeSteps().constFind(item.changeType);
+    if (step == changeSteps().constEnd())
+        return Step::Advance;
+    T_Book *book = subjectOf(step->subject, item.bookId);
+    if (step->subject != Subject::None && !book)
+        return Step::Advance;
+    return step->apply(this, item, book);
 }
 
 // ---- books ----------------------------------------------------------------------
 
-CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execBookAdd(const SynItem &item, T_Book *)
 {
     // An empty name, never a missing one: the store keeps no book without.
     QString name = QLatin1String("");
@@ -584,17 +650,10 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const T_SynchronizaTion_SynBo
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execBookData(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     const bool appended = item.synId < 1 && item.bookId >= 1;
-    TC_Books_Info request;
-    request.book_id = book->bookId;
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = JobType::BookInfo;
+    TC_Books_Info request = bookInfoRequest(book);
     // An item the run appended completes at once: its request must not wait.
     request.custom.syn = appended ? 0 : beginWait();
     const bool sent = m_bookJobs->books_info(request);
@@ -605,63 +664,34 @@ CSynDataManager::Step CSynDataManager::execBookData(const T_SynchronizaTion_SynB
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execBookRecycle(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execBookRecycle(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     saveOpenChapterOf(book);
-    TC_Books_Delete request;
-    request.custom.localBookId = book->localId;
-    request.custom.jobType = JobType::BookDelete;
-    request.custom.syn = 1;
-    request.update_time = now();
+    TC_Books_Delete request = appliedChange<TC_Books_Delete>(book->localId, JobType::BookDelete);
     noteRefused(m_bookJobs->books_delete(request, true), "books_delete");
 
-    TC_Books_Info info;
-    info.book_id = book->bookId;
-    info.custom.localBookId = book->localId;
-    info.custom.bookId = book->bookId;
-    info.custom.jobType = JobType::BookInfo;
+    TC_Books_Info info = bookInfoRequest(book);
     noteRefused(m_bookJobs->books_info(info), "books_info");
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execRecycledBook(const T_SynchronizaTion_SynBookDataItem &item,
-                                                        bool restore)
+CSynDataManager::Step CSynDataManager::execBookRestore(const SynItem &, T_Book *book)
 {
-    T_Book *book = m_publicManager->getRecycledBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
-    if (restore) {
-        TC_Books_Delete request;
-        request.custom.localBookId = book->localId;
-        request.custom.jobType = JobType::BookRestore;
-        request.custom.syn = 1;
-        request.update_time = now();
-        noteRefused(m_bookJobs->books_restore(request, true), "books_restore");
-    } else {
-        TC_Books_Delete_Hard request;
-        request.custom.localBookId = book->localId;
-        request.custom.jobType = JobType::BookDeleteHard;
-        request.custom.syn = 1;
-        request.update_time = now();
-        noteRefused(m_bookJobs->books_delete_hard(request, true), "books_delete_hard");
-    }
+    TC_Books_Delete request = appliedChange<TC_Books_Delete>(book->localId, JobType::BookRestore);
+    noteRefused(m_bookJobs->books_restore(request, true), "books_restore");
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execLoadChapterList(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execBookHardDelete(const SynItem &, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
-    TC_Chapter_Menu request;
-    request.book_id = item.bookId;
-    request.order = QStringLiteral("asc");
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = JobType::ChapterList;
+    TC_Books_Delete_Hard request = appliedChange<TC_Books_Delete_Hard>(book->localId, JobType::BookDeleteHard);
+    noteRefused(m_bookJobs->books_delete_hard(request, true), "books_delete_hard");
+    return Step::Advance;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadChapterList(const SynItem &item, T_Book *book)
+{
+    TC_Chapter_Menu request = chapterListRequest(book->localId, book->bookId);
     request.custom.syn = beginWait();
     request.custom.uid = m_publicManager->authorInfo().uid;
     m_http->chapter_chapterMenu_asyn(request);
@@ -671,11 +701,8 @@ CSynDataManager::Step CSynDataManager::execLoadChapterList(const T_SynchronizaTi
 
 // ---- chapters -------------------------------------------------------------------
 
-CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execChapterAdd(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     qDebug().noquote() << item.extra;
     QString name;
     int orderNum = 0;
@@ -712,26 +739,17 @@ CSynDataManager::Step CSynDataManager::execChapterAdd(const T_SynchronizaTion_Sy
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execChapterMove(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execChapterMove(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     saveOpenChapterOf(book);
-    TC_Chapter_Menu request;
-    request.book_id = book->bookId;
-    request.order = QStringLiteral("asc");
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = JobType::ChapterList;
+    TC_Chapter_Menu request = chapterListRequest(book->localId, book->bookId);
     request.custom.syn = beginWait();
     return awaitAnswer(m_bookJobs->chapter_menu(request), "chapter_menu");
 }
 
-CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTion_SynBookDataItem &item,
+CSynDataManager::Step CSynDataManager::execChapterRecycle(const SynItem &item, T_Book *book,
                                                           int status)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
     T_Chapter *chapter = chapterById(book, item.chapterId);
     if (!chapter)
         return Step::Advance;
@@ -752,24 +770,19 @@ CSynDataManager::Step CSynDataManager::execChapterRecycle(const T_SynchronizaTio
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execChapterDelete(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execChapterDelete(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
     T_Chapter *chapter = chapterById(book, item.chapterId);
     if (!chapter)
         return Step::Advance;
     saveOpenChapterOf(book);
-    TC_Chapter_Del request;
-    request.custom.localBookId = chapter->localBookId;
+    TC_Chapter_Del request = appliedChange<TC_Chapter_Del>(chapter->localBookId, JobType::ChapterDelete);
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = JobType::ChapterDelete;
-    request.custom.syn = 1;
-    request.update_time = now();
     noteRefused(m_bookJobs->chapter_del(request), "chapter_del");
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execChapterContent(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execChapterContent(const SynItem &item, T_Book *)
 {
     saveOpenChapterOf(m_publicManager->getBookByBookId(item.bookId));
     TC_Chapter_Chapter request;
@@ -785,9 +798,8 @@ CSynDataManager::Step CSynDataManager::execChapterContent(const T_SynchronizaTio
     return Step::Wait;
 }
 
-CSynDataManager::Step CSynDataManager::execChapterVersions(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execChapterVersions(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
     T_Chapter *chapter = chapterById(book, item.chapterId);
     if (!chapter)
         return Step::Advance;
@@ -805,11 +817,8 @@ CSynDataManager::Step CSynDataManager::execChapterVersions(const T_SynchronizaTi
     return Step::Wait;
 }
 
-CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execGetChapters(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     const QJsonObject extra = extraObject(item.extra);
     if (!extra.contains(QStringLiteral("cids")))
         return Step::Advance;
@@ -818,12 +827,7 @@ CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_S
                                         : QString::number(cids.toVariant().toLongLong());
     saveOpenChapterOf(book);
 
-    TC_Chapter_Menu menu;
-    menu.book_id = book->bookId;
-    menu.order = QStringLiteral("asc");
-    menu.custom.localBookId = book->localId;
-    menu.custom.bookId = book->bookId;
-    menu.custom.jobType = JobType::ChapterList;
+    TC_Chapter_Menu menu = chapterListRequest(book->localId, book->bookId);
     noteRefused(m_bookJobs->chapter_menu(menu), "chapter_menu");
 
     const int token = beginWait();
@@ -848,7 +852,7 @@ CSynDataManager::Step CSynDataManager::execGetChapters(const T_SynchronizaTion_S
 
 // ---- author ---------------------------------------------------------------------
 
-CSynDataManager::Step CSynDataManager::execStatistics(const T_SynchronizaTion_SynBookDataItem &)
+CSynDataManager::Step CSynDataManager::execStatistics(const SynItem &, T_Book *)
 {
     TC_AuthorCount_UserData request;
     request.channel = 1;
@@ -858,7 +862,7 @@ CSynDataManager::Step CSynDataManager::execStatistics(const T_SynchronizaTion_Sy
     return Step::Wait;
 }
 
-CSynDataManager::Step CSynDataManager::execProfile(const T_SynchronizaTion_SynBookDataItem &)
+CSynDataManager::Step CSynDataManager::execProfile(const SynItem &, T_Book *)
 {
     TC_Author_Info request;
     request.custom.jobType = JobType::UserEdit;
@@ -868,7 +872,7 @@ CSynDataManager::Step CSynDataManager::execProfile(const T_SynchronizaTion_SynBo
     return Step::Wait;
 }
 
-CSynDataManager::Step CSynDataManager::execOwnWords(const T_SynchronizaTion_SynBookDataItem &)
+CSynDataManager::Step CSynDataManager::execOwnWords(const SynItem &, T_Book *)
 {
     TC_Sensitive_Get request;
     request.sensitive_type = 2;
@@ -881,7 +885,7 @@ CSynDataManager::Step CSynDataManager::execOwnWords(const T_SynchronizaTion_SynB
 
 // ---- notes (the item's bookId holds the note's service id) -----------------------
 
-CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execMemoAdd(const SynItem &item, T_Book *)
 {
     qDebug().noquote() << "execMemoAdd" << item.bookId << item.extra;
     if (item.bookId < 1)
@@ -908,7 +912,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const T_SynchronizaTion_SynBo
     return awaitAnswer(memos->memoDetail(detail), "memoDetail");
 }
 
-CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execMemoEdit(const SynItem &item, T_Book *)
 {
     const T_Memo *memo = m_publicManager->getMemoByMemoId(item.bookId);
     if (!memo || item.bookId < 1)
@@ -921,7 +925,7 @@ CSynDataManager::Step CSynDataManager::execMemoEdit(const T_SynchronizaTion_SynB
     return awaitAnswer(CMemoManager::getInstance()->memoDetail(detail), "memoDetail");
 }
 
-CSynDataManager::Step CSynDataManager::execMemoDelete(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execMemoDelete(const SynItem &item, T_Book *)
 {
     const T_Memo *memo = m_publicManager->getMemoByMemoId(item.bookId);
     if (!memo || item.bookId < 1)
@@ -935,12 +939,9 @@ CSynDataManager::Step CSynDataManager::execMemoDelete(const T_SynchronizaTion_Sy
 
 // ---- outline (the item's chapterId holds the entry's service id) ------------------
 
-CSynDataManager::Step CSynDataManager::execOutlineAdd(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execOutlineAdd(const SynItem &item, T_Book *book)
 {
     qDebug().noquote() << "CSynDataManager::execOutlineAdd ====== " << synItemToString(item);
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     qDebug().noquote() << QStringLiteral("bookId:%1 is exist").arg(item.bookId);
     const QJsonObject extra = extraObject(item.extra);
     if (!extra.contains(QStringLiteral("outline_id")) || !extra.contains(QStringLiteral("type")))
@@ -971,7 +972,7 @@ CSynDataManager::Step CSynDataManager::execOutlineAdd(const T_SynchronizaTion_Sy
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execOutlineEdit(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execOutlineEdit(const SynItem &item, T_Book *)
 {
     TC_BookOutline_Detail request;
     request.book_id = item.bookId;
@@ -985,9 +986,8 @@ CSynDataManager::Step CSynDataManager::execOutlineEdit(const T_SynchronizaTion_S
     return Step::Wait;
 }
 
-CSynDataManager::Step CSynDataManager::execOutlineDelete(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execOutlineDelete(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
     const T_Outline *entry = outlineById(book, item.chapterId);
     if (!entry)
         return Step::Advance;
@@ -1007,29 +1007,19 @@ CSynDataManager::Step CSynDataManager::execOutlineDelete(const T_SynchronizaTion
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execOutlineMove(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execOutlineMove(const SynItem &item, T_Book *book)
 {
     qDebug().noquote() << "execOutlineMove" << synItemToString(item);
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
-    TC_BookOutline_List request;
-    request.book_id = item.bookId;
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = item.bookId;
-    request.custom.jobType = JobType::OutlineList;
+    TC_BookOutline_List request = outlineListRequest(book);
     noteRefused(m_bookJobs->outline_list(request), "outline_list");
     return Step::Advance;
 }
 
 // ---- volumes (the item's chapterId holds the volume's service id) -----------------
 
-CSynDataManager::Step CSynDataManager::execVolumeAdd(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execVolumeAdd(const SynItem &item, T_Book *book)
 {
     qDebug() << "execVolumeAdd" << item.bookId;
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     const QJsonObject extra = extraObject(item.extra);
     qDebug().noquote() << item.extra << item.chapterId;
     int orderNum = -1;
@@ -1044,11 +1034,8 @@ CSynDataManager::Step CSynDataManager::execVolumeAdd(const T_SynchronizaTion_Syn
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execVolumeEidt(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execVolumeEidt(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
     qDebug().noquote() << synItemToString(item);
     const QJsonObject extra = extraObject(item.extra);
     const T_Volume *volume = volumeById(book, item.chapterId);
@@ -1067,27 +1054,18 @@ CSynDataManager::Step CSynDataManager::execVolumeEidt(const T_SynchronizaTion_Sy
     return Step::Advance;
 }
 
-CSynDataManager::Step CSynDataManager::execVolumeMove(const T_SynchronizaTion_SynBookDataItem &item)
+CSynDataManager::Step CSynDataManager::execVolumeMove(const SynItem &item, T_Book *book)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
-    if (!book)
-        return Step::Advance;
-    TC_Volume_List request;
-    request.book_id = book->bookId;
-    request.order = QStringLiteral("asc");
-    request.custom.localBookId = book->localId;
-    request.custom.bookId = book->bookId;
-    request.custom.jobType = JobType::VolumeList;
+    TC_Volume_List request = volumeListRequest(book);
     noteRefused(m_bookJobs->volume_menu(request), "volume_menu");
     return Step::Advance;
 }
 
 // A deletion or restoration made on the service is applied here only: the
 // tag's syn flag tells the book manager to queue nothing and send nothing.
-CSynDataManager::Step CSynDataManager::execVolumeState(const T_SynchronizaTion_SynBookDataItem &item,
+CSynDataManager::Step CSynDataManager::execVolumeState(const SynItem &item, T_Book *book,
                                                        int type)
 {
-    T_Book *book = m_publicManager->getBookByBookId(item.bookId);
     const T_Volume *volume = volumeById(book, item.chapterId);
     if (!volume)
         return Step::Advance;

@@ -2,10 +2,13 @@
 #define CSYNDATAMANAGER_H
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 #include "common/JobType.h"
 #include "remote/RemoteRecords.h"
@@ -99,33 +102,47 @@ private:
     void completeOldData();
     void saveOpenChapterOf(const T_Book *book);
 
-    // Handlers of the change types.
-    Step execBookAdd(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execBookData(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execBookRecycle(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execChapterAdd(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execChapterMove(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execChapterRecycle(const T_SynchronizaTion_SynBookDataItem &item, int status);
-    Step execChapterDelete(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execChapterContent(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execChapterVersions(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execStatistics(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execProfile(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execMemoAdd(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execMemoEdit(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execMemoDelete(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execOwnWords(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execGetChapters(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execOutlineAdd(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execOutlineEdit(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execOutlineDelete(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execOutlineMove(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execVolumeAdd(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execVolumeEidt(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execVolumeMove(const T_SynchronizaTion_SynBookDataItem &item);
-    Step execVolumeState(const T_SynchronizaTion_SynBookDataItem &item, int type);
-    Step execRecycledBook(const T_SynchronizaTion_SynBookDataItem &item, bool restore);
-    Step execLoadChapterList(const T_SynchronizaTion_SynBookDataItem &item);
+    // The change types: what each applies to and its handler. The one
+    // generic step (handle) finds the book first and passes over an item
+    // whose book is not in this store.
+    using SynItem = T_SynchronizaTion_SynBookDataItem;
+    enum class Subject { None, Book, RecycledBook };
+    using Handler = std::function<Step(CSynDataManager *, const SynItem &, T_Book *)>;
+    struct ChangeStep
+    {
+        Subject subject;
+        Handler apply;
+    };
+    static const QHash<int, ChangeStep> &changeSteps();
+    T_Book *subjectOf(Subject subject, int bookId) const;
+
+    Step execBookAdd(const SynItem &item, T_Book *);
+    Step execBookData(const SynItem &item, T_Book *book);
+    Step execBookRecycle(const SynItem &item, T_Book *book);
+    Step execChapterAdd(const SynItem &item, T_Book *book);
+    Step execChapterMove(const SynItem &item, T_Book *book);
+    Step execChapterRecycle(const SynItem &item, T_Book *book, int status);
+    Step execChapterDelete(const SynItem &item, T_Book *book);
+    Step execChapterContent(const SynItem &item, T_Book *);
+    Step execChapterVersions(const SynItem &item, T_Book *book);
+    Step execStatistics(const SynItem &item, T_Book *);
+    Step execProfile(const SynItem &item, T_Book *);
+    Step execMemoAdd(const SynItem &item, T_Book *);
+    Step execMemoEdit(const SynItem &item, T_Book *);
+    Step execMemoDelete(const SynItem &item, T_Book *);
+    Step execOwnWords(const SynItem &item, T_Book *);
+    Step execGetChapters(const SynItem &item, T_Book *book);
+    Step execOutlineAdd(const SynItem &item, T_Book *book);
+    Step execOutlineEdit(const SynItem &item, T_Book *);
+    Step execOutlineDelete(const SynItem &item, T_Book *book);
+    Step execOutlineMove(const SynItem &item, T_Book *book);
+    Step execVolumeAdd(const SynItem &item, T_Book *book);
+    Step execVolumeEidt(const SynItem &item, T_Book *book);
+    Step execVolumeMove(const SynItem &item, T_Book *book);
+    Step execVolumeState(const SynItem &item, T_Book *book, int type);
+    Step execBookHardDelete(const SynItem &item, T_Book *book);
+    Step execBookRestore(const SynItem &item, T_Book *book);
+    Step execLoadChapterList(const SynItem &item, T_Book *book);
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;

@@ -32,3 +32,95 @@ void CHttpParams::appendPair(const QString &key, const QString &value)
         text += QLatin1Char('&');
     text += key + QLatin1Char('=') + value;
 }
+
+namespace {
+
+CHttpParams::Item textItem(const char *key, const QString &value, CHttpParams::Item::Form form,
+                           bool keepEmpty)
+{
+    CHttpParams::Item item;
+    item.key = key;
+    item.form = form;
+    item.text = value;
+    item.keepEmpty = keepEmpty;
+    return item;
+}
+
+CHttpParams::Item numberItem(const char *key, qint64 value, bool keepZero)
+{
+    CHttpParams::Item item;
+    item.key = key;
+    item.form = CHttpParams::Item::Form::Number;
+    item.number = value;
+    item.keepEmpty = keepZero;
+    return item;
+}
+
+} // namespace
+
+CHttpParams::Item CHttpParams::encoded(const char *key, const QString &value)
+{
+    return textItem(key, value, Item::Form::Encoded, false);
+}
+
+CHttpParams::Item CHttpParams::keptEncoded(const char *key, const QString &value)
+{
+    return textItem(key, value, Item::Form::Encoded, true);
+}
+
+CHttpParams::Item CHttpParams::asItStands(const char *key, const QString &value)
+{
+    return textItem(key, value, Item::Form::AsItStands, false);
+}
+
+CHttpParams::Item CHttpParams::keptAsItStands(const char *key, const QString &value)
+{
+    return textItem(key, value, Item::Form::AsItStands, true);
+}
+
+CHttpParams::Item CHttpParams::escaped(const char *key, const QString &value)
+{
+    return textItem(key, value, Item::Form::Escaped, false);
+}
+
+CHttpParams::Item CHttpParams::number(const char *key, qint64 value)
+{
+    return numberItem(key, value, false);
+}
+
+CHttpParams::Item CHttpParams::keptNumber(const char *key, qint64 value)
+{
+    return numberItem(key, value, true);
+}
+
+CHttpParams::Item CHttpParams::only(bool condition, Item item)
+{
+    item.present = condition;
+    return item;
+}
+
+void CHttpParams::append(const Item &item)
+{
+    if (!item.present)
+        return;
+    const QString key = QString::fromLatin1(item.key);
+    switch (item.form) {
+    case Item::Form::Number:
+        appendQueryInt(key, item.number, item.keepEmpty);
+        break;
+    case Item::Form::Escaped:
+        appendEscapedItem(key, item.text);
+        break;
+    case Item::Form::Encoded:
+    case Item::Form::AsItStands:
+        appendQueryItem(key, item.text, item.form == Item::Form::Encoded, item.keepEmpty);
+        break;
+    }
+}
+
+void CHttpParams::assign(const Items &items)
+{
+    text.clear();
+    for (const Item &item : items)
+        append(item);
+}

@@ -15,6 +15,8 @@
 
 namespace {
 
+using Param = CHttpParams;
+
 // Path ids of the service's API (see CInkfarnUrl::getUrlPath).
 enum PathId {
     AuthorRegister = 1, AuthorSendCode = 2, AuthorLogin = 3, AuthorInfo = 5,
@@ -108,26 +110,14 @@ void CInkfarnHttp::setSessionCode(int uid, const QString &uniqueCode)
     m_sessionCode = uniqueCode;
 }
 
-QString CInkfarnHttp::sessionCode()
+CHttpParams::Item CInkfarnHttp::uniqueCode() const
 {
-    return m_sessionCode;
+    return Param::encoded("unique_code", m_sessionCode);
 }
 
-QString CInkfarnHttp::sessionCodeWithUid()
+CHttpParams::Item CInkfarnHttp::uniqueCodeWithUid() const
 {
-    return m_sessionCode + QString::number(m_sessionUid);
-}
-
-void CInkfarnHttp::beginParams()
-{
-    m_params.text.clear();
-    m_params.appendQueryItem(QStringLiteral("unique_code"), sessionCode());
-}
-
-void CInkfarnHttp::beginParamsWithUid()
-{
-    m_params.text.clear();
-    m_params.appendQueryItem(QStringLiteral("unique_code"), sessionCodeWithUid());
+    return Param::encoded("unique_code", m_sessionCode + QString::number(m_sessionUid));
 }
 
 QString CInkfarnHttp::paramsForLog() const
@@ -147,47 +137,48 @@ QString CInkfarnHttp::paramsForLog() const
     return pairs.join(QLatin1Char('&'));
 }
 
-// ---- transport helpers ------------------------------------------------------
+// ---- the one send path ------------------------------------------------------
 
-void CInkfarnHttp::getAsyn(int pathId, const T_Http_Custom &custom)
+void CInkfarnHttp::sendAsyn(Verb verb, int pathId, const T_Http_Custom &custom,
+                            const Params &params)
 {
-    httpGet_asyn(CInkfarnUrl::getUrl(pathId), m_params.text, custom.getUserData());
+    m_params.assign(params);
+    sendBuiltAsyn(verb, pathId, custom);
 }
 
-void CInkfarnHttp::postAsyn(int pathId, const T_Http_Custom &custom)
+void CInkfarnHttp::sendBuiltAsyn(Verb verb, int pathId, const T_Http_Custom &custom)
 {
-    httpPost_asyn(CInkfarnUrl::getUrl(pathId), m_params.text, custom.getUserData());
+    sendBuiltAsyn(verb, pathId, custom.getUserData());
 }
 
-QNetworkReply::NetworkError CInkfarnHttp::getSync(int pathId, const T_Http_Custom &custom,
-                                                  QByteArray &body)
+void CInkfarnHttp::sendBuiltAsyn(Verb verb, int pathId, const QByteArray &userData)
 {
-    return httpGet(CInkfarnUrl::getUrl(pathId), m_params.text, body, custom.getUserData());
+    const QString url = CInkfarnUrl::getUrl(pathId);
+    if (verb == Verb::Get)
+        httpGet_asyn(url, m_params.text, userData);
+    else
+        httpPost_asyn(url, m_params.text, userData);
 }
 
-QNetworkReply::NetworkError CInkfarnHttp::postSync(int pathId, const T_Http_Custom &custom,
-                                                   QByteArray &body)
+QNetworkReply::NetworkError CInkfarnHttp::sendSync(Verb verb, int pathId,
+                                                   const T_Http_Custom &custom,
+                                                   const Params &params, QByteArray &body)
 {
-    return httpPost(CInkfarnUrl::getUrl(pathId), m_params.text, body, custom.getUserData());
+    m_params.assign(params);
+    const QString url = CInkfarnUrl::getUrl(pathId);
+    if (verb == Verb::Get)
+        return httpGet(url, m_params.text, body, custom.getUserData());
+    return httpPost(url, m_params.text, body, custom.getUserData());
 }
 
 template<typename Reply, typename Parser>
-QNetworkReply::NetworkError CInkfarnHttp::getAndParse(int pathId, const T_Http_Custom &custom,
-                                                      Reply *reply, Parser parser)
+QNetworkReply::NetworkError CInkfarnHttp::sendAndParse(Verb verb, int pathId,
+                                                       const T_Http_Custom &custom,
+                                                       const Params &params, Reply *reply,
+                                                       Parser parser)
 {
     QByteArray body;
-    const QNetworkReply::NetworkError result = getSync(pathId, custom, body);
-    if (result == QNetworkReply::NoError)
-        parser(body, reply);
-    return result;
-}
-
-template<typename Reply, typename Parser>
-QNetworkReply::NetworkError CInkfarnHttp::postAndParse(int pathId, const T_Http_Custom &custom,
-                                                       Reply *reply, Parser parser)
-{
-    QByteArray body;
-    const QNetworkReply::NetworkError result = postSync(pathId, custom, body);
+    const QNetworkReply::NetworkError result = sendSync(verb, pathId, custom, params, body);
     if (result == QNetworkReply::NoError)
         parser(body, reply);
     return result;
@@ -260,215 +251,192 @@ QString CInkfarnHttp::downloadImage(const QString &url, const QString &folder)
 
 void CInkfarnHttp::books_addBook_asyn(TC_Books_AddBook &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("book_name"), request.book_name);
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localBookId);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("import"), 1);
-    if (request.import_state > 0) {
-        m_params.appendQueryInt(QStringLiteral("import_state"), request.import_state);
-        m_params.appendQueryInt(QStringLiteral("import_chapters"), request.import_chapters, true);
-    }
-    postAsyn(BooksAdd, request.custom);
+    const bool imported = request.import_state > 0;
+    sendAsyn(Verb::Post, BooksAdd, request.custom,
+             {uniqueCode(), Param::encoded("book_name", request.book_name),
+              Param::number("local_id", request.custom.localBookId),
+              Param::number("update_time", request.update_time), Param::number("import", 1),
+              Param::only(imported, Param::number("import_state", request.import_state)),
+              Param::only(imported, Param::keptNumber("import_chapters", request.import_chapters))});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::books_booksList(T_Http_Custom &custom,
                                                           TS_Books_List &reply)
 {
-    beginParams();
-    return getAndParse(BooksList, custom, &reply, &CInkfarnUrl::setHttpBookList);
+    return sendAndParse(Verb::Get, BooksList, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpBookList);
 }
 
 void CInkfarnHttp::books_bookinfo_asyn(TC_Books_Info &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    getAsyn(BooksInfo, request.custom);
+    sendAsyn(Verb::Get, BooksInfo, request.custom,
+             {uniqueCode(), Param::number("book_id", request.book_id)});
 }
 
 void CInkfarnHttp::books_deleteBook_asyn(TC_Books_Delete &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("status"), 0);  // 0 is never sent
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(BooksDelete, request.custom);
+    sendBookStatus(request, 0);  // a status of 0 is never sent
 }
 
 void CInkfarnHttp::books_restoreBook_asyn(TC_Books_Delete &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("status"), 1);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(BooksDelete, request.custom);
+    sendBookStatus(request, 1);
+}
+
+void CInkfarnHttp::sendBookStatus(const TC_Books_Delete &request, int status)
+{
+    sendAsyn(Verb::Post, BooksDelete, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("status", status), Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::books_recycleBook_asyn(TC_Books_Delete_Hard &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(BooksRecycle, request.custom);
+    sendAsyn(Verb::Post, BooksRecycle, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::books_getCate_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(BooksCate, custom);
+    sendAsyn(Verb::Get, BooksCate, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::books_editBook_asyn(TC_Books_Edit &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryItem(QStringLiteral("book_name"), request.book_name);
-    m_params.appendQueryItem(QStringLiteral("intro"), request.intro);
-    m_params.appendQueryInt(QStringLiteral("channel_type"), request.channel_type);
-    m_params.appendQueryInt(QStringLiteral("cate_id"), request.cate_id);
-    // Encoded although it is an address: a cover address with "&" or "="
+    // The cover is encoded although it is an address: one with "&" or "="
     // must not add or change a parameter.
-    m_params.appendQueryItem(QStringLiteral("cover"), request.cover);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(BooksEdit, request.custom);
+    sendAsyn(Verb::Post, BooksEdit, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::encoded("book_name", request.book_name), Param::encoded("intro", request.intro),
+              Param::number("channel_type", request.channel_type),
+              Param::number("cate_id", request.cate_id), Param::encoded("cover", request.cover),
+              Param::number("update_time", request.update_time)});
 }
 
 // ---- chapters ---------------------------------------------------------------
 
 void CInkfarnHttp::chapter_createChapter_asyn(TC_Chapter_Create &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("volume_id"), request.custom.volumeId);
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localChapterId);
-    m_params.appendQueryItem(QStringLiteral("chapter_name"), request.chapter_name);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterCreate, request.custom);
+    sendAsyn(Verb::Post, ChapterCreate, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("volume_id", request.custom.volumeId),
+              Param::number("local_id", request.custom.localChapterId),
+              Param::encoded("chapter_name", request.chapter_name),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_batchCreateChapter_asyn(TC_Chapter_BatchCreate &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryItem(QStringLiteral("list"), request.list);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterBatchCreate, request.custom);
+    sendAsyn(Verb::Post, ChapterBatchCreate, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::encoded("list", request.list), Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_recycle_asyn(TC_Chapter_Recycle &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("volume_id"), request.custom.volumeId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryInt(QStringLiteral("status"), request.status);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterRecycle, request.custom);
+    sendAsyn(Verb::Post, ChapterRecycle, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("volume_id", request.custom.volumeId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::number("status", request.status),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_delChapter_asyn(TC_Chapter_Del &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterDelete, request.custom);
+    sendAsyn(Verb::Post, ChapterDelete, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_getChapterInfo_asyn(TC_Chapter_Info &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    getAsyn(ChapterInfo, request.custom);
+    sendAsyn(Verb::Get, ChapterInfo, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::chapter_chapterMenu(TC_Chapter_Menu &request,
                                                               TS_Chapter_Menu &reply)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryItem(QStringLiteral("order"), request.order);
-    return getAndParse(ChapterMenuSync, request.custom, &reply,
-                       &CInkfarnUrl::setHttpChapterMenu);
+    return sendAndParse(Verb::Get, ChapterMenuSync, request.custom, chapterMenuParams(request),
+                        &reply, &CInkfarnUrl::setHttpChapterMenu);
 }
 
 void CInkfarnHttp::chapter_chapterMenu_asyn(TC_Chapter_Menu &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryItem(QStringLiteral("order"), request.order);
-    getAsyn(ChapterMenuAsyn, request.custom);
+    sendAsyn(Verb::Get, ChapterMenuAsyn, request.custom, chapterMenuParams(request));
+}
+
+CInkfarnHttp::Params CInkfarnHttp::chapterMenuParams(const TC_Chapter_Menu &request) const
+{
+    return {uniqueCode(), Param::number("book_id", request.book_id),
+            Param::encoded("order", request.order)};
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::chapter_chapter(TC_Chapter_Chapter &request,
                                                           TS_Chapter_Chapter &reply)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.chapter_id);
-    return getAndParse(ChapterChapter, request.custom, &reply,
-                       &CInkfarnUrl::setHttpChapterChapter);
+    return sendAndParse(Verb::Get, ChapterChapter, request.custom,
+                        chapterParams(request.book_id, request.chapter_id), &reply,
+                        &CInkfarnUrl::setHttpChapterChapter);
 }
 
 void CInkfarnHttp::chapter_chapter_asyn(TC_Chapter_Chapter &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.chapter_id);
-    getAsyn(ChapterChapter, request.custom);
+    sendAsyn(Verb::Get, ChapterChapter, request.custom,
+             chapterParams(request.book_id, request.chapter_id));
+}
+
+CInkfarnHttp::Params CInkfarnHttp::chapterParams(int bookId, int chapterId) const
+{
+    return {uniqueCode(), Param::number("book_id", bookId), Param::number("chapter_id", chapterId)};
 }
 
 void CInkfarnHttp::chapter_getChapters_asyn(TC_Chapter_GetChapters &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("order_num"), request.order_num);
-    m_params.appendQueryInt(QStringLiteral("limit"), request.limit);
-    m_params.appendQueryItem(QStringLiteral("c_ids"), request.c_ids);
-    getAsyn(ChapterGetChapters, request.custom);
+    sendAsyn(Verb::Get, ChapterGetChapters, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("order_num", request.order_num), Param::number("limit", request.limit),
+              Param::encoded("c_ids", request.c_ids)});
 }
 
 void CInkfarnHttp::chapter_newEditChapter_asyn(TC_Chapter_Edit &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    if (request.nameChanged)
-        m_params.appendQueryItem(QStringLiteral("chapter_name"), request.chapter_name);
-    if (request.contentChanged)
-        m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
-    if (request.contentChanged && request.base_version >= 0)
-        m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
-    if (request.contentChanged && !request.save_tokens.isEmpty())
-        m_params.appendQueryItem(QStringLiteral("save_tokens"), request.save_tokens);
-    postAsyn(ChapterEdit, request.custom);
+    const bool content = request.contentChanged;
+    sendAsyn(Verb::Post, ChapterEdit, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::number("update_time", request.update_time),
+              Param::only(request.nameChanged, Param::encoded("chapter_name", request.chapter_name)),
+              Param::only(content, Param::keptEncoded("content", request.content)),
+              Param::only(content && request.base_version >= 0,
+                          Param::keptNumber("base_version", request.base_version)),
+              Param::only(content, Param::encoded("save_tokens", request.save_tokens))});
 }
 
 void CInkfarnHttp::chapter_edit_content_asyn(TC_Chapter_Edit_Content &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    if (request.base_version >= 0)
-        m_params.appendQueryInt(QStringLiteral("base_version"), request.base_version, true);
-    if (!request.save_tokens.isEmpty())
-        m_params.appendQueryItem(QStringLiteral("save_tokens"), request.save_tokens);
     qDebug() << "CInkfarnHttp::chapter_edit_content_asyn";
-    postAsyn(ChapterEdit, request.custom);
+    sendAsyn(Verb::Post, ChapterEdit, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::keptEncoded("content", request.content),
+              Param::number("update_time", request.update_time),
+              Param::only(request.base_version >= 0,
+                          Param::keptNumber("base_version", request.base_version)),
+              Param::encoded("save_tokens", request.save_tokens)});
 }
 
 void CInkfarnHttp::chapter_edit_name_asyn(TC_Chapter_Edit_Name &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryItem(QStringLiteral("chapter_name"), request.chapter_name, true, true);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterEdit, request.custom);
+    sendAsyn(Verb::Post, ChapterEdit, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::keptEncoded("chapter_name", request.chapter_name),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_move_asyn(TC_Chapter_Move &request)
@@ -479,170 +447,147 @@ void CInkfarnHttp::chapter_move_asyn(TC_Chapter_Move &request)
                            {QStringLiteral("direction"), request.direction}};
     qDebug() << "chapter move: from" << request.fromChapterId << "to" << request.toChapterId
              << "volume" << request.toVolumeId << "direction" << request.direction;
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryItem(QStringLiteral("move_order"), compactJsonArrayOf(move));
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(ChapterMove, request.custom);
+    sendAsyn(Verb::Post, ChapterMove, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::encoded("move_order", compactJsonArrayOf(move)),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::chapter_contentBlade_asyn(TC_Chapter_ContentBlade &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.custom.chapterId);
-    m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
-    m_params.appendQueryItem(QStringLiteral("chapter_name"), request.chapter_name, true, true);
-    m_params.appendQueryInt(QStringLiteral("create_time"), request.create_time);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.create_time);
-    postAsyn(ChapterBlade, request.custom);
+    sendAsyn(Verb::Post, ChapterBlade, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("chapter_id", request.custom.chapterId),
+              Param::keptEncoded("content", request.content),
+              Param::keptEncoded("chapter_name", request.chapter_name),
+              Param::number("create_time", request.create_time),
+              Param::number("update_time", request.create_time)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::chapter_timeMachine(TC_Chapter_TimeMachine &request,
                                                               TS_Chapter_TimeMachine &reply)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.chapter_id);
-    return getAndParse(ChapterTimeMachine, request.custom, &reply,
-                       &CInkfarnUrl::setHttpChapterTimeMachine);
+    return sendAndParse(Verb::Get, ChapterTimeMachine, request.custom,
+                        chapterParams(request.book_id, request.chapter_id), &reply,
+                        &CInkfarnUrl::setHttpChapterTimeMachine);
 }
 
 void CInkfarnHttp::chapter_timeMachine_asyn(TC_Chapter_TimeMachine &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("chapter_id"), request.chapter_id);
-    getAsyn(ChapterTimeMachine, request.custom);
+    sendAsyn(Verb::Get, ChapterTimeMachine, request.custom,
+             chapterParams(request.book_id, request.chapter_id));
 }
 
 void CInkfarnHttp::chapter_appMoveChapter_asyn(TC_Chapter_AppMove &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryItem(QStringLiteral("move_order"), request.move_order);
-    postAsyn(ChapterAppMove, request.custom);
+    sendAsyn(Verb::Post, ChapterAppMove, request.custom,
+             {uniqueCode(), Param::number("book_id", request.book_id),
+              Param::number("update_time", request.update_time),
+              Param::encoded("move_order", request.move_order)});
 }
 
 // ---- volumes and outline ----------------------------------------------------
 
 void CInkfarnHttp::volume_volumeList_asyn(TC_Volume_List &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryItem(QStringLiteral("order"), request.order);
-    getAsyn(VolumeList, request.custom);
+    sendAsyn(Verb::Get, VolumeList, request.custom,
+             {uniqueCode(), Param::number("book_id", request.book_id),
+              Param::encoded("order", request.order)});
 }
 
 void CInkfarnHttp::volume_addVolume_asyn(TC_Volume_Add &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryItem(QStringLiteral("volume_name"), request.volume_name);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    // A create sent again (its answer was lost) is recognised by it.
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localVolumeId);
-    postAsyn(VolumeAdd, request.custom);
+    // A create sent again (its answer was lost) is recognised by its local id.
+    sendAsyn(Verb::Post, VolumeAdd, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::encoded("volume_name", request.volume_name),
+              Param::number("update_time", request.update_time),
+              Param::number("local_id", request.custom.localVolumeId)});
 }
 
 void CInkfarnHttp::volume_editVolume_asyn(TC_Volume_Edit &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryInt(QStringLiteral("id"), request.custom.volumeId);
-    m_params.appendQueryItem(QStringLiteral("volume_name"), request.volume_name);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(VolumeEdit, request.custom);
+    sendAsyn(Verb::Post, VolumeEdit, request.custom,
+             {uniqueCode(), Param::number("book_id", request.custom.bookId),
+              Param::number("id", request.custom.volumeId),
+              Param::encoded("volume_name", request.volume_name),
+              Param::number("update_time", request.update_time)});
 }
 
 void CInkfarnHttp::volume_del_restore_asyn(TC_Volume_Delete &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("id"), request.custom.volumeId);
-    m_params.appendQueryInt(QStringLiteral("type"), request.type, true);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
+    m_params.assign({uniqueCode(), Param::number("id", request.custom.volumeId),
+                     Param::keptNumber("type", request.type),
+                     Param::number("update_time", request.update_time)});
     qDebug() << "volume_del_restore_asyn ==" << paramsForLog();
-    postAsyn(VolumeDelete, request.custom);
+    sendBuiltAsyn(Verb::Post, VolumeDelete, request.custom);
 }
 
 void CInkfarnHttp::volume_move_asyn(TC_Volume_Move &request)
 {
     const QJsonObject move{{QStringLiteral("from_volume_id"), request.fromVolumeId},
                            {QStringLiteral("to_volume_id"), request.toVolumeId}};
-    const QString moveOrder = compactJsonArrayOf(move);
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.custom.bookId);
-    m_params.appendQueryItem(QStringLiteral("move_order"), moveOrder);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
+    m_params.assign({uniqueCode(), Param::number("book_id", request.custom.bookId),
+                     Param::encoded("move_order", compactJsonArrayOf(move)),
+                     Param::number("update_time", request.update_time)});
     qDebug() << "volume_move_asyn ==" << paramsForLog();
-    postAsyn(VolumeMove, request.custom);
+    sendBuiltAsyn(Verb::Post, VolumeMove, request.custom);
 }
 
 void CInkfarnHttp::outlineCreate_asyn(TC_BookOutline_Create &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.local_id);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("type"), request.type);
-    m_params.appendQueryItem(QStringLiteral("title"), request.title);
-    m_params.appendQueryItem(QStringLiteral("content"), request.content);
+    m_params.assign({uniqueCode(), Param::number("local_id", request.local_id),
+                     Param::number("update_time", request.update_time),
+                     Param::number("book_id", request.book_id), Param::number("type", request.type),
+                     Param::encoded("title", request.title), Param::encoded("content", request.content)});
     qDebug() << "outlineCreate_asyn == " << paramsForLog();
-    postAsyn(OutlineCreate, request.custom);
+    sendBuiltAsyn(Verb::Post, OutlineCreate, request.custom);
 }
 
 void CInkfarnHttp::outlineUpdate_asyn(TC_BookOutline_Update &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.local_id);
-    m_params.appendQueryInt(QStringLiteral("outline_type"), request.outline_type);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("outline_id"), request.outline_id);
+    m_params.assign({uniqueCode(), Param::number("local_id", request.local_id),
+                     Param::number("outline_type", request.outline_type),
+                     Param::number("update_time", request.update_time),
+                     Param::number("book_id", request.book_id),
+                     Param::number("outline_id", request.outline_id),
+                     Param::encoded("title", request.title), Param::encoded("content", request.content)});
     qDebug() << "outlineUpdate_asyn ==" << paramsForLog();
-    m_params.appendQueryItem(QStringLiteral("title"), request.title);
-    m_params.appendQueryItem(QStringLiteral("content"), request.content);
-    postAsyn(OutlineUpdate, request.custom);
+    sendBuiltAsyn(Verb::Post, OutlineUpdate, request.custom);
 }
 
 void CInkfarnHttp::outlineDelete_asyn(TC_BookOutline_Delete &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.local_id);
-    m_params.appendQueryInt(QStringLiteral("outline_id"), request.outline_id);
-    postAsyn(OutlineDelete, request.custom);
+    sendAsyn(Verb::Post, OutlineDelete, request.custom,
+             {uniqueCode(), Param::number("update_time", request.update_time),
+              Param::number("book_id", request.book_id), Param::number("local_id", request.local_id),
+              Param::number("outline_id", request.outline_id)});
 }
 
 void CInkfarnHttp::outlineDetail_asyn(TC_BookOutline_Detail &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.local_id);
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("outline_id"), request.outline_id);
-    getAsyn(OutlineDetail, request.custom);
+    sendAsyn(Verb::Get, OutlineDetail, request.custom,
+             {uniqueCode(), Param::number("local_id", request.local_id),
+              Param::number("book_id", request.book_id),
+              Param::number("outline_id", request.outline_id)});
 }
 
 void CInkfarnHttp::outlineList_asyn(TC_BookOutline_List &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    getAsyn(OutlineList, request.custom);
+    sendAsyn(Verb::Get, OutlineList, request.custom,
+             {uniqueCode(), Param::number("book_id", request.book_id)});
 }
 
 void CInkfarnHttp::outlineMove_asyn(TC_BookOutline_Move &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
     const QJsonObject move{{QStringLiteral("from_outline_id"), request.from_outline_id},
                            {QStringLiteral("to_outline_id"), request.to_outline_id}};
-    m_params.appendQueryItem(QStringLiteral("move_order"), compactJsonArrayOf(move));
+    m_params.assign({uniqueCode(), Param::number("book_id", request.book_id),
+                     Param::number("update_time", request.update_time),
+                     Param::encoded("move_order", compactJsonArrayOf(move))});
     qDebug() << "outlineMove_asyn: from" << request.from_outline_id << "to"
              << request.to_outline_id << paramsForLog();
-    postAsyn(OutlineMove, request.custom);
+    sendBuiltAsyn(Verb::Post, OutlineMove, request.custom);
 }
 
 // ---- account ----------------------------------------------------------------
@@ -650,127 +595,115 @@ void CInkfarnHttp::outlineMove_asyn(TC_BookOutline_Move &request)
 QNetworkReply::NetworkError CInkfarnHttp::author_register(TC_Author_Register &request,
                                                           TS_Author_Register &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    m_params.appendQueryItem(QStringLiteral("code"), request.code);
-    m_params.appendQueryItem(QStringLiteral("password"), request.password);
-    m_params.appendQueryItem(QStringLiteral("source"), kWebWindows, false);
-    return postAndParse(AuthorRegister, request.custom, &reply,
-                        &CInkfarnUrl::setHttpAuthorRegister);
+    return sendAndParse(Verb::Post, AuthorRegister, request.custom,
+                        {uniqueCode(), Param::encoded("phone", request.phone),
+                         Param::encoded("code", request.code),
+                         Param::encoded("password", request.password),
+                         Param::asItStands("source", kWebWindows)},
+                        &reply, &CInkfarnUrl::setHttpAuthorRegister);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_sendCode(TC_Author_SendCode &request,
                                                           TS_Author_SendCode &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    return postAndParse(AuthorSendCode, request.custom, &reply.head,
+    return sendAndParse(Verb::Post, AuthorSendCode, request.custom,
+                        {uniqueCode(), Param::encoded("phone", request.phone)}, &reply.head,
                         &CInkfarnUrl::setHttpAuthorSendCode);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_login(TC_Author_Login &request,
                                                        TS_Author_Login &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    m_params.appendQueryItem(QStringLiteral("password"), request.password);
-    return postAndParse(AuthorLogin, request.custom, &reply, &CInkfarnUrl::setHttpAuthorLogin);
+    return sendAndParse(Verb::Post, AuthorLogin, request.custom,
+                        {uniqueCode(), Param::encoded("phone", request.phone),
+                         Param::encoded("password", request.password)},
+                        &reply, &CInkfarnUrl::setHttpAuthorLogin);
 }
 
+// The author's identity travels in the headers only.
 QNetworkReply::NetworkError CInkfarnHttp::author_info(TC_Author_Info &request,
                                                       TS_Author_Info &reply)
 {
-    m_params.text.clear();  // identity travels in the headers only
-    return getAndParse(AuthorInfo, request.custom, &reply, &CInkfarnUrl::setHttpAuthorInfo);
+    return sendAndParse(Verb::Get, AuthorInfo, request.custom, {}, &reply,
+                        &CInkfarnUrl::setHttpAuthorInfo);
 }
 
 void CInkfarnHttp::author_info_asyn(TC_Author_Info &request)
 {
-    m_params.text.clear();
-    getAsyn(AuthorInfo, request.custom);
+    sendAsyn(Verb::Get, AuthorInfo, request.custom, {});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_updateAuthor(TC_Author_Update &request,
                                                               TS_Author_Update &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("author_name"), request.author_name);
-    m_params.appendQueryItem(QStringLiteral("sex"), request.sex);
-    m_params.appendQueryItem(QStringLiteral("sign"), request.sign);
-    m_params.appendQueryItem(QStringLiteral("birthday"), request.birthday);
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    m_params.appendQueryItem(QStringLiteral("code"), request.code);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    return postAndParse(AuthorUpdate, request.custom, &reply,
-                        &CInkfarnUrl::setHttpAuthorUpdate);
+    return sendAndParse(Verb::Post, AuthorUpdate, request.custom,
+                        {uniqueCode(), Param::encoded("author_name", request.author_name),
+                         Param::encoded("sex", request.sex), Param::encoded("sign", request.sign),
+                         Param::encoded("birthday", request.birthday),
+                         Param::encoded("phone", request.phone), Param::encoded("code", request.code),
+                         Param::number("update_time", request.update_time)},
+                        &reply, &CInkfarnUrl::setHttpAuthorUpdate);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_uploadimg(TC_Author_UploadImg &request,
                                                            T_Author_uoloadImg &reply)
 {
-    beginParams();
     // The data URI arrives with its Base64 already escaped; escaping what is
     // left keeps that text as it is while no raw separator gets through.
-    m_params.appendEscapedItem(QStringLiteral("img"), request.img);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    return postAndParse(AuthorUploadImg, request.custom, &reply,
-                        &CInkfarnUrl::setHttpAuthorUploadImg);
+    return sendAndParse(Verb::Post, AuthorUploadImg, request.custom,
+                        {uniqueCode(), Param::escaped("img", request.img),
+                         Param::number("update_time", request.update_time)},
+                        &reply, &CInkfarnUrl::setHttpAuthorUploadImg);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_editPass(TC_Author_EditPwd &request,
                                                           TS_Author_EditPwd &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    m_params.appendQueryItem(QStringLiteral("code"), request.code);
-    m_params.appendQueryItem(QStringLiteral("password"), request.password);
-    return postAndParse(AuthorEditPass, request.custom, &reply.head, &CInkfarnUrl::setHttpBase);
+    return sendAndParse(Verb::Post, AuthorEditPass, request.custom,
+                        {uniqueCode(), Param::encoded("phone", request.phone),
+                         Param::encoded("code", request.code),
+                         Param::encoded("password", request.password)},
+                        &reply.head, &CInkfarnUrl::setHttpBase);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_setNewPwd(TC_Author_SetNewPwd &request,
                                                            TS_Author_EditPwd &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("old_pwd"), request.old_pwd);
-    m_params.appendQueryItem(QStringLiteral("new_pwd"), request.new_pwd);
-    return postAndParse(AuthorSetNewPwd, request.custom, &reply.head,
-                        &CInkfarnUrl::setHttpBase);
+    return sendAndParse(Verb::Post, AuthorSetNewPwd, request.custom,
+                        {uniqueCode(), Param::encoded("old_pwd", request.old_pwd),
+                         Param::encoded("new_pwd", request.new_pwd)},
+                        &reply.head, &CInkfarnUrl::setHttpBase);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_delData(T_Http_Custom &custom,
                                                          T_Http_S &reply)
 {
-    beginParams();
-    return postAndParse(AuthorDelData, custom, &reply, &CInkfarnUrl::setHttpAuthorSendCode);
+    return sendAndParse(Verb::Post, AuthorDelData, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpAuthorSendCode);
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
                                                              TS_Author_WxCodeLogin &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("nonce_str"), request.nonce_str);
-    if (request.bind)
-        m_params.appendQueryItem(QStringLiteral("bind"), QStringLiteral("1"));
-    return postAndParse(AuthorWxCodeLogin, request.custom, &reply,
-                        &CInkfarnUrl::setHttpAuthorWxCodeLogin);
+    return sendAndParse(Verb::Post, AuthorWxCodeLogin, request.custom,
+                        {uniqueCode(), Param::encoded("nonce_str", request.nonce_str),
+                         Param::only(request.bind, Param::encoded("bind", QStringLiteral("1")))},
+                        &reply, &CInkfarnUrl::setHttpAuthorWxCodeLogin);
 }
 
 void CInkfarnHttp::author_pollingWx_asyn(TC_Author_PollingWx &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("nonce_str"), request.nonce_str);
-    getAsyn(AuthorPollingWx, request.custom);
+    sendAsyn(Verb::Get, AuthorPollingWx, request.custom,
+             {uniqueCode(), Param::encoded("nonce_str", request.nonce_str)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_wxBindPhone(TC_Author_WxBindPhone &request,
                                                              TS_Author_Login &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone"), request.phone);
-    m_params.appendQueryItem(QStringLiteral("code"), request.code);
-    m_params.appendQueryItem(QStringLiteral("source"), kWebWindows, false);
-    return postAndParse(AuthorWxBindPhone, request.custom, &reply,
-                        &CInkfarnUrl::setHttpAuthorLogin);
+    return sendAndParse(Verb::Post, AuthorWxBindPhone, request.custom,
+                        {uniqueCode(), Param::encoded("phone", request.phone),
+                         Param::encoded("code", request.code), Param::asItStands("source", kWebWindows)},
+                        &reply, &CInkfarnUrl::setHttpAuthorLogin);
 }
 
 // ---- statistics, banner, points, page usage ---------------------------------
@@ -778,45 +711,41 @@ QNetworkReply::NetworkError CInkfarnHttp::author_wxBindPhone(TC_Author_WxBindPho
 QNetworkReply::NetworkError CInkfarnHttp::authorCount_saveData(TC_AuthorCount_Save &request,
                                                                TS_AuthorCount_Save &reply)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("pc_word"), request.pc_word);
-    m_params.appendQueryInt(QStringLiteral("all_word"), request.all_word);
-    m_params.appendQueryInt(QStringLiteral("write_time"), request.write_time);
-    m_params.appendQueryInt(QStringLiteral("speed"), request.speed);
-    return postAndParse(CountSave, request.custom, &reply.head, &CInkfarnUrl::setHttpBase);
+    return sendAndParse(Verb::Post, CountSave, request.custom,
+                        {uniqueCode(), Param::number("pc_word", request.pc_word),
+                         Param::number("all_word", request.all_word),
+                         Param::number("write_time", request.write_time),
+                         Param::number("speed", request.speed)},
+                        &reply.head, &CInkfarnUrl::setHttpBase);
 }
 
 void CInkfarnHttp::authorCount_saveData_asyn(TC_AuthorCount_Save &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("pc_word"), request.pc_word, true);
-    m_params.appendQueryInt(QStringLiteral("all_word"), request.all_word, true);
-    m_params.appendQueryInt(QStringLiteral("write_time"), request.write_time, true);
-    m_params.appendQueryInt(QStringLiteral("speed"), request.speed, true);
-    m_params.appendQueryInt(QStringLiteral("channel"), request.channel);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryItem(QStringLiteral("date"), request.date);
-    m_params.appendQueryInt(QStringLiteral("netIncrease"), request.netIncrease);
-    postAsyn(CountSave, request.custom);
+    sendAsyn(Verb::Post, CountSave, request.custom,
+             {uniqueCode(), Param::keptNumber("pc_word", request.pc_word),
+              Param::keptNumber("all_word", request.all_word),
+              Param::keptNumber("write_time", request.write_time),
+              Param::keptNumber("speed", request.speed), Param::number("channel", request.channel),
+              Param::number("update_time", request.update_time), Param::encoded("date", request.date),
+              Param::number("netIncrease", request.netIncrease)});
 }
 
 void CInkfarnHttp::authorCount_memoCount_asyn(TC_AuthorCount_Save &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("date"), request.date);
-    m_params.appendQueryInt(QStringLiteral("outline_word_num"), request.outline_word_num);
-    m_params.appendQueryInt(QStringLiteral("memo_word_num"), request.memo_word_num);
-    postAsyn(CountMemo, request.custom);
+    sendAsyn(Verb::Post, CountMemo, request.custom,
+             {uniqueCode(), Param::encoded("date", request.date),
+              Param::number("outline_word_num", request.outline_word_num),
+              Param::number("memo_word_num", request.memo_word_num)});
 }
 
 QNetworkReply::NetworkError
 CInkfarnHttp::authorCount_userData(TC_AuthorCount_UserData &request,
                                    TS_AuthorCount_UserData &reply)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("channel"), request.channel, true);
     QByteArray body;
-    const QNetworkReply::NetworkError result = getSync(CountUserData, request.custom, body);
+    const QNetworkReply::NetworkError result =
+        sendSync(Verb::Get, CountUserData, request.custom,
+                 {uniqueCode(), Param::keptNumber("channel", request.channel)}, body);
     if (result == QNetworkReply::NoError) {
         qDebug() << "authorCount_userData == " << body;
         CInkfarnUrl::setHttpAuthorCountUserData(body, &reply);
@@ -826,17 +755,16 @@ CInkfarnHttp::authorCount_userData(TC_AuthorCount_UserData &request,
 
 void CInkfarnHttp::authorCount_userData_asyn(TC_AuthorCount_UserData &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("channel"), request.channel, true);
-    getAsyn(CountUserData, request.custom);
+    sendAsyn(Verb::Get, CountUserData, request.custom,
+             {uniqueCode(), Param::keptNumber("channel", request.channel)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::author_bannerList(TC_Author_BannerList &request,
                                                             TS_Author_BannerList &reply)
 {
-    beginParams();
     QByteArray body;
-    const QNetworkReply::NetworkError result = getSync(AuthorBanner, request.custom, body);
+    const QNetworkReply::NetworkError result =
+        sendSync(Verb::Get, AuthorBanner, request.custom, {uniqueCode()}, body);
     if (result == QNetworkReply::NoError) {
         qDebug() << body;
         CInkfarnUrl::setHttpAuthorBannerList(body, &reply);
@@ -846,179 +774,148 @@ QNetworkReply::NetworkError CInkfarnHttp::author_bannerList(TC_Author_BannerList
 
 void CInkfarnHttp::forum_htmlRed_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ForumHtmlRed, custom);
+    sendAsyn(Verb::Get, ForumHtmlRed, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_score_asyn(TC_Im_Score &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("score"), request.score);
-    postAsyn(ImScore, request.custom);
+    sendAsyn(Verb::Post, ImScore, request.custom,
+             {uniqueCode(), Param::number("score", request.score)});
 }
 
+// Page usage goes without session code and without a job tag.
 void CInkfarnHttp::authorCount_pvUv_asyn(int type, int page_id)
 {
-    m_params.text.clear();
-    m_params.appendQueryInt(QStringLiteral("type"), type);
-    m_params.appendQueryInt(QStringLiteral("page_id"), page_id);
-    httpPost_asyn(CInkfarnUrl::getUrl(CountPvUv), m_params.text, QByteArray());
+    m_params.assign({Param::number("type", type), Param::number("page_id", page_id)});
+    sendBuiltAsyn(Verb::Post, CountPvUv, QByteArray());
 }
 
 // ---- instant messaging and competition --------------------------------------
 
 void CInkfarnHttp::im_allLevels_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImAllLevels, custom);
+    sendAsyn(Verb::Get, ImAllLevels, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_getSign_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImGetSign, custom);
+    sendAsyn(Verb::Get, ImGetSign, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_imUser_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImUser, custom);
+    sendAsyn(Verb::Get, ImUser, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_matchRoom_asyn(TC_Im_Room &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("nicker"), request.nicker);
-    m_params.appendQueryItem(QStringLiteral("img"), request.img);
-    postAsyn(ImMatchRoom, request.custom);
+    sendAsyn(Verb::Post, ImMatchRoom, request.custom, roomParams(request));
 }
 
 void CInkfarnHttp::im_updateWordNum_asyn(TC_Im_UpdateWordNum &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("word_num"), request.word_num);
-    postAsyn(ImUpdateWordNum, request.custom);
+    sendAsyn(Verb::Post, ImUpdateWordNum, request.custom,
+             {uniqueCode(), Param::number("word_num", request.word_num)});
 }
 
 void CInkfarnHttp::im_cancelMember_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImCancelMember, custom);
+    sendAsyn(Verb::Get, ImCancelMember, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_friendRoom_asyn(TC_Im_Room &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("nicker"), request.nicker);
-    m_params.appendQueryItem(QStringLiteral("img"), request.img);
-    postAsyn(ImFriendRoom, request.custom);
+    sendAsyn(Verb::Post, ImFriendRoom, request.custom, roomParams(request));
+}
+
+CInkfarnHttp::Params CInkfarnHttp::roomParams(const TC_Im_Room &request) const
+{
+    return {uniqueCode(), Param::encoded("nicker", request.nicker), Param::encoded("img", request.img)};
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::im_isInRoom(T_Http_Custom &custom,
                                                       TS_Im_IsInRoom &reply)
 {
-    beginParams();
-    return getAndParse(ImIsInRoom, custom, &reply, &CInkfarnUrl::setHttpImIsInRoom);
+    return sendAndParse(Verb::Get, ImIsInRoom, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpImIsInRoom);
 }
 
 void CInkfarnHttp::im_isInRoom_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImIsInRoom, custom);
+    sendAsyn(Verb::Get, ImIsInRoom, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::im_joinGame_asyn(TC_Im_JoinGame &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("img"), request.img);
-    m_params.appendQueryItem(QStringLiteral("nicker"), request.nicker);
-    m_params.appendQueryItem(QStringLiteral("room_id"), request.room_id);
-    postAsyn(ImJoinGame, request.custom);
+    sendAsyn(Verb::Post, ImJoinGame, request.custom,
+             {uniqueCode(), Param::encoded("img", request.img), Param::encoded("nicker", request.nicker),
+              Param::encoded("room_id", request.room_id)});
 }
 
 void CInkfarnHttp::im_leaveRoom_asyn(TC_Im_LeaveRoom &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("room_id"), request.room_id);
-    postAsyn(ImLeaveRoom, request.custom);
+    sendAsyn(Verb::Post, ImLeaveRoom, request.custom,
+             {uniqueCode(), Param::encoded("room_id", request.room_id)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::im_leaveRoom(TC_Im_LeaveRoom &request, QByteArray &body,
                                                       int timeoutMs)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("room_id"), request.room_id);
     m_nextSyncTimeoutMs = timeoutMs;
-    return postSync(ImLeaveRoom, request.custom, body);
+    return sendSync(Verb::Post, ImLeaveRoom, request.custom,
+                    {uniqueCode(), Param::encoded("room_id", request.room_id)}, body);
 }
 
 void CInkfarnHttp::im_startGame_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(ImStartGame, custom);
+    sendAsyn(Verb::Get, ImStartGame, custom, {uniqueCode()});
 }
 
-// ---- notes ------------------------------------------------------------------
+// ---- notes: the session code followed by the author's id ---------------------
 
 void CInkfarnHttp::memoAdd_asyn(TC_Memo_Add &request)
 {
-    beginParamsWithUid();
-    m_params.appendQueryItem(QStringLiteral("content"), request.content);
-    m_params.appendQueryItem(QStringLiteral("color"), request.color);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("local_id"), request.custom.localMemoId);
+    m_params.assign({uniqueCodeWithUid(), Param::encoded("content", request.content),
+                     Param::encoded("color", request.color),
+                     Param::number("update_time", request.update_time),
+                     Param::number("local_id", request.custom.localMemoId)});
     qDebug() << "memoAdd_asyn ==" << paramsForLog();
-    postAsyn(MemoAdd, request.custom);
+    sendBuiltAsyn(Verb::Post, MemoAdd, request.custom);
 }
 
 void CInkfarnHttp::memoDel_asyn(TC_Memo_Del &request)
 {
-    beginParamsWithUid();
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    m_params.appendQueryInt(QStringLiteral("memo_id"), request.custom.memoId);
-    postAsyn(MemoDel, request.custom);
+    sendAsyn(Verb::Post, MemoDel, request.custom,
+             {uniqueCodeWithUid(), Param::number("update_time", request.update_time),
+              Param::number("memo_id", request.custom.memoId)});
 }
 
+// What an edit sends follows the tag's job type: the colour, the text, the
+// place the note is pinned to, or all of them that changed.
 void CInkfarnHttp::memoEdit_asyn(TC_Memo_Edit &request)
 {
-    beginParamsWithUid();
-    m_params.appendQueryInt(QStringLiteral("memo_id"), request.custom.memoId);
-    const auto appendHold = [this, &request]() {
-        m_params.appendQueryInt(QStringLiteral("book_id"), request.book_id, true);
-        m_params.appendQueryInt(QStringLiteral("chapter_id"), request.chapter_id, true);
-        m_params.appendQueryItem(QStringLiteral("location"), request.location, true, true);
-    };
-    switch (request.custom.jobType) {
-    case kMemoEditColor:
-        m_params.appendQueryItem(QStringLiteral("color"), request.color);
-        break;
-    case kMemoEditContent:
-        m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
-        break;
-    case kMemoEditHold:
-        appendHold();
-        break;
-    case kMemoEditFull:
-        m_params.appendQueryItem(QStringLiteral("color"), request.color);
-        if (!request.content.isEmpty() || request.contentChanged)
-            m_params.appendQueryItem(QStringLiteral("content"), request.content, true, true);
-        if (request.holdChanged)
-            appendHold();
-        break;
-    default:
-        break;
-    }
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    if (request.custom.jobType == kMemoEditFull)
+    const int type = request.custom.jobType;
+    const bool full = type == kMemoEditFull;
+    const bool color = type == kMemoEditColor || full;
+    const bool content = type == kMemoEditContent
+                         || (full && (!request.content.isEmpty() || request.contentChanged));
+    const bool hold = type == kMemoEditHold || (full && request.holdChanged);
+    m_params.assign({uniqueCodeWithUid(), Param::number("memo_id", request.custom.memoId),
+                     Param::only(color, Param::encoded("color", request.color)),
+                     Param::only(content, Param::keptEncoded("content", request.content)),
+                     Param::only(hold, Param::keptNumber("book_id", request.book_id)),
+                     Param::only(hold, Param::keptNumber("chapter_id", request.chapter_id)),
+                     Param::only(hold, Param::keptEncoded("location", request.location)),
+                     Param::number("update_time", request.update_time)});
+    if (full)
         qDebug() << "memoEdit_asyn ==" << paramsForLog();
-    postAsyn(MemoEdit, request.custom);
+    sendBuiltAsyn(Verb::Post, MemoEdit, request.custom);
 }
 
 void CInkfarnHttp::memoDetail_asyn(TC_Memo_Detail &request)
 {
-    beginParamsWithUid();
-    m_params.appendQueryInt(QStringLiteral("memo_id"), request.custom.memoId);
-    getAsyn(MemoDetail, request.custom);
+    sendAsyn(Verb::Get, MemoDetail, request.custom,
+             {uniqueCodeWithUid(), Param::number("memo_id", request.custom.memoId)});
 }
 
 // ---- dictionaries -----------------------------------------------------------
@@ -1026,46 +923,44 @@ void CInkfarnHttp::memoDetail_asyn(TC_Memo_Detail &request)
 QNetworkReply::NetworkError CInkfarnHttp::sensitive_editSensitive(TC_Sensitive_Edit &request,
                                                                   TS_Sensitive_Edit &reply)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("words"), request.words, true, true);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    return postAndParse(SensitiveEdit, request.custom, &reply.head, &CInkfarnUrl::setHttpBase);
+    return sendAndParse(Verb::Post, SensitiveEdit, request.custom, sensitiveEditParams(request),
+                        &reply.head, &CInkfarnUrl::setHttpBase);
 }
 
 void CInkfarnHttp::sensitive_editSensitive_asyn(TC_Sensitive_Edit &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("words"), request.words, true, true);
-    m_params.appendQueryInt(QStringLiteral("update_time"), request.update_time);
-    postAsyn(SensitiveEdit, request.custom);
+    sendAsyn(Verb::Post, SensitiveEdit, request.custom, sensitiveEditParams(request));
+}
+
+CInkfarnHttp::Params CInkfarnHttp::sensitiveEditParams(const TC_Sensitive_Edit &request) const
+{
+    return {uniqueCode(), Param::keptEncoded("words", request.words),
+            Param::number("update_time", request.update_time)};
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::sensitive_getSensitive(T_Http_Custom &custom,
                                                                  TS_Sensitive_Get &reply)
 {
-    beginParams();
-    return postAndParse(SensitiveGet, custom, &reply, &CInkfarnUrl::setHttpSensitiveGet);
+    return sendAndParse(Verb::Post, SensitiveGet, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpSensitiveGet);
 }
 
 void CInkfarnHttp::sensitive_getSensitive_asyn(TC_Sensitive_Get &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("sensitive_type"), request.sensitive_type);
-    getAsyn(SensitiveGet, request.custom);
+    sendAsyn(Verb::Get, SensitiveGet, request.custom,
+             {uniqueCode(), Param::number("sensitive_type", request.sensitive_type)});
 }
 
 QNetworkReply::NetworkError CInkfarnHttp::sensitive_nameData(T_Http_Custom &custom,
                                                              TS_Sensitive_NameData &reply)
 {
-    beginParams();
-    return getAndParse(SensitiveNameData, custom, &reply,
-                       &CInkfarnUrl::setHttpSensitiveNameData);
+    return sendAndParse(Verb::Get, SensitiveNameData, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpSensitiveNameData);
 }
 
 void CInkfarnHttp::sensitive_nameData_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    getAsyn(SensitiveNameData, custom);
+    sendAsyn(Verb::Get, SensitiveNameData, custom, {uniqueCode()});
 }
 
 // ---- synchronisation and update ---------------------------------------------
@@ -1073,54 +968,49 @@ void CInkfarnHttp::sensitive_nameData_asyn(T_Http_Custom &custom)
 QNetworkReply::NetworkError CInkfarnHttp::syn_synData(T_Http_Custom &custom,
                                                       TS_SynchronizaTion_SynData &reply)
 {
-    beginParams();
-    return getAndParse(SynData, custom, &reply, &CInkfarnUrl::setHttpSynData);
+    return sendAndParse(Verb::Get, SynData, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpSynData);
 }
 
 QNetworkReply::NetworkError
 CInkfarnHttp::syn_synBookData(T_Http_Custom &custom, TS_SynchronizaTion_SynBookData &reply)
 {
-    beginParams();
-    return postAndParse(SynBookData, custom, &reply, &CInkfarnUrl::setHttpSynBookData);
+    return sendAndParse(Verb::Post, SynBookData, custom, {uniqueCode()}, &reply,
+                        &CInkfarnUrl::setHttpSynBookData);
 }
 
 void CInkfarnHttp::syn_synBookData_asyn(T_Http_Custom &custom)
 {
-    beginParams();
-    postAsyn(SynBookData, custom);
+    sendAsyn(Verb::Post, SynBookData, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::syn_synBookData_memo_asyn(T_Http_Custom &custom)
 {
-    beginParamsWithUid();
-    m_params.appendQueryItem(QStringLiteral("type"), QStringLiteral("synMemo"), false, true);
-    postAsyn(SynBookData, custom);
+    sendAsyn(Verb::Post, SynBookData, custom,
+             {uniqueCodeWithUid(), Param::keptAsItStands("type", QStringLiteral("synMemo"))});
 }
 
 void CInkfarnHttp::syn_synAuthor_asyn(TC_SynchronizaTion_SynAuthor &request)
 {
-    beginParams();
-    m_params.appendQueryInt(QStringLiteral("task_id"), request.task_id);
-    m_params.appendQueryInt(QStringLiteral("syn_type"), request.syn_type);
-    postAsyn(SynAuthor, request.custom);
+    sendAsyn(Verb::Post, SynAuthor, request.custom,
+             {uniqueCode(), Param::number("task_id", request.task_id),
+              Param::number("syn_type", request.syn_type)});
 }
 
+// The notes' confirmation carries its session code last.
 void CInkfarnHttp::syn_synAuthor_memo_asyn(TC_SynchronizaTion_SynAuthor &request)
 {
-    m_params.text.clear();
-    m_params.appendQueryInt(QStringLiteral("task_id"), request.task_id);
-    m_params.appendQueryInt(QStringLiteral("syn_type"), request.syn_type);
-    m_params.appendQueryItem(QStringLiteral("unique_code"), sessionCodeWithUid());
-    postAsyn(SynAuthor, request.custom);
+    sendAsyn(Verb::Post, SynAuthor, request.custom,
+             {Param::number("task_id", request.task_id),
+              Param::number("syn_type", request.syn_type), uniqueCodeWithUid()});
 }
 
 void CInkfarnHttp::updateOnline_asyn(TC_UpdateOnline &request)
 {
-    beginParams();
-    m_params.appendQueryItem(QStringLiteral("phone_type"), request.phone_type);
-    m_params.appendQueryItem(QStringLiteral("channel"), request.channel);
-    m_params.appendQueryInt(QStringLiteral("version_code"), request.version_code);
     qDebug() << "updateOnline_asyn: phone_type" << request.phone_type << "channel"
              << request.channel << "version_code" << request.version_code;
-    getAsyn(AppVersion, request.custom);
+    sendAsyn(Verb::Get, AppVersion, request.custom,
+             {uniqueCode(), Param::encoded("phone_type", request.phone_type),
+              Param::encoded("channel", request.channel),
+              Param::number("version_code", request.version_code)});
 }

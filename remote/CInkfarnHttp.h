@@ -170,30 +170,36 @@ protected:
 private:
     CInkfarnHttp();
 
-    // The session code of the signed-in author, and the same followed by
-    // the author's id (the form the note requests use).
-    QString sessionCode();
-    QString sessionCodeWithUid();
+    enum class Verb { Get, Post };
+    using Params = CHttpParams::Items;
 
-    // Clears the parameter text and starts it with "unique_code".
-    void beginParams();
-    void beginParamsWithUid();
+    // The "unique_code" parameter: the signed-in author's session code, and
+    // the same followed by the author's id (the form the note requests use).
+    CHttpParams::Item uniqueCode() const;
+    CHttpParams::Item uniqueCodeWithUid() const;
     // The parameters as logged: never the session code.
     QString paramsForLog() const;
 
-    void getAsyn(int pathId, const T_Http_Custom &custom);
-    void postAsyn(int pathId, const T_Http_Custom &custom);
-    QNetworkReply::NetworkError getSync(int pathId, const T_Http_Custom &custom,
-                                        QByteArray &body);
-    QNetworkReply::NetworkError postSync(int pathId, const T_Http_Custom &custom,
-                                         QByteArray &body);
+    // The one way every operation goes out: the parameters in their order,
+    // the path by its id, sent blocking or not; a blocking reply is parsed
+    // into its record only when the transport succeeded.
+    void sendAsyn(Verb verb, int pathId, const T_Http_Custom &custom, const Params &params);
+    // Sends the parameters already built in m_params (for operations that
+    // log them first).
+    void sendBuiltAsyn(Verb verb, int pathId, const T_Http_Custom &custom);
+    void sendBuiltAsyn(Verb verb, int pathId, const QByteArray &userData);
+    QNetworkReply::NetworkError sendSync(Verb verb, int pathId, const T_Http_Custom &custom,
+                                         const Params &params, QByteArray &body);
+    template<typename Reply, typename Parser>
+    QNetworkReply::NetworkError sendAndParse(Verb verb, int pathId, const T_Http_Custom &custom,
+                                             const Params &params, Reply *reply, Parser parser);
 
-    template<typename Reply, typename Parser>
-    QNetworkReply::NetworkError getAndParse(int pathId, const T_Http_Custom &custom,
-                                            Reply *reply, Parser parser);
-    template<typename Reply, typename Parser>
-    QNetworkReply::NetworkError postAndParse(int pathId, const T_Http_Custom &custom,
-                                             Reply *reply, Parser parser);
+    // Parameter lists two operations share.
+    void sendBookStatus(const TC_Books_Delete &request, int status);
+    Params chapterMenuParams(const TC_Chapter_Menu &request) const;
+    Params chapterParams(int bookId, int chapterId) const;
+    Params roomParams(const TC_Im_Room &request) const;
+    Params sensitiveEditParams(const TC_Sensitive_Edit &request) const;
 
     int m_sessionUid = 0;
     QString m_sessionCode;

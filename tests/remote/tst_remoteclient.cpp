@@ -261,6 +261,15 @@ void TestRemoteClient::operations_data()
         << uc + "&book_name=My%20Book&local_id=3&update_time=100&import=1" << ud(1002)
         << QByteArray(R"({"book_id":55,"local_id":3,"uid":1234})")
         << "async 0 | " + okHead(1002) + " | 55,3,1234";
+    QTest::newRow("books_addBook_asyn: import state and count kept")
+        << asyn(&CInkfarnHttp::books_addBook_asyn, [=](TC_Books_AddBook &r) {
+               r = TC_Books_AddBook(QStringLiteral("Imported"), 90, 100, QString());
+               r.import_state = 2; r.import_chapters = 0;
+               tag(r.custom, 1002);
+           }, &CInkfarnUrl::setHttpBookAdd, [](const TS_Books_AddBook &r) { return n(r.book_id); })
+        << true << post << QByteArray("/newbooks/addBook")
+        << uc + "&book_name=Imported&local_id=3&update_time=100&import=1&import_state=2&import_chapters=0" << ud(1002)
+        << QByteArray(R"({"book_id":56})") << "async 0 | " + okHead(1002) + " | 56";
     QTest::newRow("books_booksList")
         << sync(&CInkfarnHttp::books_booksList, [=](T_Http_Custom &t) { tag(t, 0); },
                 [](const TS_Books_List &r) { return n(r.count) + ":" + r.items.data()[0].book_name; })
@@ -695,6 +704,16 @@ void TestRemoteClient::operations_data()
     QTest::newRow("im_leaveRoom_asyn")
         << asyn(&CInkfarnHttp::im_leaveRoom_asyn, [=](TC_Im_LeaveRoom &r) { tag(r.custom, 5008); r.room_id = "r1"; }, &CInkfarnUrl::setHttpBase, none)
         << true << post << QByteArray("/im/leaveRoom") << uc + "&room_id=r1" << ud(5008) << QByteArray("{}") << "async 0 | " + okHead(5008) + " | ";
+    QTest::newRow("im_leaveRoom: blocking, body as it came")
+        << Invoke([=](CInkfarnHttp &client, AsynWaiter &) {
+               TC_Im_LeaveRoom request;
+               tag(request.custom, 5008);
+               request.room_id = "r2";
+               QByteArray body;
+               const int result = client.im_leaveRoom(request, body, 4000);
+               return QStringLiteral("sync %1 | %2").arg(result).arg(body.contains("\"ok\"") ? "answer kept" : "no answer");
+           })
+        << true << post << QByteArray("/im/leaveRoom") << uc + "&room_id=r2" << ud(5008) << QByteArray("{}") << "sync 0 | answer kept";
     QTest::newRow("im_startGame_asyn")
         << asyn(&CInkfarnHttp::im_startGame_asyn, [=](T_Http_Custom &t) { tag(t, 5009); }, &CInkfarnUrl::setHttpBase, none)
         << true << get << QByteArray("/im/startGame") << uc << ud(5009) << QByteArray("{}") << "async 0 | " + okHead(5009) + " | ";

@@ -444,6 +444,25 @@ void TestSyncRun::changeTypes_data()
         << QStringList{"/newchapter/chapterMenu", "/chapter/getChapters"};
     QTest::newRow("19 without ids") << change(1, 19, kBookId, 0, extra({{"x", 1}})) << none << 0
                                     << QStringList();
+    // A change of a book this store does not hold is passed over: nothing
+    // asked, nothing written (each with what would make it act on a known book).
+    const QList<QPair<int, QString>> bookChanges{
+        {3, QString()}, {4, extra(newChapter)}, {6, QString()}, {7, QString()}, {8, QString()},
+        {19, extra({{"cids", "77"}})}, {21, extra({{"outline_id", 903}, {"type", 2}})},
+        {23, QString()}, {24, QString()}, {25, extra({{"volume_name", "无书之卷"}})},
+        {26, extra({{"volume_name", "无书之卷"}})}, {27, QString()}, {28, QString()},
+        {29, QString()}, {30, QString()}, {31, QString()}};
+    for (const auto &bookChange : bookChanges) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 unknown book").arg(bookChange.first)))
+            << change(1, bookChange.first, 999, kChapterId, bookChange.second)
+            << "select count(*) from tb_book where bookId = 999" << 0 << QStringList();
+    }
+    QTest::newRow("30 live book is not taken for a recycled one")
+        << change(1, 30, kBookId) << "select status from tb_book where bookId = 42" << 1
+        << QStringList();
+    QTest::newRow("31 live book is not taken for a recycled one")
+        << change(1, 31, kBookId) << "select status from tb_book where bookId = 42" << 1
+        << QStringList();
     QTest::newRow("14 quick input") << change(1, 14, 0) << none << 0 << QStringList();
     QTest::newRow("20 unused") << change(1, 20, kBookId) << none << 0 << QStringList();
     QTest::newRow("unknown type") << change(1, 77, kBookId) << none << 0 << QStringList();
