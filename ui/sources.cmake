@@ -40,6 +40,7 @@ list(APPEND INKFARN_SOURCES
 # Sign-in dialog: password sign-in, banner, registration, password reset
 list(APPEND INKFARN_SOURCES
   ui/login/CAccountInput.h ui/login/CAccountInput.cpp
+  ui/login/CCodePasswordForm.h ui/login/CCodePasswordForm.cpp
   ui/login/Widget_Banner.h ui/login/Widget_Banner.cpp ui/login/Widget_Banner.ui
   ui/login/Widget_Login.h ui/login/Widget_Login.cpp ui/login/Widget_Login.ui
   ui/login/Widget_Register.h ui/login/Widget_Register.cpp ui/login/Widget_Register.ui
