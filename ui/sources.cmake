@@ -3,6 +3,7 @@ list(APPEND INKFARN_SOURCES
   ui/common/CModalRunner.h ui/common/CModalRunner.cpp
   ui/common/NcFramelessHelper.h ui/common/NcFramelessHelper.cpp
   ui/common/CWindowShadow.h ui/common/CWindowShadow.cpp
+  ui/common/CFramelessWindow.h ui/common/CFramelessWindow.cpp
   ui/common/CWindowTitles.h ui/common/CWindowTitles.cpp
   ui/common/CBaseTitleBar.h ui/common/CBaseTitleBar.cpp ui/common/CBaseTitleBar.ui
   ui/common/ZuMessageBox.h ui/common/ZuMessageBox.cpp ui/common/ZuMessageBox.ui
