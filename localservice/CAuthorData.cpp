@@ -4,6 +4,7 @@
 #include "CServiceStore.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QSqlQuery>
 
 void CAuthorData::requireBook(TS_CallContext &call, int bookId)
@@ -105,6 +106,26 @@ QList<int> CAuthorData::moveToPlaceOf(QList<int> ids, int from, int to)
         throw CRequestRefused(QStringLiteral("移动的对象不存在（move_order）"));
     ids.move(fromIndex, toIndex);
     return ids;
+}
+
+void CAuthorData::applyMoveOrder(TS_CallContext &call, int bookId, const QString &table,
+                                 const QString &item, int firstNumber)
+{
+    const QJsonArray moves = call.in.jsonArray("move_order");
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT id FROM %1 WHERE book_id = ? ORDER BY order_num, id").arg(table), {bookId});
+    QList<int> ids;
+    while (query.next())
+        ids.append(query.value(0).toInt());
+    const QString fromKey = QStringLiteral("from_%1_id").arg(item);
+    const QString toKey = QStringLiteral("to_%1_id").arg(item);
+    for (const QJsonValue &move : moves) {
+        const QJsonObject fromTo = move.toObject();
+        ids = moveToPlaceOf(ids, fromTo.value(fromKey).toInt(), fromTo.value(toKey).toInt());
+    }
+    const QString renumber = QStringLiteral("UPDATE %1 SET order_num = ? WHERE id = ?").arg(table);
+    for (int i = 0; i < ids.size(); ++i)
+        call.store.exec(renumber, {firstNumber + i, ids.at(i)});
 }
 
 int CAuthorData::newAuthor(CServiceStore &store, const QString &phone, const QByteArray &passwordVerifier,

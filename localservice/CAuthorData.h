@@ -42,6 +42,12 @@ public:
 
     // Moves the item `from` to the place of `to` in an ordered id list.
     static QList<int> moveToPlaceOf(QList<int> ids, int from, int to);
+    // Applies the request's "move_order" to a book's rows of table (each
+    // move names the row "from_<item>_id" and the row whose place it takes,
+    // "to_<item>_id") and numbers the rows again from firstNumber. table and
+    // item are the caller's constants, never the request's.
+    static void applyMoveOrder(TS_CallContext &call, int bookId, const QString &table,
+                               const QString &item, int firstNumber);
 };
 
 #endif // CAUTHORDATA_H

@@ -235,19 +235,7 @@ QJsonValue moveVolume(TS_CallContext &call)
 {
     const int bookId = call.in.requiredId("book_id");
     CAuthorData::requireBook(call, bookId);
-    const QJsonArray moves = call.in.jsonArray("move_order");
-    QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT id FROM volumes WHERE book_id = ? ORDER BY order_num, id"), {bookId});
-    QList<int> ids;
-    while (query.next())
-        ids.append(query.value(0).toInt());
-    for (const QJsonValue &move : moves) {
-        const QJsonObject item = move.toObject();
-        ids = CAuthorData::moveToPlaceOf(ids, item.value(QStringLiteral("from_volume_id")).toInt(),
-                                         item.value(QStringLiteral("to_volume_id")).toInt());
-    }
-    for (int i = 0; i < ids.size(); ++i)
-        call.store.exec(QStringLiteral("UPDATE volumes SET order_num = ? WHERE id = ?"), {i, ids.at(i)});
+    CAuthorData::applyMoveOrder(call, bookId, QStringLiteral("volumes"), QStringLiteral("volume"), 0);
     call.recordChange(kChangeVolumeMove, bookId);
     return QJsonObject();
 }

@@ -111,19 +111,7 @@ QJsonValue moveOutline(TS_CallContext &call)
 {
     const int bookId = call.in.requiredId("book_id");
     CAuthorData::requireBook(call, bookId);
-    const QJsonArray moves = call.in.jsonArray("move_order");
-    QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT id FROM outlines WHERE book_id = ? ORDER BY order_num, id"), {bookId});
-    QList<int> ids;
-    while (query.next())
-        ids.append(query.value(0).toInt());
-    for (const QJsonValue &move : moves) {
-        const QJsonObject item = move.toObject();
-        ids = CAuthorData::moveToPlaceOf(ids, item.value(QStringLiteral("from_outline_id")).toInt(),
-                                         item.value(QStringLiteral("to_outline_id")).toInt());
-    }
-    for (int i = 0; i < ids.size(); ++i)
-        call.store.exec(QStringLiteral("UPDATE outlines SET order_num = ? WHERE id = ?"), {i + 1, ids.at(i)});
+    CAuthorData::applyMoveOrder(call, bookId, QStringLiteral("outlines"), QStringLiteral("outline"), 1);
     call.recordChange(kChangeOutlineMove, bookId);
     return QJsonObject();
 }

@@ -326,21 +326,12 @@ void COutlineModel::clearMoveLines()
 
 void COutlineModel::setChecked(int localId, bool checked)
 {
-    const int row = rowOf(localId);
-    if (row < 0)
-        return;
-    items().at(row)->checked = checked;
-    announceRow(row);
+    setViewState(localId, &T_Outline::checked, checked);
 }
 
 void COutlineModel::setAllChecked(bool checked)
 {
-    if (!m_book)
-        return;
-    for (int i = 0; i < items().size(); ++i) {
-        items().at(i)->checked = checked;
-        announceRow(i);
-    }
+    setViewStateOfAll(&T_Outline::checked, checked);
 }
 
 void COutlineModel::setEditing(int localId, bool editing)
@@ -357,19 +348,29 @@ void COutlineModel::setEditing(int localId, bool editing)
 
 void COutlineModel::setExpanded(int localId, bool expanded)
 {
-    const int row = rowOf(localId);
-    if (row < 0)
-        return;
-    items().at(row)->expanded = expanded;
-    announceRow(row);
+    setViewState(localId, &T_Outline::expanded, expanded);
 }
 
 void COutlineModel::setAllExpanded(bool expanded)
 {
+    setViewStateOfAll(&T_Outline::expanded, expanded);
+}
+
+void COutlineModel::setViewState(int localId, bool T_Outline::*state, bool on)
+{
+    const int row = rowOf(localId);
+    if (row < 0)
+        return;
+    items().at(row)->*state = on;
+    announceRow(row);
+}
+
+void COutlineModel::setViewStateOfAll(bool T_Outline::*state, bool on)
+{
     if (!m_book)
         return;
     for (int i = 0; i < items().size(); ++i) {
-        items().at(i)->expanded = expanded;
+        items().at(i)->*state = on;
         announceRow(i);
     }
 }

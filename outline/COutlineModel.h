@@ -62,6 +62,9 @@ public:
 
 private:
     void announceRow(int row);
+    // The view states (checked, expanded) of one entry or of every entry.
+    void setViewState(int localId, bool T_Outline::*state, bool on);
+    void setViewStateOfAll(bool T_Outline::*state, bool on);
     QList<T_Outline *> &items() const;
     CBookJobManager *m_books;
     T_Book *m_book = nullptr;

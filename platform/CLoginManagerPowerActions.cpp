@@ -11,32 +11,40 @@ constexpr int kQuestionTimeoutMs = 3000;
 // Carrying a choice out may wait for the user to give a password.
 constexpr int kRequestTimeoutMs = 120000;
 
+// The login manager's method that asks whether an action may be taken, and
+// the one that takes it.
+struct TS_ActionMethods
+{
+    int action;
+    const char *question;
+    const char *request;
+};
+
+constexpr TS_ActionMethods kActionMethods[] = {
+    {CPowerActions::Shutdown, "CanPowerOff", "PowerOff"},
+    {CPowerActions::Restart, "CanReboot", "Reboot"},
+    {CPowerActions::Sleep, "CanSuspend", "Suspend"},
+};
+
+const TS_ActionMethods *methodsOf(int action)
+{
+    for (const TS_ActionMethods &methods : kActionMethods) {
+        if (methods.action == action)
+            return &methods;
+    }
+    return nullptr;
+}
+
 QString questionOf(int action)
 {
-    switch (action) {
-    case CPowerActions::Shutdown:
-        return QStringLiteral("CanPowerOff");
-    case CPowerActions::Restart:
-        return QStringLiteral("CanReboot");
-    case CPowerActions::Sleep:
-        return QStringLiteral("CanSuspend");
-    default:
-        return QString();
-    }
+    const TS_ActionMethods *methods = methodsOf(action);
+    return methods ? QString::fromLatin1(methods->question) : QString();
 }
 
 QString requestOf(int action)
 {
-    switch (action) {
-    case CPowerActions::Shutdown:
-        return QStringLiteral("PowerOff");
-    case CPowerActions::Restart:
-        return QStringLiteral("Reboot");
-    case CPowerActions::Sleep:
-        return QStringLiteral("Suspend");
-    default:
-        return QString();
-    }
+    const TS_ActionMethods *methods = methodsOf(action);
+    return methods ? QString::fromLatin1(methods->request) : QString();
 }
 
 } // namespace

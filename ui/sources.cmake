@@ -3,6 +3,7 @@ list(APPEND INKFARN_SOURCES
   ui/common/CModalRunner.h ui/common/CModalRunner.cpp
   ui/common/NcFramelessHelper.h ui/common/NcFramelessHelper.cpp
   ui/common/CWindowShadow.h ui/common/CWindowShadow.cpp
+  ui/common/CFramelessWindow.h ui/common/CFramelessWindow.cpp
   ui/common/CWindowTitles.h ui/common/CWindowTitles.cpp
   ui/common/CBaseTitleBar.h ui/common/CBaseTitleBar.cpp ui/common/CBaseTitleBar.ui
   ui/common/ZuMessageBox.h ui/common/ZuMessageBox.cpp ui/common/ZuMessageBox.ui
@@ -40,6 +41,7 @@ list(APPEND INKFARN_SOURCES
 # Sign-in dialog: password sign-in, banner, registration, password reset
 list(APPEND INKFARN_SOURCES
   ui/login/CAccountInput.h ui/login/CAccountInput.cpp
+  ui/login/CCodePasswordForm.h ui/login/CCodePasswordForm.cpp
   ui/login/Widget_Banner.h ui/login/Widget_Banner.cpp ui/login/Widget_Banner.ui
   ui/login/Widget_Login.h ui/login/Widget_Login.cpp ui/login/Widget_Login.ui
   ui/login/Widget_Register.h ui/login/Widget_Register.cpp ui/login/Widget_Register.ui

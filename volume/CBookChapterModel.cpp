@@ -5,7 +5,7 @@
 #include <QDebug>
 
 CBookChapterModel::CBookChapterModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CBookOrderedListModel(parent)
 {
 }
 
@@ -45,12 +45,6 @@ QHash<int, QByteArray> CBookChapterModel::roleNames() const
             {EditingRole, "chapterEditing"},
             {MoveLineRole, "moveLine"},
             {BookIdRole, "BookId"}};
-}
-
-void CBookChapterModel::rowChanged(int row)
-{
-    const QModelIndex at = index(row, 0);
-    emit dataChanged(at, at);
 }
 
 void CBookChapterModel::addItem(const CBookChapterItem &item)
@@ -106,18 +100,8 @@ void CBookChapterModel::removeItem(const int &localId)
 
 void CBookChapterModel::moveItem(int from, int to, int /*count*/)
 {
-    if (!inRange(from) || !inRange(to) || from == to) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-        clearMoveLines();
+    if (!beginMoveOnto(from, to))
         return;
-    }
-    const int destination = from < to ? to + 1 : to;
-    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination)) {
-        qDebug() << "beginMoveRows error:" << from << destination;
-        clearMoveLines();
-        return;
-    }
     QList<int> numbers;
     for (const CBookChapterItem &item : qAsConst(m_items))
         numbers.append(item.chapter.orderNum);

@@ -1,7 +1,7 @@
 #ifndef CBOOKCHAPTERMODEL_H
 #define CBOOKCHAPTERMODEL_H
 
-#include <QAbstractListModel>
+#include "volume/CBookOrderedListModel.h"
 #include <QList>
 #include <QMap>
 
@@ -9,7 +9,7 @@
 
 // The chapters of one volume of the tree, in the order they were added; the
 // view shows them through CBookChapterSortModel, ordered by order number.
-class CBookChapterModel : public QAbstractListModel
+class CBookChapterModel : public CBookOrderedListModel
 {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
     void setChapterName(int row, const QString &name);
     void setEditing(int row, bool editing);
     void setMoveLine(int row, bool bottom);
-    void clearMoveLines();
+    void clearMoveLines() override;
     void selectRow(int row);
     void selectById(int localId);
     void clearSelection();
@@ -52,7 +52,6 @@ public:
 
 private:
     bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
-    void rowChanged(int row);
 
     QList<CBookChapterItem> m_items;
 };

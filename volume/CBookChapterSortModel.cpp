@@ -1,34 +1,8 @@
 #include "volume/CBookChapterSortModel.h"
 
-#include <QDebug>
-
-namespace {
-constexpr int kOrderRole = 261;  // "ouderNum"
-}
+#include "volume/CBookChapterModel.h"
 
 CBookChapterSortModel::CBookChapterSortModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : CBookOrderSortModel(CBookChapterModel::OrderNumRole, parent)
 {
-    setDynamicSortFilter(true);
-    sort(0, Qt::AscendingOrder);
-}
-
-void CBookChapterSortModel::setChapterSort(int sortType)
-{
-    m_sortType = sortType;
-    invalidate();
-}
-
-bool CBookChapterSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    const int a = sourceModel()->data(left, kOrderRole).toInt();
-    const int b = sourceModel()->data(right, kOrderRole).toInt();
-    // Descending uses a strict comparison: equal numbers keep no fixed order
-    // either way, and a sort needs a strict ordering.
-    return m_sortType == 0 ? a < b : a > b;
-}
-
-bool CBookChapterSortModel::filterAcceptsRow(int, const QModelIndex &) const
-{
-    return true;
 }

@@ -1,25 +1,17 @@
 #ifndef CBOOKCHAPTERSORTMODEL_H
 #define CBOOKCHAPTERSORTMODEL_H
 
-#include <QSortFilterProxyModel>
+#include "volume/CBookOrderSortModel.h"
 
 // Orders the chapters of the tree by their order number: ascending with sort
 // type 0, descending with any other.
-class CBookChapterSortModel : public QSortFilterProxyModel
+class CBookChapterSortModel : public CBookOrderSortModel
 {
     Q_OBJECT
 public:
     explicit CBookChapterSortModel(QObject *parent = nullptr);
 
-    void setChapterSort(int sortType);
-    int sortType() const { return m_sortType; }
-
-protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-
-private:
-    int m_sortType = 0;
+    void setChapterSort(int sortType) { setSortType(sortType); }
 };
 
 #endif // CBOOKCHAPTERSORTMODEL_H

@@ -15,7 +15,7 @@
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDebug>
 #include <QFile>
@@ -36,8 +36,7 @@ QMenu *newMenu()
 {
     auto *menu = new QMenu;
     menu->setMinimumWidth(140);
-    menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(menu);
+    CFramelessWindow::menu(menu);
     return menu;
 }
 

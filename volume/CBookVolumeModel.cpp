@@ -13,7 +13,7 @@
 #include <QDebug>
 
 CBookVolumeModel::CBookVolumeModel(QObject *parent)
-    : QAbstractListModel(parent), m_jobs(CJobManager::getInstance())
+    : CBookOrderedListModel(parent), m_jobs(CJobManager::getInstance())
 {
 }
 
@@ -57,12 +57,6 @@ QHash<int, QByteArray> CBookVolumeModel::roleNames() const
             {EditingRole, "volumeEditing"},
             {MoveLineRole, "volumeMoveLine"},
             {BookIdRole, "bookId"}};
-}
-
-void CBookVolumeModel::rowChanged(int row)
-{
-    const QModelIndex at = index(row, 0);
-    emit dataChanged(at, at);
 }
 
 void CBookVolumeModel::setBook(T_Book *book)
@@ -145,18 +139,8 @@ void CBookVolumeModel::tellRefused()
 
 void CBookVolumeModel::moveItem(int from, int to, int /*count*/)
 {
-    if (!inRange(from) || !inRange(to) || from == to) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-        clearMoveLines();
+    if (!beginMoveOnto(from, to))
         return;
-    }
-    const int destination = from < to ? to + 1 : to;
-    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination)) {
-        qDebug() << "beginMoveRows error:" << from << destination;
-        clearMoveLines();
-        return;
-    }
     QList<int> numbers;
     for (const CBookVolumeItem *item : qAsConst(m_items))
         numbers.append(item->volume.orderNum);

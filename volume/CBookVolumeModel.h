@@ -1,7 +1,7 @@
 #ifndef CBOOKVOLUMEMODEL_H
 #define CBOOKVOLUMEMODEL_H
 
-#include <QAbstractListModel>
+#include "volume/CBookOrderedListModel.h"
 #include <QList>
 
 #include "db/DbBookRecords.h"
@@ -14,7 +14,7 @@ class CJobManager;
 // The live volumes of the shown book, each with its chapters; the tree's
 // selection, expansion, editing and drop-line state. Renaming and moving a
 // volume queue their jobs here.
-class CBookVolumeModel : public QAbstractListModel
+class CBookVolumeModel : public CBookOrderedListModel
 {
     Q_OBJECT
 public:
@@ -44,7 +44,7 @@ public:
     void renameVolume(int row, const QString &name);
     void moveItem(int from, int to, int count);
     void setMoveLine(int row, bool bottom);
-    void clearMoveLines();
+    void clearMoveLines() override;
     void clearVolumeLines();
     void clearChapterLines();
     void setExpand(int localId, bool expand);
@@ -67,7 +67,6 @@ public:
 
 private:
     bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
-    void rowChanged(int row);
     [[nodiscard]] bool queueRename(const T_Volume &volume);
     void tellRefused();
     void queueMove(int fromLocalId, int toLocalId, const QMap<int, int> &orders);

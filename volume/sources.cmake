@@ -2,7 +2,9 @@
 list(APPEND INKFARN_SOURCES
   volume/CBookChapterItem.h
   volume/CBookOrderNumbers.h volume/CBookOrderNumbers.cpp
+  volume/CBookOrderedListModel.h volume/CBookOrderedListModel.cpp
   volume/CBookChapterModel.h volume/CBookChapterModel.cpp
+  volume/CBookOrderSortModel.h volume/CBookOrderSortModel.cpp
   volume/CBookChapterSortModel.h volume/CBookChapterSortModel.cpp
   volume/CBookVolumeItem.h volume/CBookVolumeItem.cpp
   volume/CBookVolumeModel.h volume/CBookVolumeModel.cpp

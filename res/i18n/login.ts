@@ -46,24 +46,8 @@
         <translation>注册账号</translation>
     </message>
     <message>
-        <source>Please enter account</source>
-        <translation>请输入手机号</translation>
-    </message>
-    <message>
-        <source>Please Enter Verify Code</source>
-        <translation>请输入验证码</translation>
-    </message>
-    <message>
         <source>Get Code</source>
         <translation>获取验证码</translation>
-    </message>
-    <message>
-        <source>Please enter 8-16 bit password</source>
-        <translation>请输入8-16位新密码</translation>
-    </message>
-    <message>
-        <source>Please enter 8-16 bit password again</source>
-        <translation>请再次输入8-16位新密码</translation>
     </message>
     <message>
         <source>Register Now</source>
@@ -82,10 +66,6 @@
         <translation>已有账号</translation>
     </message>
     <message>
-        <source>The two passwords do not match</source>
-        <translation>两次输入密码不一致</translation>
-    </message>
-    <message>
         <source>Registration Successful</source>
         <translation>注册成功</translation>
     </message>
@@ -97,24 +77,8 @@
         <translation>找回密码</translation>
     </message>
     <message>
-        <source>Please enter account</source>
-        <translation>请输入手机号</translation>
-    </message>
-    <message>
-        <source>Please Enter Verify Code</source>
-        <translation>请输入验证码</translation>
-    </message>
-    <message>
         <source>Get Code</source>
         <translation>获取验证码</translation>
-    </message>
-    <message>
-        <source>Please enter 8-16 bit password</source>
-        <translation>请输入8-16位新密码</translation>
-    </message>
-    <message>
-        <source>Please enter 8-16 bit password again</source>
-        <translation>请再次输入8-16位新密码</translation>
     </message>
     <message>
         <source>Reset Password</source>
@@ -127,10 +91,6 @@
     <message>
         <source>GotoLogin</source>
         <translation>已有账号</translation>
-    </message>
-    <message>
-        <source>The two passwords do not match</source>
-        <translation>两次输入密码不一致</translation>
     </message>
     <message>
         <source>Password reset Successful</source>
@@ -146,6 +106,29 @@
     <message>
         <source>Network error, please try again later</source>
         <translation>网络异常，请稍后重试</translation>
+    </message>
+</context>
+<context>
+    <name>CCodePasswordForm</name>
+    <message>
+        <source>Please enter account</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>Please Enter Verify Code</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>Please enter 8-16 bit password</source>
+        <translation>请输入8-16位新密码</translation>
+    </message>
+    <message>
+        <source>Please enter 8-16 bit password again</source>
+        <translation>请再次输入8-16位新密码</translation>
+    </message>
+    <message>
+        <source>The two passwords do not match</source>
+        <translation>两次输入密码不一致</translation>
     </message>
 </context>
 <context>

@@ -82,6 +82,8 @@ private slots:
     void importStateReachesTheBookData();
     void chapterMoves_data();
     void chapterMoves();
+    void volumeAndOutlineMoves_data();
+    void volumeAndOutlineMoves();
     void recycleRestoreAndDelete();
     void sessionRefused_data();
     void sessionRefused();
@@ -806,6 +808,73 @@ void TestLocalService::chapterMoves()
         expected = volume == lastVolume ? expected + 1 : 1;
         lastVolume = volume;
         QCOMPARE(item.toObject().value(QStringLiteral("order_num")).toInt(), expected);
+    }
+}
+
+void TestLocalService::volumeAndOutlineMoves_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("firstNumber");
+    // Volumes count from 0, outlines from 1.
+    QTest::newRow("volumes") << "volume" << 0;
+    QTest::newRow("outlines") << "outline" << 1;
+}
+
+void TestLocalService::volumeAndOutlineMoves()
+{
+    QFETCH(QString, item);
+    QFETCH(int, firstNumber);
+    const bool volumes = item == QLatin1String("volume");
+
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    signUp(client, nextPhone(), QStringLiteral("secret"), &author);
+    if (QTest::currentTestFailed())
+        return;
+    const QString book = QString::number(contentObject(client.post(QStringLiteral("/newbooks/addBook"),
+                                                                   {{"book_name", "Moves"}})).value(QStringLiteral("book_id")).toInt());
+    for (int n = 1; n <= 3; ++n) {
+        const QString name = QStringLiteral("%1 %2").arg(item).arg(n);
+        if (volumes)
+            EXPECT_CODE(client.post(QStringLiteral("/volume/addVolume"), {{"book_id", book}, {"volume_name", name}}), 200);
+        else
+            EXPECT_CODE(client.post(QStringLiteral("/bookoutline/newCreateBookOutline"),
+                                    {{"book_id", book}, {"local_id", QString::number(n)}, {"type", "1"},
+                                     {"title", name}, {"update_time", QString::number(1000 + n)}}), 200);
+    }
+    // The rows in their order, each as its id and its order number.
+    auto listed = [&]() {
+        const QJsonArray rows = volumes
+            ? contentArray(client.get(QStringLiteral("/volume/volumeList"), {{"book_id", book}}))
+            : contentObject(client.get(QStringLiteral("/bookoutline/outlineList"), {{"book_id", book}}))
+                  .value(QStringLiteral("all_outline")).toArray();
+        QList<QPair<int, int>> idAndNumber;
+        for (const QJsonValue &row : rows) {
+            const QJsonObject object = row.toObject();
+            idAndNumber.append({object.value(volumes ? QStringLiteral("id") : QStringLiteral("outline_id")).toInt(),
+                                object.value(QStringLiteral("order_num")).toInt()});
+        }
+        return idAndNumber;
+    };
+    const QList<QPair<int, int>> before = listed();
+    QVERIFY(before.size() >= 3);
+    QList<int> expected;
+    for (const auto &row : before)
+        expected.append(row.first);
+    // The first row takes the place of the last; the others step up one.
+    expected.move(0, expected.size() - 1);
+
+    const QJsonArray move{QJsonObject{{QStringLiteral("from_%1_id").arg(item), before.first().first},
+                                      {QStringLiteral("to_%1_id").arg(item), before.last().first}}};
+    EXPECT_CODE(client.post(volumes ? QStringLiteral("/volume/move") : QStringLiteral("/bookoutline/moveBookOutline"),
+                            {{"book_id", book},
+                             {"move_order", QString::fromUtf8(QJsonDocument(move).toJson(QJsonDocument::Compact))}}), 200);
+
+    const QList<QPair<int, int>> after = listed();
+    QCOMPARE(after.size(), expected.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after.at(i).first, expected.at(i));
+        QCOMPARE(after.at(i).second, firstNumber + i);
     }
 }
 

@@ -3,11 +3,14 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 #include "tst_suites.h"
 #include "uitestutil.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CFramelessWindow.h"
+#include "ui/common/CWindowShadow.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
 
@@ -559,6 +562,61 @@ private slots:
         const QRect g = w.frameGeometry();
         uitest::sendMouse(&w, QEvent::MouseMove, QPoint(g.x() + 2, g.y() + 100));
         QVERIFY(w.cursor().shape() != Qt::SizeHorCursor);
+    }
+
+    // The one call a pop-up makes: its flags, its see-through margin and how
+    // it may be dragged, for a shadowed panel and for a pictured window.
+    void popUpSetUp_data()
+    {
+        QTest::addColumn<bool>("pictured");
+        QTest::addColumn<int>("drag");
+        QTest::addColumn<bool>("moves");
+        QTest::addColumn<bool>("resizes");
+        using Drag = CFramelessWindow::Drag;
+        for (bool pictured : {false, true}) {
+            const char *kind = pictured ? "pictured" : "panel";
+            QTest::addRow("%s, stays", kind) << pictured << int(Drag::None) << false << false;
+            QTest::addRow("%s, moves", kind) << pictured << int(Drag::Move) << true << false;
+            QTest::addRow("%s, moves and resizes", kind)
+                << pictured << int(Drag::MoveAndResize) << true << true;
+        }
+    }
+    void popUpSetUp()
+    {
+        QFETCH(bool, pictured);
+        QFETCH(int, drag);
+        QFETCH(bool, moves);
+        QFETCH(bool, resizes);
+        QWidget w;
+        auto *panel = new QWidget(&w);
+        const auto mode = CFramelessWindow::Drag(drag);
+        NcFramelessHelper *mover =
+            pictured ? CFramelessWindow::framePictured(&w, Qt::Tool, mode)
+                     : CFramelessWindow::frame(&w, panel, Qt::Tool, mode);
+        QCOMPARE(mover != nullptr, moves);
+        QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(w.testAttribute(Qt::WA_TranslucentBackground), CWindowShadow::margined());
+        QCOMPARE(panel->graphicsEffect() != nullptr, !pictured && CWindowShadow::margined());
+
+        showAt(w);
+        const QPoint middle(kX + kW / 2, kY + kH / 2);
+        uitest::drag(&w, middle, middle + QPoint(30, 40));
+        const QPoint topLeft = moves ? QPoint(kX + 30, kY + 40) : QPoint(kX, kY);
+        QCOMPARE(w.frameGeometry().topLeft(), topLeft);
+        const QRect before = w.frameGeometry();
+        const QPoint rightEdge(before.right() - 2, before.center().y());
+        uitest::drag(&w, rightEdge, rightEdge + QPoint(20, 0));
+        QCOMPARE(w.width() > kW, resizes);
+    }
+
+    void menuSetUp()
+    {
+        QMenu menu;
+        CFramelessWindow::menu(&menu);
+        QCOMPARE(menu.windowFlags(),
+                 Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        QCOMPARE(menu.testAttribute(Qt::WA_TranslucentBackground), CWindowShadow::margined());
     }
 
     void messageBoxOnlyMoves()

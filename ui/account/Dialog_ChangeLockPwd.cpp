@@ -5,10 +5,9 @@
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_ChangeLockPwd.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 Dialog_ChangeLockPwd::Dialog_ChangeLockPwd(int mode, QWidget *parent)
     : QDialog(parent)
@@ -40,12 +39,7 @@ Dialog_ChangeLockPwd::Dialog_ChangeLockPwd(int mode, QWidget *parent)
             hidden->hide();
         break;
     }
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->Dialog_ChangeLockPwdBg);
+    CFramelessWindow::frame(this, ui->Dialog_ChangeLockPwdBg);
     ui->Dialog_ChangeLockPwdBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     CToolWindowSkin::apply(this);
     for (QLineEdit *field : {ui->lineEditOriginal, ui->lineEditNew, ui->lineEditConfirm})

@@ -4,10 +4,9 @@
 #include "common/DPIAdapter.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_ChangePwd.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 Dialog_ChangePwd::Dialog_ChangePwd(QWidget *parent)
     : QDialog(parent)
@@ -16,12 +15,7 @@ Dialog_ChangePwd::Dialog_ChangePwd(QWidget *parent)
     ui->setupUi(this);
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(420 * scale), int(264 * scale));
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    CWindowShadow::frame(this, ui->Dialog_ChangePwd_Bg);
+    CFramelessWindow::frame(this, ui->Dialog_ChangePwd_Bg);
     ui->widgetTitle->setTitle(tr("ChangePwd"));
     ui->Dialog_ChangePwd_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     const QList<QPair<QLineEdit *, QString>> fields = {

@@ -10,10 +10,9 @@
 #include "remote/SyncRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_UpdateOnline.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -71,12 +70,7 @@ Dialog_UpdateOnline::~Dialog_UpdateOnline()
 
 void Dialog_UpdateOnline::initUI()
 {
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
+    CFramelessWindow::framePictured(this, {}, CFramelessWindow::Drag::Move);
     ui->btnClose->setObjectName(QStringLiteral("btn_close"));
     ui->updateonline_lb_pic2->hide();
     ui->updateonline_lb_version->setText(m_offer->name);

@@ -8,7 +8,7 @@
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,8 +45,7 @@ void CUiTray::initTray()
     m_trayIcon->setVisible(true);
 
     m_trayMenu = new QMenu(nullptr);
-    m_trayMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(m_trayMenu);
+    CFramelessWindow::menu(m_trayMenu);
     QAction *mainClient = m_trayMenu->addAction(CUiManager::tr("Main Client"));
     QAction *quit = m_trayMenu->addAction(CUiManager::tr("Quick"));
     QObject::connect(mainClient, &QAction::triggered, &m_ui, &CUiManager::showMainWindow);

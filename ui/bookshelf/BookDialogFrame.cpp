@@ -3,8 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDialog>
 #include <QLayout>
@@ -14,7 +13,6 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
 {
     BookDialogFrame frame;
     dialog->setObjectName(dialogName);
-    dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     auto *outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(0);
@@ -38,11 +36,7 @@ BookDialogFrame BookDialogFrame::build(QDialog *dialog, const QString &dialogNam
 
 void BookDialogFrame::finish(QDialog *dialog, BookDialogFrame *frame)
 {
-    CWindowShadow::frame(dialog, frame->panel);
-    frame->frameless = new NcFramelessHelper(dialog);
-    frame->frameless->setMovable(true);
-    frame->frameless->setResizable(false);
-    frame->frameless->attachTo(dialog);
+    frame->frameless = CFramelessWindow::frame(dialog, frame->panel, Qt::NoDropShadowWindowHint);
     QObject::connect(frame->title, &CBaseTitleBar::sig_close, dialog, &QDialog::reject);
 }
 
@@ -52,7 +46,6 @@ BookDialogFrame BookDialogFrame::attach(QDialog *dialog, QWidget *panel, CBaseTi
     frame.panel = panel;
     frame.title = title;
     frame.content = content;
-    dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     panel->setObjectName(QStringLiteral("CommonWidgetBg"));
     panel->setAttribute(Qt::WA_StyledBackground);
     const QSize minimum = dialog->minimumSize();

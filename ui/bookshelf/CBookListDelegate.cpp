@@ -5,7 +5,7 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CCoverCache.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -70,8 +70,7 @@ BookShelf_Book recordOf(const QModelIndex &index)
 QMenu *makePopupMenu()
 {
     auto *menu = new QMenu;
-    menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(menu);
+    CFramelessWindow::menu(menu);
     return menu;
 }
 

@@ -4,7 +4,7 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookRecycleModel.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -21,8 +21,7 @@ CBookRecycleDelegate::CBookRecycleDelegate(QObject *parent)
     , m_uiManager(CUiManager::getInstance())
 {
     m_menu = new QMenu;
-    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(m_menu);
+    CFramelessWindow::menu(m_menu);
     QAction *restore = m_menu->addAction(tr("Restore"));
     restore->setShortcut(QKeySequence());
     connect(restore, &QAction::triggered, this, [this]() {

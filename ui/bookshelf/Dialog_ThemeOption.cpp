@@ -6,8 +6,7 @@
 #include "common/DPIAdapter.h"
 #include "ui/app/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QLayout>
 
@@ -17,12 +16,7 @@ Dialog_ThemeOption::Dialog_ThemeOption(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Select Theme"));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->Dialog_ThemeOptionBg);
+    CFramelessWindow::frame(this, ui->Dialog_ThemeOptionBg, Qt::NoDropShadowWindowHint);
     ui->buttonGroup->setId(ui->btnThemeWhite, 0);
     ui->buttonGroup->setId(ui->btnThemeBlack, 1);
     ui->buttonGroup->setId(ui->btnThemeGreen, 2);

@@ -6,7 +6,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -24,8 +24,7 @@ Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
     ui->Widget_BookListPreview_Bg->setAttribute(Qt::WA_StyledBackground);
     m_listView = ui->listView;
 
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    CWindowShadow::framePictured(this);
+    CFramelessWindow::framePictured(this);
     m_model = new CBookListModel(1, this);
     m_listView->setModel(m_model);
     m_delegate = new CBookListDelegate(1, m_listView);

@@ -7,6 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/bookshelf/CBookshelfSkin.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
@@ -103,15 +104,10 @@ void Widget_Bookshelf_Top::initConnects()
 
 QString Widget_Bookshelf_Top::syncMovieFile(int theme)
 {
-    if (theme == Style_Light || theme == Style_Custom)
-        return QStringLiteral(":/res/skin/light/top/gif_sync.gif");
-    if (theme % 2 == 1)
-        return QStringLiteral(":/res/skin/dark/top/gif_sync.gif");
-    if (theme == Style_Green)
-        return QStringLiteral(":/res/skin/green/top/gif_sync.gif");
-    if (theme == Style_Geek)
-        return QStringLiteral(":/res/skin/geek/top/gif_sync.gif");
-    return QString();
+    const QString skin = CBookshelfSkin::skinName(theme);
+    if (skin.isEmpty())
+        return QString();
+    return QStringLiteral(":/res/skin/%1/top/gif_sync.gif").arg(skin);
 }
 
 int Widget_Bookshelf_Top::syncTextCounter()

@@ -2,9 +2,8 @@
 
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui_ZuMessageBox.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
@@ -39,14 +38,7 @@ void ZuMessageBox::setUp()
     setObjectName(QStringLiteral("ZuMessageBox"));
     setFixedSize(380, 180);
 
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setMovable(true);
-    m_frameless->setResizable(false);
-    m_frameless->attachTo(this);
-
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::NoDropShadowWindowHint);
-
-    CWindowShadow::frame(this, ui->MessageBoxBg);
+    m_frameless = CFramelessWindow::frame(this, ui->MessageBoxBg, Qt::Tool | Qt::NoDropShadowWindowHint);
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(ui->MessageBoxBg->graphicsEffect()))
         shadow->setColor(QColor(0, 0, 0, 42)); // a lighter shadow than other windows'
 

@@ -7,8 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QKeyEvent>
 
@@ -19,12 +18,7 @@ CColorDialog::CColorDialog(QWidget *parent)
     , m_jobs(CJobManager::getInstance())
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->CColorDialogBg);
+    CFramelessWindow::frame(this, ui->CColorDialogBg);
     ui->CColorDialogBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Font Color"));
 

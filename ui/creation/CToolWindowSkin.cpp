@@ -6,8 +6,7 @@
 #include "ui/bookshelf/CBookshelfSkin.h"
 #include "common/CCommonHelper.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QFile>
 #include <QPointer>
@@ -54,13 +53,8 @@ void CToolWindowSkin::setUpFrame(QWidget *window, QWidget *panel, CBaseTitleBar 
 {
     const double scale = DPIAdapter::getInstance()->getScale();
     window->setFixedSize(int(size.width() * scale), int(size.height() * scale));
-    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(window);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(window);
+    CFramelessWindow::frame(window, panel);
     panel->setObjectName(QStringLiteral("CommonWidgetBg"));
     title->setTitle(text);
-    CWindowShadow::frame(window, panel);
     apply(window);
 }

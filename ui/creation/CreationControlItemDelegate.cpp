@@ -24,6 +24,18 @@ int at(int origin, double offset, double scale)
 }
 }
 
+CreationControlItemDelegate *CreationControlItemDelegate::install(int type, QListView *list,
+                                                                  QList<T_ItemData *> *items)
+{
+    auto *delegate = new CreationControlItemDelegate(type, list);
+    if (items)
+        delegate->setItems(items);
+    list->setItemDelegate(delegate);
+    list->setAttribute(Qt::WA_MouseTracking);
+    list->viewport()->installEventFilter(delegate);
+    return delegate;
+}
+
 CreationControlItemDelegate::CreationControlItemDelegate(int type, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_qss(CQssManager::getInstance())

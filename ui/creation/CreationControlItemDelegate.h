@@ -7,6 +7,7 @@
 struct T_ItemData;
 class CQssManager;
 class CUiManager;
+class QListView;
 class QMouseEvent;
 
 // Paints the entries of the writing window's tool lists by their kind, with
@@ -20,6 +21,11 @@ class CreationControlItemDelegate : public QStyledItemDelegate
 public:
     CreationControlItemDelegate(int type, QObject *parent = nullptr);
     ~CreationControlItemDelegate() override;
+
+    // A delegate of type that draws list and follows the mouse over it,
+    // with items to draw (unset when nullptr). The list owns it.
+    static CreationControlItemDelegate *install(int type, QListView *list,
+                                                QList<T_ItemData *> *items = nullptr);
 
     void setItems(QList<T_ItemData *> *items) { m_items = items; }
     int type() const { return m_type; }

@@ -4,7 +4,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QAudioDeviceInfo>
 #include <QInputMethodEvent>
@@ -342,15 +342,12 @@ void Creation_TextEdit::emitItem(int id)
 
 void Creation_TextEdit::initContextMenu()
 {
-    const Qt::WindowFlags flags = Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     m_sizeMenu = new QMenu(this);
     m_familyMenu = new QMenu(this);
     m_menu = new QMenu(this);
     m_menu->setMinimumWidth(120);
-    for (QMenu *menu : {m_sizeMenu, m_familyMenu, m_menu}) {
-        menu->setWindowFlags(flags);
-        CWindowShadow::menu(menu);
-    }
+    for (QMenu *menu : {m_sizeMenu, m_familyMenu, m_menu})
+        CFramelessWindow::menu(menu);
     for (int size = 10; size <= 26; size += 2) {
         QAction *action = m_sizeMenu->addAction(tr("%1px").arg(size, 0, 10));
         action->setData(size);

@@ -6,8 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
     : QDialog(parent)
@@ -16,14 +15,9 @@ Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
     , m_jobs(CJobManager::getInstance())
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
+    CFramelessWindow::frame(this, ui->WritingSettingsBg);
     ui->WritingSettingsBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Writing Settings"));
-    CWindowShadow::frame(this, ui->WritingSettingsBg);
 
     connect(ui->btnConfirm, &QPushButton::clicked, this, &Dialog_WritingSettings::onConfirm);
     connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &Dialog_WritingSettings::reject);

@@ -1,7 +1,7 @@
 #include "ui/creation/Widget_AutoClose.h"
 
 #include "common/CCommonHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,9 +11,7 @@
 Widget_AutoClose::Widget_AutoClose(QWidget *parent)
     : QWidget(parent)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint);
+    CFramelessWindow::framePictured(this, Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint);
 }
 
 bool Widget_AutoClose::justClosed(int closeTime, int now)

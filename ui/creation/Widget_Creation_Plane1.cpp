@@ -5,22 +5,18 @@
 #include "common/DPIAdapter.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Widget_Creation_Plane1)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CFramelessWindow::framePictured(this, Qt::Popup | Qt::NoDropShadowWindowHint);
     m_model = new CreationControlItemModel(CreationControlItemModel::ToolPanel, this);
     QListView *list = ui->creation_plane1_listview;
-    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::ToolPanel, list);
-    m_delegate->setItems(m_model->getItems());
-    list->setItemDelegate(m_delegate);
-    list->setAttribute(Qt::WA_MouseTracking);
-    list->viewport()->installEventFilter(m_delegate);
+    m_delegate = CreationControlItemDelegate::install(CreationControlItemModel::ToolPanel, list,
+                                                      m_model->getItems());
     const double s = DPIAdapter::getInstance()->getScale();
     list->setSpacing(int(6 * s));
     ui->verticalLayout_2->setContentsMargins(14, int(26 * s), 14, int(14 * s));

@@ -15,11 +15,8 @@ Widget_Creation_Plane2::Widget_Creation_Plane2(QWidget *parent)
     ui->setupUi(this);
     m_model = new CreationControlItemModel(CreationControlItemModel::EditPanel, this);
     QListView *list = ui->creation_plane2_listview;
-    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::EditPanel, list);
-    m_delegate->setItems(m_model->getItems());
-    list->setItemDelegate(m_delegate);
-    list->setAttribute(Qt::WA_MouseTracking);
-    list->viewport()->installEventFilter(m_delegate);
+    m_delegate = CreationControlItemDelegate::install(CreationControlItemModel::EditPanel, list,
+                                                      m_model->getItems());
     const double s = DPIAdapter::getInstance()->getScale();
     list->setSpacing(int(4 * s));
     ui->verticalLayout_2->setContentsMargins(4, int(12 * s), 4, int(4 * s));

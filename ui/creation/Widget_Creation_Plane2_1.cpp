@@ -13,10 +13,7 @@ Widget_Creation_Plane2_1::Widget_Creation_Plane2_1(QWidget *parent)
     m_sizeModel = new CreationControlItemModel(CreationControlItemModel::FontSizes);
     m_familyModel = new CreationControlItemModel(CreationControlItemModel::FontFamilies);
     QListView *list = ui->creation_plane2_1_listview;
-    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::FontSizes, list);
-    list->setItemDelegate(m_delegate);
-    list->setAttribute(Qt::WA_MouseTracking);
-    list->viewport()->installEventFilter(m_delegate);
+    m_delegate = CreationControlItemDelegate::install(CreationControlItemModel::FontSizes, list);
     const double s = DPIAdapter::getInstance()->getScale();
     list->setSpacing(int(4 * s));
     ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));

@@ -7,7 +7,7 @@
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     : QWidget(parent)
@@ -15,15 +15,11 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CFramelessWindow::framePictured(this, Qt::Popup | Qt::NoDropShadowWindowHint);
     m_model = new CreationControlItemModel(CreationControlItemModel::FocusModes, this);
     QListView *list = ui->creation_plane3_listview;
-    m_delegate = new CreationControlItemDelegate(CreationControlItemModel::FocusModes, list);
-    m_delegate->setItems(m_model->getItems());
-    list->setItemDelegate(m_delegate);
-    list->setAttribute(Qt::WA_MouseTracking);
-    list->viewport()->installEventFilter(m_delegate);
+    m_delegate = CreationControlItemDelegate::install(CreationControlItemModel::FocusModes, list,
+                                                      m_model->getItems());
     const double s = DPIAdapter::getInstance()->getScale();
     list->setSpacing(int(4 * s));
     ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));

@@ -6,11 +6,10 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Float_Tips.h"
 #include "ui_Widget_RandomName.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,8 +26,7 @@ Float_Tips::Float_Tips(QWidget *parent)
     , ui(new Ui::Float_Tips)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CFramelessWindow::framePictured(this, Qt::Popup | Qt::NoDropShadowWindowHint);
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(64 * scale), int(36 * scale));
     CToolWindowSkin::apply(this);

@@ -8,14 +8,13 @@
 #include "remote/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Widget_RecycleBin.h"
 #include "volume/CBookVolumeController.h"
 #include "volume/ChapterListDelegate.h"
 #include "volume/ChapterListModel.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -39,12 +38,7 @@ Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("Widget_RecycleBin"));
     setFixedSize(int(828 * m_scale), int(528 * m_scale));
-    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-    CWindowShadow::frame(this, ui->widget_recycleBin);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
+    CFramelessWindow::frame(this, ui->widget_recycleBin, Qt::Dialog);
 
     m_model = new ChapterListModel(this);
     m_delegate = new ChapterListDelegate(ui->recycle_listview);
@@ -93,8 +87,7 @@ void Widget_RecycleBin::buildMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("recycleMenu"));
     m_menu->setMinimumWidth(136);
-    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(m_menu);
+    CFramelessWindow::menu(m_menu);
     struct Entry { const char *key; void (Widget_RecycleBin::*run)(); };
     const Entry entries[] = {{QT_TR_NOOP("Delete"), &Widget_RecycleBin::deleteCurrent},
                              {QT_TR_NOOP("Recover"), &Widget_RecycleBin::recoverCurrent},
@@ -345,21 +338,7 @@ void Widget_RecycleBin::deleteAll()
     const bool yes = confirm(tr("Delete All"), tr("Delete every chapter of the recycle bin for good?"));
     if (!self || !yes || !m_book)
         return;
-    QList<int> ids;
-    for (const T_Chapter *chapter : qAsConst(m_book->recycleChapterList))
-        ids << chapter->localId;
-    int refused = 0;
-    for (int id : qAsConst(ids)) {
-        if (T_Chapter *chapter = recycled(id))
-            refused += deleteChapter(chapter) ? 0 : 1;
-    }
-    if (!recycled(m_currentId))
-        m_currentId = 0;
-    refill();
-    if (refused > 0) {
-        m_uiManager->showInfoTip(tr("The chapter could not be deleted"), 2000);
-        selectChapter(m_book->recycleChapterList.first());
-    }
+    applyToAll(&Widget_RecycleBin::deleteChapter, tr("The chapter could not be deleted"));
 }
 
 void Widget_RecycleBin::recoverAll()
@@ -369,19 +348,25 @@ void Widget_RecycleBin::recoverAll()
         ui->stackedWidget->setCurrentWidget(ui->page_2);
         return;
     }
+    applyToAll(&Widget_RecycleBin::recoverChapter, tr("The chapter could not be recovered"));
+}
+
+void Widget_RecycleBin::applyToAll(bool (Widget_RecycleBin::*apply)(T_Chapter *),
+                                   const QString &refusedText)
+{
     QList<int> ids;
     for (const T_Chapter *chapter : qAsConst(m_book->recycleChapterList))
         ids << chapter->localId;
     int refused = 0;
     for (int id : qAsConst(ids)) {
         if (T_Chapter *chapter = recycled(id))
-            refused += recoverChapter(chapter) ? 0 : 1;
+            refused += (this->*apply)(chapter) ? 0 : 1;
     }
     if (!recycled(m_currentId))
         m_currentId = 0;
     refill();
     if (refused > 0) {
-        m_uiManager->showInfoTip(tr("The chapter could not be recovered"), 2000);
+        m_uiManager->showInfoTip(refusedText, 2000);
         selectChapter(m_book->recycleChapterList.first());
     }
 }

@@ -66,6 +66,8 @@ private:
     T_Chapter *neighbourOf(const T_Chapter *chapter) const;
     bool deleteChapter(T_Chapter *chapter);
     bool recoverChapter(T_Chapter *chapter);
+    // Applies apply to every listed chapter; the ones it refuses stay listed.
+    void applyToAll(bool (Widget_RecycleBin::*apply)(T_Chapter *), const QString &refusedText);
     bool confirm(const QString &title, const QString &text);
     void closeBin();
 

@@ -7,11 +7,10 @@
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CEscapeFilter.h"
 #include "ui/common/CTimerButton.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui/login/CAccountInput.h"
 #include "ui_Dialog_BindPhone.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -37,11 +36,7 @@ void Dialog_BindPhone::initUI()
     setWindowTitle(tr("Bind Phone"));
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(372 * scale), int(270 * scale));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
+    CFramelessWindow::frame(this, ui->Dialog_BindPhoneBg);
     ui->lineEditAccount->setPlaceholderText(tr("Please enter account"));
     ui->lineEditCode->setPlaceholderText(tr("Please Enter Verify Code"));
     CAccountInput::setUpPhoneField(ui->lineEditAccount);
@@ -51,7 +46,6 @@ void Dialog_BindPhone::initUI()
     ui->btnConfirm->setEnabled(false);
     ui->btnGetCode->setEnabled(false);
     ui->Dialog_BindPhoneBg->setObjectName(QStringLiteral("CommonWidgetBg"));
-    CWindowShadow::frame(this, ui->Dialog_BindPhoneBg);
     ui->labelBind->setObjectName(QStringLiteral("labelBind"));
     CToolWindowSkin::apply(this);
     CEscapeFilter::install(this);

@@ -5,7 +5,6 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "remote/StatisticsRecords.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/common/widget_tips.h"
 #include "ui/login/Widget_Banner.h"
 #include "ui/common/CEscapeFilter.h"
@@ -14,7 +13,7 @@
 #include "ui/login/Widget_Register.h"
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -59,12 +58,7 @@ void Dialog_LoginMain::initUI()
 
     setWindowTitle(tr("Login"));
 
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setMovable(true);
-    m_frameless->setResizable(false);
-    m_frameless->attachTo(this);
-
-    CWindowShadow::frame(this, ui->widget_frame);
+    m_frameless = CFramelessWindow::frame(this, ui->widget_frame);
     // The banner list is fetched once the dialog shows (showEvent), so that
     // the dialog never waits for the service before it appears.
 }

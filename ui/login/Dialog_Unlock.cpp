@@ -5,11 +5,10 @@
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CEscapeFilter.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_Unlock.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 namespace {
 constexpr int kMaxPasswordLength = 8;
@@ -45,12 +44,7 @@ void Dialog_Unlock::initUI()
     setWindowTitle(tr("coded lock"));
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(348 * scale), int(442 * scale));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->Dialog_UnlockBg);
+    CFramelessWindow::frame(this, ui->Dialog_UnlockBg);
     ui->btnClose->setObjectName(QStringLiteral("btn_close_popup"));
     ui->Dialog_UnlockBg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->lineEditPwd->setMaxLength(kMaxPasswordLength);

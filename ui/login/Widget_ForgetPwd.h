@@ -1,9 +1,9 @@
 #ifndef WIDGET_FORGETPWD_H
 #define WIDGET_FORGETPWD_H
 
-#include "ui/login/CAccountInput.h"
-
 #include <QWidget>
+
+class CCodePasswordForm;
 
 namespace Ui {
 class Widget_ForgetPwd;
@@ -24,18 +24,11 @@ signals:
     void sig_forgetpwdMsg(QString account);
 
 private:
-    void initUI();
     void initConnects();
-    CAccountInput::CodePasswordFields fields() const;
-    bool checkInput() const;
-    void refreshButtons();
-    void onGetCode();
     void onResetPwd();
-    void showError(const QString &text);
 
     Ui::Widget_ForgetPwd *ui;
-    QString m_errorText;
-    bool m_requesting = false;
+    CCodePasswordForm *m_form = nullptr;
 };
 
 #endif // WIDGET_FORGETPWD_H

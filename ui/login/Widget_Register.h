@@ -1,9 +1,9 @@
 #ifndef WIDGET_REGISTER_H
 #define WIDGET_REGISTER_H
 
-#include "ui/login/CAccountInput.h"
-
 #include <QWidget>
+
+class CCodePasswordForm;
 
 namespace Ui {
 class Widget_Register;
@@ -24,18 +24,11 @@ signals:
     void sig_registerMsg(QString account, QString pwd);
 
 private:
-    void initUI();
     void initConnects();
-    CAccountInput::CodePasswordFields fields() const;
-    bool checkInput() const;
-    void refreshButtons();
-    void onGetCode();
     void onRegister();
-    void showError(const QString &text);
 
     Ui::Widget_Register *ui;
-    QString m_errorText;
-    bool m_requesting = false;
+    CCodePasswordForm *m_form = nullptr;
 };
 
 #endif // WIDGET_REGISTER_H

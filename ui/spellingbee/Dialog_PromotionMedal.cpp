@@ -4,7 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QFile>
 
@@ -35,8 +35,7 @@ Dialog_PromotionMedal::Dialog_PromotionMedal(QWidget *parent)
     , ui(new Ui::Dialog_PromotionMedal)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    CFramelessWindow::framePictured(this);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/promotion.qss"));
     setStyleSheet(s == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, s));

@@ -6,7 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CQssManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDebug>
 #include <QFile>
@@ -30,8 +30,7 @@ Dialog_SpellingBee_Result::Dialog_SpellingBee_Result(QWidget *parent, int totalS
     , ui(new Ui::Dialog_SpellingBee_Result)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    CFramelessWindow::framePictured(this);
     const double s = DPIAdapter::getInstance()->getScale();
     const QString sheet = readSheet(QStringLiteral(":/res/qss/spellingbee_rank/result.qss"));
     setStyleSheet(s == 1.0 ? sheet : CQssManager::scalePixelSizes(sheet, s));

@@ -11,12 +11,11 @@
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/CToolWindowSkin.h"
 #include "ui_Dialog_TimeMachine.h"
 #include "ui_Widget_CompareHint.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -28,8 +27,7 @@ Widget_CompareHint::Widget_CompareHint(QWidget *parent)
     , ui(new Ui::Widget_CompareHint)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CFramelessWindow::framePictured(this, Qt::Tool | Qt::NoDropShadowWindowHint);
     ui->label->setText(tr("Red is the deleted section"));
     ui->label_2->setText(tr("Blue is a new section"));
 }
@@ -117,12 +115,7 @@ void Dialog_TimeMachine::loadVersions()
 
 void Dialog_TimeMachine::initUi()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->Dialog_TimeMachine_Bg);
+    CFramelessWindow::frame(this, ui->Dialog_TimeMachine_Bg);
     ui->Dialog_TimeMachine_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setTitle(tr("Time Machine"));
     for (QWidget *line : {static_cast<QWidget *>(ui->line_1), static_cast<QWidget *>(ui->line_2)}) {

@@ -6,7 +6,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/memo/MemoItemManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,8 +40,7 @@ CMemoListDelegate::CMemoListDelegate(QObject *parent)
 {
     m_expandButton->setObjectName(QStringLiteral("memoBtnExpand"));
     m_menu->setFixedWidth(120);
-    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(m_menu);
+    CFramelessWindow::menu(m_menu);
     auto *action = new QWidgetAction(this);
     auto *label = new QLabel(tr("Delete"));
     label->setObjectName(QStringLiteral("menuItem"));

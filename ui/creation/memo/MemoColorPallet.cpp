@@ -2,7 +2,7 @@
 #include "ui_MemoColorPallet.h"
 
 #include "ui/creation/memo/MemoItemManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QCloseEvent>
 
@@ -21,8 +21,7 @@ MemoColorPallet::MemoColorPallet(QWidget *parent)
     , ui(new Ui::MemoColorPallet)
 {
     ui->setupUi(this);
-    CWindowShadow::framePictured(this);
-    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    CFramelessWindow::framePictured(this, Qt::Popup | Qt::NoDropShadowWindowHint);
     MemoItemManager *manager = MemoItemManager::getInstance();
     const QList<QPushButton *> buttons{ui->btnColor_1, ui->btnColor_2, ui->btnColor_3,
                                        ui->btnColor_4, ui->btnColor_5, ui->btnColor_6};

@@ -11,7 +11,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/MemoColorPallet.h"
 #include "ui/creation/memo/MemoItemManager.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,12 +46,7 @@ MemoItemWidget::MemoItemWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("memoItemWidget"));
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setMovable(true);
-    m_frameless->setResizable(true);
-    m_frameless->attachTo(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
-    CWindowShadow::frame(this, ui->MemoItemWidget_Bg);
+    m_frameless = CFramelessWindow::frame(this, ui->MemoItemWidget_Bg, Qt::Dialog, CFramelessWindow::Drag::MoveAndResize);
 
     ui->textEdit->setMaxLength(kMaxLength);
     ui->textEdit->counterLabel()->hide();
@@ -87,8 +82,7 @@ void MemoItemWidget::initMenu()
 {
     m_menu = new QMenu(this);
     m_menu->setMinimumWidth(120);
-    m_menu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::menu(m_menu);
+    CFramelessWindow::menu(m_menu);
     m_cut = m_menu->addAction(tr("Cut"));
     m_copy = m_menu->addAction(tr("Copy"));
     m_paste = m_menu->addAction(tr("Paste"));

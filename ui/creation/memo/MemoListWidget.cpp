@@ -3,13 +3,12 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/CMemoListDelegate.h"
 #include "ui/creation/memo/CMemoListModel.h"
 #include "ui/creation/memo/CMemoListSortModel.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -50,12 +49,7 @@ MemoListWidget::~MemoListWidget()
 
 void MemoListWidget::initView()
 {
-    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
-    CWindowShadow::frame(this, ui->MemoListWidget_Bg);
+    CFramelessWindow::frame(this, ui->MemoListWidget_Bg, Qt::Dialog);
     ui->MemoListWidget_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui->widgetTitle->setObjectName(QStringLiteral("CommonWidgetTitle"));
     ui->labelTitle->setObjectName(QStringLiteral("CommonLabelTitle"));

@@ -4,8 +4,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QLayout>
 
@@ -14,13 +13,8 @@ Dialog_Search::Dialog_Search(QWidget *parent)
     , ui(new Ui::Dialog_Search)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setMovable(true);
-    m_frameless->setResizable(false);
-    m_frameless->attachTo(this);
+    m_frameless = CFramelessWindow::frame(this, ui->Dialog_Search_Bg, Qt::NoDropShadowWindowHint);
     ui->Dialog_Search_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
-    CWindowShadow::frame(this, ui->Dialog_Search_Bg);
     ui->widgetTitle->setTitle(tr("Search/Replace"));
     applyScale();
     initConnect();

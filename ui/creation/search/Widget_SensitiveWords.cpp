@@ -10,9 +10,8 @@
 #include "remote/DictionaryRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
-#include "ui/common/CWindowShadow.h"
+#include "ui/common/CFramelessWindow.h"
 
 #include <QDebug>
 
@@ -39,13 +38,8 @@ Widget_SensitiveWords::~Widget_SensitiveWords()
 
 void Widget_SensitiveWords::initUi()
 {
-    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    CWindowShadow::frame(this, ui->Widget_SensitiveWords_Bg);
+    CFramelessWindow::frame(this, ui->Widget_SensitiveWords_Bg, Qt::Dialog | Qt::NoDropShadowWindowHint);
     ui->Widget_SensitiveWords_Bg->setObjectName(QStringLiteral("CommonWidgetBg"));
-    auto *frameless = new NcFramelessHelper(this);
-    frameless->setMovable(true);
-    frameless->setResizable(false);
-    frameless->attachTo(this);
     // The result page's pair looks like the first page's pair.
     ui->btnReplace->setObjectName(QStringLiteral("btnConfirm"));
     ui->btnReturn->setObjectName(QStringLiteral("btnCancel"));
