@@ -903,7 +903,7 @@ void TestBookJobs::notebookNeverQueues()
     TC_BookOutline_Create outline(CBookJobManager::kNotebookBookId, book->localId, 0, 0, 2, 1, now(),
                                   QStringLiteral("t"), QString());
     QVERIFY(m_books->outline_create(outline));
-    QVERIFY(CBookViewHooks::hooks().createVolume(book, false));
+    QVERIFY(m_books->createVolume(book, false));
     QCOMPARE(pendingRows(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(m_requests->started(), 0);
@@ -1124,15 +1124,18 @@ void TestBookJobs::deletedOpenChapterIsReleasedFirst()
     const int localId = chapter->localId;
     bool heldWhenReleased = false;
     int releases = 0;
-    CBookViewHooks::hooks().releaseChapter = [&](T_Book *b, T_Chapter *c) {
-        ++releases;
-        heldWhenReleased = c == chapter && b->getChapter(localId) == c;
-    };
+    const QMetaObject::Connection released =
+        connect(m_books, &CBookJobManager::chapterReleasing, this, [&](T_Book *b, T_Chapter *c) {
+            ++releases;
+            heldWhenReleased = c == chapter && b->getChapter(localId) == c;
+        });
     TC_Chapter_Del del;
     del.custom.localBookId = book->localId;
     del.custom.localChapterId = localId;
     del.update_time = now();
-    QVERIFY(m_books->chapter_del(del));
+    const bool deleted = m_books->chapter_del(del);
+    disconnect(released);
+    QVERIFY(deleted);
     QCOMPARE(releases, 1);
     QVERIFY(heldWhenReleased);
     QVERIFY(!book->getChapter(localId));
