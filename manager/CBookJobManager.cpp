@@ -7,9 +7,9 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CSynDataManager.h"
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -80,7 +80,9 @@ void CBookJobManager::registerWithJobManager()
     };
     ops.chapter_del = [this](TC_Chapter_Del &request) { return chapter_del(request); };
     ops.chapter_recycle = [this](TC_Chapter_Recycle &request) { return chapter_recycle(request, false); };
-    ops.chapter_move = [this](TC_Chapter_Move &request) { return chapter_move(request); };
+    ops.chapter_move = [this](TC_Chapter_Move &request, QMap<int, int> orders) {
+        return chapter_move(request, orders);
+    };
     ops.chapter_contentBlade = [this](TC_Chapter_ContentBlade &request, QString &error) {
         const bool saved = chapter_contentBlade(request);
         if (!saved)
@@ -155,7 +157,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
             known->isChapterLoaded = true;
             known->updateWordNum();
             if (!known->isImporting)
-                CBookViewHooks::hooks().setBookSynCount(known);
+                CSynDataManager::getInstance()->setBookSynCount(known);
             return nullptr;
         }
     }
@@ -174,14 +176,14 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
             return nullptr;
     }
 
-    CBookViewHooks::hooks().addBookRow(request);
+    emit bookRowAdded(request);
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     if (!book)  // no bookshelf list to make the record: the model still holds the book
         book = m_public->addBook(request);
 
     if (!fromSync) {
         if (book && book->chapterList.isEmpty() && !request.isImport) {
-            if (T_Volume *volume = CBookViewHooks::hooks().createVolume(book, false)) {
+            if (T_Volume *volume = createVolume(book, false)) {
                 TC_Chapter_Create first(book->localId, book->bookId, volume->localId, 0, now(), 1,
                                         tr("first chapter").trimmed());
                 chapter_create(first);
@@ -209,7 +211,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
     if (!book)
         return nullptr;
     if (!book->isImporting)
-        CBookViewHooks::hooks().setBookSynCount(book);
+        CSynDataManager::getInstance()->setBookSynCount(book);
     return book;
 }
 
@@ -339,8 +341,8 @@ bool CBookJobManager::books_delete(TC_Books_Delete &request, bool fromSync)
         book->status = 1;
         return false;
     }
-    CBookViewHooks::hooks().outlineRemoveBook(book->localId);
-    CBookViewHooks::hooks().removeBookRow(book);
+    emit outlineBookRemoved(book->localId);
+    emit bookRowRemoved(book);
     if (m_public->getBookByLocalId(book->localId))
         m_public->recycleBook(book);
     return true;
@@ -372,7 +374,7 @@ bool CBookJobManager::books_restore(TC_Books_Delete &request, bool fromSync)
         noteSent(tag);
     }
     m_public->restoreBook(book);
-    CBookViewHooks::hooks().insertBookRow(book);
+    emit bookRowRestored(book);
     return queued != QueueResult::Failed;
 }
 
@@ -411,7 +413,7 @@ bool CBookJobManager::books_delete_local(const T_Http_Custom &custom)
     if (!m_db->deleteBook(custom))
         return false;
     if (T_Book *book = m_public->getBookByLocalId(custom.localBookId))
-        CBookViewHooks::hooks().removeBookRow(book);
+        emit bookRowRemoved(book);
     return true;
 }
 
@@ -427,7 +429,7 @@ void CBookJobManager::loadBookList()
 void CBookJobManager::refreshBookItem(T_Book *book)
 {
     if (book && m_public->bookList().contains(book))
-        CBookViewHooks::hooks().refreshBookRow(book);
+        emit bookRowChanged(book);
 }
 
 void CBookJobManager::asynBackBookAdd(const QByteArray &body)
@@ -577,5 +579,5 @@ void CBookJobManager::advanceSynProgress(int localBookId)
     ++book->synBackCount;
     if (book->synBackCount >= book->synCount)
         m_public->resetBookSynState(book);
-    CBookViewHooks::hooks().refreshBookRow(book);
+    emit bookRowChanged(book);
 }

@@ -60,7 +60,10 @@ public:
     bool chapter_createLocal(TC_Chapter_Create &request);
     bool chapter_batchCreate(T_Book *book, int createTime, QList<T_Chapter *> &chapters);
     bool chapter_edit_name(TC_Chapter_Edit_Name &request);
-    bool chapter_move(TC_Chapter_Move &request);
+    // orders: the target volume's order numbers after the move as the tree
+    // shows them (local chapter id to order number); empty: worked out from
+    // the book.
+    bool chapter_move(TC_Chapter_Move &request, const QMap<int, int> &orders = {});
     bool chapter_recycle(TC_Chapter_Recycle &request, bool fromSync);
     bool chapter_del(TC_Chapter_Del &request);
     bool chapter_menu(TC_Chapter_Menu &request);
@@ -86,6 +89,9 @@ public:
 
     // ---- volumes -------------------------------------------------------------------
     bool volume_add(TC_Volume_Add &request);
+    // A new volume at the end of the book, named after the last live one;
+    // null when the store refused it (volumeCreated or volumeRefused tell).
+    T_Volume *createVolume(T_Book *book, bool syn);
     bool volume_edit(TC_Volume_Edit &request);
     bool volume_del_restore(TC_Volume_Delete &request);
     bool volume_move(TC_Volume_Move &request, const QMap<int, int> &orders);
@@ -125,6 +131,33 @@ signals:
     // Chapters hold conflict copies now (their names): the windows tell
     // the author.
     void conflictCopyArrived(int localBookId, const QStringList &copyNames);
+
+    // What the views show of the book model changed. The jobs go on right
+    // after the emit and rely on the views having followed: views connect
+    // directly, with themselves as the context.
+    // Bookshelf list. A list that shows the new book adds it to the shared
+    // model; without one the jobs add it.
+    void bookRowAdded(TC_Books_AddBook &request);
+    void bookRowRemoved(T_Book *book);
+    void bookRowRestored(T_Book *book);
+    void bookRowChanged(T_Book *book);
+    // Volume and chapter tree.
+    void bookTreeChanged(T_Book *book);
+    void treeChapterAdded(T_Book *book, T_Chapter *chapter);
+    void volumeCreated(T_Book *book, T_Volume *volume);
+    void volumeRefused(T_Book *book);
+    // Outline. An outline view that shows the book places a new entry (at
+    // the end when appended, else in its unsaved entry's place) and frees an
+    // entry about to be removed; the jobs do both for a book not shown.
+    void outlineEntryAdded(T_Book *book, T_Outline *entry, bool appended);
+    void outlineEntryRemoving(T_Book *book, T_Outline *entry);
+    void outlineEntryChanged(T_Outline *entry);
+    void outlineBookRemoved(int localBookId);
+    // Editor: a chapter's text came from the service and is stored.
+    void chapterTextArrived(T_Book *book, T_Chapter *chapter);
+    // A chapter's record is freed right after this: whatever holds it
+    // (editor, tabs, tree) lets go of it.
+    void chapterReleasing(T_Book *book, T_Chapter *chapter);
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
     // The import of a text file failed (an InkfarnError); nothing of it stays.

@@ -8,7 +8,9 @@
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
+#include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CSynDataManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -192,7 +194,7 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
     return queued != QueueResult::Failed;
 }
 
-bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
+bool CBookJobManager::chapter_move(TC_Chapter_Move &request, const QMap<int, int> &treeOrders)
 {
     T_Http_Custom &tag = request.custom;
     T_Book *book = resolveBook(tag);
@@ -210,9 +212,13 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
     if (T_Chapter *reference = book->getChapter(request.localToChapterId))
         request.toChapterId = reference->chapterId;
 
-    const QMap<int, int> orders = CBookViewHooks::hooks().chapterOrderMap(
-        book, request.localFromChapterId, request.localToVolumeId, request.localToChapterId,
-        request.direction);
+    // A move made in the tree takes the tree's numbers; one made elsewhere
+    // (a replayed job, the synchronisation) takes them from the book.
+    const QMap<int, int> orders =
+        !treeOrders.isEmpty() ? treeOrders
+                              : CBookModelOps::chapterOrderAfterMove(book, request.localFromChapterId,
+                                                                     request.localToVolumeId,
+                                                                     request.localToChapterId, request.direction);
     // The new order of every chapter and the move's job are one change.
     CStoreTransaction change(m_db);
     bool stored = true;
@@ -315,9 +321,12 @@ bool CBookJobManager::chapter_del(TC_Chapter_Del &request)
         if (!change.commit(queued))
             return false;
     }
-    CBookViewHooks::hooks().unbindChapterNotes(tag.localBookId, tag.localChapterId);
+    // The notes stay; only their pin to a chapter that is gone is dropped,
+    // and a pin left over shows on no chapter.
+    if (!CMemoManager::getInstance()->unbindChapter(tag.localBookId, tag.localChapterId))
+        qWarning() << "notes of chapter" << tag.localChapterId << "keep their pin";
     // The editor lets go of the chapter before its record is freed.
-    CBookViewHooks::hooks().releaseChapter(book, chapter);
+    emit chapterReleasing(book, chapter);
     book->removeChapter(tag.localChapterId);
     if (tag.syn)
         return true;
@@ -457,7 +466,7 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
     if (!book)
         return;
     if (book->isImporting && reply.count > 0)
-        CBookViewHooks::hooks().addSynItem(kSynImportChapters, 0, 0);
+        CSynDataManager::getInstance()->addSynItem(kSynImportChapters, 0, 0, 0);
     bool volumeListAsked = false;
     for (int i = 0; i < reply.count && reply.items; ++i) {
         const T_Chapter_MenuItem &item = reply.items.data()[i];
@@ -468,8 +477,8 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
             chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
             m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
             if (holdsOlderText(chapter, item.version)
-                && !CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
-                CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
+                && !CSynDataManager::getInstance()->hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
+                CSynDataManager::getInstance()->addSynItem(kSynChapterText, book->bookId, chapter->chapterId, 0);
             continue;
         }
         const int localVolumeId = book->getVolumeLocalId(item.volume_id);
@@ -498,8 +507,8 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
             m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
             m_db->requireWrite(m_db->setChapterServiceVersion(chapter->localId, 0), "setChapterServiceVersion");
         }
-        if (!CBookViewHooks::hooks().hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
-            CBookViewHooks::hooks().addSynItem(kSynChapterText, book->bookId, chapter->chapterId);
+        if (!CSynDataManager::getInstance()->hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
+            CSynDataManager::getInstance()->addSynItem(kSynChapterText, book->bookId, chapter->chapterId, 0);
     }
-    CBookViewHooks::hooks().refreshTree(book);
+    emit bookTreeChanged(book);
 }

@@ -8,7 +8,6 @@
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
 #include "manager/CUiBridge.h"
@@ -121,7 +120,7 @@ void CBookJobManager::abandonImport(int localBookId)
         noteSent(custom);
     }
     if (book) {
-        CBookViewHooks::hooks().removeBookRow(book);
+        emit bookRowRemoved(book);
         m_public->recycleBook(book);
         m_public->deleteRecycledBook(book);
     }

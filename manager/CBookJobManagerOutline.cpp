@@ -5,7 +5,6 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -65,7 +64,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
     entry->bookId = request.book_id;
     entry->localBookId = request.localBookId;
     entry->orderNum = request.order_num;
-    CBookViewHooks::hooks().outlineAddItem(book, entry, tag.syn != 0);
+    emit outlineEntryAdded(book, entry, tag.syn != 0);
     if (!book->outlineList.items.contains(entry))
         book->outlineList.items.append(entry);  // the book owns its entries
     if (tag.syn)
@@ -132,7 +131,10 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     if (tag.syn) {
         if (!change.commit())
             return false;
-        CBookViewHooks::hooks().outlineRemoveItem(book, entry, true);
+        // A view that shows the book frees the entry; otherwise the book does.
+        const int localId = entry->localId;
+        emit outlineEntryRemoving(book, entry);
+        book->removeOutline(localId);
         return true;
     }
     if (request.outline_id < 1)
@@ -301,7 +303,7 @@ void CBookJobManager::asynBackOutlineDetail(const QByteArray &body)
     entry->outlineId = reply.outline_id;
     entry->bookId = reply.book_id;
     m_db->requireWrite(m_db->outline_updateFromServer(entry), "outline_updateFromServer");
-    CBookViewHooks::hooks().outlineRefreshItem(entry);
+    emit outlineEntryChanged(entry);
 }
 
 void CBookJobManager::asynBackOutlineList(const QByteArray &body)
@@ -335,6 +337,6 @@ void CBookJobManager::asynBackOutlineList(const QByteArray &body)
         entry->bookId = item.book_id;
         entry->orderNum = item.order_num;
         m_db->requireWrite(m_db->outline_updateFromServer(entry), "outline_updateFromServer");
-        CBookViewHooks::hooks().outlineRefreshItem(entry);
+        emit outlineEntryChanged(entry);
     }
 }

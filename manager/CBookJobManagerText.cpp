@@ -127,7 +127,7 @@ bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const
     text.isSendToSrv = true;
     chapter_edit_content(text);
     book->updateWordNum();
-    CBookViewHooks::hooks().addTreeChapter(book, made);
+    emit treeChapterAdded(book, made);
     return true;
 }
 
@@ -204,7 +204,7 @@ void CBookJobManager::storeDownloadedChapter(T_Book *book, T_Chapter *chapter, b
     if (stored && taken && version >= 0)
         stored = m_db->setChapterServiceVersion(chapter->localId, version);
     if (change.commit(stored)) {
-        CBookViewHooks::hooks().chapterContent(book, chapter);
+        emit chapterTextArrived(book, chapter);
         qDebug() << "updateChapterContent success";
     } else {
         qWarning() << "updateChapterContent error!" << book->bookId;
@@ -310,7 +310,7 @@ void CBookJobManager::asynBackChapterEditContent(const QByteArray &body)
         chapter->calcWordCount();
         const int position = std::max(0, std::min(orderNum - 1, int(book->chapterList.size())));
         book->chapterList.insert(position, chapter);
-        CBookViewHooks::hooks().addTreeChapter(book, chapter);
+        emit treeChapterAdded(book, chapter);
         copyNames.append(name);
     }
     if (copyNames.isEmpty())

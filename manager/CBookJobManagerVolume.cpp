@@ -1,11 +1,11 @@
 // Volumes: add, rename, delete and restore, reorder, the list and the answers.
 #include "manager/CBookJobManager.h"
 
+#include "common/CCommonHelper.h"
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -53,6 +53,28 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
         noteSent(tag);
     }
     return true;
+}
+
+T_Volume *CBookJobManager::createVolume(T_Book *book, bool syn)
+{
+    if (!book)
+        return nullptr;
+    const int orderNum = CBookModelOps::nextVolumeOrder(book);
+    const QString lastName = CBookModelOps::lastLiveVolumeName(book);
+    qDebug() << "new volume order" << orderNum << "after" << lastName;
+    // The generated name leaves room for a title after it; what is stored and
+    // shown carries no trailing space.
+    TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
+                          CCommonHelper::nextVolumeName(lastName).trimmed(), 1);
+    request.custom.syn = syn ? 1 : 0;
+    if (!volume_add(request)) {
+        emit volumeRefused(book);
+        return nullptr;
+    }
+    T_Volume *volume = book->getVolume(request.custom.localVolumeId);
+    if (volume)
+        emit volumeCreated(book, volume);
+    return volume;
 }
 
 bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
@@ -243,5 +265,5 @@ void CBookJobManager::asynBackVolumeList(const QByteArray &body)
         }
         book->volumeList.append(volume);
     }
-    CBookViewHooks::hooks().refreshTree(book);
+    emit bookTreeChanged(book);
 }

@@ -87,7 +87,7 @@ public:
         std::function<bool(TC_Chapter_Edit_Content &)> chapter_edit_content;
         std::function<bool(TC_Chapter_Del &)> chapter_del;
         std::function<bool(TC_Chapter_Recycle &)> chapter_recycle;
-        std::function<bool(TC_Chapter_Move &)> chapter_move;
+        std::function<bool(TC_Chapter_Move &, QMap<int, int>)> chapter_move;
         // Fills the error text when it fails.
         std::function<bool(TC_Chapter_ContentBlade &, QString &error)> chapter_contentBlade;
         std::function<bool(TC_Volume_Add &)> volume_add;
@@ -201,7 +201,10 @@ public:
     bool chapter_edit_content(TC_Chapter_Edit_Content &request);
     bool chapter_del(TC_Chapter_Del &request);
     bool chapter_recycle(TC_Chapter_Recycle &request);
-    bool chapter_move(TC_Chapter_Move &request);
+    // orders: the target volume's order numbers as the tree shows them after
+    // the move (local chapter id to order number); empty: worked out from
+    // the book.
+    bool chapter_move(TC_Chapter_Move &request, QMap<int, int> orders = {});
     bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
     bool volume_add(TC_Volume_Add &request);
     bool volume_edit(TC_Volume_Edit &request);

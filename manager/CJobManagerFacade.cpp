@@ -333,11 +333,11 @@ bool CJobManager::chapter_recycle(TC_Chapter_Recycle &request)
            && forward(m_operations.chapter_recycle, request);
 }
 
-bool CJobManager::chapter_move(TC_Chapter_Move &request)
+bool CJobManager::chapter_move(TC_Chapter_Move &request, QMap<int, int> orders)
 {
     return request.custom.localBookId >= 1 && request.localFromChapterId >= 1
            && request.localFromVolumeId >= 1 && request.localToVolumeId >= 1
-           && forward(m_operations.chapter_move, request);
+           && m_operations.chapter_move && m_operations.chapter_move(request, orders);
 }
 
 bool CJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)

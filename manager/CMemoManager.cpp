@@ -4,7 +4,6 @@
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -75,9 +74,6 @@ void CMemoManager::attachTo(CJobManager *jobs)
     });
     // An unread list is logged by the load and stays empty this run.
     jobs->hooks().loadMemos = [this]() { (void)loadMemos(); };
-    CBookViewHooks::hooks().unbindChapterNotes = [this](int localBookId, int localChapterId) {
-        unbindChapter(localBookId, localChapterId);
-    };
     CJobManager::Operations &ops = jobs->operations();
     ops.memoAdd = [this](TC_Memo_Add &request) { return memoAdd(request); };
     ops.memoDel = [this](TC_Memo_Del &request) { return memoDel(request); };

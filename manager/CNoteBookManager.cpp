@@ -7,7 +7,6 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CBookViewHooks.h"
 
 #include <QDebug>
 #include <QDir>
@@ -120,7 +119,7 @@ bool CNoteBookManager::makeNotebook()
     if (!book)
         return false;
     book->isChapterLoaded = true;
-    T_Volume *volume = CBookViewHooks::hooks().createVolume(book, true);
+    T_Volume *volume = books->createVolume(book, true);
     if (!volume)
         return false;
 

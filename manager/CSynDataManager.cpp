@@ -131,14 +131,6 @@ void CSynDataManager::attachTo(CJobManager *jobs)
     hooks.addSynItem = [this](int type, int bookId, int chapterId, int synId) {
         addSynItem(type, bookId, chapterId, synId);
     };
-    CBookViewHooks::Hooks &bookHooks = CBookViewHooks::hooks();
-    bookHooks.setBookSynCount = [this](T_Book *book) { setBookSynCount(book); };
-    bookHooks.addSynItem = [this](int type, int bookId, int chapterId) {
-        addSynItem(type, bookId, chapterId, 0);
-    };
-    bookHooks.hasSynItem = [this](int type, int bookId, int chapterId) {
-        return hasSynItem(type, bookId, chapterId);
-    };
     // Connected after the job manager's router: a reply reaches this once
     // its owner has handled it.
     connect(m_http, &CHttpBase::sigGetAsynData, this, &CSynDataManager::onAsynReply);
@@ -218,7 +210,7 @@ void CSynDataManager::setSynData(const QByteArray &body, int listToken)
     countExpectedReplies();
     for (T_Book *book : qAsConst(m_publicManager->bookList())) {
         if (book->isSyncing)
-            m_uiManager->refreshBook(book);
+            m_bookJobs->refreshBookItem(book);
     }
     execSynData();
     CJobManager::getInstance()->beginAutoSyn();
@@ -370,7 +362,7 @@ void CSynDataManager::endRun()
     qDebug() << "syn end ======";
     m_publicManager->resetAllSynState();
     for (T_Book *book : qAsConst(m_publicManager->bookList()))
-        m_uiManager->refreshBook(book);
+        m_bookJobs->refreshBookItem(book);
     completeOldData();
 
     TC_UpdateOnline request;
@@ -449,7 +441,7 @@ void CSynDataManager::initBookOldData(T_Book *book)
     if (book->bookId == kNotebookBookId) {
         if (!book->volumeList.isEmpty())
             return;
-        T_Volume *volume = CBookViewHooks::hooks().createVolume(book, true);
+        T_Volume *volume = m_bookJobs->createVolume(book, true);
         if (!volume)
             return;
         for (T_Chapter *chapter : qAsConst(book->chapterList)) {
@@ -538,11 +530,16 @@ void CSynDataManager::saveOpenChapterOf(const T_Book *book)
 {
     if (!book)
         return;
-    const T_Chapter *open = m_uiManager->currentChapter();
-    // A refused text stays in the editor, unsaved and told; what the
+    // The editor stores the typing of the chapter it holds when asked about
+    // it. A refused text stays in the editor, unsaved and told; what the
     // service sends is applied to the chapter, not to the editor's text.
-    if (open && open->localBookId == book->localId && !m_uiManager->saveChapter())
-        qWarning() << "synchronisation: the open chapter's typing is not stored yet";
+    const auto &isOpen = CBookViewHooks::hooks().isChapterOpen;
+    for (const QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+        for (T_Chapter *chapter : *list) {
+            if (isOpen(chapter))
+                return;
+        }
+    }
 }
 
 // ---- dispatch -------------------------------------------------------------------

@@ -26,10 +26,6 @@ QString CUiBridge::chooseSaveFileName(const QString &, const QString &, const QS
 {
     return QString();
 }
-void CUiBridge::addBook(TC_Books_AddBook &, int, bool) {}
-void CUiBridge::removeBook(T_Book *) {}
-void CUiBridge::insertBook(T_Book *) {}
-void CUiBridge::refreshBook(T_Book *) {}
 void CUiBridge::initUserInfo(TS_Author_Info &) {}
 void CUiBridge::loadUserHeadImg(const QString &) {}
 void CUiBridge::endSynData(bool) {}
@@ -43,5 +39,3 @@ void CUiBridge::showInfoTip(const QString &, int) {}
 void CUiBridge::showNoticeTip(const QString &, int) {}
 void CUiBridge::showStateTip(const QString &, bool, int) {}
 void CUiBridge::showDbError(const QString &) {}
-void CUiBridge::showChapter(T_Book *, T_Chapter *) {}
-void CUiBridge::chapterContent(T_Book *, T_Chapter *) {}

@@ -3,9 +3,6 @@
 
 #include <QString>
 
-struct T_Book;
-struct T_Chapter;
-struct TC_Books_AddBook;
 struct TS_Author_Info;
 struct TS_Author_PollingWx;
 struct TS_Author_PollingBindWx;
@@ -51,10 +48,6 @@ public:
                                        const QString &filter);
 
     // ---- bookshelf --------------------------------------------------------
-    virtual void addBook(TC_Books_AddBook &request, int row, bool select);
-    virtual void removeBook(T_Book *book);
-    virtual void insertBook(T_Book *book);
-    virtual void refreshBook(T_Book *book);
     virtual void initUserInfo(TS_Author_Info &author);
     virtual void loadUserHeadImg(const QString &pathOrUrl);
     virtual void beginSynData() {}
@@ -75,14 +68,9 @@ public:
     virtual void showDbError(const QString &text);
 
     // ---- editor -----------------------------------------------------------
-    virtual T_Chapter *currentChapter() const { return nullptr; }
     // Stores the open chapter's text; false: the store refused it and the
     // text stays in the editor, unsaved.
     virtual bool saveChapter() { return true; }
-    virtual void showChapter(T_Book *book, T_Chapter *chapter);
-    virtual void chapterContent(T_Book *book, T_Chapter *chapter);
-    // A chapter is about to be freed: whatever holds it lets go.
-    virtual void closeChapterTabs(int localChapterId) { Q_UNUSED(localChapterId) }
 
     // ---- message boxes ----------------------------------------------------
     // A modal question over the current main window (an empty second button

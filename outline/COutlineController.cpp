@@ -2,7 +2,7 @@
 
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
-#include "manager/CBookViewHooks.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "outline/COutlineBookModel.h"
@@ -35,18 +35,17 @@ COutlineController::COutlineController(QObject *parent) : QObject(parent)
     qmlRegisterUncreatableType<COutlineController>("OutlineEnums", 1, 1, "Enums",
                                                    QStringLiteral("the outline controller is one"));
     connect(CUiManager::getInstance(), &CUiManager::sig_changeSkin, this, [this]() { emit sigTheme(); });
-    installHooks();
+    followBookJobs();
 }
 
-void COutlineController::installHooks()
+void COutlineController::followBookJobs()
 {
-    CBookViewHooks::Hooks &hooks = CBookViewHooks::hooks();
-    hooks.outlineAddItem = [this](T_Book *book, T_Outline *entry, bool append) { addItem(book, entry, append); };
-    hooks.outlineRemoveItem = [this](T_Book *book, T_Outline *entry, bool remove) {
-        removeItem(book, entry, remove);
-    };
-    hooks.outlineRefreshItem = [this](T_Outline *entry) { refreshItem(entry); };
-    hooks.outlineRemoveBook = [this](int localBookId) { removeBook(localBookId); };
+    CBookJobManager *books = CBookJobManager::getInstance();
+    connect(books, &CBookJobManager::outlineEntryAdded, this, &COutlineController::addItem);
+    connect(books, &CBookJobManager::outlineEntryRemoving, this,
+            [this](T_Book *book, T_Outline *entry) { removeItem(book, entry, true); });
+    connect(books, &CBookJobManager::outlineEntryChanged, this, &COutlineController::refreshItem);
+    connect(books, &CBookJobManager::outlineBookRemoved, this, &COutlineController::removeBook);
 }
 
 QWidget *COutlineController::getView()

@@ -66,8 +66,8 @@ public:
     Q_INVOKABLE void statistics(int len);
 
     static int themeFor(int style);
-    // Replaces the outline hooks of the book jobs by this controller.
-    void installHooks();
+    // The outline follows the book jobs' notifications while it lives.
+    void followBookJobs();
 
 signals:
     void checkStateChanged(int checkState);

@@ -2,7 +2,7 @@
 
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
-#include "manager/CBookViewHooks.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CQssManager.h"
@@ -34,31 +34,18 @@ CBookVolumeController::CBookVolumeController()
 {
     buildMenus();
     connect(m_ui, &CUiManager::sig_changeSkin, this, &CBookVolumeController::sigTheme);
-    installHooks();
+    followBookJobs();
 }
 
-void CBookVolumeController::installHooks()
+void CBookVolumeController::followBookJobs()
 {
-    CBookViewHooks::Hooks &hooks = CBookViewHooks::hooks();
-    hooks.createVolume = [this](T_Book *book, bool syn) { return createVolume(book, syn); };
-    const auto fromBook = hooks.chapterOrderMap;
-    hooks.chapterOrderMap = [this, fromBook](T_Book *book, int chapter, int toVolume, int reference,
-                                             int direction) {
-        // A move made elsewhere (a replayed job, the synchronisation) is not
-        // in the tree: its numbers come from the book itself.
-        if (m_treeMove && book == m_book && m_volumeModel
-            && m_volumeModel->findChapterModel(toVolume))
-            return getChapterOrderMap(toVolume);
-        return fromBook(book, chapter, toVolume, reference, direction);
-    };
-    hooks.refreshTree = [this](T_Book *book) { refreshBook(book); };
-    hooks.addTreeChapter = [this](T_Book *book, T_Chapter *chapter) { addChapter(book, chapter); };
-    const auto releaseInEditor = hooks.releaseChapter;
-    hooks.releaseChapter = [this, releaseInEditor](T_Book *book, T_Chapter *chapter) {
-        if (releaseInEditor)
-            releaseInEditor(book, chapter);
-        releaseChapter(chapter);
-    };
+    CBookJobManager *books = CBookJobManager::getInstance();
+    connect(books, &CBookJobManager::bookTreeChanged, this, &CBookVolumeController::refreshBook);
+    connect(books, &CBookJobManager::treeChapterAdded, this, &CBookVolumeController::addChapter);
+    connect(books, &CBookJobManager::volumeCreated, this, &CBookVolumeController::showNewVolume);
+    connect(books, &CBookJobManager::volumeRefused, this, [this]() { refuseChange(); });
+    connect(books, &CBookJobManager::chapterReleasing, this,
+            [this](T_Book *, T_Chapter *chapter) { releaseChapter(chapter); });
 }
 
 

@@ -52,8 +52,10 @@ public:
     void exportChapter(T_Chapter *chapter);
     // Lets go of a chapter whose record is about to be freed.
     void releaseChapter(T_Chapter *chapter);
-    // Puts the tree's calls into the book jobs' view hooks.
-    void installHooks();
+    // The tree follows the book jobs' notifications while it lives.
+    void followBookJobs();
+    // A volume the jobs made: the open book's tree shows it and opens its name.
+    void showNewVolume(T_Book *book, T_Volume *volume);
 
     T_Book *book() const { return m_book; }
     T_Chapter *currentChapter() const { return m_chapter; }
@@ -162,7 +164,6 @@ private:
     int m_menuChapterRow = -1;
     // Set while the tree itself queues a chapter move: only then do the
     // tree's order numbers describe the move.
-    bool m_treeMove = false;
 };
 
 #endif // CBOOKVOLUMECONTROLLER_H

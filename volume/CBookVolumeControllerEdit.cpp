@@ -5,6 +5,7 @@
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "remote/ChapterRecords.h"
 #include "remote/VolumeRecords.h"
@@ -27,40 +28,23 @@ int now()
 
 } // namespace
 
+// A refusal is told through volumeRefused.
 T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
 {
-    if (!book)
-        return nullptr;
-    int maxOrder = -1;
-    const T_Volume *lastLive = nullptr;
-    for (const T_Volume *volume : book->volumeList) {
-        maxOrder = std::max(maxOrder, volume->orderNum);
-        if (volume->status != 0 && (!lastLive || volume->orderNum > lastLive->orderNum))
-            lastLive = volume;
-    }
-    const int orderNum = book->volumeList.isEmpty() ? 1 : maxOrder + 1;
-    const QString lastName = lastLive ? lastLive->volumeName : QString();
-    qDebug() << "new volume order" << orderNum << "after" << lastName;
-    // The generated name leaves room for a title after it; what is stored and
-    // shown carries no trailing space.
-    TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, now(),
-                          CCommonHelper::nextVolumeName(lastName).trimmed(), 1);
-    request.custom.syn = syn ? 1 : 0;
-    if (!m_jobs->volume_add(request)) {
-        refuseChange();
-        return nullptr;
-    }
-    T_Volume *volume = book->getVolume(request.custom.localVolumeId);
-    if (volume && m_volumeModel && book == m_book) {
-        m_volumeModel->addVolume(*volume);
-        QPointer<CBookVolumeModel> model = m_volumeModel;
-        QTimer::singleShot(kVolumeEditDelayMs, this, [this, model]() {
-            if (model)
-                openVolumeName(model->count() - 1);
-        });
-        emit sigVolumeAdd(m_book->orderType);
-    }
-    return volume;
+    return CBookJobManager::getInstance()->createVolume(book, syn);
+}
+
+void CBookVolumeController::showNewVolume(T_Book *book, T_Volume *volume)
+{
+    if (!volume || !m_volumeModel || book != m_book)
+        return;
+    m_volumeModel->addVolume(*volume);
+    QPointer<CBookVolumeModel> model = m_volumeModel;
+    QTimer::singleShot(kVolumeEditDelayMs, this, [this, model]() {
+        if (model)
+            openVolumeName(model->count() - 1);
+    });
+    emit sigVolumeAdd(m_book->orderType);
 }
 
 void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool open)
@@ -309,9 +293,7 @@ void CBookVolumeController::moveChapterInVolume(int from, int localVolumeId, int
         return;
     TC_Chapter_Move request(m_book->localId, movedId, referenceId, localVolumeId, localVolumeId, now());
     request.direction = 0;
-    m_treeMove = true;
-    const bool moved = m_jobs->chapter_move(request);
-    m_treeMove = false;
+    const bool moved = m_jobs->chapter_move(request, getChapterOrderMap(localVolumeId));
     if (!moved)
         refuseChange();
 }
@@ -365,9 +347,7 @@ void CBookVolumeController::moveChapterBetweenVolumes(int from, int localFromVol
     TC_Chapter_Move request(m_book->localId, moved.chapter.localId, referenceId, localFromVolumeId,
                             localToVolumeId, now());
     request.direction = direction;
-    m_treeMove = true;
-    const bool stored = m_jobs->chapter_move(request);
-    m_treeMove = false;
+    const bool stored = m_jobs->chapter_move(request, getChapterOrderMap(localToVolumeId));
     if (!stored)
         refuseChange();
 }

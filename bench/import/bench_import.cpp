@@ -9,7 +9,6 @@
 #include "common/CDeploySettings.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"

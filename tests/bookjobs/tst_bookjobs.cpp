@@ -94,6 +94,8 @@ private slots:
     void downloadedTextsForUnknownChaptersChangeNothing();
     void chapterMoveTakesTheTargetOrder_data();
     void chapterMoveTakesTheTargetOrder();
+    void chapterMoveTakesTheTreesOrder();
+    void newVolumeIsToldToTheViews();
     void bookInfoParentCategory_data();
     void deletedOpenChapterIsReleasedFirst();
     void bookRecycleRestoreAndHardDelete();
@@ -904,7 +906,7 @@ void TestBookJobs::notebookNeverQueues()
     TC_BookOutline_Create outline(CBookJobManager::kNotebookBookId, book->localId, 0, 0, 2, 1, now(),
                                   QStringLiteral("t"), QString());
     QVERIFY(m_books->outline_create(outline));
-    QVERIFY(CBookViewHooks::hooks().createVolume(book, false));
+    QVERIFY(m_books->createVolume(book, false));
     QCOMPARE(pendingRows(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(m_requests->started(), 0);
@@ -1074,6 +1076,53 @@ void TestBookJobs::chapterMoveTakesTheTargetOrder()
     QVERIFY(parameter(sent, QStringLiteral("move_order")).contains(QStringLiteral("\"from_chapter_id\":%1").arg(moved->chapterId)));
 }
 
+// The tree moves its rows first and hands its numbers down: those are
+// stored, not numbers worked out again from the book.
+void TestBookJobs::chapterMoveTakesTheTreesOrder()
+{
+    T_Book *book = makeBook(11, {21}, 3);
+    QVERIFY(book);
+    const QList<T_Chapter *> chapters = book->chapterList;
+    const QMap<int, int> treeOrders{{chapters.at(0)->localId, 3},
+                                    {chapters.at(1)->localId, 1},
+                                    {chapters.at(2)->localId, 2}};
+    const int volume = chapters.at(0)->localVolumeId;
+    TC_Chapter_Move move(book->localId, chapters.at(0)->localId, chapters.at(1)->localId, volume, volume, now());
+    move.direction = 0;
+    QVERIFY(m_books->chapter_move(move, treeOrders));
+    for (T_Chapter *c : chapters) {
+        QCOMPARE(c->orderNum, treeOrders.value(c->localId));
+        QCOMPARE(scalar(QStringLiteral("select orderNum from tb_chapter where localId = ?"), {c->localId}).toInt(),
+                 c->orderNum);
+    }
+}
+
+// A view that shows the book learns of a new volume before the call
+// returns, with the record the book now holds.
+void TestBookJobs::newVolumeIsToldToTheViews()
+{
+    T_Book *book = makeBook(11, {21, 22}, 0);
+    QVERIFY(book);
+    const int lastOrder = book->volumeList.last()->orderNum;
+    QList<T_Volume *> told;
+    const QMetaObject::Connection created =
+        connect(m_books, &CBookJobManager::volumeCreated, this, [&](T_Book *b, T_Volume *v) {
+            QCOMPARE(b, book);
+            told << v;
+        });
+    QSignalSpy refused(m_books, &CBookJobManager::volumeRefused);
+    T_Volume *volume = m_books->createVolume(book, false);
+    disconnect(created);
+    QVERIFY(volume);
+    QCOMPARE(told, QList<T_Volume *>{volume});
+    QCOMPARE(refused.count(), 0);
+    QVERIFY(book->volumeList.contains(volume));
+    QCOMPARE(volume->orderNum, lastOrder + 1);
+    QCOMPARE(scalar(QStringLiteral("select volumeName from tb_volume where localId = ?"), {volume->localId}).toString(),
+             volume->volumeName);
+    QCOMPARE(pendingRows(1031), 1);
+}
+
 void TestBookJobs::bookInfoParentCategory_data()
 {
     QTest::addColumn<int>("cateId");
@@ -1125,15 +1174,18 @@ void TestBookJobs::deletedOpenChapterIsReleasedFirst()
     const int localId = chapter->localId;
     bool heldWhenReleased = false;
     int releases = 0;
-    CBookViewHooks::hooks().releaseChapter = [&](T_Book *b, T_Chapter *c) {
-        ++releases;
-        heldWhenReleased = c == chapter && b->getChapter(localId) == c;
-    };
+    const QMetaObject::Connection released =
+        connect(m_books, &CBookJobManager::chapterReleasing, this, [&](T_Book *b, T_Chapter *c) {
+            ++releases;
+            heldWhenReleased = c == chapter && b->getChapter(localId) == c;
+        });
     TC_Chapter_Del del;
     del.custom.localBookId = book->localId;
     del.custom.localChapterId = localId;
     del.update_time = now();
-    QVERIFY(m_books->chapter_del(del));
+    const bool deleted = m_books->chapter_del(del);
+    disconnect(released);
+    QVERIFY(deleted);
     QCOMPARE(releases, 1);
     QVERIFY(heldWhenReleased);
     QVERIFY(!book->getChapter(localId));

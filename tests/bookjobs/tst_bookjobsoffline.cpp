@@ -126,7 +126,7 @@ void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
     TC_Books_AddBook record(QStringLiteral("离线写的书"), now(), now(), QString());
     T_Book *book = m_books->books_add(record, false);
     QVERIFY(book);
-    T_Volume *second = CBookViewHooks::hooks().createVolume(book, false);
+    T_Volume *second = m_books->createVolume(book, false);
     QVERIFY(second);
     for (int order = 2; order <= 3; ++order) {
         TC_Chapter_Create chapter(book->localId, book->bookId, second->localId, 0, now(), order,

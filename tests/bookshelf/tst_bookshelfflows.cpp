@@ -25,7 +25,6 @@
 #include <QNetworkReply>
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CBookViewHooks.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
@@ -154,15 +153,18 @@ private slots:
 
         m_grid = new Widget_BookShelfList;
         // The coordinator's forwarders: a book's row is its place in the shared list.
-        CBookViewHooks::Hooks &hooks = CBookViewHooks::hooks();
-        hooks.addBookRow = [this](TC_Books_AddBook &request) { m_grid->addBook(request, 0, false); };
-        hooks.removeBookRow = [this](T_Book *book) {
+        CBookJobManager *books = CBookJobManager::getInstance();
+        connect(books, &CBookJobManager::bookRowAdded, m_grid,
+                [this](TC_Books_AddBook &request) { m_grid->addBook(request, 0, false); });
+        connect(books, &CBookJobManager::bookRowRemoved, m_grid, [this](T_Book *book) {
             const int row = m_model->bookList().indexOf(book);
             if (row >= 0)
                 m_grid->removeBook(row, book);
-        };
-        hooks.insertBookRow = [this](T_Book *book) { m_grid->insertRow(m_model->bookList().indexOf(book)); };
-        hooks.refreshBookRow = [this](T_Book *book) { m_grid->refreshRow(m_model->bookList().indexOf(book)); };
+        });
+        connect(books, &CBookJobManager::bookRowRestored, m_grid,
+                [this](T_Book *book) { m_grid->insertRow(m_model->bookList().indexOf(book)); });
+        connect(books, &CBookJobManager::bookRowChanged, m_grid,
+                [this](T_Book *book) { m_grid->refreshRow(m_model->bookList().indexOf(book)); });
         m_grid->initData();
     }
 

@@ -6,7 +6,7 @@
 #include "CreationFixture.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookModelOps.h"
-#include "manager/CBookViewHooks.h"
+#include "manager/CBookJobManager.h"
 #include "ui/common/CTabButton.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Top.h"
@@ -54,7 +54,7 @@ private slots:
             ui->refreshChapter(book, book->getChapter(i));
 
         T_Chapter *chapter = book->getChapter(freed);
-        CBookViewHooks::hooks().releaseChapter(book, chapter);
+        emit CBookJobManager::getInstance()->chapterReleasing(book, chapter);
         book->removeChapter(freed);
         QVERIFY(!book->getChapter(freed));
         for (CTabButton *tab : top->tabs())

@@ -6,7 +6,6 @@
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CPublicManager.h"
 #include "outline/COutlineBookModel.h"
 #include "outline/COutlineController.h"

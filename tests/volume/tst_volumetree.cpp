@@ -25,7 +25,6 @@
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"

@@ -1,5 +1,6 @@
 // Compiled into every program that links the user interface: the jobs reach
 // the coordinator through their bridge, created at the first call as before.
+#include "manager/CBookViewHooks.h"
 #include "manager/CUiBridge.h"
 #include "manager/CSpellingBeeUi.h"
 #include "ui/app/CUiManager.h"
@@ -12,6 +13,12 @@ CUiBridge *coordinatorBridge()
 }
 
 const bool g_installed = (CUiBridge::setProvider(&coordinatorBridge), true);
+
+// The editor answers whether it holds a chapter.
+const bool g_editorInstalled = (CBookViewHooks::install({[](T_Chapter *chapter) {
+                                    return CUiManager::getInstance()->isChapterOpen(chapter);
+                                }}),
+                                true);
 
 CSpellingBeeUiHost g_spellingBeeHost;
 const bool g_spellingBeeInstalled = (CSpellingBeeUi::install(&g_spellingBeeHost), true);

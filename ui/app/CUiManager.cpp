@@ -470,6 +470,46 @@ void CUiManager::closeChapterTabs(int localChapterId)
         creation()->getTopWidget()->releaseChapter(localChapterId);
 }
 
+bool CUiManager::isChapterOpen(T_Chapter *chapter)
+{
+    if (!chapter || currentChapter() != chapter)
+        return false;
+    // What is typed so far becomes the pending text; a refusal leaves it
+    // in the editor, told, and tried again at the next tick.
+    if (!saveChapter())
+        qWarning() << "the open chapter's typing is not stored yet";
+    return true;
+}
+
+void CUiManager::releaseChapter(T_Book *book, T_Chapter *chapter)
+{
+    if (chapter && currentChapter() == chapter) {
+        // The chapter is freed next: the editor cannot keep it open.
+        if (!saveChapter())
+            qWarning() << "chapter" << chapter->localId << "is released with typing not stored";
+        showChapter(book, nullptr);
+    }
+    if (chapter)
+        closeChapterTabs(chapter->localId);
+}
+
+// Not in the constructor: the job managers reach the coordinator while they
+// are made. Until a window exists every forwarder does nothing anyway.
+void CUiManager::followBookJobs()
+{
+    if (m_followingBookJobs)
+        return;
+    m_followingBookJobs = true;
+    CBookJobManager *books = CBookJobManager::getInstance();
+    connect(books, &CBookJobManager::bookRowAdded, this,
+            [this](TC_Books_AddBook &request) { addBook(request, 0, request.isImport != 0); });
+    connect(books, &CBookJobManager::bookRowRemoved, this, &CUiManager::removeBook);
+    connect(books, &CBookJobManager::bookRowRestored, this, &CUiManager::insertBook);
+    connect(books, &CBookJobManager::bookRowChanged, this, &CUiManager::refreshBook);
+    connect(books, &CBookJobManager::chapterTextArrived, this, &CUiManager::chapterContent);
+    connect(books, &CBookJobManager::chapterReleasing, this, &CUiManager::releaseChapter);
+}
+
 // ==== what the jobs ask through their bridge ===================================
 
 void CUiManager::writeAutostart(bool on)

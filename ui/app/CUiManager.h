@@ -188,7 +188,14 @@ public:
     void chapterContent(T_Book *book, T_Chapter *chapter);
     bool saveChapter();
     // A chapter is about to be freed: the tabs that hold it close.
-    void closeChapterTabs(int localChapterId) override;
+    void closeChapterTabs(int localChapterId);
+    // Whether the editor holds the chapter, its typed text stored first.
+    bool isChapterOpen(T_Chapter *chapter);
+    // A chapter is about to be freed: the editor and its tabs let go of it.
+    void releaseChapter(T_Book *book, T_Chapter *chapter);
+    // The shelf's rows and the editor follow the book jobs' notifications
+    // from the first window on (once).
+    void followBookJobs();
     void showDbError(const QString &text);
 
     // ---- what the jobs ask through their bridge ------------------------------
@@ -234,6 +241,7 @@ private:
     std::unique_ptr<CUiLock> m_lock;
     std::unique_ptr<CUiPlacement> m_placement;
     std::unique_ptr<CUiToasts> m_toasts;
+    bool m_followingBookJobs = false;
 };
 
 #endif // CUIMANAGER_H

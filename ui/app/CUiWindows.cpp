@@ -102,6 +102,7 @@ bool CUiWindows::initMain()
     m_windowMode = CUiManager::BookshelfMode;
     if (!m_bookshelf)
         m_bookshelf = new Widget_Bookshelf(nullptr);
+    m_ui.followBookJobs();
     m_bookshelf->initBookList();
     CUserJobManager::getInstance()->client_statistics(2);
 
@@ -128,6 +129,7 @@ void CUiWindows::showCreation(T_Book *book)
     MemoItemManager::getInstance()->closeAll();
     if (!m_creation) {
         m_creation = new Widget_Creation(nullptr);
+        m_ui.followBookJobs();
         const QSize size = DPIAdapter::getInstance()->getWindowSize();
         m_creation->resize(size.width(), int(size.height() * kCreationHeightFactor));
         CCommonHelper::moveToScreenCenter(m_creation);
