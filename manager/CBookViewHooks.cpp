@@ -8,7 +8,7 @@
 #include "manager/CSynDataManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUiBridge.h"
-#include "remote/VolumeRecords.h"
+#include "records/VolumeRecords.h"
 
 #include <QDebug>
 

@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QString>
 
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class CBookJobManager;
 class CJobManager;

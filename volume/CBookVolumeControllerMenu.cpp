@@ -6,7 +6,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"

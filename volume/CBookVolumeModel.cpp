@@ -2,7 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
-#include "remote/VolumeRecords.h"
+#include "records/VolumeRecords.h"
 #include "ui/app/CUiManager.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"

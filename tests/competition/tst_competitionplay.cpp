@@ -16,7 +16,7 @@
 #include "CompetitionFixture.h"
 #include "platform/im/CImLoopbackBackend.h"
 #include "remote/CInkfarnUrl.h"
-#include "remote/StatisticsRecords.h"
+#include "records/StatisticsRecords.h"
 
 namespace {
 constexpr int kTargetWords = 400;     // out of reach: the games end at the time limit

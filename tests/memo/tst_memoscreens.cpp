@@ -6,7 +6,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "remote/MemoRecords.h"
+#include "records/MemoRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CTextEdit.h"

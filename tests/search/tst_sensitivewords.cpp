@@ -15,7 +15,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"

@@ -10,7 +10,7 @@
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"

@@ -17,7 +17,7 @@
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_UpdateOnline.h"
 #include "ui/account/Dialog_UserInfo.h"
-#include "remote/SyncRecords.h"
+#include "records/SyncRecords.h"
 #include "ui/account/Dialog_ChangePwd.h"
 #include "ui/app/CQssManager.h"
 #include "ui/login/Dialog_BindPhone.h"

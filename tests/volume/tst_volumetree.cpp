@@ -29,7 +29,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"

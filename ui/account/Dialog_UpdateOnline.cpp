@@ -7,7 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CProgramLauncher.h"
-#include "remote/SyncRecords.h"
+#include "records/SyncRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/NcFramelessHelper.h"

@@ -13,7 +13,7 @@
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
 #include "outline/COutlineController.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"

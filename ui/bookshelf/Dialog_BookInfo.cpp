@@ -6,7 +6,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/BookDialogFrame.h"

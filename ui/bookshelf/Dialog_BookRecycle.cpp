@@ -3,7 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/BookDialogFrame.h"
 #include "ui/bookshelf/CBookRecycleDelegate.h"

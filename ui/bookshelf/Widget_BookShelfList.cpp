@@ -9,7 +9,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"

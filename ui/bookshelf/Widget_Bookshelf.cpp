@@ -11,7 +11,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookshelfSkin.h"

@@ -10,7 +10,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CSettingDialogs.h"
 #include "ui/bookshelf/CSettingsSkin.h"

@@ -4,7 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"

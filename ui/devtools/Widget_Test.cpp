@@ -9,7 +9,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"

@@ -3,7 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CEscapeFilter.h"
 #include "ui/common/CTimerButton.h"

@@ -4,7 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/login/CAccountInput.h"
 
 #include <QDebug>

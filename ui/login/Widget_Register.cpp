@@ -5,7 +5,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/login/CAccountInput.h"
 
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/ImRecords.h"
+#include "records/ImRecords.h"
 #include "manager/CUserJobManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/spellingbee/CSpellingBeeSkin.h"

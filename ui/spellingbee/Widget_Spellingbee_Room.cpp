@@ -4,7 +4,7 @@
 
 #include "common/CDeploySettings.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/ImRecords.h"
+#include "records/ImRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/spellingbee/Dialog_Invitation.h"

@@ -6,7 +6,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CTextDiff.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"

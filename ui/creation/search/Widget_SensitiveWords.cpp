@@ -6,7 +6,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/DictionaryRecords.h"
+#include "records/DictionaryRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"

@@ -1,7 +1,7 @@
 #ifndef CHAPTERRECORDS_H
 #define CHAPTERRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

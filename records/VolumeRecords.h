@@ -1,7 +1,7 @@
 #ifndef VOLUMERECORDS_H
 #define VOLUMERECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QList>
 

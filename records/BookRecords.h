@@ -1,7 +1,7 @@
 #ifndef BOOKRECORDS_H
 #define BOOKRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 // ---- requests -------------------------------------------------------------
 

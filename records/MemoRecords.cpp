@@ -1,4 +1,4 @@
-#include "remote/MemoRecords.h"
+#include "records/MemoRecords.h"
 
 TC_Memo_Edit::TC_Memo_Edit(int localMemoId, int memoId, int updateTime,
                            const QString &text, const QString &colour, int localBook,
