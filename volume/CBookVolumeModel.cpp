@@ -3,7 +3,8 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "records/VolumeRecords.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookOrderNumbers.h"
@@ -139,7 +140,7 @@ bool CBookVolumeModel::queueRename(const T_Volume &volume)
 void CBookVolumeModel::tellRefused()
 {
     qWarning() << "volume change refused by the store:" << m_jobs->lastError();
-    CUiManager::getInstance()->showInfoTip(tr("The change could not be stored"), 2000);
+    CUiServices::toasts().showInfoTip(tr("The change could not be stored"), 2000);
 }
 
 void CBookVolumeModel::moveItem(int from, int to, int /*count*/)

@@ -27,7 +27,7 @@
 #include "platform/CProgramLauncher.h"
 #include "records/SyncRecords.h"
 #include "ui/account/Dialog_UpdateOnline.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "records/MemoRecords.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CTextEdit.h"
 #include "ui/creation/memo/CMemoListSortModel.h"

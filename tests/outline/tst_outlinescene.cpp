@@ -15,7 +15,7 @@
 #include "outline/COutlineSortModel.h"
 #include "records/VolumeRecords.h"
 #include "support/StoreQueries.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 

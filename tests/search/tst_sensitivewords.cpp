@@ -17,7 +17,7 @@
 #include "manager/CSystemManager.h"
 #include "records/BookRecords.h"
 #include "remote/CInkfarnHttp.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CModalRunner.h"

@@ -27,7 +27,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CFakeHotkeyBackend.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"

@@ -5,7 +5,7 @@
 #include "../support/ScriptedHttpServer.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"

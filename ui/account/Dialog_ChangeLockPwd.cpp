@@ -6,7 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/NcFramelessHelper.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangeLockPwd.h"
 #include "ui/common/CWindowShadow.h"
 

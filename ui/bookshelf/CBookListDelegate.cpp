@@ -2,8 +2,7 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CCoverCache.h"
 #include "ui/common/CWindowShadow.h"
 
@@ -87,7 +86,6 @@ QAction *addEntry(QMenu *menu, const QString &text)
 CBookListDelegate::CBookListDelegate(int mode, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_publicManager(CPublicManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , m_mode(mode)

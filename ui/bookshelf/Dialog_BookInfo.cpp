@@ -7,13 +7,14 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "records/BookRecords.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/BookDialogFrame.h"
 #include "ui/bookshelf/CSystemCoverDelegate.h"
 #include "ui/bookshelf/CoverChoice.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTextEdit.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -344,5 +345,5 @@ void Dialog_BookInfo::save()
     if (ok)
         accept();
     else
-        CUiManager::getInstance()->showInfoTip(tr("Failed to save book information"), 1000);
+        CUiServices::toasts().showInfoTip(tr("Failed to save book information"), 1000);
 }

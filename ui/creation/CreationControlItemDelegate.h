@@ -6,7 +6,6 @@
 
 struct T_ItemData;
 class CQssManager;
-class CUiManager;
 class QMouseEvent;
 
 // Paints the entries of the writing window's tool lists by their kind, with
@@ -56,7 +55,6 @@ private:
     QString m_family;
     int m_type = 0;
     QList<T_ItemData *> *m_items = nullptr;
-    CUiManager *m_ui = nullptr;
     double m_scale = 1.0;
 };
 

@@ -8,8 +8,8 @@
 #include "ui/common/CEscapeFilter.h"
 #include "ui/common/CTimerButton.h"
 #include "ui/common/NcFramelessHelper.h"
-#include "ui/creation/CToolWindowSkin.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CToolWindowSkin.h"
+#include "ui/common/CAccountInput.h"
 #include "ui_Dialog_BindPhone.h"
 #include "ui/common/CWindowShadow.h"
 

@@ -7,7 +7,7 @@
 #include "ui/common/CEscapeFilter.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_Unlock.h"
 #include "ui/common/CWindowShadow.h"
 

@@ -5,7 +5,7 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "records/AuthorRecords.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QDebug>
 #include <QPointer>

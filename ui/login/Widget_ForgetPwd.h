@@ -1,7 +1,7 @@
 #ifndef WIDGET_FORGETPWD_H
 #define WIDGET_FORGETPWD_H
 
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QWidget>
 

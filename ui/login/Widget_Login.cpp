@@ -6,7 +6,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "records/AuthorRecords.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QDebug>
 #include <QKeyEvent>

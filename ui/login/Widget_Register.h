@@ -1,7 +1,7 @@
 #ifndef WIDGET_REGISTER_H
 #define WIDGET_REGISTER_H
 
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "manager/CJobManager.h"
 #include "records/AuthorRecords.h"
 #include "records/HttpRecords.h"
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
 #include <QDebug>
 #include <QPointer>

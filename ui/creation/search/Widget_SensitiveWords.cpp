@@ -7,8 +7,9 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "records/DictionaryRecords.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiServices.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/CWindowShadow.h"
@@ -96,7 +97,7 @@ void Widget_SensitiveWords::runCheck()
         lists |= kGeneralList;
     if (ui->checkBoxCustom->isChecked())
         lists |= kOwnList;
-    const int count = CUiManager::getInstance()->checkSensitiveWords(lists);
+    const int count = CUiServices::editor().checkSensitiveWords(lists);
     qDebug() << "Sensitive Count:" << count;
     if (count != 0)
         ui->labelResult->setText(tr("In this test, a total of %1 sensitive word was found!").arg(count));
@@ -107,7 +108,7 @@ void Widget_SensitiveWords::runCheck()
 
 void Widget_SensitiveWords::applyMode()
 {
-    CUiManager::getInstance()->replaceSensitiveWords(ui->buttonGroup->checkedId());
+    CUiServices::editor().replaceSensitiveWords(ui->buttonGroup->checkedId());
     ui->stackedWidget->setCurrentWidget(ui->pageSetting);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include "manager/CJobManager.h"
 #include "records/AuthorRecords.h"
