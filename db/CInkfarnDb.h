@@ -14,11 +14,11 @@
 #include "db/CStoreDiskSync.h"
 #include "db/DbBookRecords.h"
 #include "db/DbConfRecords.h"
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 #include "db/DbLevelRecords.h"
 #include "db/DbMemoRecords.h"
 #include "db/DbStatisticsRecords.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class QSqlQuery;
 class QSqlError;

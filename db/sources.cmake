@@ -1,7 +1,7 @@
 # Local store
 list(APPEND INKFARN_SOURCES
   db/DbBookRecords.h db/DbBookRecords.cpp
-  db/DbConfRecords.h db/DbJobRecords.h db/DbLevelRecords.h db/DbMemoRecords.h
+  db/DbConfRecords.h db/DbLevelRecords.h db/DbMemoRecords.h
   db/DbStatisticsRecords.h
   db/CLockPassword.h db/CLockPassword.cpp
   db/CInkfarnDb.h db/CInkfarnDb.cpp db/CInkfarnDbJobs.cpp db/CInkfarnDbBooks.cpp

@@ -12,10 +12,10 @@
 
 #include <functional>
 
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class CInkfarnDb;
 class CInkfarnHttp;

@@ -9,7 +9,7 @@
 #include "platform/im/CImBackend.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
-#include "remote/ImRecords.h"
+#include "records/ImRecords.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -18,9 +18,9 @@
 
 #include "db/CKeptStatement.h"
 #include "db/DbConfRecords.h"
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 #include "db/DbStatisticsRecords.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class QNetworkReply;
 class QTimer;

@@ -11,15 +11,15 @@
 
 #include "db/DbBookRecords.h"
 #include "db/DbConfRecords.h"
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 #include "db/DbMemoRecords.h"
 #include "db/DbStatisticsRecords.h"
-#include "remote/AuthorRecords.h"
-#include "remote/BookRecords.h"
-#include "remote/ChapterRecords.h"
-#include "remote/DictionaryRecords.h"
-#include "remote/MemoRecords.h"
-#include "remote/SyncRecords.h"
+#include "records/AuthorRecords.h"
+#include "records/BookRecords.h"
+#include "records/ChapterRecords.h"
+#include "records/DictionaryRecords.h"
+#include "records/MemoRecords.h"
+#include "records/SyncRecords.h"
 #include "common/CSensitiveWordEngine.h"
 
 class QNetworkAccessManager;

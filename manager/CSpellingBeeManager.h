@@ -2,7 +2,7 @@
 #define CSPELLINGBEEMANAGER_H
 
 #include "manager/SpellingBeeTypes.h"
-#include "remote/ImRecords.h"
+#include "records/ImRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -8,10 +8,10 @@
 #include <QSet>
 #include <QString>
 
+#include "records/RemoteRecords.h"
 #include <functional>
 
 #include "common/JobType.h"
-#include "remote/RemoteRecords.h"
 
 class CBookJobManager;
 class CJobManager;

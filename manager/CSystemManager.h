@@ -12,7 +12,7 @@
 
 #include "db/DbLevelRecords.h"
 #include "manager/CJobManager.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class QTimer;
 class CInkfarnDb;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "manager/CJobManager.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 class CInkfarnDb;
 class CInkfarnHttp;

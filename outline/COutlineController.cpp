@@ -8,9 +8,12 @@
 #include "outline/COutlineBookModel.h"
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
 #include <QDebug>
@@ -34,7 +37,7 @@ COutlineController::COutlineController(QObject *parent) : QObject(parent)
     // The scene reads the enum values; it can never build a controller.
     qmlRegisterUncreatableType<COutlineController>("OutlineEnums", 1, 1, "Enums",
                                                    QStringLiteral("the outline controller is one"));
-    connect(CUiManager::getInstance(), &CUiManager::sig_changeSkin, this, [this]() { emit sigTheme(); });
+    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, [this]() { emit sigTheme(); });
     followBookJobs();
 }
 
@@ -170,7 +173,7 @@ void COutlineController::hide()
 
 void COutlineController::showTip(const QString &tip)
 {
-    CUiManager::getInstance()->showNoticeTip(tip, 1000);
+    CUiServices::toasts().showNoticeTip(tip, 1000);
 }
 
 void COutlineController::toggleBook(int localId)
@@ -196,7 +199,7 @@ bool COutlineController::update(int localId, int type, const QString &text)
 
 bool COutlineController::confirmDelete(const QString &text)
 {
-    auto *box = new ZuMessageBox(1, tr("Delete"), text, CUiManager::getInstance()->currentWindow());
+    auto *box = new ZuMessageBox(1, tr("Delete"), text, CUiServices::placement().currentWindow());
     box->addButton(tr("Ok"));
     box->addButton(tr("Cancel"));
     if (box->textLabel())

@@ -4,7 +4,7 @@
 #include "common/CExportFileName.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
-#include "remote/VolumeRecords.h"
+#include "records/VolumeRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
 

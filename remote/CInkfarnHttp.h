@@ -2,7 +2,7 @@
 #define CINKFARNHTTP_H
 
 #include "remote/CHttpBase.h"
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 // The client of the writing service: one method per service operation.
 // A blocking operation takes its request and reply records, returns the

@@ -2,7 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #ifndef CINKFARNURL_H
 #define CINKFARNURL_H
 
-#include "remote/RemoteRecords.h"
+#include "records/RemoteRecords.h"
 
 #include <QByteArray>
 #include <QJsonArray>

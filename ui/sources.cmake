@@ -21,6 +21,22 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CTabButton.h ui/common/CTabButton.cpp
 )
+# The themes' style sheets
+list(APPEND INKFARN_SOURCES
+  ui/common/CQssManager.h ui/common/CQssManager.cpp
+)
+# What the windows share with the coordinator and ask of it at run time
+list(APPEND INKFARN_SOURCES
+  ui/common/CUiKinds.h ui/common/CUiSignals.h ui/common/CUiSignals.cpp
+  ui/common/CUiServices.h ui/common/CUiServices.cpp
+  ui/common/CWindowToasts.h ui/common/CWindowPlacement.h ui/common/CUiNavigation.h
+  ui/common/CUiSession.h ui/common/CEditorAccess.h
+  ui/common/CExeAutoSetting.h ui/common/CExeAutoSetting.cpp
+)
+# Text rules that need the editor or the author's writing settings
+list(APPEND INKFARN_SOURCES
+  ui/common/CEditorTextRules.h ui/common/CEditorTextRules.cpp
+)
 # First forms of the windows and dialogs the coordinator owns or opens
 list(APPEND INKFARN_SOURCES
   ui/creation/Widget_Creation.h ui/creation/Widget_Creation.cpp
@@ -40,7 +56,7 @@ list(APPEND INKFARN_SOURCES
 )
 # Sign-in dialog: password sign-in, banner, registration, password reset
 list(APPEND INKFARN_SOURCES
-  ui/login/CAccountInput.h ui/login/CAccountInput.cpp
+  ui/common/CAccountInput.h ui/common/CAccountInput.cpp
   ui/login/CCodePasswordForm.h ui/login/CCodePasswordForm.cpp
   ui/login/Widget_Banner.h ui/login/Widget_Banner.cpp ui/login/Widget_Banner.ui
   ui/login/Widget_Login.h ui/login/Widget_Login.cpp ui/login/Widget_Login.ui
@@ -56,7 +72,6 @@ list(APPEND INKFARN_SOURCES
   ui/app/CUiLock.h ui/app/CUiLock.cpp
   ui/app/CUiPlacement.h ui/app/CUiPlacement.cpp
   ui/app/CUiToasts.h ui/app/CUiToasts.cpp
-  ui/app/CQssManager.h ui/app/CQssManager.cpp
   ui/app/CProgramStartup.h ui/app/CProgramStartup.cpp
 )
 # Writing window: forms of the shell and its bars, the self-hiding pop-up
@@ -108,12 +123,12 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Widget_PersonalData.h ui/bookshelf/Widget_PersonalData.cpp ui/bookshelf/Widget_PersonalData.ui
   ui/bookshelf/Widget_NoviceGuide.h ui/bookshelf/Widget_NoviceGuide.cpp ui/bookshelf/Widget_NoviceGuide.ui
   ui/bookshelf/Widget_GuideTips.h ui/bookshelf/Widget_GuideTips.cpp ui/bookshelf/Widget_GuideTips.ui
-  ui/bookshelf/CWebPageHost.h ui/bookshelf/CWebPageHost.cpp
-  ui/bookshelf/CWebViewPageHost.h ui/bookshelf/CWebViewPageHost.cpp
-  ui/bookshelf/CBlankPageHost.h ui/bookshelf/CBlankPageHost.cpp
+  ui/common/CWebPageHost.h ui/common/CWebPageHost.cpp
+  ui/common/CWebViewPageHost.h ui/common/CWebViewPageHost.cpp
+  ui/common/CBlankPageHost.h ui/common/CBlankPageHost.cpp
   ui/bookshelf/CWebEngineObject.h ui/bookshelf/CWebEngineObject.cpp
-  ui/bookshelf/CWebEnginePage.h ui/bookshelf/CWebEnginePage.cpp
-  ui/bookshelf/CBookshelfSkin.h ui/bookshelf/CBookshelfSkin.cpp
+  ui/common/CWebEnginePage.h ui/common/CWebEnginePage.cpp
+  ui/common/CBookshelfSkin.h ui/common/CBookshelfSkin.cpp
 )
 list(APPEND INKFARN_SOURCES
   ui/common/CWindowRetirement.h ui/common/CWindowRetirement.cpp
@@ -150,7 +165,7 @@ list(APPEND INKFARN_SOURCES
 # Tool windows of the writing window: time machine, writing lock,
 # remuneration, random names, and their shared frame and skin
 list(APPEND INKFARN_SOURCES
-  ui/creation/CToolWindowSkin.h ui/creation/CToolWindowSkin.cpp
+  ui/common/CToolWindowSkin.h ui/common/CToolWindowSkin.cpp
   ui/creation/Widget_Creation_ContentTools.cpp
   ui/timemachine/Dialog_TimeMachine.ui ui/timemachine/Widget_CompareHint.ui
   ui/creation/Dialog_WritingLock.h ui/creation/Dialog_WritingLock.cpp ui/creation/Dialog_WritingLock.ui

@@ -5,8 +5,10 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSignals.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"
@@ -29,11 +31,10 @@ CBookVolumeController *CBookVolumeController::getInstance()
 }
 
 CBookVolumeController::CBookVolumeController()
-    : m_jobs(CJobManager::getInstance()), m_ui(CUiManager::getInstance()),
-      m_public(CPublicManager::getInstance())
+    : m_jobs(CJobManager::getInstance()), m_public(CPublicManager::getInstance())
 {
     buildMenus();
-    connect(m_ui, &CUiManager::sig_changeSkin, this, &CBookVolumeController::sigTheme);
+    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &CBookVolumeController::sigTheme);
     followBookJobs();
 }
 
@@ -120,7 +121,7 @@ void CBookVolumeController::loadBook(T_Book *book, T_Chapter *chapter)
     book->lastEditChapterId = chapter->localId;
     m_jobs->setBookToTop(book, true);
     m_volumeModel->selectChapter(chapter->localVolumeId, chapter->localId);
-    m_ui->showChapter(book, chapter);
+    CUiServices::editor().showChapter(book, chapter);
 }
 
 void CBookVolumeController::refreshBook(T_Book *book)
@@ -136,7 +137,7 @@ void CBookVolumeController::openChapter(T_Chapter *chapter)
     m_chapter = chapter;
     m_book->lastEditChapterId = chapter->localId;
     m_jobs->setBookToTop(m_book, true);
-    m_ui->showChapter(m_book, chapter);
+    CUiServices::editor().showChapter(m_book, chapter);
 }
 
 void CBookVolumeController::selectChapter(T_Chapter *chapter)
@@ -332,14 +333,14 @@ bool CBookVolumeController::openVolumeName(int row)
 
 void CBookVolumeController::takeKeysForName()
 {
-    m_ui->chapterNameEditing = true;
+    CUiServices::editor().setChapterNameEditing(true);
     if (m_view)
         m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void CBookVolumeController::releaseKeysFromName()
 {
-    m_ui->chapterNameEditing = false;
+    CUiServices::editor().setChapterNameEditing(false);
 }
 
 void CBookVolumeController::changeVolumeName(int index, QString name)

@@ -17,7 +17,6 @@ class QMenu;
 class QQuickWidget;
 class CJobManager;
 class CPublicManager;
-class CUiManager;
 struct T_Book;
 struct T_Chapter;
 struct T_Volume;
@@ -145,7 +144,6 @@ private:
     void onDownVolume();
 
     CJobManager *m_jobs = nullptr;
-    CUiManager *m_ui = nullptr;
     CPublicManager *m_public = nullptr;
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;

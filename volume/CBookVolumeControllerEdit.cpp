@@ -7,9 +7,11 @@
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
-#include "remote/VolumeRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/ChapterRecords.h"
+#include "records/VolumeRecords.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
@@ -94,7 +96,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     // not take the keys meant for it.
     takeKeysForName();
     if (open) {
-        m_ui->showChapter(book, chapter);
+        CUiServices::editor().showChapter(book, chapter);
         // Only where the book reopens: a stale row opens an older chapter.
         if (!m_jobs->books_setLastEditChapter(book->localId, chapter->localId))
             qWarning() << "the book's last chapter was not stored";
@@ -132,7 +134,7 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
 void CBookVolumeController::refuseChange()
 {
     qWarning() << "tree change refused by the store:" << m_jobs->lastError();
-    m_ui->showInfoTip(tr("The change could not be stored"), 2000);
+    CUiServices::toasts().showInfoTip(tr("The change could not be stored"), 2000);
     refreshBook(m_book);
 }
 
@@ -141,7 +143,7 @@ void CBookVolumeController::saveEditorText()
     // What is typed so far is stored before the editor switches or empties.
     // A refusal is told by the save; the editor then keeps its chapter
     // (showChapter does not switch away from unsaved text).
-    if (m_ui->currentChapter() && !m_ui->saveChapter())
+    if (CUiServices::editor().currentChapter() && !CUiServices::editor().saveChapter())
         qWarning() << "the open chapter's typing is not stored yet";
 }
 
@@ -167,7 +169,7 @@ void CBookVolumeController::deleteVolume()
     m_volumeModel->removeVolume(*volume);
     if (!m_volumeModel->hasSelectedChapter()) {
         m_chapter = nullptr;
-        m_ui->showChapter(m_book, nullptr);
+        CUiServices::editor().showChapter(m_book, nullptr);
     }
 }
 
@@ -215,7 +217,7 @@ void CBookVolumeController::deleteChapter()
             m_book->lastEditChapterId = 0;
         }
         m_jobs->setBookToTop(m_book, true);
-        m_ui->showChapter(m_book, successor);
+        CUiServices::editor().showChapter(m_book, successor);
         m_chapter = successor;
     }
     if (CBookChapterModel *model =

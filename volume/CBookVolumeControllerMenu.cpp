@@ -3,13 +3,15 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
+#include "common/TextRules.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/ChapterRecords.h"
+#include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
 #include "volume/CBookChapterModel.h"
@@ -134,7 +136,7 @@ void CBookVolumeController::onOpenNewTag()
     T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
     if (!chapter)
         return;
-    m_ui->refreshChapter(m_book, chapter);
+    CUiServices::editor().refreshChapter(m_book, chapter);
     if (m_volumeModel)
         m_volumeModel->selectChapterRow(m_menuVolumeId, chapterSourceRow(m_menuVolumeId, m_menuChapterRow));
     if (m_chapter && m_chapter->localId == chapter->localId)
@@ -268,7 +270,7 @@ bool CBookVolumeController::importChapter(QString &content)
     m_book->lastEditChapterId = chapter->localId;
     m_book->updateWordNum();
     m_jobs->setBookToTop(m_book, true);
-    m_ui->showChapter(m_book, chapter);
+    CUiServices::editor().showChapter(m_book, chapter);
     content = text;
     return true;
 }
@@ -300,7 +302,7 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
     }
     QString text = chapter->content;
     if (chapter->createTime < kReflowBefore && chapter->updateTime < kReflowBefore)
-        CUiManager::formatText(chapter->content, text, true, false);
+        TextRules::formatText(chapter->content, text, true, false);
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream << text;

@@ -3,8 +3,9 @@
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
-#include "remote/VolumeRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/VolumeRecords.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookOrderNumbers.h"
@@ -134,7 +135,7 @@ bool CBookVolumeModel::queueRename(const T_Volume &volume)
 void CBookVolumeModel::tellRefused()
 {
     qWarning() << "volume change refused by the store:" << m_jobs->lastError();
-    CUiManager::getInstance()->showInfoTip(tr("The change could not be stored"), 2000);
+    CUiServices::toasts().showInfoTip(tr("The change could not be stored"), 2000);
 }
 
 void CBookVolumeModel::moveItem(int from, int to, int /*count*/)

@@ -1,7 +1,7 @@
 #include "volume/ChapterListDelegate.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "volume/ChapterListModel.h"
 
 #include <QApplication>

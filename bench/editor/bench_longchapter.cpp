@@ -18,6 +18,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/common/CEditorTextRules.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/T_ItemData.h"
@@ -167,7 +168,7 @@ void BM_ChangeLineSpacing(benchmark::State &state)
     int height = 16;
     for (auto _ : state) {
         timeIt(state, [&]() {
-            CUiManager::setLineHeight(height, desk.edit());
+            CEditorTextRules::setLineHeight(height, desk.edit());
             desk.paint();
         });
         height = height == 16 ? 24 : 16;

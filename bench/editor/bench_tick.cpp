@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "db/DbBookRecords.h"
+#include "common/TextRules.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -24,7 +25,7 @@ void BM_CountWords(benchmark::State &state)
 {
     const QString text = longChapter(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(CUiManager::countWords(text));
+        benchmark::DoNotOptimize(TextRules::countWords(text));
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 // The last: a 64 MB novel text (32 M UTF-16 units), beyond every cache.

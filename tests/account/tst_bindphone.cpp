@@ -17,7 +17,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTimerButton.h"
 #include "ui/login/Dialog_BindPhone.h"

@@ -15,7 +15,7 @@
 
 #include "db/CLockPassword.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/login/Dialog_LoginMain.h"

@@ -20,7 +20,7 @@
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_ChangePwd.h"
 #include "ui/common/Widget_ClientTips.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/login/Dialog_Unlock.h"
 

@@ -25,9 +25,9 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CProgramLauncher.h"
-#include "remote/SyncRecords.h"
+#include "records/SyncRecords.h"
 #include "ui/account/Dialog_UpdateOnline.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 
 namespace {

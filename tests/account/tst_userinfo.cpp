@@ -26,7 +26,7 @@
 #include "manager/CSystemManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/account/Dialog_UserInfo.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"

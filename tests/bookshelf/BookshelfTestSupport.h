@@ -9,7 +9,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 
 namespace BookshelfTest {
 

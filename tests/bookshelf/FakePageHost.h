@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
 // A page host that records what the content pages ask of their web page.
 class FakePageHost : public CWebPageHost

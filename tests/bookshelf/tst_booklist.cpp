@@ -22,7 +22,7 @@
 #include "../ui/uitestutil.h"
 
 #include "db/DbBookRecords.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
 #include "ui/bookshelf/CBookRecycleDelegate.h"

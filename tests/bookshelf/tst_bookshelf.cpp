@@ -25,7 +25,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
@@ -35,6 +35,7 @@
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 
@@ -324,8 +325,8 @@ private slots:
         QFETCH(QString, text);
         Widget_Bookshelf *shelf = signIn();
         auto *feedback = child<CIconButton>(shelf, "btnFeedback");
-        emit ui->sig_UserNotice(1, 3);
-        emit ui->sig_UserNotice(status, num);
+        emit CUiSignals::instance()->sig_UserNotice(1, 3);
+        emit CUiSignals::instance()->sig_UserNotice(status, num);
         QCOMPARE(!feedback->badge()->isHidden(), visible);
         QCOMPARE(feedback->badge()->text(), text);
     }
@@ -395,7 +396,7 @@ private slots:
     void levelFrame()
     {
         Widget_Bookshelf *shelf = signIn();
-        emit ui->sig_LevelUpgrade(3, 4);
+        emit CUiSignals::instance()->sig_LevelUpgrade(3, 4);
         QCOMPARE(shelf->levelFrame()->styleSheet(),
                  QString("border-image:url(%1)").arg(CSystemManager::getInstance()->getLevelImg(4, 2)));
         QVERIFY(shelf->levelFrame()->testAttribute(Qt::WA_TransparentForMouseEvents));

@@ -25,7 +25,7 @@
 #include <QNetworkReply>
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"

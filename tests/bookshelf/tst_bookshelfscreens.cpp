@@ -20,7 +20,7 @@
 #include "../ui/uitestutil.h"
 
 #include "db/DbBookRecords.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
 #include "ui/bookshelf/Dialog_BookImportRule.h"

@@ -12,7 +12,7 @@
 #include "support/StoreQueries.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 

@@ -22,7 +22,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"

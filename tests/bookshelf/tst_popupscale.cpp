@@ -17,7 +17,7 @@
 #include "support/DisplayScale.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"

@@ -2,7 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 #include <QColor>
 #include <QLabel>

@@ -17,7 +17,7 @@
 #include "common/JobType.h"
 #include "platform/im/CImLoopbackBackend.h"
 #include "remote/CInkfarnUrl.h"
-#include "remote/StatisticsRecords.h"
+#include "records/StatisticsRecords.h"
 
 namespace {
 constexpr int kTargetWords = 400;     // out of reach: the games end at the time limit

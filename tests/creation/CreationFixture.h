@@ -12,7 +12,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Widget_Creation.h"
 #include "volume/CBookVolumeController.h"

@@ -14,13 +14,14 @@
 #include "CreationFixture.h"
 #include "db/CInkfarnDb.h"
 #include "support/CRecordingPowerActions.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/CTabButton.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include <QQuickWidget>
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
@@ -445,12 +446,12 @@ private slots:
         Widget_Creation *window = openBook(1);
         int seen = 0;
         // QTest presses the modifier keys first; only the key itself counts.
-        connect(ui, &CUiManager::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
+        connect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
             if (event->key() == key)
                 ++seen;
         });
         QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        disconnect(ui, &CUiManager::sig_Creation_HotKey_Press, this, nullptr);
+        disconnect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, nullptr);
         QCOMPARE(seen, reaches ? 1 : 0);
     }
 

@@ -12,7 +12,7 @@
 
 #include "CreationFixture.h"
 #include "db/CInkfarnDb.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CTabButton.h"
 #include <QQuickWidget>
 #include "ui/creation/Widget_AutoClose.h"

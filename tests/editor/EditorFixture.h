@@ -13,7 +13,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "ui/app/CUiManager.h"

@@ -19,7 +19,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "manager/CSystemManager.h"
@@ -28,6 +28,7 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -180,7 +181,7 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     edit->moveCursor(QTextCursor::End);
 
     // Typed on the X display; one key-down report per key.
-    QSignalSpy reports(ui, &CUiManager::sig_GlobalKeyPressed);
+    QSignalSpy reports(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
     const QString typed = QStringLiteral("hello inkfarn");
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", typed}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(edit->toPlainText(), typed, 5000);

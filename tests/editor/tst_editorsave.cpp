@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "EditorFixture.h"
+#include "common/TextRules.h"
 #include "support/OpenRequests.h"
 
 #include "common/JobType.h"
@@ -179,7 +180,7 @@ void TestEditorSave::fullSaveFoldsIntoOnePendingEdit()
     QCOMPARE(pendingContent(m_chapter->localId), text);
     QCOMPARE(storedContent(m_chapter->localId), text);
     QCOMPARE(m_chapter->content, text);
-    QCOMPARE(m_chapter->wordCount, CUiManager::countWords(text));
+    QCOMPARE(m_chapter->wordCount, TextRules::countWords(text));
     QCOMPARE(m_book->lastEditChapterId, m_chapter->localId);
     QCOMPARE(m_book->wordNum, m_chapter->wordCount);
     QVERIFY(m_store.server().waitForRequests(1, 3000));

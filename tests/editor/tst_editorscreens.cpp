@@ -5,8 +5,9 @@
 #include "support/ScreenShots.h"
 
 #include "common/CCommonHelper.h"
+#include "common/TextRules.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Creation_TextEdit.h"
@@ -82,7 +83,7 @@ private slots:
         model->creationConf().fontFamily = CCommonHelper::systemChineseFontFamily();
         T_WritingState &state = model->writingState();
         state = T_WritingState();
-        state.lastWordCount = CUiManager::countWords(kText);
+        state.lastWordCount = TextRules::countWords(kText);
         state.speed = 1860;
         state.typingSeconds = 3725;
         state.freeSeconds = 95;

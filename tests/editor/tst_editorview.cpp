@@ -8,10 +8,11 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Creation_TextEdit.h"
@@ -375,7 +376,7 @@ void TestEditorView::keyHook()
     QFETCH(int, sound);
     m_model->systemConf().isSound = 1;
     g_now += 5;
-    emit CUiManager::getInstance()->sig_GlobalKeyPressed(code);
+    emit CUiSignals::instance()->sig_GlobalKeyPressed(code);
     const T_WritingState &state = m_model->writingState();
     QCOMPARE(state.isTyping, counted);
     QCOMPARE(state.isStarted, counted);
@@ -390,7 +391,7 @@ void TestEditorView::keyHook()
 void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
 {
     m_model->systemConf().isSound = 0;
-    emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
+    emit CUiSignals::instance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(m_model->writingState().isTyping);
     QCOMPARE(edit()->lastSound(), -1);
     m_model->writingState() = T_WritingState();
@@ -399,7 +400,7 @@ void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
     other.activateWindow();
     other.setFocus();
     QTRY_VERIFY(!edit()->hasEditorFocus());
-    emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
+    emit CUiSignals::instance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(!m_model->writingState().isTyping);
     QCOMPARE(CUiManager::getInstance()->idleCounter(), 0);
 }
@@ -421,7 +422,7 @@ void TestEditorView::soundsReportNothingPerKey()
     g_warnings = 0;
     const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
     for (int i = 0; i < 30; ++i) {
-        emit CUiManager::getInstance()->sig_GlobalKeyPressed(i % 3 == 0 ? 0x0E : i % 3 == 1 ? 0x1C : 0x1E);
+        emit CUiSignals::instance()->sig_GlobalKeyPressed(i % 3 == 0 ? 0x0E : i % 3 == 1 ? 0x1C : 0x1E);
         QCoreApplication::processEvents();
     }
     qInstallMessageHandler(previous);
@@ -455,7 +456,7 @@ void TestEditorView::ownKeyPressesReportOnce()
     QFETCH(bool, repeat);
     QFETCH(int, report);
     QCOMPARE(CKeyDownReporter::reportFor(key, mods, repeat), report);
-    QSignalSpy spy(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed);
+    QSignalSpy spy(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
     QKeyEvent press(QEvent::KeyPress, key, mods, QString(), repeat);
     QApplication::sendEvent(edit(), &press);
     QCOMPARE(spy.count(), report ? 1 : 0);
@@ -512,7 +513,7 @@ void TestEditorView::menuEntries()
 
     QList<int> ids;
     QStringList shortcuts;
-    auto connection = connect(CUiManager::getInstance(), &CUiManager::sig_Creation_Btn_Press, this,
+    auto connection = connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this,
                               [&](T_ItemData *item) {
                                   ids << item->id;
                                   shortcuts << item->shortcut;
@@ -914,10 +915,10 @@ void TestEditorView::scrollBarFades()
     QCOMPARE(bar->animation()->duration(), 300);
     QTRY_COMPARE(bar->opacityEffect()->opacity(), 1.0);
     g_now += 1;
-    emit CUiManager::getInstance()->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());  // one second is not enough
     g_now += 1;
-    emit CUiManager::getInstance()->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
     QVERIFY(!bar->isShown());
     QTRY_COMPARE(bar->opacityEffect()->opacity(), 0.0);
     // Hovered: stays.
@@ -925,14 +926,14 @@ void TestEditorView::scrollBarFades()
     QApplication::sendEvent(bar, &enter);
     QVERIFY(bar->isShown());
     g_now += 10;
-    emit CUiManager::getInstance()->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(bar, &leave);
-    emit CUiManager::getInstance()->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());
     g_now += 2;
-    emit CUiManager::getInstance()->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
     QVERIFY(!bar->isShown());
     // Keyboard scrolling does not show it.
     edit()->setPlainText(QString(4000, QChar(0x5B57)));

@@ -12,8 +12,9 @@
 #include "common/CCommonHelper.h"
 #include "support/DisplayScale.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 Q_DECLARE_METATYPE(T_ItemData *)
@@ -31,7 +32,7 @@ inline void applyStyle(int style)
 
 inline void press(T_ItemData *item)
 {
-    emit CUiManager::getInstance()->sig_Creation_Btn_Press(item);
+    emit CUiSignals::instance()->sig_Creation_Btn_Press(item);
 }
 
 // The smallest rectangle holding every pixel that differs from `background`.

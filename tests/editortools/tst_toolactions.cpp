@@ -8,6 +8,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
+#include "ui/common/CEditorTextRules.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/Creation_TextEdit.h"
@@ -197,7 +198,7 @@ private slots:
         QKeyEvent f5 = key(Qt::Key_F5);
         m_content->creation_hotKeyPress(&f5);
         QString flowed;
-        CUiManager::formatChapterText(QStringLiteral("  第一段  \n\n\n第二段"), flowed);
+        CEditorTextRules::formatChapterText(QStringLiteral("  第一段  \n\n\n第二段"), flowed);
         QCOMPARE(m_content->getPlainText(), flowed);
         QVERIFY(flowed.startsWith(QChar(0x3000)));
         QCOMPARE(m_book->chapterList.first()->content, flowed);

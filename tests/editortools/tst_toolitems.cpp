@@ -5,7 +5,8 @@
 
 #include "EditorToolsFixture.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -598,7 +599,7 @@ private slots:
         plane2.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plane2));
         QListView *list = plane2.listView();
-        QSignalSpy clicks(CUiManager::getInstance(), &CUiManager::sig_Creation_Btn_Press);
+        QSignalSpy clicks(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press);
         QSignalSpy enters(plane2.delegate(), &CreationControlItemDelegate::sig_EnterItem);
         QSignalSpy forwarded(&plane2, &Widget_Creation_Plane2::sig_EnterItem);
         const QPoint sizeRow = list->visualRect(list->model()->index(0, 0)).center();

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ImportTestSupport.h"
+#include "common/TextRules.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -421,7 +422,7 @@ void TestImport::importedChaptersKeepTheirTexts()
         QVERIFY(chapter->isContentLoaded);
         QCOMPARE(chapter->status, 1);
         QCOMPARE(chapter->bookId, 0);
-        QCOMPARE(chapter->wordCount, CUiManager::countWords(expected.at(i)));
+        QCOMPARE(chapter->wordCount, TextRules::countWords(expected.at(i)));
         QCOMPARE(chapter->createTime, chapter->updateTime);
         QCOMPARE(chapter->createTime - chapter->orderNum, book->chapterList.first()->createTime - 1);
         QCOMPARE(scalar("select content from tb_chapter where localId = ?", {chapter->localId}).toString(),

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 
 // Reads the store's queue directly, as a check from outside the program.
 namespace JobRows {

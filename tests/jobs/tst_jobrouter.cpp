@@ -17,6 +17,7 @@
 #include "remote/CInkfarnUrl.h"
 #include "db/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiSignals.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -355,8 +356,8 @@ void TestJobRouter::typeRanges()
 {
     QFETCH(int, jobType);
     QFETCH(QString, owner);
-    QSignalSpy notices(m_ui, &CUiManager::sig_UserNotice);
-    QSignalSpy checkIns(m_ui, &CUiManager::sig_UserSign);
+    QSignalSpy notices(CUiSignals::instance(), &CUiSignals::sig_UserNotice);
+    QSignalSpy checkIns(CUiSignals::instance(), &CUiSignals::sig_UserSign);
     m_server.setDefaultReply(ScriptedReply::envelope(
         200, QJsonObject{{QStringLiteral("is_red"), 1}, {QStringLiteral("num"), 3},
                          {QStringLiteral("is_checkin_today"), 1}, {QStringLiteral("status"), 2}}));

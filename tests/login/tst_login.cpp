@@ -18,7 +18,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTimerButton.h"
 #include "ui/common/widget_tips.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_Banner.h"
 #include "ui/login/Widget_ForgetPwd.h"

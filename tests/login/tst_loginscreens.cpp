@@ -9,7 +9,7 @@
 #include "support/ScriptedHttpServer.h"
 
 #include "common/CCommonHelper.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_Banner.h"

@@ -6,8 +6,8 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "remote/MemoRecords.h"
-#include "ui/app/CQssManager.h"
+#include "records/MemoRecords.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CTextEdit.h"
 #include "ui/creation/memo/CMemoListSortModel.h"

@@ -11,7 +11,7 @@
 #include "outline/COutlineController.h"
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
-#include "remote/VolumeRecords.h"
+#include "records/VolumeRecords.h"
 #include "support/StoreQueries.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"

@@ -13,9 +13,9 @@
 #include "outline/COutlineController.h"
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
-#include "remote/VolumeRecords.h"
+#include "records/VolumeRecords.h"
 #include "support/StoreQueries.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 

@@ -3,7 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
-#include "db/DbJobRecords.h"
+#include "records/DbJobRecords.h"
 #include "remote/CHttpParams.h"
 #include "remote/CInkfarnUrl.h"
 

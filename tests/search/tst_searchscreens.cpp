@@ -8,7 +8,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/creation/Creation_TextEdit.h"

@@ -10,7 +10,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"

@@ -16,6 +16,7 @@
 #include "doubles/CFakeHotkeyBackend.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
 
 using namespace shell;
@@ -335,7 +336,7 @@ private slots:
         model->systemConf().pwdLockTime = 100;
         tick(3);
         QCOMPARE(ui->idleCounter(), 3);
-        QSignalSpy keys(ui, &CUiManager::sig_GlobalKeyPressed);
+        QSignalSpy keys(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
         m_fake->keyDown(0x1E);
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.first().first().toInt(), 0x1E);

@@ -5,7 +5,7 @@
 
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Dialog_SpellingBee_Result.h"
 #include "ui/spellingbee/Widget_SpellingBee_EndSonn.h"

@@ -19,7 +19,7 @@
 #include "common/CDeploySettings.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"

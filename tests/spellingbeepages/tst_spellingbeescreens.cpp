@@ -15,7 +15,7 @@
 #include "support/ScreenShots.h"
 #include "CompetitionFixture.h"
 
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Dialog_Invitation.h"
 #include "ui/spellingbee/Widget_SpellingBeeV2.h"

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 namespace screenshots {
 

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 

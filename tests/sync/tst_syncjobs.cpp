@@ -20,6 +20,7 @@
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -626,7 +627,7 @@ void TestSyncJobs::statisticsPage()
 void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
 {
     CUserJobManager *user = CUserJobManager::getInstance();
-    QSignalSpy levels(CUiManager::getInstance(), &CUiManager::sig_UserLevelChange);
+    QSignalSpy levels(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
     m_server.setPathReply("/im/score", ScriptedReply::envelope(200).dropped());
     TC_Im_Score lost;
     lost.score = 1;
@@ -744,10 +745,10 @@ void TestSyncJobs::levelMessages()
     user->setLevelSenderCheck([](const QString &from) { return from == QLatin1String("system"); });
     m_model->authorInfo().userLevel = 1;
     CInkfarnDb::getInstance()->updateUser(m_model->authorInfo());
-    QSignalSpy upgrades(CUiManager::getInstance(), &CUiManager::sig_LevelUpgrade);
+    QSignalSpy upgrades(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
     int levelWhenAnnounced = -1;
     QObject guard;
-    connect(CUiManager::getInstance(), &CUiManager::sig_LevelUpgrade, &guard, [&]() {
+    connect(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade, &guard, [&]() {
         levelWhenAnnounced =
             count(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid});
     });

@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 
 #include "manager/CSpellingBeeManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -163,7 +164,7 @@ QWidget *TestSaveRefusals::focusedEditor()
 
 bool TestSaveRefusals::waitForTick()
 {
-    QSignalSpy tick(m_ui, &CUiManager::sig_CreationScrollTimer);
+    QSignalSpy tick(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
     return tick.wait(10000);
 }
 

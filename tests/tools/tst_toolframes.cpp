@@ -18,7 +18,7 @@
 
 #include "common/DPIAdapter.h"
 #include "platform/CCompositingProbe.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/common/ZuMessageBox.h"

@@ -17,9 +17,9 @@
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_UpdateOnline.h"
 #include "ui/account/Dialog_UserInfo.h"
-#include "remote/SyncRecords.h"
+#include "records/SyncRecords.h"
 #include "ui/account/Dialog_ChangePwd.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_Unlock.h"
 #include <QLineEdit>

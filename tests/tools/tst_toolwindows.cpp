@@ -31,13 +31,14 @@
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
 #include "ui/creation/search/Dialog_Search.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Dialog_Reboot.h"
@@ -1188,7 +1189,7 @@ void TestToolWindows::randomNameArrowsAndColours()
                             {Style_Geek, "geek", "#d4d4d4", "#244a24"}, {Style_Light, "light", "#333333", "#e1ecf9"}};
     for (const Theme &theme : themes) {
         CQssManager::getInstance()->setStyle(theme.style);
-        emit m_ui->sig_changeSkin();
+        emit CUiSignals::instance()->sig_changeSkin();
         const QString arrow = QStringLiteral(":/res/skin/%1/creation/arrow_left.png").arg(QLatin1String(theme.skin));
         QCOMPARE(header->icon().pixmap(16).toImage(), QIcon(arrow).pixmap(16).toImage());
         QCOMPARE(CRandomNameDelegate::textColor().name(), QLatin1String(theme.text));

@@ -12,14 +12,16 @@
 #include "support/CoordinatorReset.h"
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/TextRules.h"
 #include "db/CInkfarnDb.h"
 #include "db/CLockPassword.h"
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CUiManager.h"
 #include "tst_core.h"
+#include "ui/common/CEditorTextRules.h"
 #include "uitestutil.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 #include "ui/bookshelf/CBookListModel.h"
@@ -29,6 +31,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTabButton.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation.h"
@@ -140,7 +143,7 @@ private slots:
         conf.isIndent = indent;
         conf.isSpaces = spaces;
         QString out = "stale";
-        CUiManager::formatChapterText(text, out);
+        CEditorTextRules::formatChapterText(text, out);
         QCOMPARE(out, expected);
         conf = T_CreationConf();
     }
@@ -164,7 +167,7 @@ private slots:
         QFETCH(bool, markup);
         QFETCH(QString, body);
         QString html;
-        CUiManager::textToHtml(text, html, 16, 30, 32, markup);
+        TextRules::textToHtml(text, html, 16, 30, 32, markup);
         QCOMPARE(html, "<html><body style=''>" + body + "</body></html>");
     }
 
@@ -172,14 +175,14 @@ private slots:
     {
         QTextEdit edit;
         edit.setPlainText("one\ntwo\nthree");
-        CUiManager::setLineHeight(25, &edit);
+        CEditorTextRules::setLineHeight(25, &edit);
         for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
             QCOMPARE(block.blockFormat().lineHeight(), 12.0);
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
             QCOMPARE(block.blockFormat().topMargin(), 25.0);
         }
         QCOMPARE(edit.textCursor().position(), edit.document()->lastBlock().position());
-        CUiManager::setLineHeight(10, nullptr);
+        CEditorTextRules::setLineHeight(10, nullptr);
     }
 };
 
@@ -281,7 +284,7 @@ private slots:
         script.theme = checked;
         uitest::ModalAnswer answer(script.handler());
         // The author's own style is applied after the choice; make it the choice.
-        QSignalSpy skins(ui, &CUiManager::sig_changeSkin);
+        QSignalSpy skins(CUiSignals::instance(), &CUiSignals::sig_changeSkin);
         QVERIFY(ui->initMain());
         QCOMPARE(script.seen, QStringList{"Dialog_ThemeOption"});
         QVERIFY(!CSystemManager::getInstance()->isFirstRun);
@@ -316,8 +319,8 @@ private slots:
         QVERIFY(CInkfarnDb::getInstance()->insertUser(model->authorInfo(), model->userConf()));
         signIn();
         model->authorInfo().style = Style_Light;
-        QSignalSpy skins(ui, &CUiManager::sig_changeSkin);
-        QSignalSpy clean(ui, &CUiManager::sig_CleanCreationScroll);
+        QSignalSpy skins(CUiSignals::instance(), &CUiSignals::sig_changeSkin);
+        QSignalSpy clean(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
         ui->applySkin(Style_Geek);
         QCOMPARE(skins.count(), 1);
         QCOMPARE(model->authorInfo().style, int(Style_Geek));
@@ -400,7 +403,7 @@ private slots:
         QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
         QCOMPARE(creation->property("CG").toRect(), creation->geometry());
 
-        QSignalSpy clean(ui, &CUiManager::sig_CleanCreationScroll);
+        QSignalSpy clean(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
         ui->showBookshelf();
         QCOMPARE(clean.count(), 1);
         QVERIFY(!creation->isVisible());

@@ -8,7 +8,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/DbBookRecords.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "uitestutil.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTabButton.h"

@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, count);
-        QCOMPARE(CUiManager::countWords(text), count);
+        QCOMPARE(TextRules::countWords(text), count);
     }
 
     // Mixed texts of every length around the width of the counting loop,
@@ -89,7 +89,7 @@ private slots:
     void countWordsFollowsTheRule()
     {
         QFETCH(QString, text);
-        QCOMPARE(CUiManager::countWords(text), countByRule(text));
+        QCOMPARE(TextRules::countWords(text), countByRule(text));
         QCOMPARE(TextRules::countWords(text), countByRule(text));
         // A string over another's data one unit in: not aligned as allocated.
         if (text.size() > 1) {
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, paragraphs);
         QStringList out{"stale"};
-        CUiManager::splitParagraphs(text, out);
+        TextRules::splitParagraphs(text, out);
         QCOMPARE(out, paragraphs);
     }
 
@@ -144,7 +144,7 @@ private slots:
         QFETCH(bool, spaces);
         QFETCH(QString, expected);
         QString out = "stale";
-        CUiManager::formatText(text, out, indent, spaces);
+        TextRules::formatText(text, out, indent, spaces);
         QCOMPARE(out, expected);
     }
 };

@@ -11,7 +11,7 @@
 #include "common/CExportFileName.h"
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"

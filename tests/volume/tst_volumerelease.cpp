@@ -14,7 +14,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Widget_Creation.h"

@@ -18,6 +18,7 @@
 #include <QWidgetAction>
 
 #include "../bookjobs/BookJobsServiceSession.h"
+#include "common/TextRules.h"
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -28,7 +29,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "remote/ChapterRecords.h"
+#include "records/ChapterRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
@@ -705,7 +706,7 @@ void TestVolumeTree::importDecodesEveryEncoding()
     QVERIFY(chapter);
     QCOMPARE(chapter->content, text);
     QCOMPARE(book->lastEditChapterId, chapter->localId);
-    QCOMPARE(book->wordNum, CUiManager::countWords(text));
+    QCOMPARE(book->wordNum, TextRules::countWords(text));
     // Stored at once, as the text of that chapter.
     T_Chapter stored;
     stored.localId = chapter->localId;
@@ -790,7 +791,7 @@ void TestVolumeTree::exportWritesTheChapter()
     m_tree->exportChapter(chapter);
     QCOMPARE(proposed, QStringLiteral("chapter"));
     QString formatted;
-    CUiManager::formatText(text, formatted, true, false);
+    TextRules::formatText(text, formatted, true, false);
     QVERIFY(formatted != text);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), formatted);

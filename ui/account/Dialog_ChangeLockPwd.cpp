@@ -5,7 +5,7 @@
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangeLockPwd.h"
 #include "ui/common/CFramelessWindow.h"
 

@@ -2,9 +2,10 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangePwd.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -61,5 +62,5 @@ void Dialog_ChangePwd::onSubmit()
         accept();
         return;
     }
-    CUiManager::getInstance()->showInfoTip(tr("The two passwords do not match"), 1000);
+    CUiServices::toasts().showInfoTip(tr("The two passwords do not match"), 1000);
 }

@@ -7,10 +7,12 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CProgramLauncher.h"
-#include "remote/SyncRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/SyncRecords.h"
+#include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_UpdateOnline.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -55,7 +57,6 @@ Dialog_UpdateOnline::Dialog_UpdateOnline(TS_UpdateOnline *offer, QWidget *parent
     , m_offer(offer)
 {
     ui->setupUi(this);
-    m_uiManager = CUiManager::getInstance();
     m_jobManager = CJobManager::getInstance();
     initUI();
 }
@@ -120,7 +121,7 @@ void Dialog_UpdateOnline::saveWithoutLeaving()
 {
     // The author keeps working: a refused text stays in the editor and the
     // tick stores it later.
-    if (!m_uiManager->saveChapter())
+    if (!CUiServices::editor().saveChapter())
         qWarning() << "update: the open chapter's typing is not stored yet";
     CPublicManager *model = CPublicManager::getInstance();
     CInkfarnDb *db = CInkfarnDb::getInstance();
@@ -326,7 +327,7 @@ void Dialog_UpdateOnline::fail(const QString &message)
         m_manager->deleteLater();
     m_manager = nullptr;
     if (m_offer->status != kForced) {
-        m_uiManager->showInfoTip(message, kToastMs);
+        CUiServices::toasts().showInfoTip(message, kToastMs);
         done(QDialog::Rejected);
         return;
     }

@@ -9,7 +9,6 @@ class Dialog_UpdateOnline;
 }
 
 class CJobManager;
-class CUiManager;
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -73,7 +72,6 @@ private:
     QString m_downloadPath;
     QString m_fileName;
     QString m_failure;
-    CUiManager *m_uiManager = nullptr;
     CJobManager *m_jobManager = nullptr;
 };
 

@@ -5,12 +5,13 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/CZuHeadLabel.h"
-#include "ui/creation/CToolWindowSkin.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CToolWindowSkin.h"
+#include "ui/common/CAccountInput.h"
 #include "ui_Dialog_UserInfo.h"
 
 #include <QButtonGroup>
@@ -41,7 +42,6 @@ Dialog_UserInfo::Dialog_UserInfo(QWidget *parent)
     qDebug() << "CCCC1";
     m_jobManager = CJobManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
     m_qssManager = CQssManager::getInstance();
     CToolWindowSkin::setUpFrame(this, ui->Dialog_UserInfo_Bg, ui->widgetTitle, tr("UserInfo"), QSize(358, 434));
     scaleForm();
@@ -134,7 +134,7 @@ void Dialog_UserInfo::onPictureChosen(const QString &path)
     // A file Qt cannot read would be sent as nothing and shown as nothing.
     QImageReader reader(path);
     if (!reader.canRead()) {
-        m_uiManager->showInfoTip(tr("Cannot read this picture"), kToastMs);
+        CUiServices::toasts().showInfoTip(tr("Cannot read this picture"), kToastMs);
         return;
     }
     loadHeadImg(path);
@@ -160,7 +160,7 @@ bool Dialog_UserInfo::uploadPicture()
     qDebug() << "headimg" << reply.headimg;
     if (reply.head.code == HttpCode::Success)
         return true;
-    m_uiManager->showInfoTip(CAccountInput::replyMessage(reply.head), kToastMs);
+    CUiServices::toasts().showInfoTip(CAccountInput::replyMessage(reply.head), kToastMs);
     return false;
 }
 
@@ -176,7 +176,7 @@ int Dialog_UserInfo::updateProfile(const QString &name, const QString &sex)
         return 1;
     if (reply.head.code == 0 && reply.head.msg.isEmpty())
         return 0;
-    m_uiManager->showInfoTip(reply.head.msg, kToastMs);
+    CUiServices::toasts().showInfoTip(reply.head.msg, kToastMs);
     return -1;
 }
 
@@ -222,7 +222,7 @@ void Dialog_UserInfo::onConfirm()
         reject();
         return;
     }
-    m_uiManager->showNoticeTip(updated == 1 ? tr("User modified successfully") : tr("Saved, it syncs once online"),
+    CUiServices::toasts().showNoticeTip(updated == 1 ? tr("User modified successfully") : tr("Saved, it syncs once online"),
                                kToastMs);
     m_sending = false;
     accept();

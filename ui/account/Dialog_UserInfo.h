@@ -10,7 +10,6 @@ class Dialog_UserInfo;
 class CJobManager;
 class CPublicManager;
 class CQssManager;
-class CUiManager;
 
 // The signed-in author's name, sex and head picture. It never writes the
 // author record itself: the job manager stores and sends what changed.
@@ -40,7 +39,6 @@ private:
     Ui::Dialog_UserInfo *ui;
     CJobManager *m_jobManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     QString m_picturePath;
     bool m_sending = false;

@@ -9,7 +9,7 @@
 #include "ui/app/CImBackendChoice.h"
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/devtools/CDeveloperPanel.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"

@@ -1,14 +1,13 @@
 #include "ui/app/CUiManager.h"
 
 #include "common/CCommonHelper.h"
-#include "common/TextRules.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CKeyDownReporter.h"
-#include "remote/AuthorRecords.h"
-#include "remote/BookRecords.h"
-#include "ui/app/CQssManager.h"
+#include "records/AuthorRecords.h"
+#include "records/BookRecords.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiLock.h"
 #include "ui/app/CUiPlacement.h"
 #include "ui/app/CUiToasts.h"
@@ -20,6 +19,8 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
@@ -57,6 +58,8 @@ CUiManager *CUiManager::getInstance()
 CUiManager::CUiManager()
     : QObject(nullptr)
 {
+    // First: the sections below reach the windows, which reach back here.
+    CUiServices::install({this, this, this, this, this});
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
 
@@ -66,7 +69,7 @@ CUiManager::CUiManager()
     m_toasts = std::make_unique<CUiToasts>(*this);
     m_tray = std::make_unique<CUiTray>(*this);
 
-    connect(m_qssManager, &CQssManager::sig_StyleApplied, this, &CUiManager::sig_CleanCreationScroll);
+    connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
 
     if (qApp)
         qApp->installEventFilter(this);
@@ -74,7 +77,7 @@ CUiManager::CUiManager()
     // Key-down reports from the program's own key presses where the desktop
     // backend gives none.
     auto *keyReports = new CKeyDownReporter(this);
-    connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
+    connect(keyReports, &CKeyDownReporter::keyDown, CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
     connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { resetIdleCounter(); });
 }
 
@@ -277,68 +280,6 @@ void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
         view->pollingBindWx(reply);
 }
 
-// ==== text rules ===============================================================
-
-bool CUiManager::isLayoutChar(QChar ch)
-{
-    return TextRules::isLayoutChar(ch);
-}
-
-int CUiManager::countWords(const QString &text)
-{
-    return TextRules::countWords(text);
-}
-
-void CUiManager::splitParagraphs(const QString &text, QStringList &out)
-{
-    TextRules::splitParagraphs(text, out);
-}
-
-void CUiManager::layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim)
-{
-    TextRules::layoutParagraphs(text, out, indent, spaces, trim);
-}
-
-void CUiManager::formatChapterText(const QString &text, QString &out)
-{
-    const T_CreationConf &conf = CPublicManager::getInstance()->creationConf();
-    TextRules::layoutParagraphs(text, out, conf.isIndent != 0, conf.isSpaces != 0, true);
-}
-
-void CUiManager::formatText(const QString &text, QString &out, bool indent, bool spaces)
-{
-    TextRules::formatText(text, out, indent, spaces);
-}
-
-void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
-                            bool textIsMarkup)
-{
-    TextRules::textToHtml(text, html, fontSize, lineHeight, indent, textIsMarkup);
-}
-
-QTextBlockFormat CUiManager::lineHeightFormat(int height)
-{
-    QTextBlockFormat format;
-    format.setLineHeight(height / 2, QTextBlockFormat::LineDistanceHeight);
-    format.setTopMargin(height);
-    return format;
-}
-
-void CUiManager::setLineHeight(int height, QTextEdit *edit)
-{
-    if (!edit)
-        return;
-    QTextDocument *document = edit->document();
-    // One merge over the whole text is one change of the document: it is laid
-    // out once, where a change per paragraph laid it out again each time.
-    QTextCursor whole(document);
-    whole.select(QTextCursor::Document);
-    whole.mergeBlockFormat(lineHeightFormat(height));
-    QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(document->lastBlock().position());
-    edit->setTextCursor(cursor);
-}
-
 // ==== forwarders into the writing window =======================================
 
 Widget_Creation_Content *CUiManager::creationContent() const
@@ -452,6 +393,12 @@ void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
         content->showChapter(book, chapter, true);
 }
 
+QWidget *CUiManager::gamePanel() const
+{
+    Widget_Creation_Content *content = creationContent();
+    return content ? content->gameHost() : nullptr;
+}
+
 bool CUiManager::saveChapter()
 {
     qInfo() << "CUiManager::saveChapter";
@@ -525,22 +472,22 @@ QString CUiManager::chooseSaveFileName(const QString &title, const QString &path
 
 void CUiManager::notifyUserLevelChange(int levelId, int score)
 {
-    emit sig_UserLevelChange(levelId, score);
+    emit CUiSignals::instance()->sig_UserLevelChange(levelId, score);
 }
 
 void CUiManager::notifyLevelUpgrade(int ownLevelId, int levelId)
 {
-    emit sig_LevelUpgrade(ownLevelId, levelId);
+    emit CUiSignals::instance()->sig_LevelUpgrade(ownLevelId, levelId);
 }
 
 void CUiManager::notifyUserNotice(int status, int num)
 {
-    emit sig_UserNotice(status, num);
+    emit CUiSignals::instance()->sig_UserNotice(status, num);
 }
 
 void CUiManager::notifyUserSign(int sign, const QString &message)
 {
-    emit sig_UserSign(sign, message);
+    emit CUiSignals::instance()->sig_UserSign(sign, message);
 }
 
 int CUiManager::showQuestion(const QString &title, const QString &text, const QString &button0,

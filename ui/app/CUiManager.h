@@ -12,6 +12,12 @@
 #include <memory>
 
 #include "manager/CUiBridge.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 
 struct T_Book;
 struct T_Chapter;
@@ -44,27 +50,22 @@ class CUiWindows;
 
 // The UI coordinator: owns the two main windows (the bookshelf and the
 // writing window) and the sign-in dialog, switches between them, takes the
-// launch parameter of a second start, offers the text rules that must be the
-// same everywhere, and is the signal hub between the managers and windows.
+// launch parameter of a second start, and passes the managers' news to the
+// windows (CUiSignals). The windows reach it only through the parts it
+// installs in CUiServices (toasts, placement, navigation, session, editor).
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
 // CUiPlacement, CUiToasts); the coordinator keeps their names and forwards.
-class CUiManager : public QObject, public CUiBridge
+class CUiManager : public QObject,
+                   public CUiBridge,
+                   public CUiKinds,
+                   public CWindowToasts,
+                   public CWindowPlacement,
+                   public CUiNavigation,
+                   public CUiSession,
+                   public CEditorAccess
 {
     Q_OBJECT
 public:
-    enum WindowMode { BookshelfMode = 0, CreationMode = 1 };
-    enum Page { BookListPage = 1, SpellingBeePage = 6, CreationPage = 7 };
-    enum TipKind { TipError = 0, TipSuccess = 1, TipStateOn = 2, TipStateOff = 3 };
-    // The password-lock triggers of T_SystemConf::pwdLockType.
-    enum PwdLockType { PwdLockEnabled = 1, PwdLockOnRestore = 2, PwdLockOnIdle = 4 };
-
-    // Launch parameters accepted as a room id: letters, digits, "_" and "-".
-    static constexpr int kMaxRoomIdLength = 64;
-    // Delay before a hidden sign-in dialog is deleted, and before quitting
-    // after the start lock was closed.
-    static constexpr int kDeferMs = 500;
-    static constexpr int kIdleTickMs = 1000;
-
     static CUiManager *getInstance();
     ~CUiManager() override;
 
@@ -72,23 +73,22 @@ public:
 
     // ---- windows and pages --------------------------------------------------
     bool initMain();
-    void showCreation(T_Book *book);
-    void showBookshelf();
-    void showBookShelfPage();
-    void switchPage(int page);
-    void logOut();
-    QPointer<QWidget> currentWindow() const;
-    QRect currentWindowRect() const;
+    void showCreation(T_Book *book) override;
+    void showBookshelf() override;
+    void showBookShelfPage() override;
+    void switchPage(int page) override;
+    void logOut() override;
+    QPointer<QWidget> currentWindow() const override;
+    QRect currentWindowRect() const override;
     int currentWindowHeight() const;
-    T_Chapter *currentChapter() const;
-    bool isBookshelfMode() const { return windowMode() == BookshelfMode; }
-    int themeIndex() const;
-    void applySkin(int style);
+    T_Chapter *currentChapter() const override;
+    int themeIndex() const override;
+    void applySkin(int style) override;
     bool showBindPhone();
     void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
     void writingGame();
-    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList();
-    void setSettingWidget(QWidget *widget);
+    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() override;
+    void setSettingWidget(QWidget *widget) override;
 
     Widget_Bookshelf *bookshelf() const;
     Widget_Creation *creation() const;
@@ -96,10 +96,10 @@ public:
     QWidget *settingWidget() const;
 
     // ---- state --------------------------------------------------------------
-    int page() const;
-    int windowMode() const;
-    bool hasLaunchParam() const;
-    QString launchParam() const;
+    int page() const override;
+    int windowMode() const override;
+    bool hasLaunchParam() const override;
+    QString launchParam() const override;
 
     // ---- forwarders to the bookshelf ----------------------------------------
     void addBook(TC_Books_AddBook &request, int row, bool select);
@@ -121,9 +121,9 @@ public:
     QSystemTrayIcon *trayIcon() const;
     QMenu *trayMenu() const;
     QxtGlobalShortcut *bossKey() const;
-    bool setBoosKey(const QString &key);
+    bool setBoosKey(const QString &key) override;
     void toggleBossKey();
-    void closeMainWindow();
+    void closeMainWindow() override;
     void quitApplication();
     void setPowerboot(bool on);
     static bool readExeAuto();
@@ -132,61 +132,48 @@ public:
     // ---- password lock, dark room and placement -----------------------------
     bool checkPwdLock(int type);
     void showMainWindow();
-    void setLock(bool on, bool tip);
-    bool isLocked() const;
+    void setLock(bool on, bool tip) override;
+    bool isLocked() const override;
     bool isDarkRoomApplied() const;
-    bool isUnlockShowing() const;
-    void setWindowFullScreen(bool on);
-    bool isFullScreen() const;
+    bool isUnlockShowing() const override;
+    void setWindowFullScreen(bool on) override;
+    bool isFullScreen() const override;
     void fitWindowToScreen();
-    void toggleWindowSize();
-    void showMinimized();
-    void moveToCenter(QWidget *w, QWidget *over = nullptr);
-    void moveToCursor(QWidget *w, bool free);
-    void attachMemoWindow(QWidget *memo);
+    void toggleWindowSize() override;
+    void showMinimized() override;
+    void moveToCenter(QWidget *w, QWidget *over = nullptr) override;
+    void moveToCursor(QWidget *w, bool free) override;
+    void attachMemoWindow(QWidget *memo) override;
     int idleCounter() const;
-    void resetIdleCounter();
-    // Set while a chapter name is edited in a chapter list: the editor then
-    // leaves the keyboard focus where it is.
-    bool chapterNameEditing = false;
+    void resetIdleCounter() override;
     QTimer *idleTimer() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // ---- text rules (no state) ----------------------------------------------
-    static int countWords(const QString &text);
-    static void splitParagraphs(const QString &text, QStringList &out);
-    static void formatChapterText(const QString &text, QString &out);
-    static void formatText(const QString &text, QString &out, bool indent, bool spaces);
-    // The paragraphs are escaped as text unless textIsMarkup says the caller
-    // passes markup on purpose.
-    static void textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
-                           bool textIsMarkup = false);
-    static void setLineHeight(int height, QTextEdit *edit);
-    // The paragraph spacing that belongs to a text of the given pixel height.
-    static QTextBlockFormat lineHeightFormat(int height);
-
     // ---- toasts -------------------------------------------------------------
-    void showTip(const QString &text, int kind, int msec);
-    void showInfoTip(const QString &text, int msec);
-    void showNoticeTip(const QString &text, int msec);
-    void showStateTip(const QString &text, bool on, int msec);
+    void showTip(const QString &text, int kind, int msec) override;
+    void showInfoTip(const QString &text, int msec) override;
+    void showNoticeTip(const QString &text, int msec) override;
+    void showStateTip(const QString &text, bool on, int msec) override;
     void listenToJobs();
 
     // ---- forwarders into the writing window ---------------------------------
-    void copyText();
-    void pasteText();
-    void moveCursorTo(int where);
-    void setEditorFocus();
-    void setCreationSidebar(bool show);
-    void placeFloatingButtons();
-    int checkSensitiveWords(int lists);
-    void replaceSensitiveWords(int mode);
-    void showChapter(T_Book *book, T_Chapter *chapter);
-    void refreshChapter(T_Book *book, T_Chapter *chapter);
-    void reloadChapter(T_Book *book, T_Chapter *chapter);
+    void copyText() override;
+    void pasteText() override;
+    void moveCursorTo(int where) override;
+    void setEditorFocus() override;
+    void setCreationSidebar(bool show) override;
+    void placeFloatingButtons() override;
+    int checkSensitiveWords(int lists) override;
+    void replaceSensitiveWords(int mode) override;
+    void showChapter(T_Book *book, T_Chapter *chapter) override;
+    void refreshChapter(T_Book *book, T_Chapter *chapter) override;
+    void reloadChapter(T_Book *book, T_Chapter *chapter) override;
     void renameChapterTab(int localChapterId, const QString &name);
     void chapterContent(T_Book *book, T_Chapter *chapter);
-    bool saveChapter();
+    bool saveChapter() override;
+    QWidget *gamePanel() const override;
+    bool isChapterNameEditing() const override { return m_chapterNameEditing; }
+    void setChapterNameEditing(bool editing) override { m_chapterNameEditing = editing; }
     // A chapter is about to be freed: the tabs that hold it close.
     void closeChapterTabs(int localChapterId);
     // Whether the editor holds the chapter, its typed text stored first.
@@ -209,18 +196,6 @@ public:
     int showQuestion(const QString &title, const QString &text, const QString &button0,
                      const QString &button1, int defaultIndex) override;
 
-signals:
-    void sig_Creation_Btn_Press(T_ItemData *pItem);
-    void sig_Creation_HotKey_Press(QKeyEvent *evt);
-    void sig_GlobalKeyPressed(int keyCode);
-    void sig_CleanCreationScroll();
-    void sig_CreationScrollTimer();
-    void sig_UserLevelChange(int levelId, int score);
-    void sig_LevelUpgrade(int ownLevelId, int levelId);
-    void sig_UserNotice(int status, int num);
-    void sig_UserSign(int sign, QString msg);
-    void sig_changeSkin();
-
 public slots:
     void activeWindows(QString arg);
     void onOpenUrl(QString url);
@@ -228,10 +203,10 @@ public slots:
 
 private:
     CUiManager();
-    static bool isLayoutChar(QChar ch);
-    static void layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim);
     Widget_Creation_Content *creationContent() const;
     bool onCreationPage() const;
+
+    bool m_chapterNameEditing = false;
 
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;

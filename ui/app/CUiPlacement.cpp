@@ -1,7 +1,7 @@
 #include "ui/app/CUiPlacement.h"
 
 #include "manager/CPublicManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"

@@ -1,6 +1,5 @@
 #include "ui/app/CUiTray.h"
 
-#include "common/CDeploySettings.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -8,6 +7,8 @@
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include "ui/common/CExeAutoSetting.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 namespace {
 constexpr int kLockTipMs = 1000;
 const char *const kTrayIconImage = ":/res/skin/light/main/iinkfarn.ico";
-const char *const kExeAutoKey = "system/exeAuto";
 }
 
 CUiTray::CUiTray(CUiManager &ui)
@@ -76,8 +76,8 @@ void CUiTray::setUpBossKey()
     if (!m_bossKey) {
         m_bossKey = new QxtGlobalShortcut(&m_ui);
         QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
-        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
-                         &CUiManager::sig_GlobalKeyPressed);
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, CUiSignals::instance(),
+                         &CUiSignals::sig_GlobalKeyPressed);
         // A key going down anywhere in the program counts as activity.
         QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
                          [this]() { m_ui.resetIdleCounter(); });
@@ -166,15 +166,10 @@ void CUiTray::setPowerboot(bool on)
 
 bool CUiTray::readExeAuto()
 {
-    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
-    if (!settings.contains(QLatin1String(kExeAutoKey)))
-        return false;
-    bool ok = false;
-    return settings.value(QLatin1String(kExeAutoKey)).toString().trimmed().toInt(&ok) == 1 && ok;
+    return CExeAutoSetting::read();
 }
 
 void CUiTray::writeExeAuto(bool on)
 {
-    QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kExeAutoKey), on ? 1 : 0);
+    CExeAutoSetting::write(on);
 }

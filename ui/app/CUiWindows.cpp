@@ -14,14 +14,15 @@
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
 #include "outline/COutlineController.h"
-#include "remote/AuthorRecords.h"
-#include "ui/app/CQssManager.h"
+#include "records/AuthorRecords.h"
+#include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowRetirement.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Left.h"
@@ -156,7 +157,7 @@ void CUiWindows::showCreation(T_Book *book)
 void CUiWindows::showBookshelf()
 {
     MemoItemManager::getInstance()->closeAll();
-    emit m_ui.sig_CleanCreationScroll();
+    emit CUiSignals::instance()->sig_CleanCreationScroll();
     if (m_bookshelf) {
         if (m_creation) {
             m_creation->getLeftWidget()->closePreview();
@@ -272,7 +273,7 @@ void CUiWindows::applySkin(int style)
     author.style = style;
     m_db->requireWrite(m_db->updateUser(author), "updateUser");
     m_qssManager->setStyle(style);
-    emit m_ui.sig_changeSkin();
+    emit CUiSignals::instance()->sig_changeSkin();
     if (m_bookshelf)
         m_bookshelf->changeSkin();
     if (m_creation)

@@ -2,8 +2,7 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CCoverCache.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -86,7 +85,6 @@ QAction *addEntry(QMenu *menu, const QString &text)
 CBookListDelegate::CBookListDelegate(int mode, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_publicManager(CPublicManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , m_mode(mode)

@@ -9,7 +9,6 @@
 
 class CPublicManager;
 class CQssManager;
-class CUiManager;
 class QMenu;
 
 // Draws the books of a CBookListModel: book cards in the bookshelf grid
@@ -71,7 +70,6 @@ private:
     static QPixmap picture(const QString &path, const QSize &size);
 
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     double m_scale = 1.0;
     QPixmap m_coverShade;

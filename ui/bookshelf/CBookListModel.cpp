@@ -2,7 +2,7 @@
 
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 
 namespace {
 constexpr int kTutorialBookId = -1024;

@@ -1,8 +1,7 @@
 #include "ui/bookshelf/CBookRecycleDelegate.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CBookRecycleModel.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -18,7 +17,6 @@ CBookRecycleDelegate::CBookRecycleDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
-    , m_uiManager(CUiManager::getInstance())
 {
     m_menu = new QMenu;
     CFramelessWindow::menu(m_menu);

@@ -4,7 +4,6 @@
 #include <QStyledItemDelegate>
 
 class CQssManager;
-class CUiManager;
 class QMenu;
 
 // Paints a row of the book recycle bin (name, word count, deletion time,
@@ -38,7 +37,6 @@ private:
     CQssManager *m_qssManager = nullptr;
     QMenu *m_menu = nullptr;
     double m_scale = 1.0;
-    CUiManager *m_uiManager = nullptr;
 };
 
 #endif // CBOOKRECYCLEDELEGATE_H

@@ -3,7 +3,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
+#include "records/BookRecords.h"
 
 CBookRecycleModel::CBookRecycleModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -1,6 +1,6 @@
 #include "ui/bookshelf/CSystemCoverDelegate.h"
 
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CCoverCache.h"
 
 #include <QPainter>

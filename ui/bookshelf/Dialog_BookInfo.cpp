@@ -7,14 +7,15 @@
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "records/BookRecords.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/BookDialogFrame.h"
 #include "ui/bookshelf/CSystemCoverDelegate.h"
 #include "ui/bookshelf/CoverChoice.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTextEdit.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -345,5 +346,5 @@ void Dialog_BookInfo::save()
     if (ok)
         accept();
     else
-        CUiManager::getInstance()->showInfoTip(tr("Failed to save book information"), 1000);
+        CUiServices::toasts().showInfoTip(tr("Failed to save book information"), 1000);
 }

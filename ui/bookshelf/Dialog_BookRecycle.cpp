@@ -4,12 +4,13 @@
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
 #include "manager/CPublicManager.h"
-#include "remote/BookRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/BookRecords.h"
 #include "ui/bookshelf/BookDialogFrame.h"
 #include "ui/bookshelf/CBookRecycleDelegate.h"
 #include "ui/bookshelf/CBookRecycleModel.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
 #include <QListView>
@@ -19,7 +20,6 @@
 Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
     : QDialog(parent)
     , m_publicManager(CPublicManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , ui(new Ui::Dialog_BookRecycle)
 {
     ui->setupUi(this);
@@ -69,7 +69,7 @@ void Dialog_BookRecycle::onRestore(int index, int localBookId, const QString &bo
         request.custom.jobType = JobType::BookRestore;
         request.update_time = int(CCommonHelper::currentServerTime());
         if (!m_model->restoreBook(index, request))
-            m_uiManager->showInfoTip(tr("Failed to restore book"), 1000);
+            CUiServices::toasts().showInfoTip(tr("Failed to restore book"), 1000);
     }
     showPage();
 }
@@ -87,7 +87,7 @@ void Dialog_BookRecycle::onDelete(int index, int localBookId, const QString &boo
         request.custom.jobType = JobType::BookDeleteHard;
         request.update_time = int(CCommonHelper::currentServerTime());
         if (!m_model->deleteBook(index, request))
-            m_uiManager->showInfoTip(tr("Failed to delete book"), 1000);
+            CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
     }
     showPage();
 }

@@ -7,7 +7,6 @@ class CBaseTitleBar;
 class CBookRecycleDelegate;
 class CBookRecycleModel;
 class CPublicManager;
-class CUiManager;
 class QListView;
 class QStackedWidget;
 namespace Ui {
@@ -37,7 +36,6 @@ private:
     void showPage();
 
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CBookRecycleModel *m_model = nullptr;
     CBookRecycleDelegate *m_delegate = nullptr;
     CBaseTitleBar *m_title = nullptr;

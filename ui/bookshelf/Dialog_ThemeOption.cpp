@@ -4,7 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
 #include "ui/common/CFramelessWindow.h"
 

@@ -3,9 +3,10 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QListView>
@@ -49,7 +50,7 @@ Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
         CPublicManager *model = CPublicManager::getInstance();
         if (T_Book *book = model->getBookByLocalId(localBookId)) {
             model->setCurrentBookId(localBookId);
-            CUiManager::getInstance()->showCreation(book);
+            CUiServices::navigation().showCreation(book);
         }
     });
 }

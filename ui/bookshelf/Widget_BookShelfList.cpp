@@ -1,6 +1,7 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui_Widget_BookShelfList.h"
 
+#include "manager/CUiBridge.h"
 #include "outline/COutlineController.h"
 
 #include "common/CCommonHelper.h"
@@ -10,8 +11,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "remote/BookRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/BookRecords.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
 #include "ui/bookshelf/CSystemCovers.h"
@@ -21,6 +21,9 @@
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
 #include <QDebug>
@@ -45,7 +48,6 @@ Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
     : QWidget(parent)
     , m_publicManager(CPublicManager::getInstance())
     , m_jobManager(CJobManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , ui(new Ui::Widget_BookShelfList)
 {
@@ -185,7 +187,7 @@ void Widget_BookShelfList::openOutline(T_Book *book)
 
 void Widget_BookShelfList::showOutlineBall()
 {
-    if (!m_uiManager->isBookshelfMode())
+    if (!CUiServices::navigation().isBookshelfMode())
         return;
     m_outlineBall->move(width() - m_outlineBall->width() / 2, int(16 * m_scale));
     m_outlineBall->show();
@@ -206,7 +208,7 @@ void Widget_BookShelfList::onOpen(int localBookId)
     if (!book)
         return;
     m_publicManager->setCurrentBookId(book->localId);
-    m_uiManager->showCreation(book);
+    CUiServices::navigation().showCreation(book);
 }
 
 void Widget_BookShelfList::onExport(int localBookId)
@@ -248,13 +250,13 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
         return;
     }
     if (!m_jobManager->books_delete(request))
-        m_uiManager->showInfoTip(tr("Failed to delete book"), 1000);
+        CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
 }
 
 void Widget_BookShelfList::onImport()
 {
-    if (m_uiManager->isImportRunning()) {
-        m_uiManager->showStateTip(tr("importing book"), true, 1000);
+    if (CUiBridge::instance()->isImportRunning()) {
+        CUiServices::toasts().showStateTip(tr("importing book"), true, 1000);
         return;
     }
     QPointer<Widget_BookShelfList> self(this);
@@ -299,7 +301,7 @@ T_Book *Widget_BookShelfList::createBook(const QString &title)
     if (m_jobManager->books_add(request))
         book = m_publicManager->getBookByLocalId(request.custom.localBookId);
     if (!book)
-        m_uiManager->showInfoTip(tr("Failed to add book"), 1000);
+        CUiServices::toasts().showInfoTip(tr("Failed to add book"), 1000);
     return book;
 }
 

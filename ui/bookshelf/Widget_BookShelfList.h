@@ -9,7 +9,6 @@ class CBookListModel;
 class CIconButton;
 class CJobManager;
 class CPublicManager;
-class CUiManager;
 class QListView;
 class QPropertyAnimation;
 class QPushButton;
@@ -76,7 +75,6 @@ private:
 
     CPublicManager *m_publicManager = nullptr;
     CJobManager *m_jobManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     QStringListModel *m_coverModel = nullptr;
     QPointer<QWidget> m_outlineView;
     QPropertyAnimation *m_ballAnimation = nullptr;

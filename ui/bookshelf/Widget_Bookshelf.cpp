@@ -12,16 +12,21 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
-#include "remote/AuthorRecords.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "records/AuthorRecords.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CBookshelfSkin.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/common/CWindowShadow.h"
@@ -47,7 +52,6 @@ Widget_Bookshelf::Widget_Bookshelf(QWidget *parent)
 {
     ui->setupUi(this);
     m_qssManager = CQssManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     m_jobManager = CJobManager::getInstance();
     m_systemManager = CSystemManager::getInstance();
@@ -148,9 +152,9 @@ void Widget_Bookshelf::initConnects()
         qDebug() << "CCCC0";
         showProfileDialog();
     });
-    connect(m_uiManager, &CUiManager::sig_LevelUpgrade, this,
+    connect(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade, this,
             [this](int, int levelId) { showGradingFrame(levelId); });
-    connect(m_uiManager, &CUiManager::sig_UserNotice, this, [this](int status, int num) {
+    connect(CUiSignals::instance(), &CUiSignals::sig_UserNotice, this, [this](int status, int num) {
         if (status == 0 || status == 1)
             ui->btnFeedback->setCount(status == 1, num);
     });
@@ -190,7 +194,7 @@ void Widget_Bookshelf::onTabClicked(QAbstractButton *button)
         page = 4;
     if (page < 0)
         return;
-    m_uiManager->switchPage(page);
+    CUiServices::navigation().switchPage(page);
     m_lastTab = button;
 }
 
@@ -207,7 +211,7 @@ void Widget_Bookshelf::onCompetitionTab()
         return;
     m_checkingNetwork = false;
     if (state == CSystemManager::kNoNetwork) {
-        m_uiManager->showInfoTip(tr("network error"), kToastMs);
+        CUiServices::toasts().showInfoTip(tr("network error"), kToastMs);
         if (getContent()->isTabPage()) {
             if (m_lastTab)
                 m_lastTab->setChecked(true);
@@ -217,7 +221,7 @@ void Widget_Bookshelf::onCompetitionTab()
         }
         return;
     }
-    m_uiManager->switchPage(6);
+    CUiServices::navigation().switchPage(6);
     m_lastTab = ui->btnSpellingBee;
 }
 
@@ -337,7 +341,7 @@ int Widget_Bookshelf::frameMargin() const
 
 void Widget_Bookshelf::updateFrameState()
 {
-    const bool filled = m_uiManager->isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
+    const bool filled = CUiServices::placement().isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
     const int margin = filled ? 0 : CWindowShadow::margin(kFrameMargin);
     ui->layoutMain->setContentsMargins(margin, margin, margin, margin);
     m_frameless->setMovable(!filled);
@@ -392,8 +396,8 @@ void Widget_Bookshelf::startGuide()
 
 void Widget_Bookshelf::closeEvent(QCloseEvent *event)
 {
-    if (m_uiManager->isLocked()) {
-        m_uiManager->showInfoTip(tr("Currently locked"), kToastMs);
+    if (CUiServices::session().isLocked()) {
+        CUiServices::toasts().showInfoTip(tr("Currently locked"), kToastMs);
         event->ignore();
         return;
     }

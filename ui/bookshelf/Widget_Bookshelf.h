@@ -8,7 +8,6 @@ class CJobManager;
 class CPublicManager;
 class CQssManager;
 class CSystemManager;
-class CUiManager;
 class NcFramelessHelper;
 class QAbstractButton;
 class QButtonGroup;
@@ -87,7 +86,6 @@ private:
     void keepNormalGeometry();
 
     CQssManager *m_qssManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CJobManager *m_jobManager = nullptr;
     CSystemManager *m_systemManager = nullptr;

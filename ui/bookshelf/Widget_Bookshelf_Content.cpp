@@ -8,9 +8,10 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWebPageHost.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/bookshelf/Widget_Setting.h"
@@ -49,7 +50,6 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
 {
     ui->setupUi(this);
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
     createWarmUpView();
     m_bookList = new Widget_BookShelfList(this);
     m_setting = new Widget_Setting(this);
@@ -239,7 +239,7 @@ void Widget_Bookshelf_Content::loadFeedBack()
 {
     if (!m_feedbackHost)
         return;
-    const QString script = feedbackScript(m_uiManager->themeIndex(), m_publicManager->authorInfo().token,
+    const QString script = feedbackScript(CUiServices::session().themeIndex(), m_publicManager->authorInfo().token,
                                           m_publicManager->updateVersionName);
     m_feedbackHost->runJavaScript(script);
 }
@@ -261,7 +261,7 @@ void Widget_Bookshelf_Content::installStatisticsPage()
 void Widget_Bookshelf_Content::loadStatistics()
 {
     installStatisticsPage();
-    const int theme = m_uiManager->themeIndex();
+    const int theme = CUiServices::session().themeIndex();
     QString data;
     QPointer<Widget_Bookshelf_Content> self(this);
     CJobManager::getInstance()->statisticsPageData(data);

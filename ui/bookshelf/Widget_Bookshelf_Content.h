@@ -6,7 +6,6 @@
 #include <functional>
 
 class CPublicManager;
-class CUiManager;
 class CWebEngineObject;
 class CWebPageHost;
 class QWebChannel;
@@ -75,7 +74,6 @@ private:
     void runGameStatus();
 
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     Widget_BookShelfList *m_bookList = nullptr;
     Widget_Setting *m_setting = nullptr;
     Widget_PersonalData *m_personalData = nullptr;

@@ -5,9 +5,13 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
+#include "ui/common/CBookshelfSkin.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
@@ -28,7 +32,6 @@ Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
     , ui(new Ui::Widget_Bookshelf_Top)
 {
     ui->setupUi(this);
-    m_uiManager = CUiManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
     m_scale = DPIAdapter::getInstance()->getScale();
@@ -79,27 +82,27 @@ void Widget_Bookshelf_Top::initConnects()
     auto manualSync = []() { CJobManager::getInstance()->beginManualSyn(true); };
     connect(ui->btnSync, &QPushButton::clicked, this, manualSync);
     connect(ui->btn_syn, &QPushButton::clicked, this, manualSync);
-    connect(ui->btn_style, &QPushButton::clicked, this, [this]() { m_uiManager->switchPage(8); });
+    connect(ui->btn_style, &QPushButton::clicked, this, [this]() { CUiServices::navigation().switchPage(8); });
     connect(ui->btn_setup, &QPushButton::clicked, this, [this]() {
         m_group->setExclusive(true);
-        m_uiManager->switchPage(2);
+        CUiServices::navigation().switchPage(2);
     });
     connect(ui->btn_msg, &QPushButton::clicked, this, [this]() {
         m_group->setExclusive(true);
-        m_uiManager->switchPage(5);
+        CUiServices::navigation().switchPage(5);
     });
     connect(ui->btn_min, &QPushButton::clicked, this, [this]() {
-        if (!m_uiManager->isLocked())
-            m_uiManager->showMinimized();
+        if (!CUiServices::session().isLocked())
+            CUiServices::placement().showMinimized();
     });
     connect(ui->btn_max, &QPushButton::clicked, this, [this]() {
-        if (m_uiManager->isLocked()) {
+        if (CUiServices::session().isLocked()) {
             ui->btn_max->setChecked(true);
             return;
         }
-        m_uiManager->toggleWindowSize();
+        CUiServices::placement().toggleWindowSize();
     });
-    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { m_uiManager->closeMainWindow(); });
+    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { CUiServices::session().closeMainWindow(); });
 }
 
 QString Widget_Bookshelf_Top::syncMovieFile(int theme)
@@ -129,7 +132,7 @@ void Widget_Bookshelf_Top::changeSkin()
 
 void Widget_Bookshelf_Top::updateMaxButton()
 {
-    if (m_uiManager->isLocked()) {
+    if (CUiServices::session().isLocked()) {
         ui->btn_max->setChecked(true);
         return;
     }
@@ -194,9 +197,9 @@ void Widget_Bookshelf_Top::finishSynData(bool success)
     ui->labelSyncTip->hide();
     m_syncTimer->stop();
     if (success)
-        m_uiManager->showNoticeTip(tr("Synchronous success"), kToastMs);
+        CUiServices::toasts().showNoticeTip(tr("Synchronous success"), kToastMs);
     else
-        m_uiManager->showInfoTip(tr("Synchronization failure"), kToastMs);
+        CUiServices::toasts().showInfoTip(tr("Synchronization failure"), kToastMs);
 }
 
 void Widget_Bookshelf_Top::clearChecked()

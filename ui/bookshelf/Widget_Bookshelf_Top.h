@@ -5,7 +5,6 @@
 
 class CPublicManager;
 class CQssManager;
-class CUiManager;
 class QButtonGroup;
 class QLabel;
 class QMovie;
@@ -54,7 +53,6 @@ private:
     void onSyncTick();
     void finishSynData(bool success);
 
-    CUiManager *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     QMovie *m_movie = nullptr;

@@ -4,8 +4,8 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CBookshelfSkin.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "ui_Widget_PersonalData.h"
 
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -10,11 +10,16 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/AuthorRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/AuthorRecords.h"
 #include "ui/bookshelf/CSettingDialogs.h"
 #include "ui/bookshelf/CSettingsSkin.h"
+#include "ui/common/CExeAutoSetting.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/login/Widget_WeChatLogin.h"
 
@@ -65,10 +70,9 @@ Widget_Setting::Widget_Setting(QWidget *parent)
 {
     ui->setupUi(this);
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
     m_jobManager = CJobManager::getInstance();
     m_scale = DPIAdapter::getInstance()->getScale();
-    m_uiManager->setSettingWidget(this);
+    CUiServices::navigation().setSettingWidget(this);
     ui->lineEditBoss->installEventFilter(this);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->buttonGroup->setId(ui->radioButton_tray, 0);
@@ -86,7 +90,7 @@ Widget_Setting::Widget_Setting(QWidget *parent)
     initData();
     initConnects();
     applySkin();
-    connect(m_uiManager, &CUiManager::sig_changeSkin, this, &Widget_Setting::applySkin);
+    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &Widget_Setting::applySkin);
 }
 
 Widget_Setting::~Widget_Setting()
@@ -105,7 +109,7 @@ void Widget_Setting::save()
     // The choice holds for this run either way; the author learns that it
     // will not survive a restart.
     if (!m_jobManager->updateSystemConf(m_publicManager->systemConf(), m_publicManager->userConf().uid))
-        m_uiManager->showInfoTip(tr("The settings could not be stored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
 }
 
 void Widget_Setting::showEvent(QShowEvent *event)
@@ -124,7 +128,7 @@ void Widget_Setting::initData()
              << QStringLiteral("Ctrl+Shift+Z");
 
     const T_SystemConf system = m_publicManager->systemConf();
-    ui->checkBox_auto->setChecked(CUiManager::readExeAuto());
+    ui->checkBox_auto->setChecked(CExeAutoSetting::read());
     ui->checkBox_number->setChecked(system.isShowMsgPt != 0);
     ui->checkBox_notice->setChecked(system.isRecvMsg != 0);
     // Nothing in the program acts on these two flags: shown, not offered.
@@ -193,7 +197,7 @@ void Widget_Setting::initConnects()
     connect(ui->buttonGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), ui->buttonGroup,
             [this](QAbstractButton *button) { onCloseBehaviour(button); });
     connect(ui->checkBox_auto, &QCheckBox::stateChanged, this,
-            [](int state) { CUiManager::writeExeAuto(state == Qt::Checked); });
+            [](int state) { CExeAutoSetting::write(state == Qt::Checked); });
     connect(ui->checkBox_audio, &QCheckBox::stateChanged, this, [this](int state) {
         m_publicManager->systemConf().isSound = state == Qt::Checked ? 1 : 0;
         save();
@@ -314,7 +318,7 @@ void Widget_Setting::onChangeLockPassword()
         return;
     m_publicManager->systemConf().pwdLockPwd = CLockPassword::derive(password);
     save();
-    m_uiManager->showNoticeTip(tr("Changed password lock password successfully"), kTipMs);
+    CUiServices::toasts().showNoticeTip(tr("Changed password lock password successfully"), kTipMs);
 }
 
 void Widget_Setting::onForgotLockPassword()
@@ -330,7 +334,7 @@ void Widget_Setting::onForgotLockPassword()
     system.pwdLockType = 0;
     system.pwdLockTime = 0;
     m_jobManager->logoutReset();
-    m_uiManager->logOut();
+    CUiServices::navigation().logOut();
 }
 
 // ---- account ------------------------------------------------------------------
@@ -377,13 +381,13 @@ void Widget_Setting::onChangeAccountPassword()
     if (!self)
         return;
     if (reply.head.code == 200) {
-        m_uiManager->showNoticeTip(tr("Password changed successfully"), kTipMs);
+        CUiServices::toasts().showNoticeTip(tr("Password changed successfully"), kTipMs);
         return;
     }
     // No answer at all leaves the message empty: say what happened.
     const QString message = reply.head.msg.isEmpty() ? tr("Network error, please try again later") : reply.head.msg;
     qDebug() << message;
-    m_uiManager->showInfoTip(message, kTipMs);
+    CUiServices::toasts().showInfoTip(message, kTipMs);
 }
 
 void Widget_Setting::onChangeAccount()
@@ -394,16 +398,16 @@ void Widget_Setting::onChangeAccount()
                                                   tr("Ok"), tr("Cancel"), 0);
     if (!self || answer != 0)
         return;
-    if (m_uiManager->isLocked()) {
-        m_uiManager->showInfoTip(tr("You cant change your account under the black room"), kTipMs);
+    if (CUiServices::session().isLocked()) {
+        CUiServices::toasts().showInfoTip(tr("You cant change your account under the black room"), kTipMs);
         return;
     }
     if (CSpellingBeeManager::getInstance()->roomStatus() == 2) {
-        m_uiManager->showInfoTip(tr("please quit the game room first!"), kTipMs);
+        CUiServices::toasts().showInfoTip(tr("please quit the game room first!"), kTipMs);
         return;
     }
     m_jobManager->logoutReset();
-    m_uiManager->logOut();
+    CUiServices::navigation().logOut();
 }
 
 // ---- boss key -----------------------------------------------------------------
@@ -416,7 +420,7 @@ void Widget_Setting::onRestoreBossKey()
 
 void Widget_Setting::applyBossKey(const QString &key)
 {
-    if (!m_uiManager->setBoosKey(key)) {
+    if (!CUiServices::session().setBoosKey(key)) {
         ui->lineEditBoss->clear();
         ui->labelError->setText(tr("Shortcut key conflict"));
         return;

@@ -8,7 +8,6 @@
 
 class CJobManager;
 class CPublicManager;
-class CUiManager;
 class QAbstractButton;
 class Widget_WeChatLogin;
 
@@ -69,7 +68,6 @@ private:
 
     Widget_WeChatLogin *m_bindWindow = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CJobManager *m_jobManager = nullptr;
     bool m_keyCaptured = false;
     QString m_capturedKey;

@@ -4,10 +4,13 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowToasts.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -24,7 +27,6 @@ Widget_ThemeSettings::Widget_ThemeSettings(QWidget *parent)
     , ui(new Ui::Widget_ThemeSettings)
 {
     ui->setupUi(this);
-    m_uiManager = CUiManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     ui->label_line->setObjectName(QStringLiteral("CommonLine"));
     connect(ui->buttonGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
@@ -32,7 +34,7 @@ Widget_ThemeSettings::Widget_ThemeSettings(QWidget *parent)
     connect(ui->btnCustom, &QPushButton::clicked, this, &Widget_ThemeSettings::selectCustomTheme);
     m_formSheet = styleSheet();
     applySkin();
-    connect(m_uiManager, &CUiManager::sig_changeSkin, this, &Widget_ThemeSettings::applySkin);
+    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &Widget_ThemeSettings::applySkin);
 }
 
 Widget_ThemeSettings::~Widget_ThemeSettings()
@@ -88,7 +90,7 @@ void Widget_ThemeSettings::onThemeClicked(QAbstractButton *button)
         style = Style_Green;
     else if (button == ui->btnThemeGeek)
         style = Style_Geek;
-    m_uiManager->applySkin(style);
+    CUiServices::session().applySkin(style);
     m_lastChecked = qobject_cast<QPushButton *>(button);
 }
 
@@ -121,10 +123,10 @@ void Widget_ThemeSettings::selectCustomTheme()
     if (file.isEmpty())
         return;
     if (!storeCustomPicture(file)) {
-        m_uiManager->showInfoTip(tr("Theme picture could not be saved"), kTipMs);
+        CUiServices::toasts().showInfoTip(tr("Theme picture could not be saved"), kTipMs);
         return;
     }
-    m_uiManager->applySkin(Style_Custom);
+    CUiServices::session().applySkin(Style_Custom);
     ui->buttonGroup->setExclusive(false);
     if (m_lastChecked)
         m_lastChecked->setChecked(false);

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class CPublicManager;
-class CUiManager;
 class QAbstractButton;
 class QPushButton;
 
@@ -34,7 +33,6 @@ private:
     bool storeCustomPicture(const QString &file);
     void applySkin();
 
-    CUiManager *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     QPushButton *m_lastChecked = nullptr;
     QString m_formSheet;

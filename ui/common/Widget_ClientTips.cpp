@@ -2,7 +2,7 @@
 #include "ui_Widget_ClientTips.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -5,8 +5,9 @@
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QKeyEvent>
@@ -69,7 +70,7 @@ void CColorDialog::onConfirm()
 {
     // Applied for this run either way; the author learns it is not kept.
     if (!m_jobs->updateCreationConf(m_public->creationConf(), m_public->userConf().uid))
-        CUiManager::getInstance()->showInfoTip(tr("The settings could not be stored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }
 

@@ -1,8 +1,8 @@
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
 
 #include "common/CCommonHelper.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiSignals.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -15,11 +15,10 @@ constexpr qint64 kIdleSeconds = 2;
 Createtion_TextEdit_VScroll::Createtion_TextEdit_VScroll(QWidget *parent)
     : QScrollBar(parent)
     , m_qss(CQssManager::getInstance())
-    , m_ui(CUiManager::getInstance())
 {
     initEffect();
-    connect(m_ui, &CUiManager::sig_CleanCreationScroll, this, &Createtion_TextEdit_VScroll::clean);
-    connect(m_ui, &CUiManager::sig_CreationScrollTimer, this, &Createtion_TextEdit_VScroll::onTimer);
+    connect(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll, this, &Createtion_TextEdit_VScroll::clean);
+    connect(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer, this, &Createtion_TextEdit_VScroll::onTimer);
 }
 
 Createtion_TextEdit_VScroll::~Createtion_TextEdit_VScroll() = default;

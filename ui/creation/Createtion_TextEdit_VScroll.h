@@ -4,7 +4,6 @@
 #include <QScrollBar>
 
 class CQssManager;
-class CUiManager;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
@@ -41,7 +40,6 @@ private:
     void fade(double from, double to);
 
     CQssManager *m_qss = nullptr;
-    CUiManager *m_ui = nullptr;
     bool m_hover = false;
     qint64 m_lastActivity = 0;
     bool m_shown = false;

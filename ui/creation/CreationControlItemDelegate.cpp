@@ -3,8 +3,8 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 #include <QListView>
@@ -41,7 +41,6 @@ CreationControlItemDelegate::CreationControlItemDelegate(int type, QObject *pare
     , m_qss(CQssManager::getInstance())
     , m_family(QStringLiteral("微软雅黑"))
     , m_type(type)
-    , m_ui(CUiManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
 {
 }
@@ -298,7 +297,7 @@ void CreationControlItemDelegate::onItemClicked(QObject *watched, QMouseEvent *e
     T_ItemData *item = itemAt(index.row());
     if (!item)
         return;
-    emit m_ui->sig_Creation_Btn_Press(item);
+    emit CUiSignals::instance()->sig_Creation_Btn_Press(item);
     if (item->closeOnClick) {
         if (auto *top = qobject_cast<QWidget *>(CCommonHelper::topLevelParent(view)))
             top->close();

@@ -6,7 +6,6 @@
 
 struct T_ItemData;
 class CQssManager;
-class CUiManager;
 class QListView;
 class QMouseEvent;
 
@@ -62,7 +61,6 @@ private:
     QString m_family;
     int m_type = 0;
     QList<T_ItemData *> *m_items = nullptr;
-    CUiManager *m_ui = nullptr;
     double m_scale = 1.0;
 };
 

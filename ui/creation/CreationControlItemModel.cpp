@@ -2,7 +2,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 namespace {
@@ -31,7 +31,7 @@ CreationControlItemModel::CreationControlItemModel(int type, QObject *parent)
     for (int i = 0; i < m_items.size(); ++i)
         rows << QString();
     setStringList(rows);
-    connect(CUiManager::getInstance(), &CUiManager::sig_Creation_Btn_Press, this,
+    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this,
             &CreationControlItemModel::on_Creation_Btn_Press);
 }
 

@@ -2,7 +2,10 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -38,11 +41,10 @@ QSoundEffect *makeSound(const char *path)
 Creation_TextEdit::Creation_TextEdit(QWidget *parent)
     : QTextEdit(parent)
     , m_public(CPublicManager::getInstance())
-    , m_ui(CUiManager::getInstance())
 {
     installEventFilter(this);
     initContextMenu();
-    connect(m_ui, &CUiManager::sig_GlobalKeyPressed, this, &Creation_TextEdit::on_GlobalKeyPressed);
+    connect(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed, this, &Creation_TextEdit::on_GlobalKeyPressed);
     connect(this, &QTextEdit::redoAvailable, this, [this](bool on) {
         redoAvailable = on;
         m_redoEntry->setEnabled(on);
@@ -107,11 +109,11 @@ bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
             const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
             if (mods == Qt::ControlModifier && m_focus) {
                 switch (key->key()) {
-                case Qt::Key_C: m_ui->copyText(); return true;
-                case Qt::Key_V: m_ui->pasteText(); return true;
-                case Qt::Key_Up: m_ui->moveCursorTo(0); return true;
-                case Qt::Key_Down: m_ui->moveCursorTo(1); return true;
-                case Qt::Key_S: m_ui->saveChapter(); return true;  // a refusal is told by the save itself
+                case Qt::Key_C: CUiServices::editor().copyText(); return true;
+                case Qt::Key_V: CUiServices::editor().pasteText(); return true;
+                case Qt::Key_Up: CUiServices::editor().moveCursorTo(0); return true;
+                case Qt::Key_Down: CUiServices::editor().moveCursorTo(1); return true;
+                case Qt::Key_S: CUiServices::editor().saveChapter(); return true;  // a refusal is told by the save itself
                 default: break;
                 }
             }
@@ -291,7 +293,7 @@ void Creation_TextEdit::initSounds()
 
 void Creation_TextEdit::on_GlobalKeyPressed(int keyCode)
 {
-    m_ui->resetIdleCounter();
+    CUiServices::session().resetIdleCounter();
     if (!m_focus || isIgnoredKey(keyCode))
         return;
     T_WritingState &state = m_public->writingState();
@@ -330,7 +332,7 @@ QAction *Creation_TextEdit::addEntry(const QString &text, int id)
 void Creation_TextEdit::emitItem(int id)
 {
     m_item.id = id;
-    emit m_ui->sig_Creation_Btn_Press(&m_item);
+    emit CUiSignals::instance()->sig_Creation_Btn_Press(&m_item);
     const T_CreationConf &conf = m_public->creationConf();
     if (id == 29)
         m_boldEntry->setIcon(checkIcon(CCommonHelper::isTrue(conf.isBlod)));

@@ -6,7 +6,6 @@
 #include "ui/creation/T_ItemData.h"
 
 class CPublicManager;
-class CUiManager;
 class Createtion_TextEdit_VScroll;
 class QMenu;
 class QAction;
@@ -96,7 +95,6 @@ private:
     QString m_openingMark;
     bool m_focus = false;
     CPublicManager *m_public = nullptr;
-    CUiManager *m_ui = nullptr;
     QMenu *m_menu = nullptr;
     QMenu *m_sizeMenu = nullptr;
     QMenu *m_familyMenu = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/creation/Dialog_Reboot.h"
 
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_Reboot.h"
 
 #include "platform/CPowerActions.h"

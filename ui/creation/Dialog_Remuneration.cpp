@@ -1,7 +1,7 @@
 #include "ui/creation/Dialog_Remuneration.h"
 
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_Remuneration.h"
 
 #include <QRegExpValidator>

@@ -3,9 +3,10 @@
 #include "db/DbConfRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui_Dialog_WritingLock.h"
 
 #include <QRegExpValidator>
@@ -62,17 +63,16 @@ void Dialog_WritingLock::switchMode(int id)
 
 void Dialog_WritingLock::checkInput()
 {
-    CUiManager *uiManager = CUiManager::getInstance();
     const bool byTime = ui->radioButtonTime->isChecked();
     const int minutes = ui->lineEditTime->text().toInt();
     const int words = ui->lineEditWords->text().toInt();
     if (byTime) {
         if (minutes < kMinMinutes || minutes > kMaxMinutes) {
-            uiManager->showInfoTip(tr("Lock time: minimum 10 minutes, maximum 24 hours"), 1000);
+            CUiServices::toasts().showInfoTip(tr("Lock time: minimum 10 minutes, maximum 24 hours"), 1000);
             return;
         }
     } else if (words < kMinWords || words > kMaxWords) {
-        uiManager->showInfoTip(tr("Lock words minimum 1000, maximum 200,000"), 1000);
+        CUiServices::toasts().showInfoTip(tr("Lock words minimum 1000, maximum 200,000"), 1000);
         return;
     }
     CPublicManager *model = CPublicManager::getInstance();
@@ -84,7 +84,7 @@ void Dialog_WritingLock::checkInput()
     if (!CJobManager::getInstance()->updateWriteLock(lock, model->authorInfo().uid)) {
         // Nothing is locked that the store does not hold.
         lock = before;
-        uiManager->showInfoTip(tr("The lock could not be saved"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The lock could not be saved"), 2000);
         return;
     }
     accept();

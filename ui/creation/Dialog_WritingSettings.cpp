@@ -4,8 +4,9 @@
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/CFramelessWindow.h"
 
 Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
@@ -57,6 +58,6 @@ void Dialog_WritingSettings::onConfirm()
     conf.isSpaces = ui->checkBoxSpacing->isChecked() ? 1 : 0;
     // Applied for this run either way; the author learns it is not kept.
     if (!m_jobs->updateCreationConf(conf, m_public->userConf().uid))
-        CUiManager::getInstance()->showInfoTip(tr("The settings could not be stored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }

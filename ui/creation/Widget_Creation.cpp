@@ -10,8 +10,12 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
 #include "platform/CFullScreenBorder.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -44,7 +48,6 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     : QWidget(parent)
     , m_jobManager(CJobManager::getInstance())
     , m_publicManager(CPublicManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , m_systemManager(CSystemManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , ui(new Ui::Widget_Creation)
@@ -224,7 +227,7 @@ void Widget_Creation::placeLockButton(int y)
 
 void Widget_Creation::setPanelLayout()
 {
-    if (m_uiManager->isFullScreen())
+    if (CUiServices::placement().isFullScreen())
         layOutFullScreen();
     else
         layOutWindowed();
@@ -299,7 +302,7 @@ void Widget_Creation::syncLockButton()
 
 void Widget_Creation::onLockClicked(bool checked)
 {
-    if (m_uiManager->isFullScreen()) {
+    if (CUiServices::placement().isFullScreen()) {
         m_leftPinned = checked;
         if (checked)
             slideLeftIn();
@@ -390,7 +393,7 @@ void Widget_Creation::hoverFullScreen(const QPoint &pos)
 bool Widget_Creation::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && watched == getContentWidget()->getTextEdit()->viewport()
-        && m_uiManager->isFullScreen())
+        && CUiServices::placement().isFullScreen())
         hoverFullScreen(static_cast<QMouseEvent *>(event)->pos());
     return QWidget::eventFilter(watched, event);
 }
@@ -418,8 +421,8 @@ void Widget_Creation::showGuide(int step, bool fullScreen)
 
 void Widget_Creation::closeEvent(QCloseEvent *event)
 {
-    if (m_uiManager->isLocked()) {
-        m_uiManager->showInfoTip(tr("Currently locked"), 1000);
+    if (CUiServices::session().isLocked()) {
+        CUiServices::toasts().showInfoTip(tr("Currently locked"), 1000);
         event->ignore();
         return;
     }
@@ -433,13 +436,13 @@ void Widget_Creation::closeEvent(QCloseEvent *event)
 
 void Widget_Creation::keyPressEvent(QKeyEvent *event)
 {
-    if (m_uiManager->isFullScreen() && event->key() == Qt::Key_Escape && !m_uiManager->isLocked()
+    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CUiServices::session().isLocked()
         && m_systemManager->userGuide == kGuideFinished)
-        m_uiManager->setWindowFullScreen(false);
+        CUiServices::placement().setWindowFullScreen(false);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool functionKey = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12;
     if (mods == Qt::ControlModifier || (mods == Qt::NoModifier && functionKey))
-        emit m_uiManager->sig_Creation_HotKey_Press(event);
+        emit CUiSignals::instance()->sig_Creation_HotKey_Press(event);
     QWidget::keyPressEvent(event);
 }
 

@@ -10,7 +10,6 @@ class CJobManager;
 class CPublicManager;
 class CQssManager;
 class CSystemManager;
-class CUiManager;
 class NcFramelessHelper;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
@@ -106,7 +105,6 @@ private:
 
     CJobManager *m_jobManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CSystemManager *m_systemManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     NcFramelessHelper *m_frameless = nullptr;

@@ -6,7 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiSignals.h"
 
 #include <QDebug>
 
@@ -21,7 +21,6 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     , ui(new Ui::Widget_Creation_Bottom)
     , m_public(CPublicManager::getInstance())
     , m_system(CSystemManager::getInstance())
-    , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
     scaleForm(DPIAdapter::getInstance()->getScale());
@@ -32,7 +31,7 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     ui->btn_write->setChecked(true);
     ui->btn_free->setChecked(true);
     connect(ui->btn_setMoney, &QPushButton::clicked, this, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
-    connect(m_ui, &CUiManager::sig_UserLevelChange, this, [this](int levelId, int score) {
+    connect(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange, this, [this](int levelId, int score) {
         updateLevle(levelId, score - m_system->getLevelScore(levelId));
     });
     CSpellingBeeManager *game = CSpellingBeeManager::getInstance();

@@ -5,7 +5,6 @@
 
 class CPublicManager;
 class CSystemManager;
-class CUiManager;
 namespace Ui {
 class Widget_Creation_Bottom;
 }
@@ -41,7 +40,6 @@ private:
     Ui::Widget_Creation_Bottom *ui = nullptr;
     CPublicManager *m_public = nullptr;
     CSystemManager *m_system = nullptr;
-    CUiManager *m_ui = nullptr;
 };
 
 #endif // WIDGET_CREATION_BOTTOM_H

@@ -1,4 +1,7 @@
 #include "ui/creation/Widget_Creation_Content.h"
+#include "common/TextRules.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CEditorTextRules.h"
 #include "ui_Widget_Creation_Content.h"
 
 #include "common/CCommonHelper.h"
@@ -10,8 +13,11 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Bottom.h"
 #include "ui/creation/Widget_Creation_Plane2.h"
@@ -68,7 +74,6 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     , m_jobs(CJobManager::getInstance())
     , m_public(CPublicManager::getInstance())
     , m_qss(CQssManager::getInstance())
-    , m_ui(CUiManager::getInstance())
     , m_game(CSpellingBeeManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
 {
@@ -176,7 +181,7 @@ void Widget_Creation_Content::initConnect()
             &Widget_Creation_Content::on_OpenSetMoneyDlg);
     connect(edit, &QTextEdit::selectionChanged, this, [this]() {
         m_state->selectedWords =
-            CUiManager::countWords(ui->tedit_creation->textCursor().selection().toPlainText());
+            TextRules::countWords(ui->tedit_creation->textCursor().selection().toPlainText());
         statusBar()->refresh(m_state->isTyping, kSpeedWindowTicks);
     });
 }
@@ -215,7 +220,7 @@ void Widget_Creation_Content::focusEditor()
 
 void Widget_Creation_Content::showEvent(QShowEvent *event)
 {
-    if (!m_ui->chapterNameEditing)
+    if (!CUiServices::editor().isChapterNameEditing())
         focusEditor();
     QWidget::showEvent(event);
 }
@@ -238,7 +243,7 @@ void Widget_Creation_Content::setStatisticsBar(QWidget *bar)
 void Widget_Creation_Content::updateLockLabel()
 {
     if (m_statisticsBar)
-        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, m_ui->isLocked()));
+        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, CUiServices::session().isLocked()));
 }
 
 // ---- showing and saving a chapter ------------------------------------------------
@@ -298,7 +303,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     if (chapter->updateTime < kReflowBefore && chapter->createTime < kReflowBefore) {
         qInfo() << "reflow" << book->bookName << book->bookId << chapter->chapterId;
         QString flowed;
-        CUiManager::formatText(chapter->content, flowed, true, false);
+        TextRules::formatText(chapter->content, flowed, true, false);
         edit->setPlainText(flowed);
         saveChapter(true);
     }
@@ -324,7 +329,7 @@ void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapte
     }
     if (m_highlighted)
         clearHighlights();
-    if (!m_ui->chapterNameEditing)
+    if (!CUiServices::editor().isChapterNameEditing())
         edit->setFocus(Qt::OtherFocusReason);
     edit->moveCursor(QTextCursor::End);
     if (m_conf->isFocusing == 0)
@@ -409,7 +414,7 @@ void Widget_Creation_Content::reportSaveFailure()
     if (m_saveFailing)
         return;
     m_saveFailing = true;
-    m_ui->showInfoTip(tr("The text could not be stored; it is kept and will be stored again"), 3000);
+    CUiServices::toasts().showInfoTip(tr("The text could not be stored; it is kept and will be stored again"), 3000);
 }
 
 void Widget_Creation_Content::closeBook()
@@ -457,7 +462,7 @@ void Widget_Creation_Content::pasteText(QTextCursor &cursor)
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    m_public->todayStatistics().wordCountAll += CUiManager::countWords(text);
+    m_public->todayStatistics().wordCountAll += TextRules::countWords(text);
     cursor.insertText(text);
     ui->tedit_creation->setTextCursor(cursor);
     saveChapter(true);
@@ -495,7 +500,7 @@ void Widget_Creation_Content::endLock()
     // finished lock at the next start, which the author can end again.
     if (!m_jobs->updateWriteLock(lock, m_public->authorInfo().uid))
         qWarning() << "the ended writing lock was not stored";
-    m_ui->setLock(false, true);
+    CUiServices::session().setLock(false, true);
 }
 
 void Widget_Creation_Content::makeVersion(const QString &text, int words, int count, qint64 now)
@@ -602,7 +607,7 @@ void Widget_Creation_Content::onCreationTimer()
     // A save above may have closed nothing but may have recounted the
     // chapter; the tick compares against the count it started with.
     const QString text = ui->tedit_creation->toPlainText();
-    const int words = CUiManager::countWords(text);
+    const int words = TextRules::countWords(text);
     m_state->changedWords += qAbs(words - count);
     if (m_state->changedWords >= kVersionWords)
         makeVersion(text, words, count, now);
@@ -642,7 +647,7 @@ void Widget_Creation_Content::onCreationTimer()
         m_game->spellingBee_updateWordNum(report);
         m_game->m_reportedWriteNum = m_game->m_writeNum;
     }
-    emit m_ui->sig_CreationScrollTimer();
+    emit CUiSignals::instance()->sig_CreationScrollTimer();
 }
 
 QStringList Widget_Creation_Content::statusTexts() const
@@ -795,7 +800,7 @@ void Widget_Creation_Content::applySize()
     whole.beginEditBlock();
     edit->setFontPointSize(points);
     whole.select(QTextCursor::Document);
-    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.mergeBlockFormat(CEditorTextRules::lineHeightFormat(lineHeightPixels()));
     whole.endEditBlock();
     // Where the spacing pass has always left the cursor: at the start of the
     // last paragraph (placed after the change, so the text is laid out once).
@@ -880,7 +885,7 @@ void Widget_Creation_Content::applyEditorFormat()
     whole.select(QTextCursor::Document);
     whole.mergeCharFormat(chars);
     whole.mergeBlockCharFormat(chars);
-    whole.mergeBlockFormat(CUiManager::lineHeightFormat(lineHeightPixels()));
+    whole.mergeBlockFormat(CEditorTextRules::lineHeightFormat(lineHeightPixels()));
     whole.endEditBlock();
     applyPalette();
     edit->setTextCursor(kept);
@@ -974,9 +979,9 @@ void Widget_Creation_Content::toggleSkin()
 {
     const int value = m_public->authorInfo().style;
     if (currentStyle() & Style_Dark)
-        m_ui->applySkin(value ^ Style_Dark);
+        CUiServices::session().applySkin(value ^ Style_Dark);
     else
-        m_ui->applySkin(value | Style_Dark);
+        CUiServices::session().applySkin(value | Style_Dark);
     applyPalette();
     applyFamily();
     onCurrentLine();
@@ -1005,7 +1010,7 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
             edit->verticalScrollBar()->setValue(m_scrollMax);
         autoCenter();
         onCurrentLine();
-        if (!m_ui->chapterNameEditing)
+        if (!CUiServices::editor().isChapterNameEditing())
             focusEditor();
     });
     QWidget::resizeEvent(event);

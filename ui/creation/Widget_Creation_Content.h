@@ -21,7 +21,6 @@ class Widget_RandomName;
 class CPublicManager;
 class CQssManager;
 class CSpellingBeeManager;
-class CUiManager;
 #include "ui/creation/Creation_TextEdit.h"
 class Widget_Creation_Bottom;
 class CEditorHighlighter;
@@ -236,7 +235,6 @@ private:
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_public = nullptr;
     CQssManager *m_qss = nullptr;
-    CUiManager *m_ui = nullptr;
     CSpellingBeeManager *m_game = nullptr;
     T_CreationConf *m_conf = nullptr;
     T_WritingState *m_state = nullptr;

@@ -2,6 +2,7 @@
 // writing window's hotkeys, the two floating buttons and their pop-ups, the
 // outline ball, the full-screen overlays and the openers of the tool windows.
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/common/CEditorTextRules.h"
 #include "ui_Widget_Creation_Content.h"
 
 #include "common/CCommonHelper.h"
@@ -10,9 +11,13 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "outline/COutlineController.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/creation/CColorDialog.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Dialog_WritingSettings.h"
@@ -96,8 +101,8 @@ Widget_Creation_Plane2_1 *Widget_Creation_Content::plane2_1() const
 
 void Widget_Creation_Content::initToolConnections()
 {
-    connect(m_ui, &CUiManager::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
-    connect(m_ui, &CUiManager::sig_Creation_HotKey_Press, this, &Widget_Creation_Content::creation_hotKeyPress);
+    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
+    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, &Widget_Creation_Content::creation_hotKeyPress);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_fontColor, this, &Widget_Creation_Content::openFontColor);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_mouseRight, this, [this]() {
         if (m_plane2)
@@ -116,7 +121,7 @@ void Widget_Creation_Content::initToolConnections()
         m_outlineBall->hide();
     });
     connect(COutlineController::getInstance(), &COutlineController::hideBall, this, [this]() {
-        if (!m_ui->isBookshelfMode()) {
+        if (!CUiServices::navigation().isBookshelfMode()) {
             m_outlineBall->show();
             m_outlineBall->raise();
         }
@@ -142,7 +147,7 @@ void Widget_Creation_Content::creation_btnPress(T_ItemData *pItem)
         edit->selectAll();
         runFormatAction(pItem);
         if (!m_jobs->updateCreationConf(*m_conf, m_public->userConf().uid))
-            m_ui->showInfoTip(tr("The settings could not be stored"), 2000);
+            CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
     }
     edit->setTextCursor(cursor);
     focusEditor();
@@ -170,9 +175,9 @@ void Widget_Creation_Content::runToolAction(int id, QTextCursor &cursor)
         int &sound = m_public->systemConf().isSound;
         sound = sound == 1 ? 0 : 1;
         if (sound == 1)
-            m_ui->showStateTip(tr("sound open"), true, kToastMs);
+            CUiServices::toasts().showStateTip(tr("sound open"), true, kToastMs);
         else
-            m_ui->showStateTip(tr("sound close"), false, kToastMs);
+            CUiServices::toasts().showStateTip(tr("sound close"), false, kToastMs);
         break;
     }
     case 12: openNoteList(); break;
@@ -311,7 +316,7 @@ void Widget_Creation_Content::placeFloatButtons()
 void Widget_Creation_Content::placeOverlays()
 {
     const int ballWidth = m_outlineBall->width();
-    if (!m_ui->isFullScreen()) {
+    if (!CUiServices::placement().isFullScreen()) {
         statusBar()->show();
         if (m_statisticsBar)
             m_statisticsBar->hide();
@@ -435,7 +440,7 @@ void Widget_Creation_Content::on_Plane2_1_hide()
 
 void Widget_Creation_Content::moveBall(bool out)
 {
-    const int y = m_ui->isFullScreen() && m_statisticsBar
+    const int y = CUiServices::placement().isFullScreen() && m_statisticsBar
                       ? int(m_statisticsBar->y() + m_statisticsBar->height() + 15 * m_scale)
                       : int(16 * m_scale);
     const int ballWidth = m_outlineBall->width();
@@ -460,7 +465,7 @@ bool Widget_Creation_Content::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui->tedit_creation) {
             if (m_highlighted)
                 clearHighlights();
-            if (m_ui->isFullScreen()) {
+            if (CUiServices::placement().isFullScreen()) {
                 btnPlaneTool->hide();
                 btnPlaneFocus->hide();
                 emit sig_full_editing();
@@ -509,7 +514,7 @@ void Widget_Creation_Content::openOutline()
 
 void Widget_Creation_Content::openNoteList()
 {
-    MemoItemManager::getInstance()->showList(m_ui->currentWindow(), nullptr);
+    MemoItemManager::getInstance()->showList(CUiServices::placement().currentWindow(), nullptr);
 }
 
 
@@ -543,7 +548,7 @@ bool Widget_Creation_Content::applyRemuneration(const QString &text)
     m_state->bookMoney = rate;
     // The rate holds for this run either way; the author learns it is not kept.
     if (!m_jobs->updateBookMoney(m_book->localId, rate))
-        m_ui->showInfoTip(tr("The settings could not be stored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
     statusBar()->refresh(m_state->isTyping, 10);
     return true;
 }
@@ -554,7 +559,7 @@ void Widget_Creation_Content::typesetting()
         return;
     Creation_TextEdit *edit = ui->tedit_creation;
     QString flowed;
-    CUiManager::formatChapterText(edit->toPlainText(), flowed);
+    CEditorTextRules::formatChapterText(edit->toPlainText(), flowed);
     // The re-flowed text comes in with the size and spacing already set:
     // laid out once, however long the chapter.
     setFormattedText(flowed);

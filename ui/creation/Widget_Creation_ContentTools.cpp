@@ -6,8 +6,11 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/creation/Dialog_Remuneration.h"
 #include "ui/creation/Dialog_WritingLock.h"
 #include "ui/creation/Widget_RandomName.h"
@@ -19,7 +22,7 @@ void Widget_Creation_Content::openRandomName()
     // One window for the session: kind, conditions and names survive closing.
     if (!m_randomName)
         m_randomName = new Widget_RandomName(this);
-    m_ui->moveToCenter(m_randomName);
+    CUiServices::placement().moveToCenter(m_randomName);
     m_randomName->show();
     m_randomName->raise();
     m_randomName->activateWindow();
@@ -27,13 +30,13 @@ void Widget_Creation_Content::openRandomName()
 
 void Widget_Creation_Content::openWritingLock()
 {
-    if (m_ui->isLocked()) {
-        m_ui->showNoticeTip(tr("Currently locked"), 1000);
+    if (CUiServices::session().isLocked()) {
+        CUiServices::toasts().showNoticeTip(tr("Currently locked"), 1000);
         return;
     }
     const int room = m_game->roomStatus();
     if (room == 2 || room == 3) {
-        m_ui->showNoticeTip(tr("You can't go into the dark room during the game"), 1000);
+        CUiServices::toasts().showNoticeTip(tr("You can't go into the dark room during the game"), 1000);
         return;
     }
     QPointer<Widget_Creation_Content> self(this);
@@ -42,7 +45,7 @@ void Widget_Creation_Content::openWritingLock()
     delete dialog.data();
     if (!self || result != QDialog::Accepted)
         return;
-    m_ui->setLock(true, true);
+    CUiServices::session().setLock(true, true);
 }
 
 void Widget_Creation_Content::on_OpenSetMoneyDlg()

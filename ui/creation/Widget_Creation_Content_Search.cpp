@@ -10,8 +10,6 @@
 #include "ui/creation/search/CEditorHighlighter.h"
 #include "ui/creation/search/Widget_SensitiveWords.h"
 
-#include "ui/app/CUiManager.h"
-
 #include <QDebug>
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -6,7 +6,8 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowPlacement.h"
 #include "volume/CBookVolumeController.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
 #include "ui/creation/Widget_RecycleBin.h"
@@ -16,7 +17,6 @@
 
 Widget_Creation_Left::Widget_Creation_Left(QWidget *parent)
     : QWidget(parent)
-    , m_uiManager(CUiManager::getInstance())
     , m_publicManager(CPublicManager::getInstance())
     , ui(new Ui::Widget_Creation_Left)
 {
@@ -101,7 +101,7 @@ void Widget_Creation_Left::openRecycleBin()
 {
     if (!m_recycleBin)
         m_recycleBin = new Widget_RecycleBin(this);
-    m_uiManager->moveToCenter(m_recycleBin);
+    CUiServices::placement().moveToCenter(m_recycleBin);
     m_recycleBin->setBook(m_book);
     m_recycleBin->show();
 }

@@ -7,7 +7,6 @@
 struct T_Book;
 struct T_Chapter;
 class CPublicManager;
-class CUiManager;
 class QPropertyAnimation;
 class Widget_BookListPreview;
 class Widget_RecycleBin;
@@ -52,7 +51,6 @@ private:
     QPropertyAnimation *m_previewAnimation = nullptr;
     QPointer<Widget_RecycleBin> m_recycleBin;
     T_Book *m_book = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     Ui::Widget_Creation_Left *ui;
 };

@@ -2,7 +2,7 @@
 #include "ui_Widget_Creation_Plane2.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
@@ -10,7 +10,6 @@
 Widget_Creation_Plane2::Widget_Creation_Plane2(QWidget *parent)
     : Widget_AutoClose(parent)
     , ui(new Ui::Widget_Creation_Plane2)
-    , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
     m_model = new CreationControlItemModel(CreationControlItemModel::EditPanel, this);
@@ -23,7 +22,7 @@ Widget_Creation_Plane2::Widget_Creation_Plane2(QWidget *parent)
     ui->horizontalLayout->setContentsMargins(int(14 * s), int(14 * s), int(14 * s), int(29 * s));
     list->setModel(m_model);
     connect(m_delegate, &CreationControlItemDelegate::sig_EnterItem, this, &Widget_Creation_Plane2::on_EnterItem);
-    connect(m_ui, &CUiManager::sig_Creation_Btn_Press, this, &Widget_Creation_Plane2::on_Creation_Btn_Press);
+    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Plane2::on_Creation_Btn_Press);
 }
 
 Widget_Creation_Plane2::~Widget_Creation_Plane2()

@@ -6,7 +6,6 @@
 struct T_ItemData;
 class CreationControlItemDelegate;
 class CreationControlItemModel;
-class CUiManager;
 class QListView;
 namespace Ui {
 class Widget_Creation_Plane2;
@@ -40,7 +39,6 @@ private:
     Ui::Widget_Creation_Plane2 *ui;
     CreationControlItemModel *m_model = nullptr;
     CreationControlItemDelegate *m_delegate = nullptr;
-    CUiManager *m_ui = nullptr;
 };
 
 #endif // WIDGET_CREATION_PLANE2_H

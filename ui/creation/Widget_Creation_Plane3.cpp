@@ -3,7 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
@@ -12,7 +12,6 @@
 Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Widget_Creation_Plane3)
-    , m_ui(CUiManager::getInstance())
 {
     ui->setupUi(this);
     CFramelessWindow::framePictured(this, Qt::Popup | Qt::NoDropShadowWindowHint);
@@ -25,7 +24,7 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));
     ui->verticalLayout_2->setContentsMargins(int(14 * s), int(14 * s), int(14 * s), int(29 * s));
     list->setModel(m_model);
-    connect(m_ui, &CUiManager::sig_Creation_Btn_Press, this, &Widget_Creation_Plane3::on_Creation_Btn_Press);
+    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Plane3::on_Creation_Btn_Press);
 }
 
 Widget_Creation_Plane3::~Widget_Creation_Plane3()

@@ -6,7 +6,6 @@
 struct T_ItemData;
 class CreationControlItemDelegate;
 class CreationControlItemModel;
-class CUiManager;
 class QListView;
 namespace Ui {
 class Widget_Creation_Plane3;
@@ -36,7 +35,6 @@ private:
     Ui::Widget_Creation_Plane3 *ui;
     CreationControlItemModel *m_model = nullptr;
     CreationControlItemDelegate *m_delegate = nullptr;
-    CUiManager *m_ui = nullptr;
     int m_closeTime = 0;
 };
 

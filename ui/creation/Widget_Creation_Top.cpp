@@ -7,9 +7,14 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "platform/CPowerActions.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "volume/CBookVolumeController.h"
 #include "manager/CJobManager.h"
 #include "ui/creation/Dialog_Reboot.h"
@@ -30,7 +35,6 @@ constexpr int kButtonSize = 20;
 
 Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     : QWidget(parent)
-    , m_uiManager(CUiManager::getInstance())
     , m_publicManager(CPublicManager::getInstance())
     , ui(new Ui::Widget_Creation_Top)
     , m_scale(DPIAdapter::getInstance()->getScale())
@@ -265,14 +269,14 @@ void Widget_Creation_Top::releaseChapter(int localChapterId)
 
 void Widget_Creation_Top::updateWindowButtons()
 {
-    const bool full = m_uiManager->isFullScreen();
+    const bool full = CUiServices::placement().isFullScreen();
     ui->btn_creation_setup1->setVisible(!full);
     ui->btn_min->setVisible(!full);
     ui->btn_max->setVisible(!full);
     ui->btn_creation_close->setVisible(!full);
     ui->btn_fullscreen->setChecked(full);
     ui->btn_max->setChecked(m_publicManager->authorInfo().windowSize == 1);
-    if (!m_uiManager->isLocked()) {
+    if (!CUiServices::session().isLocked()) {
         ui->btn_fullscreen->show();
         ui->btnReboot->hide();
     } else {
@@ -288,7 +292,7 @@ void Widget_Creation_Top::on_btn_creation_setup1_clicked()
     if (!m_plane1)
         m_plane1 = new Widget_Creation_Plane1(nullptr);
     if (Widget_AutoClose::justClosed(m_plane1->closeTime(), CCommonHelper::currentTimeMsecs())) {
-        m_uiManager->setEditorFocus();
+        CUiServices::editor().setEditorFocus();
         return;
     }
     const QPoint corner = ui->btn_creation_setup1->mapToGlobal(QPoint(0, 0));
@@ -299,26 +303,26 @@ void Widget_Creation_Top::on_btn_creation_setup1_clicked()
 
 void Widget_Creation_Top::on_btn_fullscreen_clicked()
 {
-    m_uiManager->setWindowFullScreen(ui->btn_fullscreen->isChecked());
+    CUiServices::placement().setWindowFullScreen(ui->btn_fullscreen->isChecked());
 }
 
 void Widget_Creation_Top::on_btn_min_clicked()
 {
-    m_uiManager->showMinimized();
+    CUiServices::placement().showMinimized();
 }
 
 void Widget_Creation_Top::on_btn_max_clicked()
 {
-    m_uiManager->toggleWindowSize();
+    CUiServices::placement().toggleWindowSize();
 }
 
 void Widget_Creation_Top::on_btn_creation_close_clicked()
 {
     // The writing window stays while the store refuses the open text.
-    if (!m_uiManager->saveChapter())
+    if (!CUiServices::editor().saveChapter())
         return;
     emit sig_creation_close();
-    m_uiManager->showBookshelf();
+    CUiServices::navigation().showBookshelf();
 }
 
 void Widget_Creation_Top::on_btnReboot_clicked()
@@ -326,7 +330,7 @@ void Widget_Creation_Top::on_btnReboot_clicked()
     if (m_powerDialogOpen)
         return;
     // No power action while the open text is not in the store.
-    if (!m_uiManager->saveChapter())
+    if (!CUiServices::editor().saveChapter())
         return;
     m_powerDialogOpen = true;
     QPointer<Widget_Creation_Top> self(this);
@@ -344,12 +348,12 @@ void Widget_Creation_Top::on_btnReboot_clicked()
     qInfo() << "power choice" << choice;
     // Everything the author has is on disk before the machine goes down.
     if (!CJobManager::getInstance()->saveUserData()) {
-        m_uiManager->showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
+        CUiServices::toasts().showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
         return;
     }
     QString why;
     if (!CPowerActions::instance()->run(choice, &why))
-        m_uiManager->showInfoTip(why, 3000);
+        CUiServices::toasts().showInfoTip(why, 3000);
 }
 
 Widget_Creation_Plane1 *Widget_Creation_Top::plane1() const

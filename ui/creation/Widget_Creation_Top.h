@@ -9,7 +9,6 @@ struct T_Book;
 struct T_Chapter;
 class CPublicManager;
 class CTabButton;
-class CUiManager;
 class QAbstractButton;
 class QButtonGroup;
 class Widget_Creation_Plane1;
@@ -81,7 +80,6 @@ private:
     CTabButton *visibleTabOf(int localChapterId) const;
     T_Book *openBook() const;
 
-    CUiManager *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     Ui::Widget_Creation_Top *ui;
     QPointer<Widget_Creation_Plane1> m_plane1;

@@ -3,10 +3,10 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CUiSignals.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Float_Tips.h"
 #include "ui_Widget_RandomName.h"
 #include "ui/common/CFramelessWindow.h"
@@ -156,7 +156,6 @@ Widget_RandomName::Widget_RandomName(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::Widget_RandomName)
     , m_qssManager(CQssManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
 {
     ui->setupUi(this);
     initUi();
@@ -225,7 +224,7 @@ void Widget_RandomName::initConnect()
     connect(ui->btnSurname, &QPushButton::clicked, this, &Widget_RandomName::drawForKind);
     connect(ui->btnSingle, &QPushButton::clicked, this, [this]() { drawIntoField(1, "Single--------"); });
     connect(ui->btnDouble, &QPushButton::clicked, this, [this]() { drawIntoField(2, "Double--------"); });
-    connect(m_uiManager, &CUiManager::sig_changeSkin, this, [this]() {
+    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, [this]() {
         updateArrow(ui->btnName);
         updateArrow(ui->btnToponym);
         updateArrow(ui->btnGong);

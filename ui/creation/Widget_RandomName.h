@@ -10,7 +10,6 @@ class Widget_RandomName;
 }
 
 class CQssManager;
-class CUiManager;
 class QPushButton;
 
 // The small bubble that reports a copy, over the pressed cell.
@@ -74,7 +73,6 @@ private:
 
     Ui::Widget_RandomName *ui;
     CQssManager *m_qssManager = nullptr;
-    CUiManager *m_uiManager = nullptr;
     int m_kind = 0;
 };
 

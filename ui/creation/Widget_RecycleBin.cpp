@@ -2,14 +2,17 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/TextRules.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
-#include "remote/ChapterRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/ChapterRecords.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowPlacement.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Widget_RecycleBin.h"
 #include "volume/CBookVolumeController.h"
 #include "volume/ChapterListDelegate.h"
@@ -30,7 +33,6 @@
 
 Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
     : QWidget(parent)
-    , m_uiManager(CUiManager::getInstance())
     , m_jobs(CJobManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , ui(new Ui::Widget_RecycleBin)
@@ -230,7 +232,7 @@ void Widget_RecycleBin::showDetail(T_Chapter *chapter)
     ui->label_DateTime->setText(
         tr("%1days").arg(remainingDays(chapter->recycleTime, CCommonHelper::currentServerTime())));
     QString html;
-    CUiManager::textToHtml(chapter->content, html, int(14 * m_scale), int(14 * m_scale), int(24 * m_scale));
+    TextRules::textToHtml(chapter->content, html, int(14 * m_scale), int(14 * m_scale), int(24 * m_scale));
     ui->textEdit_recycle->setHtml(html);
     const T_Volume *volume = m_book ? m_book->getVolume(chapter->localVolumeId) : nullptr;
     ui->label_volumeName->setText(volume ? volume->volumeName : QString());
@@ -257,7 +259,7 @@ void Widget_RecycleBin::onMousePressedByRightBtn(int localChapterId, int row)
     if (!chapter)
         return;
     showDetail(chapter);
-    m_uiManager->moveToCursor(m_menu, false);
+    CUiServices::placement().moveToCursor(m_menu, false);
     m_menu->popup(m_menu->pos());
 }
 
@@ -303,7 +305,7 @@ void Widget_RecycleBin::deleteCurrent()
     const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
     const int localId = chapter->localId;
     if (!deleteChapter(chapter)) {
-        m_uiManager->showInfoTip(tr("The chapter could not be deleted"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The chapter could not be deleted"), 2000);
         return;
     }
     if (m_currentId == localId)
@@ -320,7 +322,7 @@ void Widget_RecycleBin::recoverCurrent()
     const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
     const int localId = chapter->localId;
     if (!recoverChapter(chapter)) {
-        m_uiManager->showInfoTip(tr("The chapter could not be recovered"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The chapter could not be recovered"), 2000);
         return;
     }
     m_currentId = 0;
@@ -366,7 +368,7 @@ void Widget_RecycleBin::applyToAll(bool (Widget_RecycleBin::*apply)(T_Chapter *)
         m_currentId = 0;
     refill();
     if (refused > 0) {
-        m_uiManager->showInfoTip(refusedText, 2000);
+        CUiServices::toasts().showInfoTip(refusedText, 2000);
         selectChapter(m_book->recycleChapterList.first());
     }
 }

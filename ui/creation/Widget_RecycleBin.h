@@ -10,7 +10,6 @@ class Widget_RecycleBin;
 struct T_Book;
 struct T_Chapter;
 class CJobManager;
-class CUiManager;
 class ChapterListDelegate;
 class ChapterListModel;
 class QMenu;
@@ -76,7 +75,6 @@ private:
     T_Book *m_book = nullptr;
     int m_currentId = 0;  // the chapter whose details show; looked up anew, as records may be freed
     QMenu *m_menu = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CJobManager *m_jobs = nullptr;
     double m_scale = 1.0;
     Ui::Widget_RecycleBin *ui;

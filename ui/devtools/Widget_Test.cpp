@@ -10,9 +10,10 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "remote/CInkfarnHttp.h"
-#include "remote/RemoteRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/RemoteRecords.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
@@ -545,7 +546,7 @@ void Widget_Test::on_btn_isinRoom_clicked()
 {
     T_Http_Custom custom;
     CSpellingBeeManager::getInstance()->spellingBee_isInRoom(custom);
-    QPointer<Widget_SpellingBee_RoomMemberList> members = CUiManager::getInstance()->roomMemberList();
+    QPointer<Widget_SpellingBee_RoomMemberList> members = CUiServices::navigation().roomMemberList();
     if (members) {
         layout()->addWidget(members);
         members->show();

@@ -1,6 +1,6 @@
 #include "ui/login/CCodePasswordForm.h"
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 #include "ui/common/CTimerButton.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 #define CCODEPASSWORDFORM_H
 
 #include "common/CCommonHelper.h"
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QLineEdit>
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
-#include "remote/StatisticsRecords.h"
+#include "records/StatisticsRecords.h"
 #include "ui/common/widget_tips.h"
 #include "ui/login/Widget_Banner.h"
 #include "ui/common/CEscapeFilter.h"

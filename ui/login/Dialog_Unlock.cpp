@@ -6,7 +6,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CEscapeFilter.h"
 #include "ui/common/ZuMessageBox.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_Unlock.h"
 #include "ui/common/CFramelessWindow.h"
 

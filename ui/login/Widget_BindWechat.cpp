@@ -4,8 +4,8 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
-#include "remote/HttpRecords.h"
+#include "records/AuthorRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QDebug>
 #include <QPointer>

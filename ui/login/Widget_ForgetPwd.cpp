@@ -3,7 +3,7 @@
 #include "ui_Widget_ForgetPwd.h"
 
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/login/CCodePasswordForm.h"
 
 #include <QDebug>

@@ -1,6 +1,7 @@
 #ifndef WIDGET_FORGETPWD_H
 #define WIDGET_FORGETPWD_H
 
+
 #include <QWidget>
 
 class CCodePasswordForm;

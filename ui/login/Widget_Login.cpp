@@ -5,8 +5,8 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
-#include "ui/login/CAccountInput.h"
+#include "records/AuthorRecords.h"
+#include "ui/common/CAccountInput.h"
 
 #include <QDebug>
 #include <QKeyEvent>

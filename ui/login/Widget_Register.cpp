@@ -4,7 +4,7 @@
 
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/login/CCodePasswordForm.h"
 
 #include <QDesktopServices>

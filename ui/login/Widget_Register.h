@@ -1,6 +1,7 @@
 #ifndef WIDGET_REGISTER_H
 #define WIDGET_REGISTER_H
 
+
 #include <QWidget>
 
 class CCodePasswordForm;

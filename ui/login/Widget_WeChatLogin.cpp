@@ -5,9 +5,9 @@
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
-#include "remote/HttpRecords.h"
-#include "ui/bookshelf/CWebPageHost.h"
+#include "records/AuthorRecords.h"
+#include "records/HttpRecords.h"
+#include "ui/common/CWebPageHost.h"
 
 #include <QDebug>
 #include <QPointer>

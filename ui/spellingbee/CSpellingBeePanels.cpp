@@ -3,9 +3,10 @@
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "ui/app/CUiManager.h"
-#include "ui/creation/Widget_Creation.h"
-#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/Widget_SpellingBee_EndSonn.h"
 #include "ui/spellingbee/Widget_SpellingBee_Hide.h"
 #include "ui/spellingbee/Widget_SpellingBee_Rank.h"
@@ -81,7 +82,7 @@ void CSpellingBeePanels::requestPanelMode(int mode)
         CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
     }
     if (currentPage() == CreationPage)
-        CUiManager::getInstance()->setEditorFocus();
+        CUiServices::editor().setEditorFocus();
 }
 
 CSpellingBeePanels::GameView CSpellingBeePanels::view() const
@@ -100,14 +101,12 @@ CSpellingBeePanels::GameView CSpellingBeePanels::view() const
 
 int CSpellingBeePanels::currentPage()
 {
-    return CUiManager::getInstance()->page();
+    return CUiServices::navigation().page();
 }
 
 QWidget *CSpellingBeePanels::gamePanel()
 {
-    Widget_Creation *creation = CUiManager::getInstance()->creation();
-    Widget_Creation_Content *content = creation ? creation->getContentWidget() : nullptr;
-    return content ? content->gameHost() : nullptr;
+    return CUiServices::editor().gamePanel();
 }
 
 bool CSpellingBeePanels::listSitsInGamePanel() const
@@ -127,7 +126,7 @@ void CSpellingBeePanels::createMissingPanels()
     if (!m_hidePanel)
         m_hidePanel = new Widget_SpellingBee_Hide(nullptr);
     if (!m_endSoonPanel) {
-        QPointer<QWidget> window = CUiManager::getInstance()->currentWindow();
+        QPointer<QWidget> window = CUiServices::placement().currentWindow();
         m_endSoonPanel = new Widget_SpellingBee_EndSonn(window.data());
     }
 }
@@ -163,7 +162,7 @@ void CSpellingBeePanels::applyPanelMode()
     const int page = currentPage();
     QWidget *host = nullptr;
     if (page == BookListPage)
-        host = CUiManager::getInstance()->currentWindow().data();
+        host = CUiServices::placement().currentWindow().data();
     else if (page == CreationPage)
         host = gamePanel();
     // The page may have changed since the refresh: panels show on the book
@@ -172,21 +171,20 @@ void CSpellingBeePanels::applyPanelMode()
         return;
     placeGameWindows(host);
 
-    CUiManager *ui = CUiManager::getInstance();
     const bool inGamePanel = listSitsInGamePanel();
     switch (effectiveMode(view().mode)) {
     case ModeCollapsed:
         if (inGamePanel)
-            ui->setCreationSidebar(false);
+            CUiServices::editor().setCreationSidebar(false);
         m_rankPanel->hide();
         m_rankListPanel->hide();
         m_hidePanel->show();
         m_hidePanel->raise();
-        ui->placeFloatingButtons();
+        CUiServices::editor().placeFloatingButtons();
         break;
     case ModeCompact:
         if (inGamePanel)
-            ui->setCreationSidebar(false);
+            CUiServices::editor().setCreationSidebar(false);
         m_rankPanel->show();
         m_rankPanel->raise();
         m_rankListPanel->hide();
@@ -194,7 +192,7 @@ void CSpellingBeePanels::applyPanelMode()
         break;
     case ModeFullList:
         if (inGamePanel) {
-            ui->setCreationSidebar(true);
+            CUiServices::editor().setCreationSidebar(true);
             m_rankListPanel->parentWidget()->show();
         }
         m_rankPanel->hide();
@@ -205,7 +203,7 @@ void CSpellingBeePanels::applyPanelMode()
         break;
     case ModeEnded:
         if (inGamePanel && !m_rankListPanel->isHidden())
-            ui->setCreationSidebar(false);
+            CUiServices::editor().setCreationSidebar(false);
         hideFloating();
         break;
     default:
@@ -215,8 +213,7 @@ void CSpellingBeePanels::applyPanelMode()
 
 void CSpellingBeePanels::placeGameWindows(QWidget *host)
 {
-    CUiManager *ui = CUiManager::getInstance();
-    QPointer<QWidget> window = ui->currentWindow();
+    QPointer<QWidget> window = CUiServices::placement().currentWindow();
     if (!window || !host)
         return;
     if (m_rankListPanel->parentWidget() != host) {
@@ -232,10 +229,10 @@ void CSpellingBeePanels::placeGameWindows(QWidget *host)
 
     PlaceInput in;
     in.s = DPIAdapter::getInstance()->getScale();
-    const QRect rect = ui->currentWindowRect();
+    const QRect rect = CUiServices::placement().currentWindowRect();
     in.windowWidth = rect.width();
     in.windowHeight = rect.height();
-    in.fullScreen = ui->isFullScreen();
+    in.fullScreen = CUiServices::placement().isFullScreen();
     in.maximised = CPublicManager::getInstance()->authorInfo().windowSize == 1;
     in.hostIsGamePanel = host != window.data();
     in.mode = effectiveMode(view().mode);

@@ -2,7 +2,7 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/spellingbee/CSpellingBeeRankListModel.h"
 #include "ui/spellingbee/T_SpellingBeeMember.h"
 

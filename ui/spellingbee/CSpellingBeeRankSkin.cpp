@@ -1,7 +1,7 @@
 #include "ui/spellingbee/CSpellingBeeRankSkin.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 #include <QFile>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "ui/spellingbee/CSpellingBeeSkin.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CBookshelfSkin.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,8 +1,12 @@
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 
 #include "manager/CSpellingBeeManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
@@ -12,35 +16,35 @@
 
 int CSpellingBeeUiHost::currentPage() const
 {
-    return CUiManager::getInstance()->page();
+    return CUiServices::navigation().page();
 }
 
 void CSpellingBeeUiHost::showPage(int page)
 {
-    CUiManager::getInstance()->switchPage(page);
+    CUiServices::navigation().switchPage(page);
 }
 
 void CSpellingBeeUiHost::setEditorFocus()
 {
-    CUiManager::getInstance()->setEditorFocus();
+    CUiServices::editor().setEditorFocus();
 }
 
 bool CSpellingBeeUiHost::isUnlockShowing() const
 {
-    return CUiManager::getInstance()->isUnlockShowing();
+    return CUiServices::session().isUnlockShowing();
 }
 
 // ---- room member row ------------------------------------------------------
 
 void CSpellingBeeUiHost::setMember(int index, const QJsonObject &member)
 {
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
         row->setMember(index, member);
 }
 
 void CSpellingBeeUiHost::clearMember(int index)
 {
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiManager::getInstance()->roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
         row->clearMember(index);
 }
 
@@ -72,7 +76,7 @@ void CSpellingBeeUiHost::showEndSoon(int msec)
 
 void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, std::function<void()> closed)
 {
-    QPointer<QWidget> window = CUiManager::getInstance()->currentWindow();
+    QPointer<QWidget> window = CUiServices::placement().currentWindow();
     auto *dialog = new Dialog_SpellingBee_Result(window.data(), totalScore, addScore, levelId, gameOutcome());
     if (CModalRunner::hasHandler()) {
         CModalRunner::exec(dialog);

@@ -3,7 +3,7 @@
 
 #include "common/DPIAdapter.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QDebug>

@@ -5,9 +5,12 @@
 
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/ImRecords.h"
+#include "records/ImRecords.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CUiSession.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/spellingbee/CSpellingBeeSkin.h"
 #include "ui/spellingbee/Widget_SpellingBee_RuleV2.h"
 #include "ui/spellingbee/Widget_Spellingbee_Room.h"
@@ -26,7 +29,6 @@ Widget_SpellingBeeV2::Widget_SpellingBeeV2(QWidget *parent)
     , ui(new Ui::Widget_SpellingBeeV2)
 {
     ui->setupUi(this);
-    m_uiManager = CUiManager::getInstance();
     m_manager = CSpellingBeeManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     m_roomPage = new Widget_Spellingbee_Room(nullptr);
@@ -86,7 +88,7 @@ void Widget_SpellingBeeV2::initConnects()
     connect(m_manager, &CSpellingBeeManager::sig_joinRoom_T, this, [this](bool joined, const QString &text) {
         if (!joined) {
             setButtonsEnabled(true);
-            m_uiManager->showInfoTip(text, kTipMs);
+            CUiServices::toasts().showInfoTip(text, kTipMs);
             return;
         }
         showRoom(Widget_Spellingbee_Room::Waiting);
@@ -151,9 +153,9 @@ void Widget_SpellingBeeV2::resizeEvent(QResizeEvent *event)
 
 bool Widget_SpellingBeeV2::refuseInDarkRoom()
 {
-    if (!m_uiManager->isLocked())
+    if (!CUiServices::session().isLocked())
         return false;
-    m_uiManager->showNoticeTip(tr("Please exit the dark room first"), kTipMs);
+    CUiServices::toasts().showNoticeTip(tr("Please exit the dark room first"), kTipMs);
     return true;
 }
 
@@ -263,7 +265,7 @@ void Widget_SpellingBeeV2::showGameBegun()
     ui->stackedWidget->setCurrentWidget(ui->pageGameHome);
     setButtonsEnabled(false);
     ui->btnStartGame->setChecked(true);
-    m_uiManager->showBookShelfPage();
+    CUiServices::navigation().showBookShelfPage();
 }
 
 void Widget_SpellingBeeV2::on_RecvMatchRoom(int code, int isInGame, int overWord, QString msg)
@@ -284,7 +286,7 @@ void Widget_SpellingBeeV2::on_RecvCancel(int code, QString msg)
         return;
     }
     qInfo() << "cancel refused:" << msg;
-    m_uiManager->showInfoTip(tr("Cancel Game Failed."), kTipMs);
+    CUiServices::toasts().showInfoTip(tr("Cancel Game Failed."), kTipMs);
 }
 
 void Widget_SpellingBeeV2::initGameStatus()
@@ -312,12 +314,12 @@ void Widget_SpellingBeeV2::initGameStatus()
 
 void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
 {
-    const bool invited = m_uiManager->hasLaunchParam();
+    const bool invited = CUiServices::navigation().hasLaunchParam();
     switch (status) {
     case RoomStatus_NoRoom:
         onDealMatchingGame(Home);
         if (invited)
-            joinInvitedRoom(m_uiManager->launchParam());
+            joinInvitedRoom(CUiServices::navigation().launchParam());
         break;
     case RoomStatus_Waiting:
         if (roomType == RoomType_Matched)
@@ -325,7 +327,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
         else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Waiting);
         if (invited)
-            m_uiManager->showInfoTip(tr("It is already in the room."), kTipMs);
+            CUiServices::toasts().showInfoTip(tr("It is already in the room."), kTipMs);
         break;
     case RoomStatus_Playing:
         if (roomType == RoomType_Matched)
@@ -333,7 +335,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
         else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Running);
         if (invited)
-            m_uiManager->showInfoTip(tr("No entry to any other room during the match."), kTipMs);
+            CUiServices::toasts().showInfoTip(tr("No entry to any other room during the match."), kTipMs);
         break;
     default:
         break;
@@ -343,7 +345,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
 void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
 {
     if (roomId.isEmpty()) {
-        m_uiManager->showInfoTip(tr("Room ID cannot be empty!"), kTipMs);
+        CUiServices::toasts().showInfoTip(tr("Room ID cannot be empty!"), kTipMs);
         return;
     }
     // The id comes from another program: only a well-formed one is sent.

@@ -5,7 +5,6 @@
 
 class CPublicManager;
 class CSpellingBeeManager;
-class CUiManager;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -83,7 +82,6 @@ private:
     bool refuseInDarkRoom();
     void placeRules();
 
-    CUiManager *m_uiManager = nullptr;
     CSpellingBeeManager *m_manager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     QTimer *m_matchingTimer = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/spellingbee/Widget_SpellingBee_Rank.h"
 #include "ui_Widget_SpellingBee_Rank.h"
 
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankSkin.h"
 

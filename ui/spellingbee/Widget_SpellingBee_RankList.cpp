@@ -3,8 +3,9 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
 #include "ui/spellingbee/CSpellingBeeRankListModel.h"
@@ -96,7 +97,7 @@ void Widget_SpellingBee_RankList::clearList()
 QPoint Widget_SpellingBee_RankList::listPos() const
 {
     const QPoint inParent = ui->listView_spellingbee_list->pos();
-    QPointer<QWidget> window = CUiManager::getInstance()->currentWindow();
+    QPointer<QWidget> window = CUiServices::placement().currentWindow();
     if (!window || (window != this && !window->isAncestorOf(this)))
         return inParent;
     return mapTo(window, inParent);

@@ -5,9 +5,10 @@
 #include "common/CDeploySettings.h"
 #include "common/JobType.h"
 #include "manager/CSpellingBeeManager.h"
-#include "remote/ImRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/ImRecords.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiServices.h"
 #include "ui/spellingbee/Dialog_Invitation.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
@@ -29,8 +30,7 @@ Widget_Spellingbee_Room::Widget_Spellingbee_Room(QWidget *parent)
 {
     ui->setupUi(this);
     m_manager = CSpellingBeeManager::getInstance();
-    m_uiManager = CUiManager::getInstance();
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = m_uiManager->roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
         ui->layoutMemberList->addWidget(row);
     ui->btnStartRoomGame->setEnabled(false);
     m_countdownTimer = new QTimer(this);
@@ -185,5 +185,5 @@ void Widget_Spellingbee_Room::showGameRunning()
 {
     ui->labelText_1->hide();
     ui->labelText_2->show();
-    m_uiManager->showBookShelfPage();
+    CUiServices::navigation().showBookShelfPage();
 }

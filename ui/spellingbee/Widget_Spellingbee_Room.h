@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class CSpellingBeeManager;
-class CUiManager;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -61,7 +60,6 @@ private:
     void quitRoom();
     void startCountdown();
 
-    CUiManager *m_uiManager = nullptr;
     CSpellingBeeManager *m_manager = nullptr;
     QTimer *m_countdownTimer = nullptr;
     QTimer *m_gameBeginTimer = nullptr;

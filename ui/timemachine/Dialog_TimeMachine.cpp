@@ -2,17 +2,20 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "common/TextRules.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CTextDiff.h"
-#include "remote/ChapterRecords.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
+#include "records/ChapterRecords.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_TimeMachine.h"
 #include "ui_Widget_CompareHint.h"
 #include "ui/common/CFramelessWindow.h"
@@ -41,7 +44,6 @@ Dialog_TimeMachine::Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent)
     : QDialog(parent)
     , m_chapter(chapter)
     , m_jobs(CJobManager::getInstance())
-    , m_uiManager(CUiManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , ui(new Ui::Dialog_TimeMachine)
@@ -90,7 +92,7 @@ void Dialog_TimeMachine::prepareChapter()
 {
     // A refused save leaves the typing in the editor (told by the save);
     // the compare then shows the stored text, which is what a restore keeps.
-    if (m_uiManager->currentChapter() == m_chapter && !m_uiManager->saveChapter())
+    if (CUiServices::editor().currentChapter() == m_chapter && !CUiServices::editor().saveChapter())
         qWarning() << "time machine: the open chapter's typing is not stored yet";
     if (!m_chapter->isContentLoaded && !m_jobs->getChapterContent(m_chapter))
         qWarning() << "time machine: the chapter's text could not be read; the compare shows it empty";
@@ -182,10 +184,10 @@ void Dialog_TimeMachine::compareVersion(int index)
     const int line = int(m_scale * 24);
     const int indent = int(m_scale * 24);
     QString left;
-    CUiManager::textToHtml(version->content, left, font, line, indent);
+    TextRules::textToHtml(version->content, left, font, line, indent);
     compared.replace(QLatin1Char('\n'), QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;"));
     QString right;
-    CUiManager::textToHtml(compared, right, font, line, indent, true);
+    TextRules::textToHtml(compared, right, font, line, indent, true);
     ui->text_blade_content->setHtml(left);
     ui->text_blade_current_content->setHtml(right);
 }
@@ -219,15 +221,15 @@ void Dialog_TimeMachine::restoreVersion()
     const T_ContentBlade *version = m_versions.at(m_selectedIndex);
     // The text a restore replaces must be safe first: the open chapter's
     // typing in the store, and the current text kept as a version.
-    if (m_uiManager->currentChapter() == m_chapter && !m_uiManager->saveChapter()) {
-        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+    if (CUiServices::editor().currentChapter() == m_chapter && !CUiServices::editor().saveChapter()) {
+        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
     const QString previousText = m_chapter->content;
     const int previousWords = m_chapter->wordCount;
     if (previousText != version->content && !keepCurrentAsVersion()) {
         qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
-        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
 
@@ -243,7 +245,7 @@ void Dialog_TimeMachine::restoreVersion()
     if (!m_jobs->chapter_edit_content(request)) {
         m_chapter->content = previousText;
         m_chapter->wordCount = previousWords;
-        m_uiManager->showInfoTip(tr("The version could not be restored"), 2000);
+        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
     T_Book *book = CPublicManager::getInstance()->getBookByLocalId(m_chapter->localBookId);
@@ -251,8 +253,8 @@ void Dialog_TimeMachine::restoreVersion()
         book->updateWordNum();
     m_jobs->setBookToTop(book, true);
     compareVersion(m_selectedIndex);
-    if (m_uiManager->currentChapter() == m_chapter)
-        m_uiManager->reloadChapter(book, m_chapter);
+    if (CUiServices::editor().currentChapter() == m_chapter)
+        CUiServices::editor().reloadChapter(book, m_chapter);
 }
 
 bool Dialog_TimeMachine::eventFilter(QObject *watched, QEvent *event)

@@ -15,7 +15,6 @@ struct T_Chapter;
 struct T_ContentBlade;
 class CJobManager;
 class CQssManager;
-class CUiManager;
 class QStringListModel;
 
 // The small legend of the compare pane's colours, shown while the mouse
@@ -66,7 +65,6 @@ private:
     QList<T_ContentBlade *> m_versions;
     T_Chapter *m_chapter = nullptr;
     CJobManager *m_jobs = nullptr;
-    CUiManager *m_uiManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     int m_selectedIndex = -1;
     double m_scale = 1.0;

@@ -6,7 +6,8 @@
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowPlacement.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
 
@@ -63,7 +64,7 @@ MemoItemWidget *MemoItemManager::creatItemWidget()
 {
     CUserJobManager::getInstance()->client_statistics(kNewNoteFlag);
     auto *window = new MemoItemWidget(nullptr);
-    CUiManager::getInstance()->attachMemoWindow(window);
+    CUiServices::placement().attachMemoWindow(window);
     connect(window, &MemoItemWidget::sig_closed, this, [this, window]() {
         if (!m_windows.removeOne(window))
             return;
@@ -88,7 +89,7 @@ void MemoItemManager::showList(QWidget *parent, QAbstractButton *button)
                 m_button->setChecked(false);
         });
     }
-    QWidget *current = CUiManager::getInstance()->currentWindow();
+    QWidget *current = CUiServices::placement().currentWindow();
     if (current && m_list->parentWidget() != current) {
         const Qt::WindowFlags flags = m_list->windowFlags() | Qt::Dialog;
         m_list->setParent(current, flags);

@@ -6,8 +6,10 @@
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "ui/app/CUiManager.h"
+#include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/MemoColorPallet.h"
 #include "ui/creation/memo/MemoItemManager.h"
@@ -172,7 +174,7 @@ bool MemoItemWidget::eventFilter(QObject *watched, QEvent *event)
                 // Ctrl+S stores the note and the open chapter at once; a
                 // refusal of either is told by its own save.
                 saveMemo(true);
-                CUiManager::getInstance()->saveChapter();
+                CUiServices::editor().saveChapter();
                 return true;
             }
         }
@@ -204,7 +206,7 @@ bool MemoItemWidget::saveMemo(bool send)
         m_dirty = true;
         if (!m_saveFailing) {
             m_saveFailing = true;
-            CUiManager::getInstance()->showInfoTip(
+            CUiServices::toasts().showInfoTip(
                 tr("The note could not be stored; it is kept and will be stored again"), 3000);
         }
         return false;

@@ -7,9 +7,10 @@
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "remote/DictionaryRecords.h"
-#include "ui/app/CUiManager.h"
+#include "records/DictionaryRecords.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CEditorAccess.h"
+#include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -91,7 +92,7 @@ void Widget_SensitiveWords::runCheck()
         lists |= kGeneralList;
     if (ui->checkBoxCustom->isChecked())
         lists |= kOwnList;
-    const int count = CUiManager::getInstance()->checkSensitiveWords(lists);
+    const int count = CUiServices::editor().checkSensitiveWords(lists);
     qDebug() << "Sensitive Count:" << count;
     if (count != 0)
         ui->labelResult->setText(tr("In this test, a total of %1 sensitive word was found!").arg(count));
@@ -102,7 +103,7 @@ void Widget_SensitiveWords::runCheck()
 
 void Widget_SensitiveWords::applyMode()
 {
-    CUiManager::getInstance()->replaceSensitiveWords(ui->buttonGroup->checkedId());
+    CUiServices::editor().replaceSensitiveWords(ui->buttonGroup->checkedId());
     ui->stackedWidget->setCurrentWidget(ui->pageSetting);
 }
 

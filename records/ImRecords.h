@@ -1,7 +1,7 @@
 #ifndef IMRECORDS_H
 #define IMRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 // Instant-messaging sign-in and the typing competition.
 

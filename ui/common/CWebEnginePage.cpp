@@ -1,4 +1,4 @@
-#include "ui/bookshelf/CWebEnginePage.h"
+#include "ui/common/CWebEnginePage.h"
 
 #include "ui/common/CModalRunner.h"
 

@@ -1,8 +1,8 @@
 #ifndef VOLUMERECORDS_H
 #define VOLUMERECORDS_H
 
+#include "records/HttpRecords.h"
 #include "common/JobType.h"
-#include "remote/HttpRecords.h"
 
 #include <QList>
 

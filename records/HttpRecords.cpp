@@ -1,4 +1,4 @@
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QStringList>
 

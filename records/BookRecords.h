@@ -1,8 +1,8 @@
 #ifndef BOOKRECORDS_H
 #define BOOKRECORDS_H
 
+#include "records/HttpRecords.h"
 #include "common/JobType.h"
-#include "remote/HttpRecords.h"
 
 // ---- requests -------------------------------------------------------------
 

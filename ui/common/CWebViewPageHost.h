@@ -1,7 +1,7 @@
 #ifndef CWEBVIEWPAGEHOST_H
 #define CWEBVIEWPAGEHOST_H
 
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
 class CWebEnginePage;
 

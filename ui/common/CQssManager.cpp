@@ -1,4 +1,4 @@
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 #include "common/DPIAdapter.h"
 

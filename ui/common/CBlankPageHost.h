@@ -1,7 +1,7 @@
 #ifndef CBLANKPAGEHOST_H
 #define CBLANKPAGEHOST_H
 
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
 // A page host with no web engine behind it, for a display platform that
 // cannot render web pages (the offscreen one): it shows nothing, and every

@@ -1,7 +1,7 @@
-#include "ui/bookshelf/CWebPageHost.h"
+#include "ui/common/CWebPageHost.h"
 
-#include "ui/bookshelf/CBlankPageHost.h"
-#include "ui/bookshelf/CWebViewPageHost.h"
+#include "ui/common/CBlankPageHost.h"
+#include "ui/common/CWebViewPageHost.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #ifndef STATISTICSRECORDS_H
 #define STATISTICSRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #ifndef AUTHORRECORDS_H
 #define AUTHORRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 // The signed-in author's profile and session, and the account requests.
 // Every password field holds the digest of CCommonHelper::passwordDigest,

@@ -1,7 +1,7 @@
-#include "ui/login/CAccountInput.h"
+#include "ui/common/CAccountInput.h"
 
 #include "manager/CJobManager.h"
-#include "remote/AuthorRecords.h"
+#include "records/AuthorRecords.h"
 #include "ui/common/CTimerButton.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #ifndef DICTIONARYRECORDS_H
 #define DICTIONARYRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QMap>
 #include <QStringList>

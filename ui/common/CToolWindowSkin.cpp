@@ -1,11 +1,11 @@
-#include "ui/creation/CToolWindowSkin.h"
+#include "ui/common/CToolWindowSkin.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
-#include "ui/app/CUiManager.h"
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "ui/common/CQssManager.h"
+#include "ui/common/CBookshelfSkin.h"
 #include "common/CCommonHelper.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CUiSignals.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ void CToolWindowSkin::apply(QWidget *window)
 {
     window->setStyleSheet(sheet());
     QPointer<QWidget> guarded(window);
-    QObject::connect(CUiManager::getInstance(), &CUiManager::sig_changeSkin, window, [guarded]() {
+    QObject::connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, window, [guarded]() {
         if (guarded)
             guarded->setStyleSheet(sheet());
     });

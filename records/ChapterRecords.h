@@ -1,8 +1,8 @@
 #ifndef CHAPTERRECORDS_H
 #define CHAPTERRECORDS_H
 
+#include "records/HttpRecords.h"
 #include "common/JobType.h"
-#include "remote/HttpRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "ui/bookshelf/CBookshelfSkin.h"
+#include "ui/common/CBookshelfSkin.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/app/CQssManager.h"
+#include "ui/common/CQssManager.h"
 
 #include <QFile>
 #include <QWidget>

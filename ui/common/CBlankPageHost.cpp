@@ -1,4 +1,4 @@
-#include "ui/bookshelf/CBlankPageHost.h"
+#include "ui/common/CBlankPageHost.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #ifndef SYNCRECORDS_H
 #define SYNCRECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "ui/bookshelf/CWebViewPageHost.h"
+#include "ui/common/CWebViewPageHost.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/bookshelf/CWebEnginePage.h"
+#include "ui/common/CWebEnginePage.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineProfile>

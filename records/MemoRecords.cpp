@@ -1,4 +1,4 @@
-#include "remote/MemoRecords.h"
+#include "records/MemoRecords.h"
 
 #include "common/JobType.h"
 

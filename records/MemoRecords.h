@@ -1,7 +1,7 @@
 #ifndef MEMORECORDS_H
 #define MEMORECORDS_H
 
-#include "remote/HttpRecords.h"
+#include "records/HttpRecords.h"
 
 // Sticky notes. The note's service id is the tag's memoId, its local id the
 // tag's localMemoId.

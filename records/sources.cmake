@@ -1,0 +1,9 @@
+# Records shared by the local store and the service client
+list(APPEND INKFARN_SOURCES
+  records/DbJobRecords.h
+  records/HttpRecords.h records/HttpRecords.cpp
+  records/AuthorRecords.h records/BookRecords.h records/ChapterRecords.h
+  records/VolumeRecords.h records/StatisticsRecords.h records/ImRecords.h
+  records/MemoRecords.h records/MemoRecords.cpp
+  records/DictionaryRecords.h records/SyncRecords.h records/RemoteRecords.h
+)

@@ -1,0 +1,7 @@
+#include "ui/common/CUiSignals.h"
+
+CUiSignals *CUiSignals::instance()
+{
+    static CUiSignals hub;
+    return &hub;
+}

@@ -1,0 +1,27 @@
+#ifndef CWINDOWPLACEMENT_H
+#define CWINDOWPLACEMENT_H
+
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+
+// The current main window and where pop-ups and notes appear over it; the
+// coordinator installs the one the windows use (CUiServices::placement()).
+class CWindowPlacement
+{
+public:
+    virtual ~CWindowPlacement() = default;
+
+    virtual QPointer<QWidget> currentWindow() const = 0;
+    virtual QRect currentWindowRect() const = 0;
+    virtual void setWindowFullScreen(bool on) = 0;
+    virtual bool isFullScreen() const = 0;
+    virtual void toggleWindowSize() = 0;
+    virtual void showMinimized() = 0;
+    virtual void moveToCenter(QWidget *w, QWidget *over = nullptr) = 0;
+    virtual void moveToCursor(QWidget *w, bool free) = 0;
+    virtual void attachMemoWindow(QWidget *memo) = 0;
+};
+
+#endif // CWINDOWPLACEMENT_H
