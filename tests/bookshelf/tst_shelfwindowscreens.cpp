@@ -18,6 +18,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
@@ -270,9 +271,8 @@ private slots:
         // A file address through the same channel is dropped.
         evaluate(feedback->page(), "openOutside('file:///etc/passwd'); 1");
         QTRY_COMPARE(callback.size(), 2);
-        // A short bounded wait for an opening that must not come.
-        QTest::qWait(200);
-        QCOMPARE(opened.size(), 1);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return opened.size() > 1; }, "a file address opened from the page"));
     }
 
     // ---- the page's file choosers and console --------------------------------

@@ -329,8 +329,10 @@ public:
                 CJobManager::getInstance()->onSynTimer();  // a timer tick meanwhile
             QTest::qWait(random.bounded(40));
         }
-        // Let the queue drain a little before the campaign looks.
-        QTest::qWaitFor([] { return pendingJobs() == 0; }, 3000);
+        // Let the queue drain a little before the campaign looks; what is
+        // left is the campaign's to find, not a failure of this run.
+        if (!QTest::qWaitFor([] { return pendingJobs() == 0; }, 3000))
+            std::fprintf(stderr, "fault driver: %d jobs still queued\n", pendingJobs());
         return 0;
     }
 
