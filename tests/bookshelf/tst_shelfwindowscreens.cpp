@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <memory>
+
 #include "support/ScreenShots.h"
 
 #include <QApplication>
@@ -60,14 +62,17 @@ T *child(const QObject *parent, const char *name)
 // Runs a script in a page and waits for its answer.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // Shared with the callback, which may come after a time-out here.
+    const auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, [answer](const QVariant &value) {
+        answer->second = value;
+        answer->first = true;
     });
-    QTest::qWaitFor([&]() { return done; }, 5000);
-    return result;
+    if (!QTest::qWaitFor([&]() { return answer->first; }, 10000)) {
+        qWarning("the page did not answer: %s", qPrintable(script));
+        return QVariant();
+    }
+    return answer->second;
 }
 }
 

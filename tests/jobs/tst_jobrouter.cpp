@@ -863,7 +863,7 @@ int TestJobRouter::scalarCount(int uid) const
 void TestJobRouter::signInWithoutAutoLoginForgetsLastAuthor()
 {
     m_jobs->logoutReset();
-    CInkfarnDb::getInstance()->setLastLogin(kUid);
+    QVERIFY(CInkfarnDb::getInstance()->setLastLogin(kUid));
     m_server.setPathReply("/author/login",
                           ScriptedReply::envelope(200, QJsonObject{{QStringLiteral("uid"), kOtherUid},
                                                                    {QStringLiteral("token"),

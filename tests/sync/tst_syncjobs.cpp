@@ -112,7 +112,7 @@ void TestSyncJobs::signIn(int uid)
     m_model->userConf() = T_UserConf();
     m_model->userConf().uid = uid;
     m_model->systemConf().isNotebook = 1;
-    CInkfarnDb::getInstance()->insertUser(author, m_model->userConf());
+    QVERIFY(CInkfarnDb::getInstance()->insertUser(author, m_model->userConf()));
     CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
 }
 
@@ -589,7 +589,7 @@ void TestSyncJobs::statisticsPage()
     QFETCH(int, maxWriteTime);
 
     const QString today = CCommonHelper::currentDate();
-    CInkfarnDb::getInstance()->createStatistics(kUid, today);
+    QVERIFY(CInkfarnDb::getInstance()->createStatistics(kUid, today));
     QSqlQuery(QSqlDatabase::database())
         .exec(QStringLiteral("update tb_statistics set writeTime = 61, wordCount = 80, "
                              "netIncrease = -5, writeSpeed = 700 where uid = %1")
@@ -742,7 +742,7 @@ void TestSyncJobs::levelMessages()
     CUserJobManager *user = CUserJobManager::getInstance();
     user->setLevelSenderCheck([](const QString &from) { return from == QLatin1String("system"); });
     m_model->authorInfo().userLevel = 1;
-    CInkfarnDb::getInstance()->updateUser(m_model->authorInfo());
+    QVERIFY(CInkfarnDb::getInstance()->updateUser(m_model->authorInfo()));
     QSignalSpy upgrades(CUiManager::getInstance(), &CUiManager::sig_LevelUpgrade);
     int levelWhenAnnounced = -1;
     QObject guard;
