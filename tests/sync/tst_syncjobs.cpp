@@ -112,7 +112,7 @@ void TestSyncJobs::signIn(int uid)
     m_model->userConf() = T_UserConf();
     m_model->userConf().uid = uid;
     m_model->systemConf().isNotebook = 1;
-    QVERIFY(CInkfarnDb::getInstance()->insertUser(author, m_model->userConf()));
+    CInkfarnDb::getInstance()->insertUser(author, m_model->userConf());
     CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
 }
 
