@@ -11,6 +11,7 @@
 
 #include "support/SignedInJobManager.h"
 #include "support/StoreQueries.h"
+#include "support/Waits.h"
 #include "../ui/uitestutil.h"
 
 #include "db/CLockPassword.h"
@@ -120,9 +121,10 @@ private slots:
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, qApp, []() { QCoreApplication::exit(7); });
         guard.start(10000);
+        const waits::MomentMarker notBefore(clock, CUiManager::kDeferMs - 50);
         const int code = QCoreApplication::exec();
         QCOMPARE(code, 0);
-        QVERIFY(clock.elapsed() >= CUiManager::kDeferMs - 50);
+        QVERIFY2(notBefore.hasCome(), "the program ended before its deferred time");
         QCOMPARE(StoreQueries::scalar("select authorName from tb_user where uid = 31").toString(),
                  QStringLiteral("关窗前的名字"));
     }

@@ -20,6 +20,7 @@
 
 #include "BookshelfTestSupport.h"
 #include "../ui/uitestutil.h"
+#include "support/Waits.h"
 
 #include "db/DbBookRecords.h"
 #include "ui/common/CQssManager.h"
@@ -354,9 +355,14 @@ private slots:
             card.paint(&painter, optionAt(QRect(0, 0, 150, 230)), list.index(0, 0));
         QCOMPARE(CCoverCache::diskReads(), reads);
         painter.end();
-        // A changed file is read again.
-        QTest::qWait(1100);
+        // A changed file is read again. Its time is set later by hand: the
+        // file system's clock may not tell two writes in one second apart.
+        const QDateTime firstWritten = QFileInfo(path).lastModified();
         writePicture(path, Qt::blue);
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(firstWritten.addSecs(2), QFileDevice::FileModificationTime));
+        changed.close();
         QPainter again(&image);
         card.paint(&again, optionAt(QRect(0, 0, 150, 230)), list.index(0, 0));
         QCOMPARE(CCoverCache::diskReads(), reads + 1);
@@ -499,8 +505,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         preview.show();
-        QVERIFY(reset.wait(2000));
-        QVERIFY(clock.elapsed() >= 450);
+        QVERIFY(waits::nothingHappensBefore(
+            clock, 450, [&] { return !reset.isEmpty(); }, "the reload before its 500 ms"));
+        QTRY_COMPARE_WITH_TIMEOUT(reset.count(), 1, 10000);
         QCOMPARE(preview.model()->rowCount(), 0);
         QVERIFY(!preview.outerScrollBar()->isVisible());
 

@@ -15,6 +15,7 @@
 #include "FakePageHost.h"
 #include "support/CoordinatorReset.h"
 #include "support/StoreQueries.h"
+#include "support/Waits.h"
 #include "common/CDeploySettings.h"
 #include <QWebChannel>
 #include "support/ScriptedHttpServer.h"
@@ -293,9 +294,8 @@ private slots:
         QTRY_COMPARE(noticeRequests(), 5);
         child<QPushButton>(shelf, "btnSpellingBee")->click();
         QTRY_COMPARE(noticeRequests(), 6);
-        // Still one notice: a short bounded wait for a request that must not come.
-        QTest::qWait(200);
-        QCOMPARE(noticeRequests(), 6);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return noticeRequests() > 6; }, "a second notice request for the refused tab"));
         QCOMPARE(shelf->getContent()->currentPage(), 3);
         QCOMPARE(shelf->checkedTab(), 3);  // the last tab again
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("网络连接失败"));
@@ -424,13 +424,13 @@ private slots:
     {
         Widget_Bookshelf *shelf = signIn();
         CSystemManager::getInstance()->setUserGuide(0);
+        QElapsedTimer clock;
+        clock.start();
         shelf->show();
         shelf->resize(1000, 660);
         shelf->resize(1010, 670);
-        QVERIFY(!shelf->guide());
-        // Not before 500 ms: a bounded wait inside that time.
-        QTest::qWait(300);
-        QVERIFY(!shelf->guide());
+        QVERIFY(waits::nothingHappensBefore(
+            clock, 450, [&] { return shelf->guide() != nullptr; }, "the guide before its 500 ms"));
         QTRY_VERIFY(shelf->guide());
         Widget_NoviceGuide *guide = shelf->guide();
         QCOMPARE(guide->step(), 1);
@@ -441,10 +441,8 @@ private slots:
         QVERIFY(guide->isVisible());
         // A later resize starts nothing more.
         shelf->resize(1020, 680);
-        // A bounded wait past the guide's 500 ms start for a start that must not come.
-        QTest::qWait(700);
-        QCOMPARE(shelf->guide(), guide);
-        QCOMPARE(guide->step(), 1);
+        QVERIFY(waits::nothingHappensFor(
+            700, [&] { return shelf->guide() != guide || guide->step() != 1; }, "a second guide start 500 ms on"));
         CSystemManager::getInstance()->userGuide = 18;
     }
 
@@ -462,12 +460,14 @@ private slots:
         top->beginSynData();
         QVERIFY(top->isSynIndicatorShown());
         top->beginSynData();  // running: nothing new
-        QTest::qWait(300);  // a run of 300 ms, well inside the indicator's minimum time
+        // A run of 300 ms, well inside the indicator's minimum time.
+        QVERIFY(waits::nothingHappensFor(
+            300, [&] { return !top->isSynIndicatorShown(); }, "the indicator gone while the run goes on"));
         top->endSynData(true);
         QVERIFY(top->isSynIndicatorShown());
+        QVERIFY(waits::nothingHappensBefore(
+            clock, 1950, [&] { return !top->isSynIndicatorShown(); }, "the indicator gone before its minimum time"));
         QTRY_VERIFY_WITH_TIMEOUT(!top->isSynIndicatorShown(), 4000);
-        const qint64 shown = clock.elapsed();
-        QVERIFY2(shown >= 1950, qPrintable(QString::number(shown)));
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("同步成功"));
         QCOMPARE(shelf->clientTips()->duration(), 1000);
 
@@ -571,9 +571,8 @@ private slots:
         Widget_Bookshelf *shelf = signIn();
         Widget_Bookshelf_Content *content = shelf->getContent();
         // Page views of earlier tests go out a second after their flags, on
-        // timers nothing else shows: a bounded wait past that second lets
-        // them come in first.
-        QTest::qWait(1200);
+        // timers nothing else shows: they come in first.
+        QVERIFY(waits::pastTimersOf(1000));
         g_log.clear();
         // Each index in turn: 1 is current already and reports nothing.
         for (int page : {1, 2, 3, 4, 5, 6, 7, 8, 3})

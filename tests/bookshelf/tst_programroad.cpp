@@ -98,7 +98,13 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     const XWindow login = awaitWindow([](const XWindow &w) { return w.name == QStringLiteral("登录"); });
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
     QCOMPARE(login.geometry.size(), QSize(882, 505));
-    QTest::qWait(1000);  // the banner request on showing
+    // The banner request on showing runs first: it hands the focus to the sign-in page once answered.
+    QVERIFY2(QTest::qWaitFor(
+                 [this]() {
+                     return programLog(m_root.path()).contains(QRegularExpression(QStringLiteral("banner image:|bannerList errCode")));
+                 },
+                 20000),
+             "the sign-in dialog's banners were not fetched");
     const QString registered = registerOnSignInDialog(
         login, phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); });
     QVERIFY2(registered.isEmpty(), qPrintable(registered));
@@ -146,7 +152,7 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     // beside the tutorial book; "新建书籍" in its menu.
     const XWindow shelf = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 692); });
     QVERIFY2(!shelf.id.isEmpty(), "no bookshelf");
-    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+    QVERIFY2(awaitGuideStep(m_root.path(), 1), "the bookshelf's guide did not come up");
     QVERIFY(click(shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));
     QVERIFY(click(shelf, px(479), px(185)));
     const XWindow menu = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(132, 101); });
@@ -179,7 +185,8 @@ void TestProgramRoad::newAuthorWritesIntoANewBook()
     QVERIFY(click(shelf, px(311), px(192)));
     const XWindow writing = awaitWindow([](const XWindow &w) { return w.geometry.size() == QSize(1208, 775); });
     QVERIFY2(!writing.id.isEmpty(), "no writing window");
-    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+    // The writing window's guide starts at step 6 (the bookshelf's skipped to 5).
+    QVERIFY2(awaitGuideStep(m_root.path(), 6), "the writing window's guide did not come up");
     QVERIFY(click(writing, px(139), px(201)));  // skips the writing window's guide
     QVERIFY(click(writing, px(700), px(400)));  // into the text
     QVERIFY(type(typed));

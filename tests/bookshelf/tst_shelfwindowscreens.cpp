@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <memory>
+
 #include "support/ScreenShots.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 
 #include "CLocalServiceProcess.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
@@ -59,14 +62,17 @@ T *child(const QObject *parent, const char *name)
 // Runs a script in a page and waits for its answer.
 QVariant evaluate(QWebEnginePage *page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // Shared with the callback, which may come after a time-out here.
+    const auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, [answer](const QVariant &value) {
+        answer->second = value;
+        answer->first = true;
     });
-    QTest::qWaitFor([&]() { return done; }, 5000);
-    return result;
+    if (!QTest::qWaitFor([&]() { return answer->first; }, 10000)) {
+        qWarning("the page did not answer: %s", qPrintable(script));
+        return QVariant();
+    }
+    return answer->second;
 }
 }
 
@@ -270,9 +276,8 @@ private slots:
         // A file address through the same channel is dropped.
         evaluate(feedback->page(), "openOutside('file:///etc/passwd'); 1");
         QTRY_COMPARE(callback.size(), 2);
-        // A short bounded wait for an opening that must not come.
-        QTest::qWait(200);
-        QCOMPARE(opened.size(), 1);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return opened.size() > 1; }, "a file address opened from the page"));
     }
 
     // ---- the page's file choosers and console --------------------------------

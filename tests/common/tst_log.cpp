@@ -56,7 +56,12 @@ class TestLog : public QObject
         helper.setProgram(QCoreApplication::applicationDirPath() + "/inkfarn_crash_helper");
         helper.setArguments({root.path(), mode});
         helper.start();
-        helper.waitForFinished(30000);
+        if (!helper.waitForFinished(30000)) {
+            // A helper that hangs or never starts is no crash to look at.
+            helper.kill();
+            helper.waitForFinished(5000);
+            return Crash{-1, QProcess::CrashExit, {}, "the crash helper did not end", root.path()};
+        }
         Crash crash{helper.exitCode(), helper.exitStatus(), {}, helper.readAllStandardError(), root.path()};
         crash.dumps = QDir(root.path() + "/logs/crashes").entryList({"*.dmp"}, QDir::Files);
         return crash;

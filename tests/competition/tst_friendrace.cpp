@@ -296,7 +296,9 @@ void TestFriendRace::signUp(TS_Copy &copy)
     const XWindow login = awaitWindow(named(QStringLiteral("登录")), 30000, pid);
     QVERIFY2(!login.id.isEmpty(), qPrintable(copy.tag + ": no sign-in dialog"));
     QCOMPARE(login.geometry.size(), kLoginSize);
-    QTest::qWait(1000);  // the banner request on showing
+    // The banner request on showing runs first: it hands the focus to the sign-in page once answered.
+    QVERIFY2(awaitLog(copy, QRegularExpression(QStringLiteral("banner image:|bannerList errCode")), 20000),
+             qPrintable(copy.tag + ": the sign-in dialog's banners were not fetched"));
     const QString registered = registerOnSignInDialog(
         login, copy.phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); });
     QVERIFY2(registered.isEmpty(), qPrintable(registered));
@@ -325,10 +327,10 @@ void TestFriendRace::signUp(TS_Copy &copy)
              qPrintable(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
 
     // The registration's notice may lie over the page for a moment and take
-    // a click: the button is pressed until the dialog goes.
+    // a click (on the register page the same point is a text field): the
+    // button is pressed until the dialog goes.
     bool signedIn = false;
     for (int attempt = 0; attempt < 8 && !signedIn; ++attempt) {
-        QTest::qWait(500);
         QVERIFY(click(login, 682, 328));
         signedIn = QTest::qWaitFor(
             [&]() {
@@ -344,15 +346,17 @@ void TestFriendRace::signUp(TS_Copy &copy)
     const XWindow theme = awaitWindow(named(QStringLiteral("选择主题")), 20000, pid);
     QVERIFY2(!theme.id.isEmpty(), qPrintable(copy.tag + ": no theme choice"));
     // B writes in the dark theme, A in the light one: the pictures show both.
-    if (copy.tag == QLatin1String("b"))
+    if (copy.tag == QLatin1String("b")) {
+        const QImage light = steadyPicture(theme);
         QVERIFY(click(theme, 382, 156));  // the dark theme's picture
-    QTest::qWait(500);  // bounded: the choice draws its pictures
+        steadyPicture(theme, 10000, light);  // the choice draws its pictures
+    }
     picture(theme, copy.tag + QStringLiteral("-0-theme-choice.png"));
     QVERIFY(click(theme, 305, 411));  // its confirm button
 
     copy.shelf = awaitWindow(sized(kShelfSize), 20000, pid);
     QVERIFY2(!copy.shelf.id.isEmpty(), qPrintable(copy.tag + ": no bookshelf"));
-    QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+    QVERIFY2(awaitGuideStep(copy.root.path(), 1), qPrintable(copy.tag + ": the bookshelf's guide did not come up"));
     QVERIFY(click(copy.shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));  // skips the guide
 }
 
@@ -383,7 +387,9 @@ void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
         QVERIFY(click(copy.shelf, px(311), px(192)));
         copy.writing = awaitWindow(sized(kWritingSize), 20000, pid);
         QVERIFY2(!copy.writing.id.isEmpty(), qPrintable(copy.tag + ": no writing window"));
-        QTest::qWait(1000);  // bounded: the guide comes up inside the window, unseen from here
+        // The writing window's guide starts at step 6 (the bookshelf's skipped to 5).
+        QVERIFY2(awaitGuideStep(copy.root.path(), 6),
+                 qPrintable(copy.tag + ": the writing window's guide did not come up"));
         QVERIFY(click(copy.writing, px(139), px(201)));  // skips the writing window's guide
     }
     QVERIFY(click(copy.writing, px(500), px(400)));  // into the text; keys follow the pointer
@@ -396,15 +402,18 @@ QString TestFriendRace::openRoomAndInvite(const QString &pictureTag)
 {
     const int mark = logText(m_a).size();
     QVERIFY_RETURN(click(m_a.shelf, kCompetitionTab.x(), kCompetitionTab.y()));
-    QTest::qWait(1000);  // bounded: the page asks for its room, logged only the first time
+    // The page asks for its room (logged only the first time it opens).
+    if (!awaitLog(m_a, QRegularExpression(QStringLiteral("roomStatus : code=")), 20000, nullptr, mark)) {
+        QTest::qFail("A's competition page did not ask for its room", __FILE__, __LINE__);
+        return QString();
+    }
     picture(m_a.shelf, pictureTag + QStringLiteral("-competition-home.png"));
     QVERIFY_RETURN(click(m_a.shelf, kCreateRoomButton.x(), kCreateRoomButton.y()));
     if (!awaitLog(m_a, QRegularExpression(QStringLiteral("room start button false")), 20000, nullptr, mark)) {
         QTest::qFail("A's friend room did not open", __FILE__, __LINE__);
         return QString();
     }
-    QTest::qWait(1000);  // bounded: the member row fills from a message, unseen from here
-    picture(m_a.shelf, pictureTag + QStringLiteral("-room.png"));
+    picture(m_a.shelf, pictureTag + QStringLiteral("-room.png"));  // the member row, once drawn
 
     QGuiApplication::clipboard()->clear();
     QVERIFY_RETURN(click(m_a.shelf, kInviteButton.x(), kInviteButton.y()));
@@ -479,8 +488,7 @@ void TestFriendRace::joinByInvitationPage(const QString &link)
              "B's program did not take the invitation's launch string");
     QVERIFY2(awaitLog(m_b, QRegularExpression(QStringLiteral("room start button")), 20000, nullptr, mark),
              "B did not join A's room through the invitation page");
-    QTest::qWait(1000);  // bounded: the member row fills from a message
-    picture(m_b.shelf, QStringLiteral("b-4-joined-by-page.png"));
+    picture(m_b.shelf, QStringLiteral("b-4-joined-by-page.png"));  // the member row, once drawn
 
     // The room in a window 955 pixels wide: every member card still shows
     // (looked at in the picture); then back to the usual size.
@@ -493,8 +501,7 @@ void TestFriendRace::joinByInvitationPage(const QString &link)
                  },
                  10000),
              "B's bookshelf did not take the width of 955");
-    QTest::qWait(500);  // bounded: the page lays itself out again
-    picture(narrow, QStringLiteral("b-5-room-in-955.png"));
+    picture(narrow, QStringLiteral("b-5-room-in-955.png"));  // the page laid out again, once drawn
     xdotool({QStringLiteral("windowsize"), m_b.shelf.id, QString::number(kShelfSize.width()),
              QString::number(kShelfSize.height())});
     QVERIFY2(QTest::qWaitFor([&]() { return !awaitWindow(sized(kShelfSize), 0, m_b.pid()).id.isEmpty(); }, 10000),
@@ -507,8 +514,7 @@ void TestFriendRace::startGameOfTwo()
 {
     const int aMark = logText(m_a).size();
     const int bMark = logText(m_b).size();
-    QTest::qWait(1000);  // bounded: the second card fills from a message
-    picture(m_a.shelf, QStringLiteral("a-room-of-two-%1.png").arg(aMark));
+    picture(m_a.shelf, QStringLiteral("a-room-of-two-%1.png").arg(aMark));  // the second card, once drawn
     const QRegularExpression runningGameOfTwo(QStringLiteral("rankingList place=\\d+,words=0,players=2"));
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
@@ -536,8 +542,7 @@ void TestFriendRace::serviceRestartEndsTheGameForBoth()
         QVERIFY2(awaitLog(*copy, QRegularExpression(QStringLiteral("the service no longer has room \\S+ \\(game running\\)")),
                           20000, nullptr, mark),
                  qPrintable(copy->tag + ": not told that the game is gone"));
-        QTest::qWait(500);  // bounded: the toast shows
-        picture(copy->shelf, copy->tag + QStringLiteral("-after-restart.png"));
+        picture(copy->shelf, copy->tag + QStringLiteral("-after-restart.png"));  // with the toast, once drawn
     }
 }
 
@@ -657,7 +662,16 @@ void TestFriendRace::twoProgramsRaceInAFriendRoom()
     // and names (looked at in the picture).
     QVERIFY2(awaitLog(m_a, QRegularExpression(QStringLiteral("openLevelUpgradeDlg ==  true 1 2")), 20000, nullptr, aMark),
              "A's level card did not open");
-    QTest::qWait(1000);  // bounded: the card's pictures load as it shows
+    // The result and the level card both show.
+    QVERIFY2(QTest::qWaitFor(
+                 [&]() {
+                     int shown = 0;
+                     for (const XWindow &window : visibleWindows(m_a.pid()))
+                         shown += window.id != m_a.writing.id && window.id != m_a.shelf.id ? 1 : 0;
+                     return shown >= 2;
+                 },
+                 20000),
+             "A shows not both the result and the level card");
     int cards = 0;
     for (const XWindow &window : visibleWindows(m_a.pid())) {
         if (window.id == m_a.writing.id || window.id == m_a.shelf.id)

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "CompetitionFixture.h"
+#include "support/Waits.h"
 #include "common/CImDeploySettings.h"
 #include "manager/CUserJobManager.h"
 
@@ -93,8 +94,8 @@ private slots:
         f.im->failNextInit(CImBackend::ErrorNotInitialised);
         QCOMPARE(client->initSdk(), int(CImBackend::ErrorNotInitialised));
         QCOMPARE(f.im->callCount(QStringLiteral("setConfig")), 0);
-        QTest::qWait(0);
-        QCOMPARE(requestsTo("/im/imUser"), 0);  // no sign-in after a failed initialisation
+        waits::expectNothingFor(200, "a messaging sign-in after the failed initialisation");
+        QCOMPARE(requestsTo("/im/imUser"), 0);
 
         QCOMPARE(client->initSdk(), 0);
         QVERIFY(f.server.waitForRequests(1));
@@ -296,8 +297,8 @@ private slots:
         // Forged: another author sends the level change.
         f.im->deliverBatch(CFakeImBackend::batch(CImDeploySettings::serviceAccount(), 1, QStringLiteral("mallory"), {text}));
         f.im->drain();
-        QTest::qWait(50);
-        QCOMPARE(CompetitionFixture::storedLevel(), 2);
+        QVERIFY(waits::nothingHappensFor(
+            200, [] { return CompetitionFixture::storedLevel() != 2; }, "the forged level change applied"));
         QCOMPARE(author.userLevel, 2);
         // From the service's account it is applied.
         f.im->deliverBatch(CFakeImBackend::batch(CImDeploySettings::serviceAccount(), 1, CImDeploySettings::serviceAccount(), {text}));
@@ -347,7 +348,7 @@ private slots:
         f.im->kick();
         f.im->drain();
         QTRY_VERIFY(f.bridge.events.contains(QStringLiteral("logOut")));
-        QTest::qWait(50);
+        waits::expectNothingFor(200, "a second sign-out or question for the joined kicks");
         const QStringList events = f.bridge.events;
         QCOMPARE(events.count(QStringLiteral("logOut")), 1);
         int questions = 0;
@@ -370,8 +371,8 @@ private slots:
         f.bridge.events.clear();
         f.im->kick();
         f.im->drain();
-        QTest::qWait(50);
-        QVERIFY(f.bridge.events.isEmpty());
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return !f.bridge.events.isEmpty(); }, "anything done for a kick after the sign-out"));
     }
 };
 

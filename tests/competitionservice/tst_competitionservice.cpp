@@ -519,11 +519,14 @@ void TestCompetitionService::friendGameRanksAndEndsAtTarget()
     QCOMPARE(start.value(QStringLiteral("pass_time")).toInt(), 0);
     QCOMPARE(start.value(QStringLiteral("list")).toArray().size(), 2);
 
-    // Both type at a pace the program's own counting allows; the guest lags.
+    // Both type at a pace the program's own counting allows: the service's
+    // next ranking (every 300 ms, three ticks) comes between reports. The
+    // guest lags.
     int ownerWords = 0;
     int guestWords = 0;
     while (ownerWords < kTargetWords) {
-        QTest::qWait(2 * kTickMs);
+        const int rankings = owner.inbox->count(QStringLiteral("rankingList"));
+        QTRY_VERIFY_WITH_TIMEOUT(owner.inbox->count(QStringLiteral("rankingList")) > rankings, 5000);
         ownerWords = qMin(kTargetWords, ownerWords + 12);
         guestWords += 6;
         EXPECT_CODE(owner.post("/im/updateWordNum", {{"word_num", QString::number(ownerWords)}}), 200);
@@ -614,7 +617,8 @@ void TestCompetitionService::matchedGameStartsAtMatchSizeAndEndsAtTimeLimit()
     QCOMPARE(inRoom.value(QStringLiteral("is_in_game")).toInt(), 1);
     EXPECT_CODE(second.get("/im/cancelMember"), 400);   // too late to cancel
 
-    QTest::qWait(2 * kTickMs);
+    // Words come once the game's clock runs: its first ranking is out.
+    QTRY_VERIFY_WITH_TIMEOUT(second.inbox->count(QStringLiteral("rankingList")) > 0, 5000);
     EXPECT_CODE(second.post("/im/updateWordNum", {{"word_num", "10"}}), 200);
 
     // Nobody reaches the target: ends soon, then ends at the time limit.
@@ -685,7 +689,8 @@ void TestCompetitionService::aRestartEndsTheRunningGameWithItsResultOnce()
     twoAuthorsInAGame(owner, guest, &roomId);
     if (QTest::currentTestFailed())
         return;
-    QTest::qWait(2 * kTickMs);
+    // Words come once the game's clock runs: its first ranking is out.
+    QTRY_VERIFY_WITH_TIMEOUT(guest.inbox->count(QStringLiteral("rankingList")) > 0, 5000);
     EXPECT_CODE(guest.post("/im/updateWordNum", {{"word_num", "10"}}), 200);
     EXPECT_CODE(owner.post("/im/updateWordNum", {{"word_num", "4"}}), 200);
 

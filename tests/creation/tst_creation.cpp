@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "CreationFixture.h"
+#include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/common/CQssManager.h"
@@ -384,9 +385,8 @@ private slots:
         // The editor shows another chapter without the tabs knowing.
         window->getContentWidget()->showChapter(book, book->getChapter(2), false);
         QTest::mouseClick(top->currentTab(), Qt::LeftButton);
-        // The click changes nothing: a short bounded wait for a switch that must not come.
-        QTest::qWait(200);
-        QCOMPARE(editorId(window), 2);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return editorId(window) != 2; }, "a chapter switch for a press on the current tab"));
     }
 
     void separatorLines()
@@ -751,7 +751,7 @@ private slots:
         QTRY_COMPARE(preview->pos(), QPoint(0, upper->height()));
         // Twice quickly: the second click sends it back from where it stood.
         button->click();
-        QTest::qWait(50);  // part of the slide has run
+        QTRY_VERIFY(preview->y() < upper->height());  // part of the slide has run
         button->click();
         QVERIFY(preview->y() > 0);
         QTRY_COMPARE(preview->pos(), QPoint(0, upper->height()));

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 #include "CreationFixture.h"
+#include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookJobManager.h"
@@ -65,12 +66,12 @@ private slots:
         for (CTabButton *tab : top->tabs()) {
             if (tab->isVisibleTo(top))
                 QTest::mouseClick(tab, Qt::LeftButton);
-            QTest::qWait(130);  // bounded: past the delayed tree selection, which shows no signal
+            QVERIFY(waits::pastTimersOf(Widget_Creation_Top::kTabSelectDelayMs));  // the delayed tree selection
         }
         for (int i = 1; i <= 4; ++i)
             ui->renameChapterTab(i, QStringLiteral("改名%1").arg(i));
         ui->refreshChapter(book, book->getChapter(4));
-        QTest::qWait(130);  // bounded: past the delayed tree selection
+        QVERIFY(waits::pastTimersOf(Widget_Creation_Top::kTabSelectDelayMs));
         for (CTabButton *tab : top->tabs()) {
             QVERIFY(Widget_Creation_Top::chapterIdOf(tab) != freed);
             if (!tab->isVisibleTo(top))

@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "CreationFixture.h"
+#include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CTabButton.h"
@@ -260,9 +261,9 @@ private slots:
 
         companion.activateWindow();
         QTRY_VERIFY(companion.isActiveWindow());
-        QTest::qWait(100);  // bounded: a closing that must not come
-        QVERIFY(popup.isVisible());
-        QVERIFY(companion.isVisible());
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return !popup.isVisible() || !companion.isVisible(); },
+            "the pop-up closing as its companion takes the focus"));
 
         popup.activateWindow();
         QTRY_VERIFY(popup.isActiveWindow());

@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "common/TextRules.h"
 #include "support/OpenRequests.h"
+#include "support/Waits.h"
 
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
@@ -216,8 +217,7 @@ void TestEditorSave::saveWithoutSendingKeepsTheDayAlone()
     QCOMPARE(storedContent(m_chapter->localId), m_content->getPlainText());
     QCOMPARE(statisticsRows(), 0);
     QCOMPARE(m_model->todayStatistics().wordCountAll, 7);
-    // Nothing goes out: a short bounded wait for a request that must not come.
-    QTest::qWait(200);
+    waits::expectNothingFor(200, "a send of the chapter or of the day's count");
     QCOMPARE(requestsOfType(m_store.server(), 1017) + requestsOfType(m_store.server(), 1016), 0);
 }
 

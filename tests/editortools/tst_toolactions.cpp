@@ -8,6 +8,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
+#include "support/Waits.h"
 #include "ui/common/CEditorTextRules.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/CreationControlItemModel.h"
@@ -473,16 +474,16 @@ private slots:
         plane2->hide();
         plane2->setCloseTime(CCommonHelper::currentTimeMsecs());
         c->floatingButton(0)->click();
-        QTest::qWait(60);  // bounded: an opening that must not come
-        QVERIFY(!plane2->isVisible());
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return plane2->isVisible(); }, "the pop-up opening again just after its close"));
         plane2->setCloseTime(CCommonHelper::currentTimeMsecs() - 250);
         c->floatingButton(0)->click();
         QTRY_VERIFY(plane2->isVisible());
         plane2->hide();
         c->plane3()->setCloseTime(CCommonHelper::currentTimeMsecs() + 150);
         c->floatingButton(1)->click();
-        QTest::qWait(60);  // bounded: an opening that must not come
-        QVERIFY(!c->plane3()->isVisible());
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return c->plane3()->isVisible(); }, "the pop-up opening within its close guard"));
         useDisplayScale(1.0);
     }
 

@@ -71,6 +71,10 @@ bool FaultRun::runDriverAndKill(const QStringList &modeArguments, int delayMs)
     QProcess driver;
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
+    if (!driver.waitForStarted(5000)) {
+        std::fprintf(stderr, "the fault driver did not start\n");
+        return false;
+    }
     if (driver.waitForFinished(delayMs))
         return false;
     driver.kill();
@@ -220,11 +224,11 @@ QJsonObject FaultRun::figuresOf(bool second)
     return QJsonObject();
 }
 
-void FaultRun::startDriver(QProcess &driver, const QStringList &modeArguments) const
+bool FaultRun::startDriver(QProcess &driver, const QStringList &modeArguments) const
 {
     driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     driver.start(QStringLiteral(INKFARN_FAULT_DRIVER_BIN), driverArguments(modeArguments));
-    driver.waitForStarted(5000);
+    return driver.waitForStarted(5000);
 }
 
 void FaultRun::keepFolders()

@@ -52,8 +52,9 @@ public:
     // afterwards. Returns the number of the two texts that some store or
     // the service no longer holds; -1 when a step failed.
     int twoComputersSaveOneChapter(const QString &chapterName, bool thisFirst);
-    // Starts the driver in the given process, its errors forwarded.
-    void startDriver(QProcess &driver, const QStringList &modeArguments) const;
+    // Starts the driver in the given process, its errors forwarded; false
+    // when it did not start.
+    bool startDriver(QProcess &driver, const QStringList &modeArguments) const;
 
     // Later driver runs keep the session the store holds, as the program
     // does with automatic sign-in (off: every run signs in anew).

@@ -103,7 +103,10 @@ int main(int argc, char *argv[])
             QProcess driver;
             driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             const QStringList arguments = work(random.generate(), 30, journal);
-            world.startDriver(driver, arguments);
+            if (!world.startDriver(driver, arguments)) {
+                std::fprintf(stderr, "run %d: the fault driver did not start\n", run);
+                return 2;
+            }
             if (!driver.waitForFinished(killAt)) {
                 world.service().kill();
                 ++totals.serviceKills;
@@ -120,7 +123,10 @@ int main(int argc, char *argv[])
         {
             QProcess driver;
             driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            world.startDriver(driver, work(random.generate(), 20, journal));
+            if (!world.startDriver(driver, work(random.generate(), 20, journal))) {
+                std::fprintf(stderr, "run %d: the fault driver did not start\n", run);
+                return 2;
+            }
             if (!driver.waitForFinished(200 + random.bounded(800))) {
                 world.service().freeze();
                 ++totals.freezes;

@@ -329,8 +329,10 @@ public:
                 CJobManager::getInstance()->onSynTimer();  // a timer tick meanwhile
             QTest::qWait(random.bounded(40));
         }
-        // Let the queue drain a little before the campaign looks.
-        QTest::qWaitFor([] { return pendingJobs() == 0; }, 3000);
+        // Let the queue drain a little before the campaign looks; what is
+        // left is the campaign's to find, not a failure of this run.
+        if (!QTest::qWaitFor([] { return pendingJobs() == 0; }, 3000))
+            std::fprintf(stderr, "fault driver: %d jobs still queued\n", pendingJobs());
         return 0;
     }
 
@@ -345,7 +347,9 @@ public:
             jobs->beginManualSyn(false);
             if (!QTest::qWaitFor([&] { return pendingJobs() == 0; }, 60000))
                 return fail("the queue did not drain");
-            QTest::qWaitFor([&] { return ui->isSynRunning(); }, 3000);
+            // A short run may end unseen: its end, below, is what counts.
+            if (!QTest::qWaitFor([&] { return ui->isSynRunning(); }, 3000))
+                std::fprintf(stderr, "fault driver: no synchronisation seen running\n");
             if (!QTest::qWaitFor([&] { return sync->pass() == CSynDataManager::Ended && !ui->isSynRunning(); },
                                  30000))
                 return fail("the synchronisation did not end");
@@ -737,8 +741,7 @@ int main(int argc, char *argv[])
         if (mode == QLatin1String("create")) {
             CFaultPoint::arm(args.value(6).toUtf8());
             driver.newBook(1);
-            QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000);
-            return pendingJobs() == 0 ? 0 : fail("the new book did not drain");
+            return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("the new book did not drain");
         }
         T_Book *book = driver.newBook(1);
         if (!book || !QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000))
@@ -786,8 +789,7 @@ int main(int argc, char *argv[])
         }
         if (!done)
             return fail("the change was refused");
-        QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000);
-        return 0;
+        return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("the change did not drain");
     }
     if (mode == QLatin1String("import"))
         return driver.importBook(qMax(1, args.value(6).toInt()), args.at(1));

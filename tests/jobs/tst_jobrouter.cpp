@@ -5,6 +5,7 @@
 #include "JobTestSupport.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
@@ -376,10 +377,9 @@ void TestJobRouter::typeRanges()
             names << QStringLiteral("update");
         return names;
     };
-    // Dialogs open from the event loop: wait for the owner's; with no owner
-    // a short bounded wait shows that nothing opens.
+    // Dialogs open from the event loop: wait for the owner's.
     if (owner.isEmpty())
-        QTest::qWait(20);
+        QVERIFY(waits::nothingHappensFor(200, [&] { return !seen().isEmpty(); }, "a dialog for a type nobody owns"));
     QTRY_COMPARE(seen(), owner.isEmpty() ? QStringList() : QStringList{owner});
     QCOMPARE(m_synAdvances, 1);  // syn is honoured whoever owns the type
     if (jobType == JobType::ForumNotice)
@@ -406,10 +406,10 @@ void TestJobRouter::oneReplayInFlightAndTransportErrorRetriesAtNextTick()
     QVERIFY(waitForRequests(1));
     m_jobs->execUserJob();
     m_jobs->beginManualSyn(true);
-    // Nothing else may go out while the answer is under way (400 ms): a
-    // bounded wait well inside that time.
-    QTest::qWait(150);
-    QCOMPARE(requestCount(), 1);
+    // Nothing else may go out while the answer is under way (400 ms); once
+    // it is in, the queue may go on.
+    QVERIFY(waits::nothingHappensFor(
+        150, [&] { return requestCount() > 1 && m_replies < 2; }, "a second request while an answer is under way"));
     QVERIFY(waitForReplies(2));
     QVERIFY(!JobRows::exists(job));
 }
@@ -423,9 +423,8 @@ void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
     m_jobs->execUserJob();
     QVERIFY(waitForRequests(1));
     m_jobs->onSynTimer();
-    // A tick within the time-out sends nothing: a short bounded wait.
-    QTest::qWait(100);
-    QCOMPARE(requestCount(), 1);
+    QVERIFY(waits::nothingHappensFor(
+        100, [&] { return requestCount() > 1; }, "a request on a tick within the answer's time-out"));
 
     // Past the time-out the first request is aborted before the job goes
     // again: two requests of one job are never open together. The ticks
@@ -439,10 +438,10 @@ void TestJobRouter::lostAnswerMakesJobSendableAfterTimeout()
     QCOMPARE(requestCount(), 2);
     QVERIFY(waitForReplies(1));
     QVERIFY(!JobRows::exists(job));
-    // The aborted first request's late answer (due at time-out + 800 ms)
-    // is never counted: a bounded wait past its time.
-    QTest::qWait(1000);
-    QCOMPARE(m_replies, 1);
+    // The aborted first request's late answer is due at time-out + 800 ms,
+    // less than 800 ms from now.
+    QVERIFY(waits::nothingHappensFor(
+        1000, [&] { return m_replies > 1; }, "the aborted request's late answer counted"));
     QCOMPARE(m_owners.count(QStringLiteral("book")), 1);
 }
 
@@ -505,7 +504,8 @@ void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
     typedOn.jobType = JobType::ChapterEditContent;
     QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
     QCOMPARE(typedOn.jobId, job);
-    // No turn for the program: the answer arrives and waits.
+    // No turn for the program (a stall on purpose, not a wait for anything):
+    // the answer arrives and waits past the time-out.
     QThread::msleep(CJobManager::answerTimeoutMs() + 400);
     QVERIFY(waitForReplies(1));
     QVERIFY(JobRows::exists(job));
@@ -698,8 +698,7 @@ void TestJobRouter::missingParameters()
     }
     QCOMPARE(head.code, 10004);
     QCOMPARE(head.msg, QStringLiteral("参数不足"));
-    // Nothing may go out: a short bounded wait for a request that must not come.
-    QTest::qWait(50);
+    waits::expectNothingFor(100, "a request for a call refused before sending");
     QStringList paths;
     for (const RecordedRequest &request : jobRequests())
         paths << QString::fromLatin1(request.path);
@@ -845,10 +844,9 @@ void TestJobRouter::signInStopsWithoutValidSession()
 
     QVERIFY(m_jobs->loadUserData());
     QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
-    // The profile fetch is answered; then a short bounded wait for requests
-    // that must not come.
+    // The profile fetch is answered.
     QVERIFY(m_open->waitUntilNoneOpen());
-    QTest::qWait(100);
+    waits::expectNothingFor(100, "a queue run or a synchronisation while signed out");
     // Nothing beyond the profile fetch: no queue run, no synchronisation.
     QCOMPARE(requestCount(), profileRequests);
     QCOMPARE(m_syncStarts, 0);
@@ -867,7 +865,7 @@ int TestJobRouter::scalarCount(int uid) const
 void TestJobRouter::signInWithoutAutoLoginForgetsLastAuthor()
 {
     m_jobs->logoutReset();
-    CInkfarnDb::getInstance()->setLastLogin(kUid);
+    QVERIFY(CInkfarnDb::getInstance()->setLastLogin(kUid));
     m_server.setPathReply("/author/login",
                           ScriptedReply::envelope(200, QJsonObject{{QStringLiteral("uid"), kOtherUid},
                                                                    {QStringLiteral("token"),
@@ -961,17 +959,15 @@ void TestJobRouter::updateOfferOpensOnce()
     check.version_code = 3;
     system->updateOnline(check);
     QVERIFY(waitForReplies(1));
-    // The offer opens from the event loop; with none, a short bounded wait
-    // shows that nothing opens.
+    // The offer opens from the event loop.
     if (!dialogs)
-        QTest::qWait(20);
+        QVERIFY(waits::nothingHappensFor(200, [&] { return m_updateDialogs > 0; }, "an offer for this status"));
     QTRY_COMPARE(m_updateDialogs, dialogs);
-    // After an offer no further check is sent in this run (a bounded wait
-    // for a request that must not come).
+    // After an offer no further check is sent in this run.
     system->updateOnline(check);
     if (!dialogs)
         QVERIFY(waitForRequests(2));
-    QTest::qWait(100);
+    waits::expectNothingFor(100, "an update check after an offer, or a third one");
     QCOMPARE(requestCount(), dialogs ? 1 : 2);
 }
 
@@ -1065,10 +1061,9 @@ void TestJobRouter::dictionariesLoadByVersion()
     QCOMPARE(CSystemManager::getInstance()->initSysData(stored), 200);
     const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
     QVERIFY(waitForRequests(expected));
-    // No request beyond the expected ones: all answered, then a short
-    // bounded wait for one that must not come.
+    // No request beyond the expected ones.
     QVERIFY(m_open->waitUntilNoneOpen());
-    QTest::qWait(50);
+    waits::expectNothingFor(100, "a list request beyond the versions that changed");
 
     int cate = 0, sensitive = 0, names = 0;
     QList<QByteArray> types;

@@ -7,6 +7,7 @@
 #include "support/LocalServiceSession.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
@@ -218,9 +219,8 @@ void TestJobSignIn::dictionariesAreNotFetchedAgainWhenCurrent()
     const int before = dictionaryReplies();
     TS_SynchronizaTion_SynData versions = stored;
     QCOMPARE(CSystemManager::getInstance()->initSysData(versions), 200);
-    // No list is fetched again: a bounded wait for answers that must not come.
-    QTest::qWait(500);
-    QCOMPARE(dictionaryReplies(), before);
+    QVERIFY(waits::nothingHappensFor(
+        500, [&] { return dictionaryReplies() != before; }, "a list fetched again though its version is stored"));
     // The tree comes from the store instead.
     QVERIFY(m_model->cateData().male && m_model->cateData().male->count > 0);
     QCOMPARE(m_model->cateData().version, stored.cateVersion);
@@ -359,9 +359,8 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     const QString secondPenName = QStringLiteral("作者%1").arg(second);
     QCOMPARE(m_model->authorInfo().authorName, secondPenName);
     QVERIFY(m_model->sensitiveWordEngine()->customWordsText().isEmpty());
-    // Whatever the second sign-in sends has been answered; then a bounded
-    // wait for a send of the first author's job, which must not come.
-    QTest::qWait(500);
+    // Whatever the second sign-in sends has been answered.
+    waits::expectNothingFor(500, "a send of the first author's job for the second author");
 
     // The first author's job is neither sent for the second author nor lost.
     QCOMPARE(JobRows::count(first), 1);

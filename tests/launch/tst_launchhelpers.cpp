@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "CDisplayProbe.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -341,8 +342,8 @@ void TestLaunchHelpers::autorunStartsLoaderOnlyWhenAsked()
         QTRY_VERIFY_WITH_TIMEOUT(folder.hasRecord(kLoader), kStartWaitMs);
         QCOMPARE(recordedArguments(folder.record(kLoader)), QStringList{folder.program(kLoader)});
     } else {
-        QTest::qWait(kNoStartWaitMs);  // bounded: a start that must not come
-        QVERIFY(!folder.hasRecord(kLoader));
+        QVERIFY(waits::nothingHappensFor(
+            kNoStartWaitMs, [&] { return folder.hasRecord(kLoader); }, "a start of the loader"));
     }
 }
 

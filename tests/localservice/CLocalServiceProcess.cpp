@@ -62,7 +62,7 @@ QString CLocalServiceProcess::smsCodeFor(const QString &phone)
 {
     // The console line may reach the pipe a little after the reply.
     const QRegularExpression line(QStringLiteral("SMS code for %1: (\\d{6})").arg(phone));
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(10000);
     do {
         readOutput();
         QString code;

@@ -174,9 +174,17 @@ class SlowClients(ServiceCase):
             s.sendall(b"P")
             slow.append(s)
         try:
-            started = time.monotonic()
             status, answer = self.service.call("/synchronization/synData", method="GET")
-            self.assertLess(time.monotonic() - started, 2.0)
+            # Served while every slow connection still waits for its header
+            # deadline: none of them has had its answer yet.
+            for s in slow:
+                s.setblocking(False)
+                try:
+                    early = s.recv(1)
+                except BlockingIOError:
+                    early = None
+                s.setblocking(True)
+                self.assertFalse(early, "a slow connection met its deadline before the request was served")
             self.assertEqual(status, 200)
             self.assertEqual(answer["code"], 200)
             # A header sent a byte at a time still meets the deadline.
@@ -595,7 +603,9 @@ class Prober:
 
 # The worst wait another client may see while one client abuses the
 # service: far above a served request's time even on a loaded machine, far
-# below the seconds a stalled event loop costs.
+# below the seconds a stalled event loop costs. The one wall-clock bound in
+# the tests, kept on purpose: a client starving the others shows only as
+# time.
 WORST_WAIT = 1.5
 RSS_BOUND = 100 * 1024 * 1024
 

@@ -332,7 +332,7 @@ public:
                              + "\r\nuniquecode: " + session.uniqueCode().toLatin1() + "\r\nContent-Length: "
                              + QByteArray::number(form.size()) + "\r\n\r\n" + form;
         m_socket.write(request);
-        m_socket.waitForBytesWritten(5000);
+        QVERIFY(m_socket.bytesToWrite() == 0 || m_socket.waitForBytesWritten(5000));
     }
     // The body of the next answer (the service answers with a length).
     QByteArray answer()

@@ -8,6 +8,7 @@
 #include "CLocalServiceProcess.h"
 #include "LoginTestSupport.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
@@ -468,9 +469,8 @@ void TestLogin::mismatchedPasswordsSendNothing()
     child<QLineEdit>(page.get(), "lineEditPwdV")->setText(QStringLiteral("abcdefgH"));
     actionButton(page.get())->click();
     QCOMPARE(child<QLabel>(page.get(), "labelError")->text(), kMismatch);
-    // Nothing is sent: a short bounded wait for a request that must not come.
-    QTest::qWait(50);
-    QCOMPARE(m_scripted.requestCount(), 0);
+    QVERIFY(waits::nothingHappensFor(
+        100, [&] { return m_scripted.requestCount() > 0; }, "a request for passwords that differ"));
     useLocalService();
 }
 
@@ -558,9 +558,8 @@ void TestLogin::passwordOutsideLatin1Refused()
     }
     button->click();
     QCOMPARE(child<QLabel>(page.get(), "labelError")->text(), kUnsupported);
-    // Nothing is sent: a short bounded wait for a request that must not come.
-    QTest::qWait(50);
-    QCOMPARE(m_scripted.requestCount(), 0);
+    QVERIFY(waits::nothingHappensFor(
+        100, [&] { return m_scripted.requestCount() > 0; }, "a request for a password that cannot be sent"));
     // Latin-1 beyond ASCII is digested faithfully and may be used.
     QVERIFY(CAccountInput::isSendablePassword(QStringLiteral("caf\u00e9-\u00e9t\u00e9-1")));
     QVERIFY(!CAccountInput::isSendablePassword(QStringLiteral("abc\u20ac1234")));
@@ -738,8 +737,8 @@ void TestLogin::bannerDotClick()
     banner.resize(200, 150);
     banner.show();
     banner.startBanner();
-    // The banner runs a while first: a bounded wait well inside its picture time.
-    QTest::qWait(300);
+    // The banner runs a while first, well inside its picture time.
+    QTRY_VERIFY(banner.imageTimer()->remainingTime() <= Widget_Banner::kIntervalMs - 300);
     // Dot 0 fades from the last picture into the first.
     banner.dots().at(0)->click();
     QCOMPARE(banner.currentIndex(), 0);
@@ -912,12 +911,13 @@ void TestLogin::tipsShowForOneSecond()
     QVERIFY(QTest::qWaitFor([&dialog]() { return dialog.bannerListFetched(); }, 5000));
     QCOMPARE(dialog.tips()->duration(), 1000);
     QCOMPARE(dialog.tips()->parentWidget()->objectName(), QStringLiteral("stackedWidget"));
+    QElapsedTimer clock;
+    clock.start();
     dialog.onDealTips(QStringLiteral("Registration Successful"));
     QVERIFY(dialog.tips()->isVisible());
     QCOMPARE(dialog.tips()->text(), QStringLiteral("Registration Successful"));
-    // Still shown half-way through its second: a bounded wait inside it.
-    QTest::qWait(500);
-    QVERIFY(dialog.tips()->isVisible());
+    QVERIFY(waits::nothingHappensBefore(
+        clock, 500, [&] { return !dialog.tips()->isVisible(); }, "the tip gone half-way through its second"));
     QVERIFY(QTest::qWaitFor([&dialog]() { return !dialog.tips()->isVisible(); }, 3000));
     useLocalService();
 }
@@ -993,8 +993,8 @@ void TestLogin::leavingRegisterPageKeepsLoginPage()
     QCOMPARE(dialog->tips()->text(), QStringLiteral("Registration Successful"));
     // The author moves on to the reset page before the switch.
     dialog->onDealToggle(Dialog_LoginMain::ResetPage);
-    // A bounded wait past the one-second switch, which must not come.
-    QTest::qWait(1300);
+    // Past the one-second switch, which must not come.
+    QVERIFY(waits::pastTimersOf(CAccountInput::kPageSwitchDelayMs));
     QCOMPARE(dialog->currentPage(), 2);
     QCOMPARE(child<QLineEdit>(login, "lineEditAccount")->text(), QString());
     QCOMPARE(child<QLineEdit>(login, "lineEditPwd")->text(), QString());

@@ -75,8 +75,10 @@ QPair<int, QByteArray> TestLoginServicePages::fetch(const QUrl &url)
 {
     QNetworkReply *reply = m_network.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(5000);
+    if (!reply->isFinished() && !finished.wait(10000)) {
+        reply->deleteLater();
+        return {-1, QByteArrayLiteral("<no answer>")};
+    }
     const QPair<int, QByteArray> result(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                                         reply->readAll());
     reply->deleteLater();

@@ -898,11 +898,10 @@ void TestRemoteClient::syncTimeoutGives401AndKeepsRecord()
     request.phone = "138";
     TS_Author_Login reply;
     reply.head.msg = QStringLiteral("as built");
-    QElapsedTimer timer;
-    timer.start();
+    const int answersBefore = m_server.answersDue();
     QCOMPARE(CInkfarnHttp::getInstance()->author_login(request, reply),
              QNetworkReply::InternalServerError);
-    QVERIFY2(timer.elapsed() < 2500, "the time-out setting bounds the wait");
+    QVERIFY2(m_server.answersDue() == answersBefore, "the time-out setting ends the wait before the answer is due");
     QCOMPARE(reply.head.msg, QStringLiteral("as built"));
     QCOMPARE(reply.head.code, 0);
     QCOMPARE(reply.uid, 0);

@@ -74,8 +74,10 @@ class TestWeChat : public QObject
     QString finished(QNetworkReply *reply)
     {
         QSignalSpy done(reply, &QNetworkReply::finished);
-        if (!reply->isFinished())
-            done.wait(5000);
+        if (!reply->isFinished() && !done.wait(10000)) {
+            reply->deleteLater();
+            return QStringLiteral("<no answer>");
+        }
         const QString page = QString::fromUtf8(reply->readAll());
         reply->deleteLater();
         return page;

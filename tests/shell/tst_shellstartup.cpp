@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -126,12 +125,13 @@ private slots:
         server.setDefaultReply(ScriptedReply::raw("ok").withDelay(answerAfterMs));
         QSettings(CDeploySettings::settingsFilePath(), QSettings::IniFormat)
             .setValue("deploy/probeUrl", probeOn ? server.baseUrl() + "/probe" : QString());
-        QElapsedTimer started;
-        started.start();
         CProgramStartup::startProbeThread();
-        QVERIFY(started.elapsed() < 1000); // only waits for the thread to start
+        // Only waits for the thread to start: a probe the service keeps
+        // waiting is still under way.
+        if (answerAfterMs > 0)
+            QVERIFY(!CProgramStartup::waitForProbe(0));
+        // It gives up (after about 2000 ms) before the service answers at 6 s.
         QVERIFY(CProgramStartup::waitForProbe(4000));
-        QVERIFY(started.elapsed() < 3500); // gives up after about 2000 ms
         QTRY_COMPARE(server.requests().size(), probeOn ? 1 : 0);
         if (probeOn) {
             QCOMPARE(server.requests().first().method, QByteArray("GET"));

@@ -3,6 +3,7 @@
 
 #include "../support/CoordinatorReset.h"
 #include "../support/ScriptedHttpServer.h"
+#include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CQssManager.h"
@@ -521,8 +522,9 @@ private slots:
         clock.start();
         banner->showEndSonn();
         QVERIFY(banner->isVisible());
+        QVERIFY(waits::nothingHappensBefore(clock, Widget_SpellingBee_EndSonn::kShowMs - 2,
+                                            [&] { return !banner->isVisible(); }, "the banner gone before its time"));
         QTRY_VERIFY_WITH_TIMEOUT(!banner->isVisible(), 6000);
-        QVERIFY(clock.elapsed() >= Widget_SpellingBee_EndSonn::kShowMs - 2);
     }
 
     // ---- panels over the main window -----------------------------------------

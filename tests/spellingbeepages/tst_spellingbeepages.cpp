@@ -15,6 +15,7 @@
 
 #include "CompetitionFixture.h"
 #include "support/CoordinatorReset.h"
+#include "support/Waits.h"
 
 #include "common/CDeploySettings.h"
 #include "manager/CIMSdkManager.h"
@@ -272,8 +273,8 @@ private slots:
             QVERIFY(home->createRoomButton()->isEnabled());
         } else {
             QCOMPARE(tip(), tipText);
-            QTest::qWait(50);
-            QCOMPARE(requestsTo("/im/joinGame"), 0);
+            QVERIFY(waits::nothingHappensFor(
+                100, [&] { return requestsTo("/im/joinGame") > 0; }, "a join for a refused launch string"));
         }
         home->onDealMatchingGame(Widget_SpellingBeeV2::Cancelled);
     }
@@ -297,8 +298,8 @@ private slots:
         f.server.clearRequests();
         home->joinInvitedRoom(roomId);
         QCOMPARE(tip(), tipText);
-        QTest::qWait(50);
-        QCOMPARE(requestsTo("/im/joinGame"), 0);
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return requestsTo("/im/joinGame") > 0; }, "a join for a refused room id"));
         QVERIFY(home->startButton()->isEnabled());
     }
 
@@ -320,8 +321,9 @@ private slots:
         QVERIFY(home->startButton()->isEnabled());
         QVERIFY(home->createRoomButton()->isEnabled());
         author.authorName = name;
-        QTest::qWait(50);
-        QCOMPARE(requestsTo("/im/friendRoom") + requestsTo("/im/joinGame"), 0);
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return requestsTo("/im/friendRoom") + requestsTo("/im/joinGame") > 0; },
+            "a room request without a nick name"));
     }
 
     // ---- the matched-game search -------------------------------------------
@@ -339,8 +341,9 @@ private slots:
             QVERIFY(home->startButton()->isEnabled());
             QVERIFY(home->createRoomButton()->isEnabled());
         }
-        QTest::qWait(50);
-        QCOMPARE(requestsTo("/im/matchRoom") + requestsTo("/im/friendRoom"), 0);
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return requestsTo("/im/matchRoom") + requestsTo("/im/friendRoom") > 0; },
+            "a room request from the dark room"));
         CPublicManager::getInstance()->lockConf().lockType = 0;
     }
 

@@ -13,8 +13,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include "platform/CCompositingProbe.h"
@@ -152,37 +156,33 @@ inline std::function<bool(const XWindow &)> sized(const QSize &size)
 
 // A left click at x, y inside the window; the window is raised first, as
 // another program's windows may lie over it (the display has no window
-// manager to do it).
+// manager to do it). The program takes the click in its own time, but in
+// the order of the display's events: keys and clicks sent later reach it
+// after this one. Callers await the click's effect.
 inline bool click(const XWindow &window, int x, int y)
 {
     QProcess::execute(QStringLiteral("xdotool"), {"windowraise", window.id});
     const int code = QProcess::execute(QStringLiteral("xdotool"),
                                        {"mousemove", "--sync", "--window", window.id, QString::number(x),
                                         QString::number(y), "click", "1"});
-    QTest::qWait(300);  // the program handles the click in its own time
     return code == 0;
 }
 
-// Keys go to the window under the pointer (no window manager gives focus).
+// Keys go to the window under the pointer (no window manager gives focus),
+// in order with the clicks around them.
 inline bool type(const QString &text, int delayMs = 40)
 {
     const int code =
         QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", QString::number(delayMs), text});
-    // The program runs in a process of its own and shows no state this side
-    // could await: a bounded wait for it to take the keys.
-    QTest::qWait(200);
     return code == 0;
 }
 
 inline bool key(const QString &name)
 {
     const int code = QProcess::execute(QStringLiteral("xdotool"), {"key", name});
-    QTest::qWait(200);
     return code == 0;
 }
 
-// The window's picture as the display shows it, raised first so that no
-// other window covers it.
 // The sign-in dialog's register page, opened by its register button and sent
 // filled in: the phone, the SMS code the service gave for it, the password
 // twice. Empty when sent; otherwise what went wrong.
@@ -200,12 +200,94 @@ inline QString registerOnSignInDialog(const XWindow &login, const QString &phone
     return QString();  // registers; the sign-in page comes back filled in
 }
 
+inline QImage grabNow(const XWindow &window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(WId(window.id.toULongLong())).toImage() : QImage();
+}
+
+// True for a picture of one colour: a window not drawn yet.
+inline bool isBlank(const QImage &image)
+{
+    if (image.isNull())
+        return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The window's picture once the program has drawn it: pictures are taken
+// until two in a row are alike and not blank (a window still drawing, or
+// not yet drawn again after being raised, differs between them), the last
+// one after the time-out. With `unlike` given, a picture like it does not
+// count: the program has not yet drawn what it was asked to.
+inline QImage steadyPicture(const XWindow &window, int timeoutMs = 10000, const QImage &unlike = QImage())
+{
+    QImage last = grabNow(window);
+    QImage now = last;
+    (void)QTest::qWaitFor(
+        [&]() {
+            now = grabNow(window);
+            const bool steady = now == last && !isBlank(now) && (unlike.isNull() || now != unlike);
+            last = now;
+            return steady;
+        },
+        timeoutMs);
+    return now;
+}
+
+// The window's picture as the display shows it, raised first so that no
+// other window covers it, once drawn.
 inline QImage grab(const XWindow &window)
 {
     QProcess::execute(QStringLiteral("xdotool"), {"windowraise", window.id});
-    QTest::qWait(300);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(WId(window.id.toULongLong())).toImage() : QImage();
+    return steadyPicture(window);
+}
+
+// Everything the program's log files under its data root hold so far.
+inline QString programLog(const QString &dataRoot)
+{
+    QString text;
+    QDirIterator it(dataRoot + QStringLiteral("/logs"), {QStringLiteral("client_*.log")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+// The first-use guide's step the program keeps in its store under the data
+// root (0 before any guide; a guide that comes up stores its step first).
+inline int storedGuideStep(const QString &dataRoot)
+{
+    const QString connection = QStringLiteral("guide-step");
+    int step = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataRoot + QStringLiteral("/data/db/wrt.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("select userGuide from tb_sys")) && query.next())
+                step = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return step;
+}
+
+// Awaits the guide that comes up inside a window a moment after it shows,
+// unseen from outside but for the step it stores.
+inline bool awaitGuideStep(const QString &dataRoot, int step, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor([&]() { return storedGuideStep(dataRoot) >= step; }, timeoutMs);
 }
 
 // Saves the picture into dir; answers the file's path, or empty.

@@ -110,6 +110,7 @@ struct ScriptedHttpServer::Private
     std::condition_variable stopping;
     bool stopped = false;
     QList<RecordedRequest> requests;
+    int answersDue = 0;  // replies whose delay is over
     std::deque<ScriptedReply> queue;
     QMap<QByteArray, ScriptedReply> byPath;
     ScriptedReply defaultReply = ScriptedReply::envelope(200);
@@ -153,6 +154,7 @@ struct ScriptedHttpServer::Private
             if (reply.delayMs > 0)
                 stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs),
                                   [this] { return stopped; });
+            ++answersDue;
         }
         if (reply.echoUserData) {
             QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
@@ -300,6 +302,12 @@ RecordedRequest ScriptedHttpServer::lastRequest() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->requests.isEmpty() ? RecordedRequest() : d->requests.last();
+}
+
+int ScriptedHttpServer::answersDue() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->answersDue;
 }
 
 void ScriptedHttpServer::clearRequests()

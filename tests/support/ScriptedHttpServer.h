@@ -71,6 +71,8 @@ public:
     QList<RecordedRequest> requests() const;
     int requestCount() const;
     RecordedRequest lastRequest() const;
+    // Requests whose reply delay is over (their answer is written or cut).
+    int answersDue() const;
     void clearRequests();
     // Runs the Qt event loop until n requests arrived or the time is up.
     bool waitForRequests(int n, int timeoutMs = 5000) const;

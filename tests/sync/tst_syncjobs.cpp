@@ -5,6 +5,7 @@
 
 #include "SyncTestSupport.h"
 #include "support/OpenRequests.h"
+#include "support/Waits.h"
 
 #include <memory>
 
@@ -433,9 +434,8 @@ void TestSyncJobs::notebookFromChapterFiles()
              names.size());
     QCOMPARE(count(QStringLiteral("select isNotebook from tb_system_conf where uid = ?"), {kUid}), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
-    // Nothing goes out: a short bounded wait for a request that must not come.
-    QTest::qWait(50);
-    QCOMPARE(m_server.requestCount(), 0);
+    QVERIFY(waits::nothingHappensFor(
+        100, [&] { return m_server.requestCount() > 0; }, "a request for the local notebook"));
 }
 
 void TestSyncJobs::notebookMadeOncePerAuthor()
@@ -518,9 +518,8 @@ void TestSyncJobs::statisticsUpdates()
 
     const QString today = CCommonHelper::currentDate();
     if (path.isEmpty()) {
-        // A short bounded wait for a request that must not come.
-        QTest::qWait(100);
-        QCOMPARE(m_server.requestCount(), 0);
+        QVERIFY(waits::nothingHappensFor(
+            100, [&] { return m_server.requestCount() > 0; }, "a statistics request for this record"));
         QCOMPARE(count(QStringLiteral("select count(*) from tb_statistics")), 0);
         return;
     }
@@ -592,7 +591,7 @@ void TestSyncJobs::statisticsPage()
     QFETCH(int, maxWriteTime);
 
     const QString today = CCommonHelper::currentDate();
-    CInkfarnDb::getInstance()->createStatistics(kUid, today);
+    QVERIFY(CInkfarnDb::getInstance()->createStatistics(kUid, today));
     QSqlQuery(QSqlDatabase::database())
         .exec(QStringLiteral("update tb_statistics set writeTime = 61, wordCount = 80, "
                              "netIncrease = -5, writeSpeed = 700 where uid = %1")
@@ -691,11 +690,12 @@ void TestSyncJobs::usageFlags()
         pageViews = 0;
     }
     // The page view goes out a second after the flag: wait for the reports
-    // expected; with none expected, a bounded wait past that second shows
-    // that none comes.
+    // expected.
     const int expected = uniqueViews.size() + pageViews;
     if (expected == 0)
-        QTest::qWait(1300);
+        QVERIFY(waits::nothingHappensFor(
+            1300, [&] { return !requestsTo(m_server, "/authorcount/pvUv").isEmpty(); },
+            "a usage report, in or past the page view's second"));
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/authorcount/pvUv").size(), expected, kWaitMs);
 
     QList<int> unique;
@@ -744,7 +744,7 @@ void TestSyncJobs::levelMessages()
     CUserJobManager *user = CUserJobManager::getInstance();
     user->setLevelSenderCheck([](const QString &from) { return from == QLatin1String("system"); });
     m_model->authorInfo().userLevel = 1;
-    CInkfarnDb::getInstance()->updateUser(m_model->authorInfo());
+    QVERIFY(CInkfarnDb::getInstance()->updateUser(m_model->authorInfo()));
     QSignalSpy upgrades(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
     int levelWhenAnnounced = -1;
     QObject guard;
@@ -755,10 +755,9 @@ void TestSyncJobs::levelMessages()
 
     user->onLevelMessage(sender, funcType, content);
     QCOMPARE(upgrades.size(), 0);  // never inside the message handler
-    // Announced from the event loop; with none due, a short bounded wait
-    // shows that none comes.
+    // Announced from the event loop.
     if (!announced)
-        QTest::qWait(100);
+        QVERIFY(waits::nothingHappensFor(200, [&] { return !upgrades.isEmpty(); }, "a level announcement"));
     QTRY_COMPARE(upgrades.size(), announced);
     QCOMPARE(count(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid}),
              storedLevel);

@@ -7,6 +7,7 @@
 #include "SyncTestSupport.h"
 #include "support/OpenRequests.h"
 #include "support/SyncFixtureBooks.h"
+#include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
@@ -554,11 +555,10 @@ void TestSyncRun::oldDataCompletedOncePerAuthor()
     m_server.clearRequests();
     startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
-    // No completion is asked for again: every answer of the run has landed,
-    // then a bounded wait for a request that must not come.
+    // No completion is asked for again: every answer of the run has landed.
     QVERIFY(m_open->waitUntilNoneOpen());
-    QTest::qWait(300);
-    QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 0);
+    QVERIFY(waits::nothingHappensFor(
+        300, [&] { return !requestsTo(m_server, "/volume/volumeList").isEmpty(); }, "a second volume completion"));
 
     // Another author signed in on this computer gets the completion too.
     signIn(kUid + 11);

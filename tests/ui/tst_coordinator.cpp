@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "support/CoordinatorReset.h"
+#include "support/Waits.h"
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "common/TextRules.h"
@@ -356,10 +357,11 @@ private slots:
         QVERIFY(!ui->initMain());
         QVERIFY(!ui->bookshelf());
         // The quit comes 500 ms later and ends the running event loop.
+        const waits::MomentMarker notBefore(clock, 450);
         QEventLoop loop;
         QTimer::singleShot(3000, &loop, [&loop]() { loop.exit(42); });
         QCOMPARE(loop.exec(), 0);
-        QVERIFY(clock.elapsed() >= 450);
+        QVERIFY2(notBefore.hasCome(), "the quit came before its 500 ms");
     }
 
     void startLockForgottenSignsOut()

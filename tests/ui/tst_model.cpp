@@ -8,6 +8,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "tst_core.h"
+#include "support/Waits.h"
 
 namespace {
 qint64 g_now = 1700000000;
@@ -554,18 +555,17 @@ private slots:
         const QString bad = server.url("/broken.png");
         model->downloadImg(bad);
         QTRY_COMPARE(server.hits.value("/broken.png"), 1);
-        // Bounded waits below: for a finish, a retry and a request that must not come.
-        QTest::qWait(200);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return finished.count() > 1; }, "a finish reported for a failed download"));
         QVERIFY(model->getDownloadImg(bad));
         QVERIFY(!model->getDownloadImg(bad)->finished);
         model->downloadImg(bad);
-        QTest::qWait(200);
-        QCOMPARE(server.hits.value("/broken.png"), 1);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return server.hits.value("/broken.png") > 1; }, "a second request for an address under way"));
         // A later download of the first address still issues no request.
         model->downloadImg(ok);
-        QTest::qWait(100);
-        QCOMPARE(server.hits.value("/head.png"), 1);
+        QVERIFY(waits::nothingHappensFor(
+            200, [&] { return server.hits.value("/head.png") > 1; }, "a request for an address already downloaded"));
     }
 
     void downloadsRefuseOtherSchemes_data()

@@ -9,6 +9,7 @@
 
 #include "tst_suites.h"
 #include "uitestutil.h"
+#include "support/Waits.h"
 #include "ui/common/CIconButton.h"
 #include "db/DbBookRecords.h"
 #include "ui/common/CPixmapContainer.h"
@@ -93,7 +94,8 @@ private slots:
         button.click();
         for (int i = 0; i < 5; ++i)
             tick(button);
-        QTest::qWait(300);  // part of the period passes before the second click
+        // Part of the period passes before the second click.
+        QTRY_VERIFY(button.timer()->remainingTime() < 700);
         button.click();
         QCOMPARE(button.count(), 55);
         QCOMPARE(button.text(), QString("55s after"));
@@ -132,14 +134,24 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         tips.showTip("a");
-        QTest::qWait(900);  // the second tip comes while the first is shown
-        const qint64 secondShown = clock.elapsed();
+        // The second tip comes while the first is shown.
+        QVERIFY(waits::nothingHappensFor(900, [&] { return !tips.isVisible(); }, "the first tip hidden early"));
         tips.showTip("b");
-        QTRY_VERIFY_WITH_TIMEOUT(!tips.isVisible(), 2500);
-        const qint64 elapsed = clock.elapsed();
+        // A timer of the second tip's own time, less what a coarse timer may
+        // take off, notes whether the tip still shows when it ends.
+        bool shownAtSecondsOwnTime = false;
+        QTimer secondsOwnTime;
+        secondsOwnTime.setSingleShot(true);
+        secondsOwnTime.setTimerType(Qt::PreciseTimer);
+        connect(&secondsOwnTime, &QTimer::timeout, [&] { shownAtSecondsOwnTime = tips.isVisible(); });
+        secondsOwnTime.start(tips.duration() - 200);
+        // Coarse timers may fire up to 5 % early.
+        QVERIFY(waits::nothingHappensBefore(clock, 1800, [&] { return !tips.isVisible(); },
+                                            "the tip hidden before the first one's time"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tips.isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!secondsOwnTime.isActive(), 5000);
         // Hidden by the first tip's time, before the second's own time ends.
-        QVERIFY2(elapsed < secondShown + tips.duration(), qPrintable(QString::number(elapsed)));
-        QVERIFY(elapsed >= 1800); // coarse timers may fire up to 5 % early
+        QVERIFY(!shownAtSecondsOwnTime);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/Waits.h"
 
 #include <QAction>
 #include <QDialog>
@@ -174,7 +175,8 @@ void TestVolumeScreens::click(QQuickItem *target, Qt::MouseButton button)
     const QPoint global = m_view->mapToGlobal(centreOf(target));
     uitest::sendMouse(m_view, QEvent::MouseButtonPress, global, button);
     uitest::sendMouse(m_view, QEvent::MouseButtonRelease, global, button);
-    QTest::qWait(20);  // the scene takes the click in its own event turn; callers await its effect
+    // The scene takes the click in its own event turn; callers await its effect.
+    QCoreApplication::processEvents();
 }
 
 void TestVolumeScreens::authorWorksTheTreeByClicks()
@@ -252,7 +254,7 @@ void TestVolumeScreens::authorWorksTheTreeByClicks()
     for (int step = 1; step <= 8; ++step) {
         const QPoint at = from + (to - from) * step / 8;
         uitest::sendMouse(m_view, QEvent::MouseMove, m_view->mapToGlobal(at));
-        QTest::qWait(10);  // the pace of a hand's drag
+        QCoreApplication::processEvents();  // each move in an event turn of its own, as a hand's
     }
     QTRY_VERIFY(item(QStringLiteral("dragImage")));
     uitest::sendMouse(m_view, QEvent::MouseButtonRelease, m_view->mapToGlobal(to));
@@ -450,7 +452,9 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
     openedCleanly("a click of the tree");
     ui->setCreationSidebar(true);  // a competition game's panel beside the text
     ui->creation()->resize(ui->creation()->width() - 40, ui->creation()->height());
-    QTest::qWait(300);  // the resize's own delayed layout pass (100 ms) has run
+    // The resize's own delayed layout pass (100 ms) has run.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(waits::pastTimersOf(100));
     openedCleanly("the game panel and a resize");
     ui->showCreation(m_book);
     ui->showCreation(book);

@@ -22,6 +22,7 @@
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
+#include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -720,9 +721,7 @@ void TestVolumeTree::importDecodesEveryEncoding()
     chapter->content = typed.content;  // as the editor keeps it
     typed.update_time = now();
     QVERIFY(CJobManager::getInstance()->chapter_edit_content(typed));
-    // A bounded wait past the import's own later writes, which must not
-    // overwrite the typed text.
-    QTest::qWait(2200);
+    waits::expectNothingFor(2200, "a later write of the import over the typed text");
     T_Chapter later;
     later.localId = chapter->localId;
     QVERIFY(CJobManager::getInstance()->getChapterContent(&later));
