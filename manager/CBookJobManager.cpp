@@ -9,7 +9,6 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -45,7 +44,6 @@ CBookJobManager::CBookJobManager()
     m_http = CInkfarnHttp::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_public = CPublicManager::getInstance();
-    m_ui = CUiBridge::instance();
 }
 
 void CBookJobManager::registerWithJobManager()

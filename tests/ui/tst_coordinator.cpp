@@ -9,12 +9,15 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "manager/CJobState.h"
 #include "support/CoordinatorReset.h"
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
 #include "db/CLockPassword.h"
 #include "db/DbBookRecords.h"
+#include "manager/CIMSdkManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CQssManager.h"
 #include "manager/CSystemManager.h"
@@ -57,8 +60,8 @@ void resetCoordinator()
 {
     resetCoordinatorState();
     CUiManager *ui = CUiManager::getInstance();
-    ui->setShowSyncProgress(true);
-    ui->setSynRunning(false);
+    CJobState::instance()->setShowSyncProgress(true);
+    CJobState::instance()->setSynRunning(false);
 }
 
 // Answers modal runs: the theme dialog picks `theme`, the unlock dialog ends
@@ -216,10 +219,10 @@ private slots:
         // The job layer reaches this coordinator through its bridge, not the
         // silent stand-in, and sees the state set here.
         QCOMPARE(CUiBridge::instance(), static_cast<CUiBridge *>(ui));
-        ui->setSynRunning(true);
-        QVERIFY(CUiBridge::instance()->isSynRunning());
-        ui->setSynRunning(false);
-        QVERIFY(!CUiBridge::instance()->isSynRunning());
+        CJobState::instance()->setSynRunning(true);
+        QVERIFY(CJobState::instance()->isSynRunning());
+        CJobState::instance()->setSynRunning(false);
+        QVERIFY(!CJobState::instance()->isSynRunning());
         QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(nullptr));
         QCOMPARE(ui->currentWindowRect(), QRect());
         QCOMPARE(ui->currentWindowHeight(), 0);
@@ -237,7 +240,7 @@ private slots:
         delete login;
         QPointer<Dialog_LoginMain> dialog = ui->loginDialog();
         QVERIFY(dialog && dialog->isVisible());
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
 
         signIn();
         QVERIFY(!dialog->isVisible());
@@ -374,7 +377,7 @@ private slots:
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(model->authorInfo().uid, 0);
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
         QVERIFY(!ui->bookshelf());
     }
@@ -450,14 +453,14 @@ private slots:
         QPointer<Widget_Bookshelf> shelf = ui->bookshelf();
         QPointer<Widget_Creation> creation = ui->creation();
         ui->logOut();
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QPointer<Dialog_LoginMain> login = ui->loginDialog();
         QVERIFY(login && login->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!shelf && !creation);
         ui->logOut();
         QCOMPARE(ui->loginDialog(), login.data());
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
     void parseParams_data()
@@ -547,7 +550,7 @@ private slots:
 
     void secondStartWhileSignInShown()
     {
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         ui->logOut();
         Dialog_LoginMain *login = ui->loginDialog();
         login->hide();
@@ -555,7 +558,7 @@ private slots:
         QVERIFY(login->isVisible());
         QVERIFY(ui->hasLaunchParam());
         // After sign-in the waiting parameter is used.
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         signIn();
         QVERIFY(!ui->hasLaunchParam());
         QCOMPARE(ui->page(), 6);
@@ -772,24 +775,24 @@ private slots:
 
     void synchronisationIndicator()
     {
-        ui->setSynRunning(true);
+        CJobState::instance()->setSynRunning(true);
         ui->endSynData(true);
-        QVERIFY(!ui->isSynRunning());
+        QVERIFY(!CJobState::instance()->isSynRunning());
         signIn();
         Widget_Bookshelf_Top *top = ui->bookshelf()->getTop();
-        ui->setShowSyncProgress(false);
+        CJobState::instance()->setShowSyncProgress(false);
         ui->beginSynData();
         QVERIFY(!top->isSynIndicatorShown());
-        ui->setShowSyncProgress(true);
+        CJobState::instance()->setShowSyncProgress(true);
         ui->beginSynData();
         QVERIFY(top->isSynIndicatorShown());
         QVERIFY(top->synAnimationTimer()->isActive());
         QVERIFY(top->synIndicator()->property("msec").toLongLong() > 0);
         for (QWidget *w : top->idleWidgets())
             QVERIFY(w->isHidden());
-        ui->setSynRunning(true);
+        CJobState::instance()->setSynRunning(true);
         ui->endSynData(false);
-        QVERIFY(!ui->isSynRunning());
+        QVERIFY(!CJobState::instance()->isSynRunning());
         // The indicator stays up for its minimum time, then goes.
         QVERIFY(top->isSynIndicatorShown());
         QTRY_VERIFY_WITH_TIMEOUT(!top->isSynIndicatorShown(), 4000);
@@ -886,6 +889,48 @@ private slots:
         });
         ui->openLevelUpgradeDlg(false, 4, 3);
         QVERIFY(checked);
+    }
+
+    // The jobs loaded an author without a bound phone who declines to bind
+    // one: the windows open, the binding is asked, then the sign-in returns.
+    void sessionLoadedWithoutABoundPhoneSignsOut()
+    {
+        model->authorInfo().isBindPhone = false;
+        DialogScript script;
+        script.other = QDialog::Rejected;
+        uitest::ModalAnswer answer(script.handler());
+        emit CJobNotifier::instance()->sig_sessionLoaded();
+        QVERIFY(ui->bookshelf());
+        QCOMPARE(script.seen, QStringList{"Dialog_BindPhone"});
+        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
+    }
+
+    // Signed in elsewhere: the author reads why in a box over the window,
+    // then the sign-in returns.
+    void kickedOutTellsThenShowsSignIn()
+    {
+        signIn();
+        ui->listenToJobs();
+        QStringList texts;
+        QPointer<QWidget> over;
+        uitest::ModalAnswer answer([&](QDialog *dialog) {
+            over = dialog->parentWidget();
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                texts << button->text();
+            return 0;
+        });
+        emit CIMSdkManager::getInstance()->sig_kickedOut();
+        QVERIFY(texts.isEmpty());  // told from the event loop, not inside the messaging client
+        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QVERIFY2(texts.contains(QCoreApplication::translate("CIMSdkManager", "IM kick"))
+                     && texts.contains(QCoreApplication::translate("CIMSdkManager", "same account login"))
+                     && texts.contains(QCoreApplication::translate("CIMSdkManager", "Ok")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(over);
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
     void roomMemberListCreatedOnce()

@@ -191,16 +191,8 @@ public:
     void closeChapterTabs(int localChapterId) override;
     void showDbError(const QString &text);
 
-    // ---- what the jobs ask through their bridge ------------------------------
-    void writeAutostart(bool on) override;
-    QString chooseSaveFileName(const QString &title, const QString &path,
-                               const QString &filter) override;
-    void notifyUserLevelChange(int levelId, int score) override;
-    void notifyLevelUpgrade(int ownLevelId, int levelId) override;
-    void notifyUserNotice(int status, int num) override;
-    void notifyUserSign(int sign, const QString &message) override;
-    int showQuestion(const QString &title, const QString &text, const QString &button0,
-                     const QString &button1, int defaultIndex) override;
+    // A save-file chooser over the current window; "" when cancelled.
+    QString chooseSaveFileName(const QString &title, const QString &path, const QString &filter);
 
 signals:
     void sig_Creation_Btn_Press(T_ItemData *pItem);
@@ -221,6 +213,10 @@ public slots:
 
 private:
     CUiManager();
+    // What the jobs tell reaches the windows.
+    void connectJobNotifier();
+    void openSession();
+    void onKickedOut();
     static bool isLayoutChar(QChar ch);
     static void layoutParagraphs(const QString &text, QString &out, bool indent, bool spaces, bool trim);
     Widget_Creation_Content *creationContent() const;
