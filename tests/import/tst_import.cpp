@@ -548,6 +548,7 @@ bool TestImport::exportThroughTheShelf(const T_Book *book)
         return false;
     shelf->show();
     Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
+    grid->initData();  // the shelf as the author opens it, with the book made for the case
     QListView *view = grid->listView();
     QMenu *menu = grid->delegate()->bookMenu();
     for (int row = 0; row < view->model()->rowCount(); ++row) {
