@@ -776,22 +776,22 @@ private slots:
     void synchronisationIndicator()
     {
         CJobState::instance()->setSynRunning(true);
-        ui->endSynData(true);
+        CJobNotifier::instance()->reportSynEnded(true);
         QVERIFY(!CJobState::instance()->isSynRunning());
         signIn();
         Widget_Bookshelf_Top *top = ui->bookshelf()->getTop();
         CJobState::instance()->setShowSyncProgress(false);
-        ui->beginSynData();
+        emit CJobNotifier::instance()->sig_synStarted();
         QVERIFY(!top->isSynIndicatorShown());
         CJobState::instance()->setShowSyncProgress(true);
-        ui->beginSynData();
+        emit CJobNotifier::instance()->sig_synStarted();
         QVERIFY(top->isSynIndicatorShown());
         QVERIFY(top->synAnimationTimer()->isActive());
         QVERIFY(top->synIndicator()->property("msec").toLongLong() > 0);
         for (QWidget *w : top->idleWidgets())
             QVERIFY(w->isHidden());
         CJobState::instance()->setSynRunning(true);
-        ui->endSynData(false);
+        CJobNotifier::instance()->reportSynEnded(false);
         QVERIFY(!CJobState::instance()->isSynRunning());
         // The indicator stays up for its minimum time, then goes.
         QVERIFY(top->isSynIndicatorShown());
@@ -913,9 +913,9 @@ private slots:
         signIn();
         ui->listenToJobs();
         QStringList texts;
-        QPointer<QWidget> over;
+        bool overTheShelf = false;
         uitest::ModalAnswer answer([&](QDialog *dialog) {
-            over = dialog->parentWidget();
+            overTheShelf = dialog->parentWidget() && dialog->parentWidget() == ui->bookshelf();
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 texts << label->text();
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
@@ -929,7 +929,7 @@ private slots:
                      && texts.contains(QCoreApplication::translate("CIMSdkManager", "same account login"))
                      && texts.contains(QCoreApplication::translate("CIMSdkManager", "Ok")),
                  qPrintable(texts.join(QLatin1Char('|'))));
-        QVERIFY(over);
+        QVERIFY(overTheShelf);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
