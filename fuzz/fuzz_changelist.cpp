@@ -14,6 +14,7 @@
 #include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "support/SyncFixtureBooks.h"
+#include "manager/CJobState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,8 +110,8 @@ void reset()
     exec(query, QStringLiteral("commit"));
 
     SyncFixture::emptyModel();
-    CUiBridge::instance()->setSignInState(CUiBridge::SignedIn);
-    CUiBridge::instance()->setSynRunning(false);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
+    CJobState::instance()->setSynRunning(false);
 
     if (const char *failed = SyncFixture::makeBooks())
         fail(failed);

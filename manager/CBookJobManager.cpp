@@ -10,7 +10,6 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
-#include "manager/CUiBridge.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -46,7 +45,6 @@ CBookJobManager::CBookJobManager()
     m_http = CInkfarnHttp::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_public = CPublicManager::getInstance();
-    m_ui = CUiBridge::instance();
 }
 
 void CBookJobManager::registerWithJobManager()

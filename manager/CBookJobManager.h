@@ -20,7 +20,6 @@
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiBridge;
 class QTextStream;
 struct T_Book;
 struct T_Chapter;
@@ -111,7 +110,11 @@ public:
     void cutChapter(QStringList &headings, QStringList &bodies, QString &text,
                     const QString &pattern);
     void clearHtml(QString &text);
-    void books_export(T_Book *book);
+    // The file chooser of an export: its title and the name it proposes.
+    static QString exportChooserTitle();
+    static QString proposedExportName(const T_Book &book);
+    // Writes the book as plain UTF-8 text to path (the window asked for it).
+    T_BookExportResult books_export(T_Book *book, const QString &path);
 
     QString errorText() const { return errorTextValue; }
     // The book of a failed import goes with everything queued for it, on
@@ -236,7 +239,6 @@ private:
     CInkfarnHttp *m_http = nullptr;
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_public = nullptr;
-    CUiBridge *m_ui = nullptr;
     QString errorTextValue;
     // Chapters and outline entries the author deleted while their create
     // request was still unanswered (local ids): the create's answer brings

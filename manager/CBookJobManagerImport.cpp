@@ -10,7 +10,7 @@
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 
 #include <QDebug>
@@ -18,13 +18,13 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include "common/TextRules.h"
+#include "manager/CJobState.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kChaptersPerJob = 20;
-constexpr int kExportTipMs = 1000;
 constexpr int kInterruptedTipMs = 5000;
 constexpr int kImportFailedTipMs = 3000;
 // Chapters written before this time were stored without paragraph layout.
@@ -57,7 +57,7 @@ void CBookJobManager::registerImportExport()
 
     CJobManager::Operations &ops = CJobManager::getInstance()->operations();
     ops.books_import = [this](const QString &path) { books_importThread(path); };
-    ops.books_export = [this](T_Book *book) { books_export(book); };
+    ops.books_export = [this](T_Book *book, const QString &path) { return books_export(book, path); };
 }
 
 void CBookJobManager::books_importThread(const QString &path)
@@ -79,8 +79,8 @@ InkfarnError CBookJobManager::books_import(const QString &path)
     if (result != InkfarnSuccess) {
         qWarning() << "import failed with" << int(result);
         runOnGuiThread([&]() {
-            m_ui->setImportRunning(false);
-            m_ui->showInfoTip(tr("The book could not be imported"), kImportFailedTipMs);
+            CJobState::instance()->setImportRunning(false);
+            emit CJobNotifier::instance()->sig_failed(tr("The book could not be imported"), kImportFailedTipMs);
             emit sig_ImportFailed(int(result));
         });
     }
@@ -162,7 +162,7 @@ InkfarnError CBookJobManager::importBook(const QString &path)
         m_importsQueuing.insert(localBookId);
         book->isSyncing = true;
         book->isImporting = true;
-        m_ui->setImportRunning(true);
+        CJobState::instance()->setImportRunning(true);
     });
     if (localBookId < 1) {
         qWarning() << "import book failed === " << path;
@@ -321,7 +321,7 @@ void CBookJobManager::markImportInterrupted(int localBookId)
         return;
     if (T_Book *book = m_public->getBookByLocalId(localBookId)) {
         book->importIncomplete = true;
-        m_ui->showNoticeTip(tr("import interrupted").arg(book->bookName), kInterruptedTipMs);
+        emit CJobNotifier::instance()->sig_succeeded(tr("import interrupted").arg(book->bookName), kInterruptedTipMs);
         refreshBookItem(book);
     }
 }
@@ -416,36 +416,35 @@ void CBookJobManager::on_ImportBookStep(T_Book *pBook)
 
 // ---- export ---------------------------------------------------------------------
 
-void CBookJobManager::books_export(T_Book *book)
+QString CBookJobManager::exportChooserTitle()
 {
-    if (!book)
-        return;
-    const QString suggested = CExportFileName::propose(book->bookName, QStringLiteral("book"));
-    // Plain UTF-8 text is all this writes, so that is all it offers.
-    const QString path = m_ui->chooseSaveFileName(tr("save local"), suggested, QStringLiteral("(*.txt)"));
-    if (path.isEmpty())
-        return;
+    return tr("save local");
+}
 
+QString CBookJobManager::proposedExportName(const T_Book &book)
+{
+    return CExportFileName::propose(book.bookName, QStringLiteral("book"));
+}
+
+T_BookExportResult CBookJobManager::books_export(T_Book *book, const QString &path)
+{
+    if (!book || path.isEmpty())
+        return {false, QString()};
     // The file appears only once it is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_ui->showInfoTip(tr("create failed,not write power"), kExportTipMs);
-        return;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return {false, tr("create failed,not write power")};
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     if (!writeBookText(book, stream)) {
         // An unreadable chapter is never written out as an empty one.
         file.cancelWriting();
-        m_ui->showInfoTip(tr("A chapter could not be read; the book was not exported"), kExportTipMs);
-        return;
+        return {false, tr("A chapter could not be read; the book was not exported")};
     }
     stream.flush();
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        m_ui->showInfoTip(tr("create failed,not write power"), kExportTipMs);
-        return;
-    }
-    m_ui->showNoticeTip(tr("book export success"), kExportTipMs);
+    if (stream.status() != QTextStream::Ok || !file.commit())
+        return {false, tr("create failed,not write power")};
+    return {true, tr("book export success")};
 }
 
 bool CBookJobManager::writeBookText(T_Book *book, QTextStream &stream)

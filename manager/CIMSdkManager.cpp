@@ -4,7 +4,6 @@
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
 #include "platform/im/CImBackend.h"
 #include "remote/CInkfarnHttp.h"
@@ -15,6 +14,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -287,9 +287,15 @@ void CIMSdkManager::kickedOfflineCallback()
 
 void CIMSdkManager::reLogin()
 {
-    CUiBridge *ui = CUiBridge::instance();
     CJobManager::getInstance()->logoutReset();
-    ui->showQuestion(tr("IM kick"), tr("same account login"), tr("Ok"), QString(), 0);
-    ui->logOut();
+    // Without windows nobody answers: the sign-out is complete here.
+    if (isSignalConnected(QMetaMethod::fromSignal(&CIMSdkManager::sig_kickedOut)))
+        emit sig_kickedOut();
+    else
+        kickAnswered();
+}
+
+void CIMSdkManager::kickAnswered()
+{
     m_kickPending.store(false);
 }

@@ -46,9 +46,18 @@ public:
     void kickedOfflineCallback();
     void connectionLostCallback();
 
+    // The windows told the author of a forced sign-out: a later kick
+    // starts a new one.
+    void kickAnswered();
+
+signals:
+    // This account signed in elsewhere: the author's work is stored and the
+    // session reset. The windows tell the author, return to the sign-in and
+    // call kickAnswered(); kicks until then join this one.
+    void sig_kickedOut();
+
 public slots:
-    // Forced sign-out: saves and signs the author out, tells the author and
-    // shows the sign-in dialog.
+    // Forced sign-out: saves and signs the author out, then tells the windows.
     void reLogin();
 
 private:

@@ -5,6 +5,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CIMSdkManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CMemoManager.h"
 #include "manager/CNoteBookManager.h"
 #include "manager/CSynDataManager.h"
@@ -14,12 +15,12 @@
 #include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
+#include "manager/CJobState.h"
 
 #include <QDebug>
 #include <QTimer>
 
 namespace {
-constexpr int kBindPhoneDeclinedSignOutMs = 500;
 constexpr int kLoginUsageFlag = 1;
 } // namespace
 
@@ -134,15 +135,15 @@ bool CJobManager::initData()
     if (author.uid > 0)
         return loadUserData();
     loginReported = false;
-    m_uiManager->logOut();
+    emit CJobNotifier::instance()->sig_signedOut();
     return true;
 }
 
 bool CJobManager::loadUserData()
 {
-    if (m_uiManager->signInState() == CUiBridge::SignedIn)
+    if (CJobState::instance()->signInState() == CJobState::SignedIn)
         return true;
-    m_uiManager->setSignInState(CUiBridge::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 
     TS_Author_Info &author = m_publicManager->authorInfo();
     if (author.uid > 0) {
@@ -151,7 +152,7 @@ bool CJobManager::loadUserData()
             qWarning() << "the author's stored data could not be read:" << m_db->lastError();
         if (author.token.isEmpty()) {
             loginReported = false;
-            m_uiManager->logOut();
+            emit CJobNotifier::instance()->sig_signedOut();
             return true;
         }
         m_http->setToken(author.token);
@@ -175,9 +176,9 @@ bool CJobManager::loadUserData()
     m_userJobManager->author_info(request, profile);
     printSData(&profile.head);
     if (profile.head.code == HttpCode::SessionInvalid) {
-        m_uiManager->setSynRunning(false);
+        CJobState::instance()->setSynRunning(false);
         loginReported = false;
-        m_uiManager->logOut();
+        emit CJobNotifier::instance()->sig_signedOut();
         return true;
     }
 
@@ -206,24 +207,25 @@ bool CJobManager::loadUserData()
     m_systemManager->checkNetWork();
 
     // Starting with the session is the auto-run program's job from now on.
-    m_uiManager->setPowerboot(false);
+    emit CJobNotifier::instance()->sig_powerbootChanged(false);
     T_SystemConf &system = m_publicManager->systemConf();
     if (system.isAutoOpen == 1) {
         system.isAutoOpen = 0;
         const int confUid = m_publicManager->userConf().uid;
         if (confUid > 0)
             m_db->requireWrite(m_db->updateSystemConf(system, confUid), "updateSystemConf");
-        m_uiManager->writeAutostart(true);
+        emit CJobNotifier::instance()->sig_autostartRequested(true);
     }
 
-    if (!m_uiManager->initMain())
-        return true;
-    if (!m_uiManager->showBindPhone()) {
-        QTimer::singleShot(kBindPhoneDeclinedSignOutMs, this, [this]() { m_uiManager->logOut(); });
-        return true;
-    }
-    if (author.uid > 0) {
-        m_uiManager->setShowSyncProgress(true);
+    // The windows open now and call startSession() when the author may go on.
+    emit CJobNotifier::instance()->sig_sessionLoaded();
+    return true;
+}
+
+void CJobManager::startSession()
+{
+    if (m_publicManager->authorInfo().uid > 0) {
+        CJobState::instance()->setShowSyncProgress(true);
         beginAutoSyn();
         execUserJob();
     }
@@ -231,7 +233,6 @@ bool CJobManager::loadUserData()
         m_userJobManager->client_statistics(kLoginUsageFlag);
         loginReported = true;
     }
-    return true;
 }
 
 bool CJobManager::saveUserData()
@@ -289,8 +290,8 @@ void CJobManager::logoutReset()
 
 void CJobManager::signOutAfterInvalidSession()
 {
-    m_uiManager->setSynRunning(false);
-    m_uiManager->logOut();
+    CJobState::instance()->setSynRunning(false);
+    emit CJobNotifier::instance()->sig_signedOut();
 }
 
 // ---- synchronisation entries ------------------------------------------------
@@ -307,7 +308,7 @@ void CJobManager::beginManualSyn(bool showProgress)
 {
     if (!signedIn())
         return;
-    m_uiManager->setShowSyncProgress(showProgress);
+    CJobState::instance()->setShowSyncProgress(showProgress);
     m_parkedJobs.clear();
     execUserJob();
 }
@@ -316,7 +317,7 @@ void CJobManager::onSynTimer()
 {
     if (!signedIn())
         return;
-    m_uiManager->setShowSyncProgress(false);
+    CJobState::instance()->setShowSyncProgress(false);
     m_parkedJobs.clear();
     execUserJob();
 }
@@ -335,19 +336,19 @@ void CJobManager::addSynData(int changeType, int bookId, int chapterId, int synI
 
 void CJobManager::startSynchronisation()
 {
-    if (m_uiManager->isSynRunning())
+    if (CJobState::instance()->isSynRunning())
         return;
     if (!m_hooks.startSynData)
         return;
     qDebug() << "begin syndata ==== ";
-    m_uiManager->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     m_hooks.startSynData();
-    m_uiManager->beginSynData();
+    emit CJobNotifier::instance()->sig_synStarted();
 }
 
 void CJobManager::endSynchronisation()
 {
-    m_uiManager->endSynData(false);
+    CJobNotifier::instance()->reportSynEnded(false);
     m_publicManager->resetAllSynState();
 }
 

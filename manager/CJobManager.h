@@ -20,6 +20,7 @@
 #include "db/DbConfRecords.h"
 #include "records/DbJobRecords.h"
 #include "db/DbStatisticsRecords.h"
+#include "manager/BookExportResult.h"
 #include "records/RemoteRecords.h"
 
 class QNetworkReply;
@@ -80,7 +81,7 @@ public:
         std::function<bool(TC_Books_Delete &)> books_restore;
         std::function<bool(TC_Books_Delete_Hard &)> books_delete_hard;
         std::function<bool(T_Book *)> books_delete_local;
-        std::function<void(T_Book *)> books_export;
+        std::function<T_BookExportResult(T_Book *, const QString &)> books_export;
         std::function<void(const QString &path)> books_import;
         std::function<bool(TC_Chapter_Create &)> chapter_create;
         std::function<bool(TC_Chapter_Edit_Name &)> chapter_edit_name;
@@ -108,7 +109,11 @@ public:
 
     // ---- start-up, sign-in, quit and sign-out ------------------------------
     bool initData();
+    // Loads the signed-in author's data and tells the windows; they call
+    // startSession() when the author may go on (the phone is bound).
     bool loadUserData();
+    // The signed-in author's work starts: synchronisation and the queue.
+    void startSession();
     // False when the author's settings or profile could not be stored.
     [[nodiscard]] bool saveUserData();
     void logoutReset();
@@ -193,7 +198,8 @@ public:
     bool books_restore(TC_Books_Delete &request);
     bool books_delete_hard(TC_Books_Delete_Hard &request);
     bool books_delete_local(T_Book *book);
-    bool books_export(T_Book *book);
+    // The window chose the file; the result tells the author how it went.
+    T_BookExportResult books_export(T_Book *book, const QString &path);
     // The request's book_name holds the path of the text file.
     bool books_import(TC_Books_AddBook &request);
     bool chapter_create(TC_Chapter_Create &request);

@@ -7,7 +7,6 @@
 #include "db/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiBridge.h"
 #include "manager/CUserJobManager.h"
 
 #include <QDebug>
@@ -286,12 +285,11 @@ bool CJobManager::books_delete_local(T_Book *book)
            && m_operations.books_delete_local(book);
 }
 
-bool CJobManager::books_export(T_Book *book)
+T_BookExportResult CJobManager::books_export(T_Book *book, const QString &path)
 {
     if (!book || !m_operations.books_export)
-        return false;
-    m_operations.books_export(book);
-    return true;
+        return {false, QString()};
+    return m_operations.books_export(book, path);
 }
 
 bool CJobManager::books_import(TC_Books_AddBook &request)

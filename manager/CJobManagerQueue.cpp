@@ -5,7 +5,7 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -532,7 +532,7 @@ void CJobManager::refuseForGood(const T_Http_Custom &tag, int httpStatus)
                    << "; kept and not sent again until it changes";
         if (!reported) {
             emit sig_JobRefused(tag.jobId, row.jobType, httpStatus);
-            m_uiManager->showInfoTip(
+            emit CJobNotifier::instance()->sig_failed(
                 tr("The service refused a change of yours; it is kept on this computer"), kRefusedTipMs);
         }
     }

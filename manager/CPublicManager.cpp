@@ -1,8 +1,8 @@
 #include "manager/CPublicManager.h"
 
 #include "common/CCommonHelper.h"
-#include "manager/CUiBridge.h"
 #include "remote/CHttpBase.h"
+#include "manager/CJobState.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -196,8 +196,8 @@ void CPublicManager::resetBookSynState(T_Book *book)
         return;
     if (book->isImporting) {
         // The import that added this book has been answered in full.
-        CUiBridge::instance()->setSynRunning(false);
-        CUiBridge::instance()->setImportRunning(false);
+        CJobState::instance()->setSynRunning(false);
+        CJobState::instance()->setImportRunning(false);
     }
     book->isSyncing = false;
     book->isImporting = false;

@@ -6,7 +6,7 @@
 #include "manager/CIMSdkManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeUi.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -303,7 +303,7 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
             clearMemberRow();
         } else {
             emit sig_quitRoom_T(false);
-            CUiBridge::instance()->showInfoTip(head.msg, kToastMs);
+            emit CJobNotifier::instance()->sig_failed(head.msg, kToastMs);
         }
         break;
     }
@@ -311,7 +311,7 @@ void CSpellingBeeManager::asynBack(int jobType, const QByteArray &data)
         T_Http_S head;
         CInkfarnUrl::setHttpBase(data, &head);
         if (head.code != HttpCode::Success)
-            CUiBridge::instance()->showInfoTip(head.msg, kToastMs);
+            emit CJobNotifier::instance()->sig_failed(head.msg, kToastMs);
         break;
     }
     default:
@@ -576,9 +576,8 @@ void CSpellingBeeManager::endLostRoom(bool wasPlaying)
     resetGameCounters();
     clearMemberRow();
     CSpellingBeeUi::instance()->setRankWordNum(0);
-    CUiBridge::instance()->showInfoTip(wasPlaying ? tr("The game ended without a result.")
-                                                  : tr("The room no longer exists."),
-                                       3 * kToastMs);
+    emit CJobNotifier::instance()->sig_failed(
+        wasPlaying ? tr("The game ended without a result.") : tr("The room no longer exists."), 3 * kToastMs);
     emit sig_gameLost();
 }
 

@@ -11,8 +11,10 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
+#include "manager/CJobState.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -148,7 +150,7 @@ void CSynDataManager::onAsynReply(QNetworkReply *reply)
     }
     if (tag.syn == 0)
         return;
-    if (m_uiManager->signInState() != CUiBridge::SignedIn && tag.syn == m_waitToken) {
+    if (CJobState::instance()->signInState() != CJobState::SignedIn && tag.syn == m_waitToken) {
         abortRun();  // the answer signed the author out
         return;
     }
@@ -288,7 +290,7 @@ void CSynDataManager::abortRun()
     m_listToken = 0;
     m_lastSynId = 0;
     m_pass = Ended;
-    m_uiManager->endSynData(false);
+    CJobNotifier::instance()->reportSynEnded(false);
     m_publicManager->resetAllSynState();
 }
 
@@ -358,7 +360,7 @@ void CSynDataManager::endRun()
 {
     // Checked once the run applied the versions' answers.
     m_textVersionsChecked.insert(m_publicManager->authorInfo().uid);
-    m_uiManager->endSynData(true);
+    CJobNotifier::instance()->reportSynEnded(true);
     qDebug() << "syn end ======";
     m_publicManager->resetAllSynState();
     for (T_Book *book : qAsConst(m_publicManager->bookList()))

@@ -6,7 +6,7 @@
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -440,15 +440,14 @@ void CSystemManager::onLookupHost(const QHostInfo &info)
 {
     if (m_netWorkState == kUnknownNetwork && !m_netWorkTimer->isActive())
         m_netWorkTimer->start(kNetworkCheckMs);
-    CUiBridge *ui = CUiBridge::instance();
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         if (m_netWorkState != kNoNetwork)
-            ui->showInfoTip(tr("network error"), kNetworkTipMs);
+            emit CJobNotifier::instance()->sig_failed(tr("network error"), kNetworkTipMs);
         m_netWorkState = kNoNetwork;
         return;
     }
     if (m_netWorkState == kNoNetwork)
-        ui->showNoticeTip(tr("network success"), kNetworkTipMs);
+        emit CJobNotifier::instance()->sig_succeeded(tr("network success"), kNetworkTipMs);
     m_netWorkState = kOnline;
 }
 

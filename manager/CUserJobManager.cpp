@@ -4,7 +4,7 @@
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -76,7 +76,6 @@ CUserJobManager::CUserJobManager()
     m_http = CInkfarnHttp::getInstance();
     m_db = CInkfarnDb::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiBridge::instance();
 }
 
 // ---- sign-in and registration ---------------------------------------------
@@ -198,7 +197,7 @@ void CUserJobManager::storeUserRow(T_Http_S &head)
     if (m_db->updateUser(m_publicManager->authorInfo()))
         return;
     m_db->dbErrorResult(head);
-    m_uiManager->showDbError(head.msg);
+    emit CJobNotifier::instance()->sig_storeRefused(head.msg);
 }
 
 QString CUserJobManager::getHeadImg(bool save)
@@ -236,7 +235,7 @@ int CUserJobManager::author_updateAuthor(TC_Author_Update &request, TS_Author_Up
         if (!reply.author_name.isEmpty())
             author.authorName = reply.author_name;
     }
-    m_uiManager->initUserInfo(author);
+    emit CJobNotifier::instance()->sig_authorInfoChanged(author);
     return reached(error);
 }
 
@@ -266,7 +265,7 @@ int CUserJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uol
                                  + QLatin1Char('.') + safeSuffix(request.imgPath);
             if (storeWhole(path, data)) {
                 author.localHeadImg = path;
-                m_uiManager->loadUserHeadImg(path);
+                emit CJobNotifier::instance()->sig_headImageChanged(path);
             }
         }
     }
@@ -342,7 +341,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         // Storing may download the head image: not inside the router.
         QTimer::singleShot(0, this, [this, fetched]() {
             saveAuthorInfo(*fetched);
-            m_uiManager->initUserInfo(m_publicManager->authorInfo());
+            emit CJobNotifier::instance()->sig_authorInfoChanged(m_publicManager->authorInfo());
         });
         return;
     }
@@ -353,7 +352,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         QTimer::singleShot(0, this, [this, poll]() {
             if (poll->head.code == HttpCode::Success && poll->status == kPollSucceeded)
                 loginSuccess(poll->uid, poll->token);
-            m_uiManager->pollingWx(*poll);
+            emit CJobNotifier::instance()->sig_weChatPolled(*poll);
         });
         return;
     }
@@ -369,7 +368,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
             T_Http_S head;
             storeUserRow(head);
         }
-        m_uiManager->pollingBindWx(poll);
+        emit CJobNotifier::instance()->sig_weChatBindPolled(poll);
         return;
     }
     case kPointsJob: {
@@ -381,7 +380,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         author.userLevel = score.level_id;
         author.userScore = score.score;
         if (m_db->updateUserLevel(author.uid, author.userLevel, author.userScore))
-            m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
+            emit CJobNotifier::instance()->sig_userLevelChanged(author.userLevel, author.userScore);
         qDebug() << "CUserJobManager::asynAuthorAddScore == " << author.userLevel
                  << author.userScore;
         return;
@@ -391,7 +390,7 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         CInkfarnUrl::setHttpForumHtmlRed(body, &notice);
         qDebug() << "htmlRed is_red =" << notice.is_red << "num =" << notice.num;
         if (notice.head.code == HttpCode::Success)
-            m_uiManager->notifyUserNotice(notice.is_red, notice.num);
+            emit CJobNotifier::instance()->sig_userNotice(notice.is_red, notice.num);
         return;
     }
     case kCheckInJob:
@@ -407,12 +406,12 @@ void CUserJobManager::answerCheckIn(QByteArray &body)
     TS_Author_Sign sign;
     CInkfarnUrl::setHttpAuthorSign(body, &sign);
     if (sign.head.code != HttpCode::Success) {
-        m_uiManager->notifyUserSign(-1, tr("Sign in failed"));
+        emit CJobNotifier::instance()->sig_userSign(-1, tr("Sign in failed"));
         return;
     }
     const QString text = sign.is_checkin_today == 1 ? tr("Sign in successfully")
                                                     : tr("I checked in today");
-    m_uiManager->notifyUserSign(sign.is_checkin_today, text);
+    emit CJobNotifier::instance()->sig_userSign(sign.is_checkin_today, text);
 }
 
 // ---- replay -----------------------------------------------------------------

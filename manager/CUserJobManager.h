@@ -14,7 +14,6 @@
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiBridge;
 
 // The account job manager: sign-in, registration, SMS codes, passwords,
 // WeChat sign-in and binding, the profile and its head image, the banner
@@ -92,7 +91,6 @@ private:
     CInkfarnHttp *m_http = nullptr;
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiBridge *m_uiManager = nullptr;
     SenderCheck m_levelSenderCheck;
 };
 

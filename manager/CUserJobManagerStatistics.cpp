@@ -7,7 +7,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiBridge.h"
+#include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 
 #include <QDate>
@@ -138,17 +138,17 @@ void CUserJobManager::onLevelMessage(const QString &sender, const QString &funcT
 void CUserJobManager::upgradeLevel(int ownLevelId, int levelId)
 {
     const TS_Author_Info &author = m_publicManager->authorInfo();
-    m_uiManager->notifyLevelUpgrade(ownLevelId, levelId);
-    m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
-    m_uiManager->openLevelUpgradeDlg(true, ownLevelId, levelId);
+    emit CJobNotifier::instance()->sig_levelUpgraded(ownLevelId, levelId);
+    emit CJobNotifier::instance()->sig_userLevelChanged(author.userLevel, author.userScore);
+    emit CJobNotifier::instance()->sig_levelMoved(true, ownLevelId, levelId);
 }
 
 void CUserJobManager::downLevel(int ownLevelId, int levelId)
 {
     const TS_Author_Info &author = m_publicManager->authorInfo();
-    m_uiManager->notifyLevelUpgrade(ownLevelId, levelId);
-    m_uiManager->notifyUserLevelChange(author.userLevel, author.userScore);
-    m_uiManager->openLevelUpgradeDlg(false, ownLevelId, levelId);
+    emit CJobNotifier::instance()->sig_levelUpgraded(ownLevelId, levelId);
+    emit CJobNotifier::instance()->sig_userLevelChanged(author.userLevel, author.userScore);
+    emit CJobNotifier::instance()->sig_levelMoved(false, ownLevelId, levelId);
 }
 
 // ---- usage flags ------------------------------------------------------------------

@@ -44,11 +44,14 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   manager/CBookTextFile.h manager/CBookTextFile.cpp
   manager/CThreadImportBook.h manager/CThreadImportBook.cpp
-  manager/CBookJobManagerImport.cpp
+  manager/CBookJobManagerImport.cpp manager/BookExportResult.h
 )
-# What the jobs may ask of the user interface
+# What the jobs may ask of the user interface, what they tell it and their
+# running state
 list(APPEND INKFARN_SOURCES
   manager/CUiBridge.h manager/CUiBridge.cpp
+  manager/CJobNotifier.h manager/CJobNotifier.cpp
+  manager/CJobState.h manager/CJobState.cpp
 )
 
 # What the competition manager asks of the windows.

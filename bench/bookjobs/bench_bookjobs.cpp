@@ -13,6 +13,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "manager/CJobState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,7 @@ bool prepare(QString *error)
     TC_Books_AddBook record(QStringLiteral("bench"), int(CCommonHelper::currentServerTime()),
                             int(CCommonHelper::currentServerTime()), QString());
     g_book = books->books_add(record, false);
-    CUiManager::getInstance()->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     if (!g_book || !waitUntil([] { return pendingJobs() == 0; }, 10000)) {
         *error = QStringLiteral("the book was not created on the service");
         return false;
@@ -197,7 +198,7 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         }
         const int acceptedBefore = acceptedSaves();
         state.ResumeTiming();
-        CUiManager::getInstance()->setSynRunning(true);
+        CJobState::instance()->setSynRunning(true);
         CJobManager::getInstance()->beginManualSyn(false);
         if (!waitUntil([] { return pendingJobs() == 0; }, 120000)) {
             state.SkipWithError("the queue did not drain");

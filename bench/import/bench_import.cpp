@@ -12,6 +12,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "manager/CJobState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,7 @@ bool prepare(QString *error)
     }
     QCoreApplication::installTranslator(catalogue);
     CJobManager::getInstance()->hooks().startSynData = []() {};
-    CUiManager::getInstance()->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     CPublicManager::getInstance()->authorInfo().uid = 7;
 
     const ImportTest::Novel novel = ImportTest::makeNovel(kChapters, kCharsPerChapter);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "BookJobsServiceSession.h"
+#include "manager/CJobState.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -174,10 +175,10 @@ private slots:
         model = CPublicManager::getInstance();
         m_uid = signInOnLocalService(m_service, QString::fromLatin1(kPhone));
         QVERIFY(m_uid > 0);
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         CSystemManager::getInstance()->isFirstRun = false;
         CSystemManager::getInstance()->userGuide = 18;
-        ui->setSynRunning(true);
+        CJobState::instance()->setSynRunning(true);
         CModalRunner::setHandler([](QDialog *dialog) {
             return qobject_cast<Dialog_Unlock *>(dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });

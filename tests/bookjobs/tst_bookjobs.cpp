@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/OpenRequests.h"
 
 #include "common/CCommonHelper.h"
@@ -150,7 +151,7 @@ void TestBookJobs::init()
     TS_Author_Info &author = m_model->authorInfo();
     author.uid = kUid;
     author.token = QStringLiteral("session-token");
-    CUiManager::getInstance()->setSynRunning(true);  // no synchronisation in these cases
+    CJobState::instance()->setSynRunning(true);  // no synchronisation in these cases
     CBookViewHooks::resetToDefaults();
     m_tips.clear();
     m_openChapter = nullptr;
@@ -399,7 +400,7 @@ void TestBookJobs::replayWaitsForIdsInsideTheQueue()
     QVERIFY(book);
     const int waiting = queueRow(1008, book, book->volumeList.at(1)->localId, 0, QStringLiteral("第5章"), 5);
     queueRow(1032, book, book->volumeList.at(0)->localId, 0, QStringLiteral("卷名"), 0);
-    CUiManager::getInstance()->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
     m_jobs->beginManualSyn(false);
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
     QVERIFY(m_server.lastRequest().path.endsWith("/volume/editVolume"));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
+#include "manager/CJobState.h"
 #include "support/LocalServiceSession.h"
 #include "support/OpenRequests.h"
 #include "BookJobsTestSupport.h"
@@ -120,7 +121,7 @@ void TestBookJobsOffline::offlineBookDrainsInOrderWhenTheServiceReturns()
 {
     m_service.stop();
     OpenRequests attempts;
-    CUiManager::getInstance()->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
 
     // Written with the service away.
     TC_Books_AddBook record(QStringLiteral("离线写的书"), now(), now(), QString());
@@ -245,7 +246,7 @@ bool TestBookJobsOffline::drained() const
 // good at once) leaves no empty book on the service.
 void TestBookJobsOffline::removedBooksLeaveNoBookOnTheService()
 {
-    CUiManager::getInstance()->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
     m_answers.clear();
 
     // The create answered, then the import gives the book up.

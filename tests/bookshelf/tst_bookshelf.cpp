@@ -13,6 +13,7 @@
 #include <QTranslator>
 
 #include "FakePageHost.h"
+#include "manager/CJobState.h"
 #include "support/CoordinatorReset.h"
 #include "support/StoreQueries.h"
 #include "support/Waits.h"
@@ -754,7 +755,7 @@ private slots:
         // The real modal loop runs; the sign-out comes from inside it.
         child<QPushButton>(shelf, "btnHeadImg")->click();
         QCOMPARE(seen, QString("Dialog_UserInfo"));
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QVERIFY(!ui->bookshelf());
         QTRY_VERIFY(!window);
         QVERIFY(ui->loginDialog());
@@ -769,7 +770,7 @@ private slots:
         shelf->authorTimer()->start(0);
         // The refresh does not wait: the window is still whole after it.
         QTRY_VERIFY(service.requestCount() > 0);
-        QTRY_COMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QTRY_COMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QTRY_VERIFY(!window);
         int asked = 0;
         for (const RecordedRequest &r : service.requests())

@@ -15,6 +15,7 @@
 
 #include "BookJobsServiceSession.h"
 #include "BookshelfTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -385,7 +386,7 @@ private slots:
 
     void importAsksForTheRulesThenATextFile()
     {
-        CUiManager::getInstance()->setImportRunning(true);
+        CJobState::instance()->setImportRunning(true);
         int choosers = 0;
         QString filter;
         CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &f) {
@@ -396,7 +397,7 @@ private slots:
         m_grid->onImport();
         QVERIFY(m_seen.isEmpty());
         QCOMPARE(choosers, 0);
-        CUiManager::getInstance()->setImportRunning(false);
+        CJobState::instance()->setImportRunning(false);
         const int before = m_model->bookList().size();
         m_grid->onImport();
         QCOMPARE(m_seen, QStringList{"Dialog_BookImportRule"});

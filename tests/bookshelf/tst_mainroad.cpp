@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "BookJobsServiceSession.h"
+#include "manager/CJobState.h"
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -62,7 +63,7 @@ private slots:
         uitest::Catalogue catalogue;
         CUiManager *ui = CUiManager::getInstance();
         CSystemManager::getInstance()->isFirstRun = false;
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         QVERIFY(ui->initMain());
         Widget_Bookshelf *shelf = ui->bookshelf();
         QVERIFY(shelf);

@@ -19,6 +19,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CJobManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSpellingBeeUi.h"
@@ -26,34 +27,40 @@
 #include "doubles/CFakeImBackend.h"
 #include "remote/CInkfarnHttp.h"
 
-// The user interface as the jobs see it, recording what they ask.
+// The user interface as the jobs see it, recording what they ask and tell.
 class RecordingBridge : public CUiBridge
 {
 public:
     QStringList events;
-    // Runs when the question box would open (the store can be read then).
-    std::function<void()> onQuestion;
-    int answer = 0;
+    // Runs when the windows would tell the author of a forced sign-out (the
+    // store can be read then), before they answer it.
+    std::function<void()> onKickedOut;
 
     bool saveChapter() override
     {
         events << QStringLiteral("saveChapter");
         return true;
     }
-    void logOut() override { events << QStringLiteral("logOut"); }
-    void showInfoTip(const QString &text, int msec) override
+
+    // Listens as the windows do: a forced sign-out is answered from the
+    // event loop, after the messaging client has returned.
+    void listen()
     {
-        events << QStringLiteral("info:%1:%2").arg(text).arg(msec);
-    }
-    int showQuestion(const QString &title, const QString &text, const QString &button0,
-                     const QString &button1, int defaultIndex) override
-    {
-        events << QStringLiteral("question:%1|%2|%3|%4|%5")
-                      .arg(title, text, button0, button1)
-                      .arg(defaultIndex);
-        if (onQuestion)
-            onQuestion();
-        return answer;
+        QObject::connect(CJobNotifier::instance(), &CJobNotifier::sig_signedOut,
+                         [this]() { events << QStringLiteral("logOut"); });
+        QObject::connect(CJobNotifier::instance(), &CJobNotifier::sig_failed, [this](const QString &text, int msec) {
+            events << QStringLiteral("info:%1:%2").arg(text).arg(msec);
+        });
+        CIMSdkManager *im = CIMSdkManager::getInstance();
+        QObject::connect(
+            im, &CIMSdkManager::sig_kickedOut, im,
+            [this, im]() {
+                events << QStringLiteral("kickedOut");
+                if (onKickedOut)
+                    onKickedOut();
+                im->kickAnswered();
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -155,6 +162,7 @@ public:
         im = fake.get();
         CImBackend::setInstance(std::move(fake));
         CJobManager::getInstance();
+        bridge.listen();
         requests.reset(new OpenRequests);
 
         TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();

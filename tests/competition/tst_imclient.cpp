@@ -84,7 +84,7 @@ private slots:
         client->logout();
         CompetitionFixture::resetCompetition();
         f.bridge.events.clear();
-        f.bridge.onQuestion = nullptr;
+        f.bridge.onKickedOut = nullptr;
     }
 
     // Runs first: the library is initialised once per run.
@@ -329,17 +329,17 @@ private slots:
         QVERIFY(CSpellingBeeManager::getInstance()->roomId().isEmpty());
     }
 
-    void kickSavesThenAsksThenShowsSignIn()
+    void kickSavesThenTellsTheWindows()
     {
         signIn();
         T_UserConf &conf = CPublicManager::getInstance()->userConf();
         conf.systemConf.isSound = 1 - conf.systemConf.isSound;
         const int expectedSound = conf.systemConf.isSound;
         int storedSoundAtQuestion = -1;
-        f.bridge.onQuestion = [&]() {
+        f.bridge.onKickedOut = [&]() {
             storedSoundAtQuestion = StoreQueries::scalar(
                 QStringLiteral("select isSound from tb_system_conf where uid = ?"), {CompetitionFixture::kUid}).toInt();
-            // A second kick while the box is open joins this sign-out.
+            // A second kick while the windows tell the author joins this sign-out.
             f.im->kick();
             f.im->drain();
             QCoreApplication::processEvents();
@@ -347,18 +347,13 @@ private slots:
         f.im->kick();
         f.im->kick();
         f.im->drain();
-        QTRY_VERIFY(f.bridge.events.contains(QStringLiteral("logOut")));
-        waits::expectNothingFor(200, "a second sign-out or question for the joined kicks");
+        QTRY_VERIFY(f.bridge.events.contains(QStringLiteral("kickedOut")));
+        waits::expectNothingFor(200, "a second sign-out or notice for the joined kicks");
         const QStringList events = f.bridge.events;
-        QCOMPARE(events.count(QStringLiteral("logOut")), 1);
-        int questions = 0;
-        for (const QString &event : events)
-            questions += event.startsWith(QStringLiteral("question:")) ? 1 : 0;
-        QCOMPARE(questions, 1);
+        QCOMPARE(events.count(QStringLiteral("kickedOut")), 1);
         const int save = events.indexOf(QStringLiteral("saveChapter"));
-        const int question = events.indexOf(QStringLiteral("question:IM kick|same account login|Ok||0"));
-        QVERIFY2(save >= 0 && question > save, qPrintable(events.join(QLatin1Char(','))));
-        QVERIFY(events.indexOf(QStringLiteral("logOut")) > question);
+        const int told = events.indexOf(QStringLiteral("kickedOut"));
+        QVERIFY2(save >= 0 && told > save, qPrintable(events.join(QLatin1Char(','))));
         QCOMPARE(storedSoundAtQuestion, expectedSound);
         QVERIFY(!client->getIsLogin());
         // The author is signed out of the writing service too.

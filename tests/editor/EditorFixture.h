@@ -18,6 +18,7 @@
 #include "support/StoreQueries.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "manager/CJobState.h"
 
 namespace editortest {
 
@@ -99,7 +100,7 @@ public:
         model->todayStatistics().date = CCommonHelper::currentDate();
         model->lockConf() = T_LockConf();
         model->writingState() = T_WritingState();
-        CUiManager::getInstance()->setSynRunning(true);
+        CJobState::instance()->setSynRunning(true);
         m_server.clearRequests();
     }
 

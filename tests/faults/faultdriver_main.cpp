@@ -55,6 +55,7 @@
 #include "ui/common/CModalRunner.h"
 
 #include "FaultTexts.h"
+#include "manager/CJobState.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ public:
             QTest::qWait(200);
         }
         CPublicManager::getInstance()->systemConf().isNotebook = 1;
-        CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         CBookJobManager::getInstance()->loadBookList();
         for (T_Book *book : CPublicManager::getInstance()->bookList()) {
             jobs->getChapterList(book);
@@ -343,14 +344,14 @@ public:
         CSynDataManager *sync = CSynDataManager::getInstance();
         // Twice: the answers of the first pass may queue jobs (conflict copies).
         for (int pass = 0; pass < 2; ++pass) {
-            ui->setSynRunning(false);
+            CJobState::instance()->setSynRunning(false);
             jobs->beginManualSyn(false);
             if (!QTest::qWaitFor([&] { return pendingJobs() == 0; }, 60000))
                 return fail("the queue did not drain");
             // A short run may end unseen: its end, below, is what counts.
-            if (!QTest::qWaitFor([&] { return ui->isSynRunning(); }, 3000))
+            if (!QTest::qWaitFor([&] { return CJobState::instance()->isSynRunning(); }, 3000))
                 std::fprintf(stderr, "fault driver: no synchronisation seen running\n");
-            if (!QTest::qWaitFor([&] { return sync->pass() == CSynDataManager::Ended && !ui->isSynRunning(); },
+            if (!QTest::qWaitFor([&] { return sync->pass() == CSynDataManager::Ended && !CJobState::instance()->isSynRunning(); },
                                  30000))
                 return fail("the synchronisation did not end");
         }

@@ -4,6 +4,7 @@
 // query. Real store in a temporary folder, scripted service on 127.0.0.1.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "support/SignedInJobManager.h"
 
 #include "common/JobType.h"
@@ -370,7 +371,7 @@ void TestFoundations::failedImportLeavesNoBook()
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
     for (const T_Book *book : CPublicManager::getInstance()->bookList())
         QVERIFY(book->bookName != QLatin1String("半途"));
-    QVERIFY(!CUiManager::getInstance()->isImportRunning());
+    QVERIFY(!CJobState::instance()->isImportRunning());
 }
 
 QTEST_MAIN(TestFoundations)

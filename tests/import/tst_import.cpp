@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ImportTestSupport.h"
+#include "manager/CJobState.h"
 #include "common/TextRules.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
@@ -17,11 +18,16 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/bookshelf/CBookListDelegate.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/Widget_ClientTips.h"
 
 #include <QJsonArray>
+#include <QListView>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +92,7 @@ private:
     T_Book *importedBook() const;
     T_Book *makeExportBook(int orderType);
     Widget_ClientTips *openBookshelf();
+    bool exportThroughTheShelf(const T_Book *book);
 
     QTemporaryDir m_root;
     QTemporaryDir m_files;
@@ -129,8 +136,8 @@ void TestImport::init()
     TS_Author_Info &author = m_model->authorInfo();
     author.uid = kUid;
     author.token = QStringLiteral("session-token");
-    CUiManager::getInstance()->setSynRunning(true);  // no synchronisation in these cases
-    CUiManager::getInstance()->setImportRunning(false);
+    CJobState::instance()->setSynRunning(true);  // no synchronisation in these cases
+    CJobState::instance()->setImportRunning(false);
     CBookViewHooks::resetToDefaults();
     CModalRunner::setFileChooser(nullptr);
     m_server.clearRequests();
@@ -376,7 +383,7 @@ void TestImport::importFile()
              bookName);
     QVERIFY(book->isImporting);
     QVERIFY(book->isSyncing);
-    QVERIFY(CUiManager::getInstance()->isImportRunning());
+    QVERIFY(CJobState::instance()->isImportRunning());
     QCOMPARE(book->synCount, expectedReplies);
     QCOMPARE(book->synBackCount, batches.size());
 
@@ -533,6 +540,39 @@ Widget_ClientTips *TestImport::openBookshelf()
     return ui->bookshelf() ? ui->bookshelf()->clientTips() : nullptr;
 }
 
+// The author right-clicks the book's cover on the shelf and picks "export"
+// in its menu; false when the shelf shows no menu for that book.
+bool TestImport::exportThroughTheShelf(const T_Book *book)
+{
+    Widget_Bookshelf *shelf = CUiManager::getInstance()->bookshelf();
+    if (!shelf)
+        return false;
+    shelf->show();
+    Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
+    grid->initData();  // the shelf as the author opens it, with the book made for the case
+    QListView *view = grid->listView();
+    QMenu *menu = grid->delegate()->bookMenu();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, item.topLeft() + QPoint(20, 20));
+        if (!menu->isVisible())
+            continue;
+        if (menu->property("localBookId").toInt() != book->localId) {
+            menu->hide();
+            continue;
+        }
+        const QString exportText = QCoreApplication::translate("CBookListDelegate", "BookExport");
+        for (QAction *action : menu->actions()) {
+            if (action->text() == exportText) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
 // Volumes 1 (live), 2 (deleted) and 3 (live); chapters listed out of order,
 // one of them not loaded, one from before paragraph layout, one recycled.
 T_Book *TestImport::makeExportBook(int orderType)
@@ -613,8 +653,8 @@ void TestImport::exportBook()
         filter = f;
         return target;
     });
-    QVERIFY(CJobManager::getInstance()->books_export(book));
-    QCOMPARE(caption, u("请选择保存的位置"));
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(caption, u("请选择保存的位置"));
     QCOMPARE(suggested, u("导出之书"));
     QCOMPARE(filter, QStringLiteral("(*.txt)"));  // plain text is all it writes
 
@@ -641,9 +681,10 @@ void TestImport::exportFailureShowsTheToastAndWritesNothing()
         return missingFolder;
     });
     tips->showTip(QString(), 0, 10);
-    m_books->books_export(book);
-    QCOMPARE(tips->text(), u("书籍导出失败，没有写入权限"));
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(tips->text(), u("书籍导出失败，没有写入权限"));
     QCOMPARE(tips->duration(), 1000);
+    QCOMPARE(tips->kind(), int(Widget_ClientTips::Error));
     QVERIFY(!QFileInfo::exists(missingFolder));
 
     // A folder in the way of the file: no half-written file, the folder stays.
@@ -653,8 +694,8 @@ void TestImport::exportFailureShowsTheToastAndWritesNothing()
         return folder;
     });
     tips->showTip(QString(), 0, 10);
-    m_books->books_export(book);
-    QCOMPARE(tips->text(), u("书籍导出失败，没有写入权限"));
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(tips->text(), u("书籍导出失败，没有写入权限"));
     QVERIFY(QFileInfo(folder).isDir());
 
     // A chapter the store cannot read is never written out as an empty one.
@@ -668,14 +709,18 @@ void TestImport::exportFailureShowsTheToastAndWritesNothing()
     }
     QSqlQuery table(QSqlDatabase::database());
     QVERIFY(table.exec(QStringLiteral("alter table tb_chapter rename to tb_chapter_away")));
+    // The jobs refuse with the reason; the window tells it.
+    const T_BookExportResult refused = m_books->books_export(book, target);
+    QVERIFY(!refused.done);
+    QCOMPARE(refused.message, u("有章节内容读取失败，书籍未导出"));
     tips->showTip(QString(), 0, 10);
-    m_books->books_export(book);
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(tips->text(), u("有章节内容读取失败，书籍未导出"));
     QVERIFY(table.exec(QStringLiteral("alter table tb_chapter_away rename to tb_chapter")));
-    QCOMPARE(tips->text(), u("有章节内容读取失败，书籍未导出"));
     QVERIFY(!QFileInfo::exists(target));
     tips->showTip(QString(), 0, 10);
-    m_books->books_export(book);
-    QCOMPARE(tips->text(), u("书籍导出成功"));
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(tips->text(), u("书籍导出成功"));
     QVERIFY(QFileInfo::exists(target));
 }
 
@@ -691,8 +736,10 @@ void TestImport::exportCancelledDoesNothing()
         return QString();
     });
     tips->showTip(u("before"), 0, 5000);
-    m_books->books_export(book);
-    m_books->books_export(nullptr);
+    QVERIFY(exportThroughTheShelf(book));
+    QTRY_COMPARE(asked, 1);
+    const T_BookExportResult none = m_books->books_export(nullptr, m_files.filePath(QStringLiteral("none.txt")));
+    QVERIFY(!none.done && none.message.isEmpty());
     QCOMPARE(asked, 1);
     QCOMPARE(tips->text(), u("before"));
     // Nothing was read or reordered.

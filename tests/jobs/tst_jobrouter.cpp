@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "JobTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/Waits.h"
@@ -164,7 +165,7 @@ void TestJobRouter::signIn()
     author.uid = kUid;
     author.token = QStringLiteral("session-token");
     m_model->userConf().uid = kUid;
-    m_ui->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
 void TestJobRouter::init()
@@ -183,7 +184,7 @@ void TestJobRouter::init()
     m_syncStarts = 0;
     m_synAdvances = 0;
     m_updateDialogs = 0;
-    m_ui->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
 }
 
 QList<RecordedRequest> TestJobRouter::jobRequests() const
@@ -273,7 +274,7 @@ void TestJobRouter::routerCases()
     const int first = queue(1031);
     const int second = queue(1031);
     QVERIFY(first > 0 && second > first);
-    m_ui->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     // Every attempt gets the same answer (the network layer may retry a
     // request whose connection was dropped).
     m_server.setDefaultReply(reply);
@@ -296,7 +297,7 @@ void TestJobRouter::routerCases()
     }
     QCOMPARE(secondSent, nextSent);
     QCOMPARE(m_owners.count(QStringLiteral("book")), handlerCalls + (nextSent ? 1 : 0));
-    QCOMPARE(!m_ui->isSynRunning(), syncEnded);
+    QCOMPARE(!CJobState::instance()->isSynRunning(), syncEnded);
     if (nextSent) {
         // The replay carried the second job's own tag.
         T_Http_Custom replayed;
@@ -589,12 +590,12 @@ void TestJobRouter::emptyQueueStartsOneSynchronisation()
 {
     m_jobs->execUserJob();
     QCOMPARE(m_syncStarts, 1);
-    QVERIFY(m_ui->isSynRunning());
+    QVERIFY(CJobState::instance()->isSynRunning());
     m_jobs->execUserJob();
     QCOMPARE(m_syncStarts, 1);
 
     // Nobody signed in: timer ticks do nothing.
-    m_ui->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
     m_model->authorInfo().uid = 0;
     m_jobs->onSynTimer();
     QCOMPARE(m_syncStarts, 1);
@@ -838,12 +839,12 @@ void TestJobRouter::signInStopsWithoutValidSession()
         QVERIFY(db->insertUser(author, T_UserConf()));
     QVERIFY(db->updateUserToken(kUid, storedToken));
     m_server.setPathReply("/author/info", ScriptedReply::envelope(300));
-    m_ui->setSignInState(CUiManager::SignedOut);
-    m_ui->setSynRunning(true);
+    CJobState::instance()->setSignInState(CJobState::SignedOut);
+    CJobState::instance()->setSynRunning(true);
     queue(1031);
 
     QVERIFY(m_jobs->loadUserData());
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     // The profile fetch is answered.
     QVERIFY(m_open->waitUntilNoneOpen());
     waits::expectNothingFor(100, "a queue run or a synchronisation while signed out");
@@ -851,7 +852,7 @@ void TestJobRouter::signInStopsWithoutValidSession()
     QCOMPARE(requestCount(), profileRequests);
     QCOMPARE(m_syncStarts, 0);
     if (profileRequests)
-        QVERIFY(!m_ui->isSynRunning());
+        QVERIFY(!CJobState::instance()->isSynRunning());
 }
 
 int TestJobRouter::scalarCount(int uid) const

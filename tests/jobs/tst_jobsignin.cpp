@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "JobTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/LocalServiceSession.h"
 #include "support/OpenRequests.h"
 #include "support/ScriptedHttpServer.h"
@@ -133,7 +134,7 @@ void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
 {
     QVERIFY(m_jobs->initData());
     QCOMPARE(m_model->authorInfo().uid, 0);
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     QVERIFY(m_ui->loginDialog());
     // The service's lists are newer than an empty store: they are fetched.
     QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 5; }, 10000));
@@ -185,7 +186,7 @@ void TestJobSignIn::registerAndSignIn()
     QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), uid);
 
     QVERIFY(m_jobs->loadUserData());
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QCOMPARE(m_model->userConf().uid, uid);
     // The queue timer runs from sign-in on.
     QVERIFY(m_jobs->syncTimer()->isActive());

@@ -4,6 +4,7 @@
 // what leaves the program checked against the scripted loopback server.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "support/TestImages.h"
 #include "CLocalServiceProcess.h"
 #include "LoginTestSupport.h"
@@ -103,7 +104,7 @@ int runNextStart(int argc, char **argv)
     CUiManager *ui = CUiManager::getInstance();
     const int uid = CPublicManager::getInstance()->authorInfo().uid;
     QByteArray result = "nothing";
-    if (ui->signInState() == CUiManager::SignedIn && uid > 0 && ui->bookshelf())
+    if (CJobState::instance()->signInState() == CJobState::SignedIn && uid > 0 && ui->bookshelf())
         result = "signed-in " + QByteArray::number(uid);
     else if (ui->loginDialog() && ui->loginDialog()->isVisible())
         result = "dialog";
@@ -962,7 +963,7 @@ void TestLogin::registerThenSignInWithAutoSignIn()
     child<QPushButton>(login, "btnLogin")->click();
     QVERIFY(!held || !held->isVisible());
     QVERIFY(QTest::qWaitFor([held]() { return !held; }, 5000));
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     const int uid = CPublicManager::getInstance()->authorInfo().uid;
     QVERIFY(uid > 0);
     QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
@@ -1032,7 +1033,7 @@ void TestLogin::refusedRegistrationKeepsFields()
 void TestLogin::signInWithoutAutoShowsDialogNextStart()
 {
     QVERIFY(signInThroughDialog(QStringLiteral("13900000001"), kPassword, false));
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
     QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), 0);
     QCOMPARE(scalar(QStringLiteral("select lastLoginTime from tb_sys")), 0);
@@ -1063,14 +1064,14 @@ void TestLogin::returnKeySignsInOnlyWhenEnabled()
     QVERIFY(!error->text().isEmpty());
     QVERIFY(error->text() != kNetworkError);
     QCOMPARE(pwd->text(), kWrongPassword);
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedOut));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
 
     // The right one signs in from the Enter key.
     pwd->setText(kPassword);
     QPointer<Dialog_LoginMain> held = dialog;
     QTest::keyClick(account, Qt::Key_Enter);
     QVERIFY(QTest::qWaitFor([held]() { return !held; }, 5000));
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     signOut();
 }
 
@@ -1105,7 +1106,7 @@ void TestLogin::resetPasswordThenSignIn()
     QVERIFY(!child<QLabel>(login, "labelError")->text().isEmpty());
     QVERIFY(dialog->isVisible());
     QVERIFY(signInThroughDialog(phone, kNewPassword, true));
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     signOut();
 }
 
@@ -1126,7 +1127,7 @@ void TestLogin::weChatSignInEndsInAfterSignInWork()
     QCOMPARE(reply.head.code, 200);
     emit window->sig_quit();
     QVERIFY(!window || !window->isVisible());
-    QCOMPARE(m_ui->signInState(), int(CUiManager::SignedIn));
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
     QVERIFY(QTest::qWaitFor([&]() { return !window && !dialog; }, 5000));
     signOut();

@@ -2,6 +2,7 @@
 // temporary data folder, and its scene loaded in a QQuickWidget.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "db/DbBookRecords.h"
@@ -101,7 +102,7 @@ void TestOutline::initTestCase()
     m_books = CBookJobManager::getInstance();
     m_public = CPublicManager::getInstance();
     m_public->authorInfo().uid = 4242;
-    CUiManager::getInstance()->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     m_controller = COutlineController::getInstance();
     g_previousHandler = qInstallMessageHandler(collectSceneMessages);
     QVERIFY(m_controller->getView());

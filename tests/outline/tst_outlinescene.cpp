@@ -3,6 +3,7 @@
 // found in the store; screenshots of the scene in the light and dark themes.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "support/ScreenShots.h"
 
 #include "common/CCommonHelper.h"
@@ -89,7 +90,7 @@ void TestOutlineScene::initTestCase()
     CQssManager::getInstance()->loadCompiledThemes();
     CQssManager::getInstance()->setStyle(Style_Light);
     CPublicManager::getInstance()->authorInfo().uid = 4242;
-    CUiManager::getInstance()->setSynRunning(true);
+    CJobState::instance()->setSynRunning(true);
     CModalRunner::setHandler([](QDialog *) { return 0; });
     g_previous = qInstallMessageHandler(collectMessages);
     m_controller = COutlineController::getInstance();

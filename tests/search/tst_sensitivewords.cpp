@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
+#include "manager/CJobState.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 
@@ -92,7 +93,7 @@ void TestSensitiveWords::initTestCase()
     QVERIFY2(m_uid > 0, qPrintable(QString::number(m_uid)));
     CSystemManager::getInstance()->isFirstRun = false;
     CSystemManager::getInstance()->userGuide = Widget_Creation::kGuideFinished;
-    CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
     // Words no general list holds.
     m_engine->setNormalWords(QStringLiteral("龘"));
 }

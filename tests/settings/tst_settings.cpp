@@ -13,6 +13,7 @@
 
 #include "BookJobsServiceSession.h"
 #include "SettingsTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/CoordinatorReset.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -113,7 +114,7 @@ class TestSettings : public QObject
     void signedInWith(const T_SystemConf &system)
     {
         closeWindows();
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         CSystemManager::getInstance()->isFirstRun = false;
         CSystemManager::getInstance()->userGuide = 18;
         model->authorInfo().uid = m_uid;
@@ -694,7 +695,7 @@ private slots:
         QFETCH(int, choice);
         QFETCH(int, style);
         closeWindows();
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         CSystemManager::getInstance()->setFirstRun(true);
         model->authorInfo().style = 16;
         int shown = 0;

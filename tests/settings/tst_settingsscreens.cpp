@@ -4,6 +4,7 @@
 // scale of the run, with a glyph check of every visible text.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "support/ScreenShots.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ private slots:
         uitest::Catalogue catalogue;
         CSystemManager::getInstance()->isFirstRun = false;
         CSystemManager::getInstance()->userGuide = 18;
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         CPublicManager::getInstance()->authorInfo().style = Style_Light;
         QVERIFY(ui->initMain());
         QVERIFY(QTest::qWaitForWindowExposed(shelf()));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "BookJobsServiceSession.h"
+#include "manager/CJobState.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -309,7 +310,7 @@ private slots:
         delete ui->loginDialog();
         QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000034")) > 0);
         const QString token = model->authorInfo().token;
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         QVERIFY(ui->initMain());
         Widget_Bookshelf *shelf = ui->bookshelf();
         QTest::mouseClick(shelf->getTop()->findChild<QPushButton *>("btn_setup"), Qt::LeftButton);
@@ -420,7 +421,7 @@ private slots:
 
         CSystemManager::getInstance()->isFirstRun = false;
         model->systemConf().pwdLockType = 0;
-        ui->setSignInState(CUiManager::NotSignedIn);
+        CJobState::instance()->setSignInState(CJobState::NotSignedIn);
         int gates = 0;
         CModalRunner::setHandler([&](QDialog *dialog) {
             if (qobject_cast<Dialog_BindPhone *>(dialog)) {

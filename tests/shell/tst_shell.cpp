@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "manager/CJobState.h"
 #include "common/CCommonHelper.h"
 #include "common/CDeploySettings.h"
 #include "common/InkfarnConstants.h"
@@ -539,7 +540,7 @@ private slots:
         QCOMPARE(model->systemConf().pwdLockType, 0);
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!guard);

@@ -11,6 +11,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/login/Dialog_LoginMain.h"
+#include "manager/CJobState.h"
 
 // Brings the coordinator and the model back to a signed-in author with no
 // windows, no modal answers, default settings and no waiting launch parameter.
@@ -28,7 +29,7 @@ inline void resetCoordinatorState()
     CSystemManager::getInstance()->isFirstRun = false;
     CSystemManager::getInstance()->setNetWorkState(0);
     ui->parseParams(QString());
-    ui->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
 #endif // COORDINATORRESET_H

@@ -19,6 +19,7 @@
 #include "remote/CInkfarnHttp.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "manager/CJobState.h"
 
 // A signed-in job manager over a real store in a temporary data folder,
 // talking to a scripted service on 127.0.0.1. setUp() once per test case;
@@ -59,8 +60,8 @@ public:
         model->userConf().uid = m_uid;
         CBookViewHooks::resetToDefaults();
         CUiManager *ui = CUiManager::getInstance();
-        ui->setSignInState(CUiManager::SignedIn);
-        ui->setSynRunning(true);  // no download synchronisation unless a case asks
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
+        CJobState::instance()->setSynRunning(true);  // no download synchronisation unless a case asks
         m_server.clearScript();
         m_server.clearRequests();
         m_server.setDefaultReply(echoed(200));

@@ -24,6 +24,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
+#include "manager/CJobState.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int main(int argc, char *argv[])
     if (signedIn.head.code != 200)
         return fail("sign-in");
     model->systemConf().isNotebook = 1;
-    CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 
     const int now = int(CCommonHelper::currentServerTime());
     TC_Books_AddBook add(QStringLiteral("两端同步的书"), now, now, QString());

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "SyncTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/OpenRequests.h"
 #include "support/Waits.h"
 
@@ -115,7 +116,7 @@ void TestSyncJobs::signIn(int uid)
     m_model->userConf().uid = uid;
     m_model->systemConf().isNotebook = 1;
     CInkfarnDb::getInstance()->insertUser(author, m_model->userConf());
-    CUiManager::getInstance()->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
 void TestSyncJobs::init()

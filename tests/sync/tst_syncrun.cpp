@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "SyncTestSupport.h"
+#include "manager/CJobState.h"
 #include "support/OpenRequests.h"
 #include "support/SyncFixtureBooks.h"
 #include "support/Waits.h"
@@ -102,7 +103,7 @@ void TestSyncRun::signIn(int uid)
     author.token = QStringLiteral("session-token");
     m_model->userConf().uid = uid;
     m_model->systemConf().isNotebook = 1;
-    m_ui->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
 void TestSyncRun::init()
@@ -115,7 +116,7 @@ void TestSyncRun::init()
     m_server.clearScript();
     m_server.clearRequests();
     answerEverythingButChangeLists(m_server);
-    m_ui->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
 }
 
 // Book 42 with volume 5, chapter 77 and outline entry 88; book 43 in the
@@ -138,7 +139,7 @@ void TestSyncRun::startRun(const QJsonArray &books, const QJsonArray &memos)
 bool TestSyncRun::waitRunEnd()
 {
     return QTest::qWaitFor(
-        [this] { return m_syn->pass() == CSynDataManager::Ended && !m_ui->isSynRunning(); },
+        [this] { return m_syn->pass() == CSynDataManager::Ended && !CJobState::instance()->isSynRunning(); },
         kWaitMs);
 }
 

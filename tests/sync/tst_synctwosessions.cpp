@@ -5,6 +5,7 @@
 // after its confirmation the service sends them no more.
 #include <QtTest>
 
+#include "manager/CJobState.h"
 #include "../localservice/CLocalServiceProcess.h"
 #include "SyncTestSupport.h"
 
@@ -101,18 +102,18 @@ void TestSyncTwoSessions::initTestCase()
     m_jobs->author_login(login, signedIn, false);
     QCOMPARE(signedIn.head.code, 200);
     CPublicManager::getInstance()->systemConf().isNotebook = 1;
-    m_ui->setSignInState(CUiManager::SignedIn);
+    CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
 bool TestSyncTwoSessions::runSynchronisation()
 {
     m_changeLists.clear();
-    m_ui->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
     m_jobs->execUserJob();
-    if (!QTest::qWaitFor([this] { return m_ui->isSynRunning(); }, 2000))
+    if (!QTest::qWaitFor([this] { return CJobState::instance()->isSynRunning(); }, 2000))
         return false;
     return QTest::qWaitFor(
-        [this] { return m_syn->pass() == CSynDataManager::Ended && !m_ui->isSynRunning(); },
+        [this] { return m_syn->pass() == CSynDataManager::Ended && !CJobState::instance()->isSynRunning(); },
         kWaitMs);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation.h"
+#include "manager/CJobState.h"
 
 namespace toolstest {
 
@@ -61,7 +62,7 @@ struct Session
         CJobManager::getInstance()->hooks().startSynData = []() {};
         const int uid = signInOnLocalService(service, QStringLiteral("13900000028"));
         service.stop();
-        CUiManager::getInstance()->setSynRunning(false);
+        CJobState::instance()->setSynRunning(false);
         return uid > 0;
     }
 };

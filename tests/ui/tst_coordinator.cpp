@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "manager/CJobState.h"
 #include "support/CoordinatorReset.h"
 #include "support/Waits.h"
 #include "common/CCommonHelper.h"
@@ -17,6 +18,8 @@
 #include "db/CInkfarnDb.h"
 #include "db/CLockPassword.h"
 #include "db/DbBookRecords.h"
+#include "manager/CIMSdkManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CQssManager.h"
 #include "manager/CSystemManager.h"
@@ -61,8 +64,8 @@ void resetCoordinator()
 {
     resetCoordinatorState();
     CUiManager *ui = CUiManager::getInstance();
-    ui->setShowSyncProgress(true);
-    ui->setSynRunning(false);
+    CJobState::instance()->setShowSyncProgress(true);
+    CJobState::instance()->setSynRunning(false);
 }
 
 // Answers modal runs: the theme dialog picks `theme`, the unlock dialog ends
@@ -220,10 +223,10 @@ private slots:
         // The job layer reaches this coordinator through its bridge, not the
         // silent stand-in, and sees the state set here.
         QCOMPARE(CUiBridge::instance(), static_cast<CUiBridge *>(ui));
-        ui->setSynRunning(true);
-        QVERIFY(CUiBridge::instance()->isSynRunning());
-        ui->setSynRunning(false);
-        QVERIFY(!CUiBridge::instance()->isSynRunning());
+        CJobState::instance()->setSynRunning(true);
+        QVERIFY(CJobState::instance()->isSynRunning());
+        CJobState::instance()->setSynRunning(false);
+        QVERIFY(!CJobState::instance()->isSynRunning());
         QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(nullptr));
         QCOMPARE(ui->currentWindowRect(), QRect());
         QCOMPARE(ui->currentWindowHeight(), 0);
@@ -241,7 +244,7 @@ private slots:
         delete login;
         QPointer<Dialog_LoginMain> dialog = ui->loginDialog();
         QVERIFY(dialog && dialog->isVisible());
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
 
         signIn();
         QVERIFY(!dialog->isVisible());
@@ -379,7 +382,7 @@ private slots:
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(model->authorInfo().uid, 0);
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
         QVERIFY(!ui->bookshelf());
     }
@@ -455,14 +458,14 @@ private slots:
         QPointer<Widget_Bookshelf> shelf = ui->bookshelf();
         QPointer<Widget_Creation> creation = ui->creation();
         ui->logOut();
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QPointer<Dialog_LoginMain> login = ui->loginDialog();
         QVERIFY(login && login->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!shelf && !creation);
         ui->logOut();
         QCOMPARE(ui->loginDialog(), login.data());
-        QCOMPARE(ui->signInState(), int(CUiManager::SignedOut));
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
     void parseParams_data()
@@ -552,7 +555,7 @@ private slots:
 
     void secondStartWhileSignInShown()
     {
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         ui->logOut();
         Dialog_LoginMain *login = ui->loginDialog();
         login->hide();
@@ -560,7 +563,7 @@ private slots:
         QVERIFY(login->isVisible());
         QVERIFY(ui->hasLaunchParam());
         // After sign-in the waiting parameter is used.
-        ui->setSignInState(CUiManager::SignedIn);
+        CJobState::instance()->setSignInState(CJobState::SignedIn);
         signIn();
         QVERIFY(!ui->hasLaunchParam());
         QCOMPARE(ui->page(), 6);
@@ -777,24 +780,24 @@ private slots:
 
     void synchronisationIndicator()
     {
-        ui->setSynRunning(true);
-        ui->endSynData(true);
-        QVERIFY(!ui->isSynRunning());
+        CJobState::instance()->setSynRunning(true);
+        CJobNotifier::instance()->reportSynEnded(true);
+        QVERIFY(!CJobState::instance()->isSynRunning());
         signIn();
         Widget_Bookshelf_Top *top = ui->bookshelf()->getTop();
-        ui->setShowSyncProgress(false);
-        ui->beginSynData();
+        CJobState::instance()->setShowSyncProgress(false);
+        emit CJobNotifier::instance()->sig_synStarted();
         QVERIFY(!top->isSynIndicatorShown());
-        ui->setShowSyncProgress(true);
-        ui->beginSynData();
+        CJobState::instance()->setShowSyncProgress(true);
+        emit CJobNotifier::instance()->sig_synStarted();
         QVERIFY(top->isSynIndicatorShown());
         QVERIFY(top->synAnimationTimer()->isActive());
         QVERIFY(top->synIndicator()->property("msec").toLongLong() > 0);
         for (QWidget *w : top->idleWidgets())
             QVERIFY(w->isHidden());
-        ui->setSynRunning(true);
-        ui->endSynData(false);
-        QVERIFY(!ui->isSynRunning());
+        CJobState::instance()->setSynRunning(true);
+        CJobNotifier::instance()->reportSynEnded(false);
+        QVERIFY(!CJobState::instance()->isSynRunning());
         // The indicator stays up for its minimum time, then goes.
         QVERIFY(top->isSynIndicatorShown());
         QTRY_VERIFY_WITH_TIMEOUT(!top->isSynIndicatorShown(), 4000);
@@ -891,6 +894,48 @@ private slots:
         });
         ui->openLevelUpgradeDlg(false, 4, 3);
         QVERIFY(checked);
+    }
+
+    // The jobs loaded an author without a bound phone who declines to bind
+    // one: the windows open, the binding is asked, then the sign-in returns.
+    void sessionLoadedWithoutABoundPhoneSignsOut()
+    {
+        model->authorInfo().isBindPhone = false;
+        DialogScript script;
+        script.other = QDialog::Rejected;
+        uitest::ModalAnswer answer(script.handler());
+        emit CJobNotifier::instance()->sig_sessionLoaded();
+        QVERIFY(ui->bookshelf());
+        QCOMPARE(script.seen, QStringList{"Dialog_BindPhone"});
+        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
+    }
+
+    // Signed in elsewhere: the author reads why in a box over the window,
+    // then the sign-in returns.
+    void kickedOutTellsThenShowsSignIn()
+    {
+        signIn();
+        ui->listenToJobs();
+        QStringList texts;
+        bool overTheShelf = false;
+        uitest::ModalAnswer answer([&](QDialog *dialog) {
+            overTheShelf = dialog->parentWidget() && dialog->parentWidget() == ui->bookshelf();
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                texts << button->text();
+            return 0;
+        });
+        emit CIMSdkManager::getInstance()->sig_kickedOut();
+        QVERIFY(texts.isEmpty());  // told from the event loop, not inside the messaging client
+        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QVERIFY2(texts.contains(QCoreApplication::translate("CIMSdkManager", "IM kick"))
+                     && texts.contains(QCoreApplication::translate("CIMSdkManager", "same account login"))
+                     && texts.contains(QCoreApplication::translate("CIMSdkManager", "Ok")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(overTheShelf);
+        QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
     void roomMemberListCreatedOnce()

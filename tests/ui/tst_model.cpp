@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "manager/CJobState.h"
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
@@ -309,13 +310,13 @@ private slots:
         QVERIFY(plain->isSyncing);
         plain->synBackCount = 1;
         CUiManager *ui = CUiManager::getInstance();
-        ui->setSynRunning(true);
-        ui->setImportRunning(true);
+        CJobState::instance()->setSynRunning(true);
+        CJobState::instance()->setImportRunning(true);
         model->resetBookSynState(plain);
         QCOMPARE(plain->synCount + plain->synBackCount, 0);
         QVERIFY(!plain->isSyncing);
-        QVERIFY(ui->isSynRunning());
-        QVERIFY(ui->isImportRunning());
+        QVERIFY(CJobState::instance()->isSynRunning());
+        QVERIFY(CJobState::instance()->isImportRunning());
 
         TC_Books_AddBook request = bookRequest(2, "imported");
         request.isImport = 1;
@@ -324,8 +325,8 @@ private slots:
         model->addBookSynCount(plain);
         model->resetAllSynState();
         QVERIFY(!imported->isImporting && !imported->isSyncing && !plain->isSyncing);
-        QVERIFY(!ui->isSynRunning());
-        QVERIFY(!ui->isImportRunning());
+        QVERIFY(!CJobState::instance()->isSynRunning());
+        QVERIFY(!CJobState::instance()->isImportRunning());
     }
 
     void notesOrderAndOwnership()

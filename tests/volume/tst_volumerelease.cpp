@@ -7,6 +7,7 @@
 #include <QQuickWidget>
 #include <QTemporaryDir>
 
+#include "manager/CJobState.h"
 #include "../bookjobs/BookJobsServiceSession.h"
 #include "support/LocalServiceSession.h"
 
@@ -37,7 +38,7 @@ private slots:
         CJobManager::getInstance()->hooks().startSynData = []() {};
         QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000221")) > 0);
         m_service.stop();  // the deletes stay in the queue
-        CUiManager::getInstance()->setSynRunning(false);
+        CJobState::instance()->setSynRunning(false);
     }
 
     void freedChaptersAreLetGo()

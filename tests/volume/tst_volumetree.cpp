@@ -17,6 +17,7 @@
 #include <QTextCodec>
 #include <QWidgetAction>
 
+#include "manager/CJobState.h"
 #include "../bookjobs/BookJobsServiceSession.h"
 #include "common/TextRules.h"
 #include "support/LocalServiceSession.h"
@@ -161,7 +162,7 @@ void TestVolumeTree::initTestCase()
     QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000021")) > 0);
     // The tree's jobs stay in the queue where the tests read them.
     m_service.stop();
-    CUiManager::getInstance()->setSynRunning(false);
+    CJobState::instance()->setSynRunning(false);
 }
 
 void TestVolumeTree::cleanupTestCase()

@@ -3,6 +3,10 @@
 #include "common/CCommonHelper.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
+#include "manager/CIMSdkManager.h"
+#include "manager/CJobManager.h"
+#include "manager/CJobNotifier.h"
+#include "manager/CJobState.h"
 #include "manager/CPublicManager.h"
 #include "platform/CKeyDownReporter.h"
 #include "records/AuthorRecords.h"
@@ -45,6 +49,7 @@ namespace {
 const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
 // Long enough to read the copy's name.
 constexpr int kConflictCopyTipMs = 5000;
+constexpr int kBindPhoneDeclinedSignOutMs = 500;
 }
 
 // ==== life ====================================================================
@@ -79,6 +84,7 @@ CUiManager::CUiManager()
     auto *keyReports = new CKeyDownReporter(this);
     connect(keyReports, &CKeyDownReporter::keyDown, CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
     connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { resetIdleCounter(); });
+    connectJobNotifier();
 }
 
 // Reports of the jobs the windows tell the author of. Not in the
@@ -90,6 +96,8 @@ void CUiManager::listenToJobs()
                 m_toasts->showStateTip(tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、"))), true,
                                        kConflictCopyTipMs);
             });
+    connect(CIMSdkManager::getInstance(), &CIMSdkManager::sig_kickedOut, this, &CUiManager::onKickedOut,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 // The windows belong to the application; the coordinator only lets go.
@@ -250,7 +258,7 @@ void CUiManager::loadUserHeadImg(const QString &pathOrUrl)
 
 void CUiManager::beginSynData()
 {
-    if (!m_showSyncProgress || !bookshelf())
+    if (!CJobState::instance()->isShowSyncProgress() || !bookshelf())
         return;
     Widget_Bookshelf_Top *top = bookshelf()->getTop();
     if (!top->isSynIndicatorShown())
@@ -261,7 +269,6 @@ void CUiManager::endSynData(bool success)
 {
     if (bookshelf())
         bookshelf()->getTop()->endSynData(success);
-    m_synRunning = false;
 }
 
 void CUiManager::pollingWx(TS_Author_PollingWx &reply)
@@ -457,42 +464,59 @@ void CUiManager::followBookJobs()
     connect(books, &CBookJobManager::chapterReleasing, this, &CUiManager::releaseChapter);
 }
 
-// ==== what the jobs ask through their bridge ===================================
 
-void CUiManager::writeAutostart(bool on)
+// ==== what the jobs tell ========================================================
+
+void CUiManager::connectJobNotifier()
 {
-    writeExeAuto(on);
+    CJobNotifier *jobs = CJobNotifier::instance();
+    connect(jobs, &CJobNotifier::sig_sessionLoaded, this, &CUiManager::openSession);
+    connect(jobs, &CJobNotifier::sig_signedOut, this, &CUiManager::logOut);
+    connect(jobs, &CJobNotifier::sig_powerbootChanged, this, &CUiManager::setPowerboot);
+    connect(jobs, &CJobNotifier::sig_autostartRequested, this, [](bool on) { writeExeAuto(on); });
+    connect(jobs, &CJobNotifier::sig_authorInfoChanged, this, &CUiManager::initUserInfo);
+    connect(jobs, &CJobNotifier::sig_headImageChanged, this, &CUiManager::loadUserHeadImg);
+    connect(jobs, &CJobNotifier::sig_weChatPolled, this, &CUiManager::pollingWx);
+    connect(jobs, &CJobNotifier::sig_weChatBindPolled, this, &CUiManager::pollingBindWx);
+    connect(jobs, &CJobNotifier::sig_userLevelChanged, CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
+    connect(jobs, &CJobNotifier::sig_levelUpgraded, CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
+    connect(jobs, &CJobNotifier::sig_levelMoved, this, &CUiManager::openLevelUpgradeDlg);
+    connect(jobs, &CJobNotifier::sig_userNotice, CUiSignals::instance(), &CUiSignals::sig_UserNotice);
+    connect(jobs, &CJobNotifier::sig_userSign, CUiSignals::instance(), &CUiSignals::sig_UserSign);
+    connect(jobs, &CJobNotifier::sig_synStarted, this, &CUiManager::beginSynData);
+    connect(jobs, &CJobNotifier::sig_synEnded, this, &CUiManager::endSynData);
+    connect(jobs, &CJobNotifier::sig_failed, this, &CUiManager::showInfoTip);
+    connect(jobs, &CJobNotifier::sig_succeeded, this, &CUiManager::showNoticeTip);
+    connect(jobs, &CJobNotifier::sig_storeRefused, this, &CUiManager::showDbError);
+}
+
+// The author's data is loaded: the windows open, an author without a bound
+// phone who declines to bind one is signed out, and the jobs go on.
+void CUiManager::openSession()
+{
+    if (!initMain())
+        return;
+    if (!showBindPhone()) {
+        QTimer::singleShot(kBindPhoneDeclinedSignOutMs, this, [this]() { logOut(); });
+        return;
+    }
+    CJobManager::getInstance()->startSession();
+}
+
+// Signed in elsewhere: the author reads why before the sign-in returns. The
+// texts are the messaging client's in the catalogue.
+void CUiManager::onKickedOut()
+{
+    ZuMessageBox::showQuestion(currentWindow(), QCoreApplication::translate("CIMSdkManager", "IM kick"),
+                               QCoreApplication::translate("CIMSdkManager", "same account login"),
+                               QCoreApplication::translate("CIMSdkManager", "Ok"), QString(), 0);
+    logOut();
+    CIMSdkManager::getInstance()->kickAnswered();
 }
 
 QString CUiManager::chooseSaveFileName(const QString &title, const QString &path,
                                        const QString &filter)
 {
     return CModalRunner::getSaveFileName(currentWindow(), title, path, filter);
-}
-
-void CUiManager::notifyUserLevelChange(int levelId, int score)
-{
-    emit CUiSignals::instance()->sig_UserLevelChange(levelId, score);
-}
-
-void CUiManager::notifyLevelUpgrade(int ownLevelId, int levelId)
-{
-    emit CUiSignals::instance()->sig_LevelUpgrade(ownLevelId, levelId);
-}
-
-void CUiManager::notifyUserNotice(int status, int num)
-{
-    emit CUiSignals::instance()->sig_UserNotice(status, num);
-}
-
-void CUiManager::notifyUserSign(int sign, const QString &message)
-{
-    emit CUiSignals::instance()->sig_UserSign(sign, message);
-}
-
-int CUiManager::showQuestion(const QString &title, const QString &text, const QString &button0,
-                             const QString &button1, int defaultIndex)
-{
-    return ZuMessageBox::showQuestion(currentWindow(), title, text, button0, button1, defaultIndex);
 }
 

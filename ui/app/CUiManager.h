@@ -185,16 +185,8 @@ public:
     void followBookJobs();
     void showDbError(const QString &text);
 
-    // ---- what the jobs ask through their bridge ------------------------------
-    void writeAutostart(bool on) override;
-    QString chooseSaveFileName(const QString &title, const QString &path,
-                               const QString &filter) override;
-    void notifyUserLevelChange(int levelId, int score) override;
-    void notifyLevelUpgrade(int ownLevelId, int levelId) override;
-    void notifyUserNotice(int status, int num) override;
-    void notifyUserSign(int sign, const QString &message) override;
-    int showQuestion(const QString &title, const QString &text, const QString &button0,
-                     const QString &button1, int defaultIndex) override;
+    // A save-file chooser over the current window; "" when cancelled.
+    QString chooseSaveFileName(const QString &title, const QString &path, const QString &filter);
 
 public slots:
     void activeWindows(QString arg);
@@ -203,6 +195,10 @@ public slots:
 
 private:
     CUiManager();
+    // What the jobs tell reaches the windows.
+    void connectJobNotifier();
+    void openSession();
+    void onKickedOut();
     Widget_Creation_Content *creationContent() const;
     bool onCreationPage() const;
 

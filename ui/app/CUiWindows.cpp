@@ -32,6 +32,7 @@
 #include "ui/login/Dialog_Unlock.h"
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
+#include "manager/CJobState.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -210,7 +211,7 @@ void CUiWindows::switchPage(int page)
 
 void CUiWindows::logOut()
 {
-    if (m_ui.signInState() == CUiManager::SignedOut)
+    if (CJobState::instance()->signInState() == CJobState::SignedOut)
         return;
     CIMSdkManager::getInstance()->logout();
     // A sign-out the service ordered cannot wait for the store; the
@@ -221,7 +222,7 @@ void CUiWindows::logOut()
         qWarning() << "leaving with settings not stored";
     // Typed note text reaches the store before the note windows' owners go.
     MemoItemManager::getInstance()->closeAll();
-    m_ui.setSignInState(CUiManager::SignedOut);
+    CJobState::instance()->setSignInState(CJobState::SignedOut);
     // A code-300 answer can arrive while a modal dialog runs over a window.
     CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});
     m_bookshelf = nullptr;

@@ -8,7 +8,9 @@
 #include "common/DPIAdapter.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
+#include "manager/CJobState.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
 #include "records/BookRecords.h"
@@ -37,6 +39,7 @@
 namespace {
 constexpr int kTutorialBookId = -1024;
 constexpr int kOutlineViewWidth = 362;
+constexpr int kExportTipMs = 1000;
 
 int serverNow()
 {
@@ -213,9 +216,20 @@ void Widget_BookShelfList::onOpen(int localBookId)
 
 void Widget_BookShelfList::onExport(int localBookId)
 {
-    // The export tells the author its own outcome; false only without a book.
-    if (T_Book *book = editableBook(localBookId))
-        (void)m_jobManager->books_export(book);
+    T_Book *book = editableBook(localBookId);
+    if (!book)
+        return;
+    // Plain UTF-8 text is all the export writes, so that is all it offers.
+    const QString path = m_uiManager->chooseSaveFileName(CBookJobManager::exportChooserTitle(),
+                                                         CBookJobManager::proposedExportName(*book),
+                                                         QStringLiteral("(*.txt)"));
+    if (path.isEmpty())
+        return;
+    const T_BookExportResult result = m_jobManager->books_export(book, path);
+    if (result.done)
+        m_uiManager->showNoticeTip(result.message, kExportTipMs);
+    else if (!result.message.isEmpty())
+        m_uiManager->showInfoTip(result.message, kExportTipMs);
 }
 
 void Widget_BookShelfList::onOutlineOpen(int localBookId)
@@ -255,7 +269,7 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
 
 void Widget_BookShelfList::onImport()
 {
-    if (CUiBridge::instance()->isImportRunning()) {
+    if (CJobState::instance()->isImportRunning()) {
         CUiServices::toasts().showStateTip(tr("importing book"), true, 1000);
         return;
     }

@@ -1,0 +1,7 @@
+#include "manager/CJobState.h"
+
+CJobState *CJobState::instance()
+{
+    static CJobState state;
+    return &state;
+}
