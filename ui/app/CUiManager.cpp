@@ -514,9 +514,3 @@ void CUiManager::onKickedOut()
     CIMSdkManager::getInstance()->kickAnswered();
 }
 
-QString CUiManager::chooseSaveFileName(const QString &title, const QString &path,
-                                       const QString &filter)
-{
-    return CModalRunner::getSaveFileName(currentWindow(), title, path, filter);
-}
-

@@ -186,7 +186,6 @@ public:
     void showDbError(const QString &text);
 
     // A save-file chooser over the current window; "" when cancelled.
-    QString chooseSaveFileName(const QString &title, const QString &path, const QString &filter);
 
 public slots:
     void activeWindows(QString arg);

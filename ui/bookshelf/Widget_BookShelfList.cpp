@@ -220,16 +220,16 @@ void Widget_BookShelfList::onExport(int localBookId)
     if (!book)
         return;
     // Plain UTF-8 text is all the export writes, so that is all it offers.
-    const QString path = m_uiManager->chooseSaveFileName(CBookJobManager::exportChooserTitle(),
-                                                         CBookJobManager::proposedExportName(*book),
-                                                         QStringLiteral("(*.txt)"));
+    const QString path = CModalRunner::getSaveFileName(window(), CBookJobManager::exportChooserTitle(),
+                                                       CBookJobManager::proposedExportName(*book),
+                                                       QStringLiteral("(*.txt)"));
     if (path.isEmpty())
         return;
     const T_BookExportResult result = m_jobManager->books_export(book, path);
     if (result.done)
-        m_uiManager->showNoticeTip(result.message, kExportTipMs);
+        CUiServices::toasts().showNoticeTip(result.message, kExportTipMs);
     else if (!result.message.isEmpty())
-        m_uiManager->showInfoTip(result.message, kExportTipMs);
+        CUiServices::toasts().showInfoTip(result.message, kExportTipMs);
 }
 
 void Widget_BookShelfList::onOutlineOpen(int localBookId)
