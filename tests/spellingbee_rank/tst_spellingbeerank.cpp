@@ -15,6 +15,7 @@
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
 #include "ui/spellingbee/CSpellingBeeRankListModel.h"
+#include "manager/CSpellingBeeManager.h"
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Dialog_SpellingBee_Result.h"
@@ -774,7 +775,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host;
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance());
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {

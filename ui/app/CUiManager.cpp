@@ -5,6 +5,7 @@
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
 #include "platform/CKeyDownReporter.h"
 #include "remote/AuthorRecords.h"
 #include "remote/BookRecords.h"
@@ -27,6 +28,7 @@
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_WeChatLogin.h"
+#include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
 #include <QApplication>
@@ -67,6 +69,8 @@ CUiManager::CUiManager()
     m_tray = std::make_unique<CUiTray>(*this);
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, this, &CUiManager::sig_CleanCreationScroll);
+    // The competition windows follow the competition manager.
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), this);
 
     if (qApp)
         qApp->installEventFilter(this);
