@@ -5,7 +5,6 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CPublicManager.h"
-#include "manager/CSpellingBeeUi.h"
 #include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr int kMemberCards = 8;
 constexpr int kToastMs = 1000;
 constexpr int kEndSoonMs = 3000;
-constexpr int kBookListPage = 1;
-constexpr int kCreationPage = 7;
 constexpr int kLoginWaitMs = 200;
 constexpr int kLoginWaitRounds = 50;
 // Leaving at sign-out or quit blocks this long at most.
@@ -65,7 +62,7 @@ SpellingBee_Room_Status CSpellingBeeManager::getRoomStatus()
         qInfo() << "CIMSdkManager::getInstance()->getIsLogin()"
                 << CIMSdkManager::getInstance()->getIsLogin() << "loopCount" << rounds;
         if (rounds >= kLoginWaitRounds) {
-            CSpellingBeeUi::instance()->showPage(kBookListPage);
+            emit sig_roomStatusUnavailable();
             m_statusQueryRunning = false;
             return RoomStatus_NotAsked;
         }
@@ -125,17 +122,13 @@ void CSpellingBeeManager::refreshGameWindow()
     // No game has produced a ranking yet, or the last one ended or was left.
     if (m_rankList.isEmpty())
         return;
-    CSpellingBeeUi *ui = CSpellingBeeUi::instance();
-    const int page = ui->currentPage();
-    if (m_panelMode == PanelMode_None && (page == kBookListPage || page == kCreationPage))
-        m_panelMode = PanelMode_RankList;
-    ui->refreshGameWindow();
+    emit sig_gameWindowChanged();
 }
 
 void CSpellingBeeManager::refreshRankWordNum()
 {
     ++m_rankRefreshCount;
-    CSpellingBeeUi::instance()->setRankWordNum(m_writeNum);
+    emit sig_rankWordNumChanged(m_writeNum);
 }
 
 // ---- requests ---------------------------------------------------------------
@@ -460,13 +453,12 @@ void CSpellingBeeManager::dispatchImMsg(const QString &funcType, const QJsonObje
 
 void CSpellingBeeManager::imMsg_listMember()
 {
-    CSpellingBeeUi *ui = CSpellingBeeUi::instance();
     const int count = m_memberList.size();
     for (int card = 0; card < kMemberCards; ++card) {
         if (card < count)
-            ui->setMember(card, m_memberList.at(card).toObject());
+            emit sig_memberSet(card, m_memberList.at(card).toObject());
         else
-            ui->clearMember(card);
+            emit sig_memberCleared(card);
     }
     emit sig_setStartGameBtnEnable(m_isOwner && count >= 2);
 }
@@ -477,7 +469,7 @@ void CSpellingBeeManager::imMsg_startGame()
     m_lastCountTime = CCommonHelper::currentServerTime();
     m_roomStatus = RoomStatus_Playing;
     emit sig_im_startGame();
-    CSpellingBeeUi::instance()->clearRankList();
+    emit sig_rankListCleared();
     m_panelMode = PanelMode_RankList;
     refreshGameWindow();
 }
@@ -495,10 +487,7 @@ void CSpellingBeeManager::imMsg_rankingList()
 void CSpellingBeeManager::imMsg_endGameSoon()
 {
     m_roomStatus = RoomStatus_Playing;
-    CSpellingBeeUi *ui = CSpellingBeeUi::instance();
-    const int page = ui->currentPage();
-    if (m_panelMode == PanelMode_RankList && (page == kBookListPage || page == kCreationPage))
-        ui->showEndSoon(kEndSoonMs);
+    emit sig_gameEndsSoon(kEndSoonMs);
     refreshGameWindow();
 }
 
@@ -541,20 +530,10 @@ void CSpellingBeeManager::imMsg_endGame(int lastWriteNum, QJsonObject qJsonObj)
     // before it opens: a next game's messages may arrive while it is open.
     resetGameCounters();
     m_rankList = QJsonArray();
-    CSpellingBeeUi *ui = CSpellingBeeUi::instance();
-    ui->setRankWordNum(0);
+    emit sig_rankWordNumChanged(0);
     emit sig_im_endGame(result.overWord, result.rank, result.writeNum, result.passTime,
                         result.totalScore, result.addScore, result.levelId);
-
-    auto afterDialog = []() {
-        CSpellingBeeUi *host = CSpellingBeeUi::instance();
-        if (host->currentPage() == kCreationPage)
-            host->setEditorFocus();
-    };
-    if (ui->isUnlockShowing())
-        afterDialog();
-    else
-        ui->showResult(result.totalScore, result.addScore, result.levelId, afterDialog);
+    emit sig_gameResult(result.totalScore, result.addScore, result.levelId);
 }
 
 // ---- helpers ------------------------------------------------------------------
@@ -575,7 +554,7 @@ void CSpellingBeeManager::endLostRoom(bool wasPlaying)
     m_memberList = QJsonArray();
     resetGameCounters();
     clearMemberRow();
-    CSpellingBeeUi::instance()->setRankWordNum(0);
+    emit sig_rankWordNumChanged(0);
     emit CJobNotifier::instance()->sig_failed(
         wasPlaying ? tr("The game ended without a result.") : tr("The room no longer exists."), 3 * kToastMs);
     emit sig_gameLost();
@@ -583,9 +562,8 @@ void CSpellingBeeManager::endLostRoom(bool wasPlaying)
 
 void CSpellingBeeManager::clearMemberRow()
 {
-    CSpellingBeeUi *ui = CSpellingBeeUi::instance();
     for (int card = 0; card < kMemberCards; ++card)
-        ui->clearMember(card);
+        emit sig_memberCleared(card);
 }
 
 void CSpellingBeeManager::resetGameCounters()

@@ -17,8 +17,9 @@ class CPublicManager;
 // The typing-competition state of the signed-in author: the room, its kind
 // and owner, and the figures of the running game. It sends the competition
 // requests, applies their answers and the game messages, and tells the
-// competition windows through its signals. Everything it asks of the windows
-// goes through CSpellingBeeUi. GUI thread only.
+// competition windows through its signals: the windows decide what to show.
+// The signals below are emitted synchronously, so a window connected with a
+// direct connection sees them in the order they happen. GUI thread only.
 class CSpellingBeeManager : public QObject
 {
     Q_OBJECT
@@ -67,8 +68,8 @@ public:
     SpellingBee_Panel_Mode panelMode() const { return m_panelMode; }
     // The panels' buttons: shrink and enlarge 2, full 3, close 1.
     void setPanelMode(SpellingBee_Panel_Mode mode);
-    // Creates, fills, places, shows or hides the panels for the current page
-    // and window (through the windows' host); nothing while no ranking is
+    // Tells the windows that the panels are to follow the current ranking
+    // and panel mode (sig_gameWindowChanged); nothing while no ranking is
     // known.
     void refreshGameWindow();
     // Shows the own game word count on the compact panel.
@@ -143,6 +144,27 @@ signals:
     // The author's room or game is gone without a result; the competition
     // page returns to its start.
     void sig_gameLost();
+    // The messaging sign-in never came while the room status was asked.
+    void sig_roomStatusUnavailable();
+
+    // ---- the room member row (cards 0 to 7) -----------------------------
+    void sig_memberSet(int card, const QJsonObject &member);
+    void sig_memberCleared(int card);
+
+    // ---- the floating game panels ---------------------------------------
+    // The ranking, the panel mode or the game figures changed.
+    void sig_gameWindowChanged();
+    // A new game starts: the full ranking list empties.
+    void sig_rankListCleared();
+    // The own word count of the running game (0 once it ended).
+    void sig_rankWordNumChanged(int words);
+    // The game ends soon; the banner stays this long.
+    void sig_gameEndsSoon(int msec);
+
+    // ---- end of a game ----------------------------------------------------
+    // The author's scores after a game (finishedGame() holds the rest),
+    // emitted after sig_im_endGame.
+    void sig_gameResult(int totalScore, int addScore, int levelId);
 
 public slots:
     void imMsg_startGame();

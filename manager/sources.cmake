@@ -54,11 +54,6 @@ list(APPEND INKFARN_SOURCES
   manager/CJobState.h manager/CJobState.cpp
 )
 
-# What the competition manager asks of the windows.
-list(APPEND INKFARN_SOURCES
-  manager/CSpellingBeeUi.h manager/CSpellingBeeUi.cpp
-)
-
 # Messaging client: the messaging sign-in, received game and level messages,
 # forced sign-out
 list(APPEND INKFARN_SOURCES

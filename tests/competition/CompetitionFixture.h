@@ -22,7 +22,6 @@
 #include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "manager/CSpellingBeeUi.h"
 #include "manager/CUiBridge.h"
 #include "doubles/CFakeImBackend.h"
 #include "remote/CInkfarnHttp.h"
@@ -64,52 +63,56 @@ public:
     }
 };
 
-// The competition windows as the manager sees them.
-class RecordingSpellingBeeUi : public CSpellingBeeUi
+// What the competition manager tells the windows, recorded.
+class RecordingSpellingBeeUi
 {
 public:
-    int page = 1;
-    bool unlocking = false;
     QJsonObject cards[8];
     bool filled[8] = {};
     int refreshes = 0;
     int clearRankLists = 0;
     QList<int> rankWordNums;
     QList<int> endSoons;
-    QList<int> pagesShown;
-    int editorFocus = 0;
+    int statusUnavailable = 0;
     struct Result
     {
         int totalScore = 0;
         int addScore = 0;
         int levelId = 0;
-        std::function<void()> closed;
     };
     QList<Result> results;
 
-    int currentPage() const override { return page; }
-    void showPage(int p) override { pagesShown << p; }
-    void setEditorFocus() override { ++editorFocus; }
-    bool isUnlockShowing() const override { return unlocking; }
-    void setMember(int index, const QJsonObject &member) override
+    void listenTo(CSpellingBeeManager *game)
     {
-        cards[index] = member;
-        filled[index] = true;
+        m_context.reset(new QObject);
+        QObject *context = m_context.get();
+        QObject::connect(game, &CSpellingBeeManager::sig_memberSet, context,
+                         [this](int card, const QJsonObject &member) { setMember(card, member); });
+        QObject::connect(game, &CSpellingBeeManager::sig_memberCleared, context, [this](int card) {
+            cards[card] = QJsonObject();
+            filled[card] = false;
+        });
+        QObject::connect(game, &CSpellingBeeManager::sig_gameWindowChanged, context, [this]() { ++refreshes; });
+        QObject::connect(game, &CSpellingBeeManager::sig_rankListCleared, context, [this]() { ++clearRankLists; });
+        QObject::connect(game, &CSpellingBeeManager::sig_rankWordNumChanged, context,
+                         [this](int words) { rankWordNums << words; });
+        QObject::connect(game, &CSpellingBeeManager::sig_gameEndsSoon, context, [this](int msec) { endSoons << msec; });
+        QObject::connect(game, &CSpellingBeeManager::sig_roomStatusUnavailable, context,
+                         [this]() { ++statusUnavailable; });
+        QObject::connect(game, &CSpellingBeeManager::sig_gameResult, context,
+                         [this](int totalScore, int addScore, int levelId) {
+                             results << Result{totalScore, addScore, levelId};
+                         });
     }
-    void clearMember(int index) override
+    void stopListening() { m_context.reset(); }
+
+    // A card as the row shows it (also for a row filled before a test).
+    void setMember(int card, const QJsonObject &member)
     {
-        cards[index] = QJsonObject();
-        filled[index] = false;
+        cards[card] = member;
+        filled[card] = true;
     }
-    void refreshGameWindow() override { ++refreshes; }
-    void clearRankList() override { ++clearRankLists; }
-    void setRankWordNum(int words) override { rankWordNums << words; }
-    void showEndSoon(int msec) override { endSoons << msec; }
-    // Left open until the test closes it.
-    void showResult(int totalScore, int addScore, int levelId, std::function<void()> closed) override
-    {
-        results << Result{totalScore, addScore, levelId, std::move(closed)};
-    }
+
     int filledCards() const
     {
         int n = 0;
@@ -117,6 +120,9 @@ public:
             n += f ? 1 : 0;
         return n;
     }
+
+private:
+    std::unique_ptr<QObject> m_context;
 };
 
 // A signed-in author over a real store in a temporary data folder, a
@@ -144,7 +150,6 @@ public:
     {
         current() = this;
         CUiBridge::setProvider([]() -> CUiBridge * { return &CompetitionFixture::current()->bridge; });
-        CSpellingBeeUi::install(&windows);
     }
 
     bool setUp()
@@ -181,12 +186,13 @@ public:
         http->setToken(author.token);
         http->setUniqueCode(author.uniqueCode);
         http->setSessionCode(author.uid, author.uniqueCode);
+        windows.listenTo(CSpellingBeeManager::getInstance());
         return true;
     }
 
     void tearDown()
     {
-        CSpellingBeeUi::install(nullptr);
+        windows.stopListening();
         CImBackend::setInstance(nullptr);
         im = nullptr;
         server.stop();

@@ -231,6 +231,7 @@ private slots:
         CImBackend::setInstance(std::make_unique<CImLoopbackBackend>(m_hubUrl));
         jobs = CJobManager::getInstance();
         game = CSpellingBeeManager::getInstance();
+        f.windows.listenTo(game);
         jobs->setReplyHandler(5003, 5003, [this](int, int, QByteArray &body) {
             T_Http_S head;
             CInkfarnUrl::setHttpBase(body, &head);
@@ -242,7 +243,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        CSpellingBeeUi::install(nullptr);
+        f.windows.stopListening();
         CIMSdkManager::getInstance()->logout();
         CImBackend::setInstance(nullptr);
         m_service.stop();
@@ -254,7 +255,6 @@ private slots:
         f.windows.results.clear();
         f.windows.endSoons.clear();
         f.windows.refreshes = 0;
-        f.windows.page = 1;
     }
 
     void friendRoomGame()

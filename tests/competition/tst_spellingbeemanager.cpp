@@ -95,13 +95,11 @@ private slots:
         f.server.setDefaultReply(CompetitionFixture::answer(200));
         signalsSeen.clear();
         f.bridge.events.clear();
-        f.windows.page = 1;
-        f.windows.unlocking = false;
         f.windows.refreshes = 0;
         f.windows.results.clear();
         f.windows.endSoons.clear();
         f.windows.rankWordNums.clear();
-        f.windows.editorFocus = 0;
+        f.windows.statusUnavailable = 0;
     }
 
     // Runs first, while nothing has been asked yet.
@@ -402,7 +400,6 @@ private slots:
         author.userScore = 5;
         QVERIFY(CInkfarnDb::getInstance()->updateUser(author));
         setRoom(2, 2, QStringLiteral("f_4"));
-        f.windows.page = 7;
         signalsSeen.clear();
         const int clears = f.windows.clearRankLists;
 
@@ -421,13 +418,11 @@ private slots:
         game->m_writeNum = 18;
         play("endGameSoon", {{QStringLiteral("pass_time"), 90}});
         QCOMPARE(f.windows.endSoons, QList<int>({3000}));
-        // Not from the settings page, nor with the compact panel.
-        f.windows.page = 2;
-        play("endGameSoon", {});
-        f.windows.page = 7;
+        // Every notice is told; the windows decide where the banner shows.
         game->setPanelMode(PanelMode_Rank);
         play("endGameSoon", {});
-        QCOMPARE(f.windows.endSoons, QList<int>({3000}));
+        QCOMPARE(f.windows.endSoons, QList<int>({3000, 3000}));
+        QCOMPARE(game->panelMode(), PanelMode_Rank);
 
         QJsonObject mine = entry(kMe, 21, 2);
         mine.insert(QStringLiteral("total_score"), 45);
@@ -460,9 +455,6 @@ private slots:
         QCOMPARE(f.windows.results.at(0).totalScore, 45);
         QCOMPARE(f.windows.results.at(0).addScore, 40);
         QCOMPARE(f.windows.results.at(0).levelId, 2);
-        QCOMPARE(f.windows.editorFocus, 0);
-        f.windows.results.at(0).closed();
-        QCOMPARE(f.windows.editorFocus, 1);
     }
 
     void endWithoutTheAuthorStoresNothing()
@@ -470,14 +462,17 @@ private slots:
         const int level = CompetitionFixture::storedLevel();
         const int score = CompetitionFixture::storedScore();
         setRoom(3, 1, QStringLiteral("m_1"));
-        f.windows.unlocking = true;  // the lock screen is up: no dialog
         signalsSeen.clear();
         QJsonObject other = entry(11, 30, 4);
         other.insert(QStringLiteral("total_score"), 99);
         play("endGame", {{QStringLiteral("list"), QJsonArray{other}}});
         QCOMPARE(CompetitionFixture::storedLevel(), level);
         QCOMPARE(CompetitionFixture::storedScore(), score);
-        QVERIFY(f.windows.results.isEmpty());
+        // A result without scores: the author took no part in the end.
+        QCOMPARE(f.windows.results.size(), 1);
+        QCOMPARE(f.windows.results.at(0).totalScore, 0);
+        QCOMPARE(f.windows.results.at(0).addScore, 0);
+        QCOMPARE(f.windows.results.at(0).levelId, 0);
         QCOMPARE(game->roomStatus(), RoomStatus_NoRoom);
         QCOMPARE(signalsSeen.size(), 1);
         QVERIFY(signalsSeen.at(0).endsWith(QStringLiteral(":0:0:0")));
@@ -495,7 +490,6 @@ private slots:
         play("startGame", {{QStringLiteral("roomid"), QStringLiteral("m_3")}, {QStringLiteral("room_type"), 1}});
         play("rankingList", {{QStringLiteral("list"), QJsonArray{entry(11, 9), entry(kMe, 7)}}});
         game->m_writeNum = 8;
-        f.windows.results.at(0).closed();
         QCOMPARE(game->roomStatus(), RoomStatus_Playing);
         QCOMPARE(game->roomId(), QStringLiteral("m_3"));
         QCOMPARE(game->writeNum(), 8);

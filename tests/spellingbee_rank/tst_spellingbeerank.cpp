@@ -16,6 +16,7 @@
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
 #include "ui/spellingbee/CSpellingBeeRankListModel.h"
+#include "manager/CSpellingBeeManager.h"
 #include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Dialog_SpellingBee_Result.h"
@@ -776,7 +777,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host;
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance());
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {
@@ -797,6 +798,72 @@ private slots:
         QTest::mouseClick(dialog->form()->btnResultClose, Qt::LeftButton);
         QVERIFY(closed);
         QTRY_VERIFY(!dialog);
+    }
+
+    // The coordinator's host answers the manager's result: the card over the
+    // current window (none behind the lock screen), and back in the writing
+    // window the editor has the focus.
+    void gameResultOpensTheCard_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("cards");
+        QTest::newRow("book list") << false << false << 1;
+        QTest::newRow("writing window") << true << false << 1;
+        QTest::newRow("behind the lock screen") << false << true << 0;
+    }
+    void gameResultOpensTheCard()
+    {
+        QFETCH(bool, writing);
+        QFETCH(bool, locked);
+        QFETCH(int, cards);
+        model->authorInfo().windowSize = 0;
+        QVERIFY(ui->initMain());
+        Widget_Creation *creation = nullptr;
+        if (writing) {
+            TC_Books_AddBook request("race", 1, 1, QString());
+            request.custom.localBookId = 42;
+            ui->showCreation(model->addBook(request));
+            creation = ui->creation();
+            QVERIFY(creation && creation->isVisible());
+            creation->setFocus();
+            QCOMPARE(creation->focusWidget(), static_cast<QWidget *>(creation));
+        } else {
+            ui->switchPage(CUiManager::BookListPage);
+        }
+        CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
+        QList<QWidget *> cardParents;
+        int unlockDialogs = 0;
+        CModalRunner::setHandler([&](QDialog *dialog) {
+            if (qobject_cast<Dialog_SpellingBee_Result *>(dialog)) {
+                cardParents << dialog->parentWidget();
+                return int(QDialog::Rejected);
+            }
+            if (!ui->isUnlockShowing())
+                return -1;
+            // The game ends while the author is asked for the password.
+            ++unlockDialogs;
+            emit game->sig_gameResult(300, 3, 3);
+            return int(QDialog::Accepted);
+        });
+
+        if (locked) {
+            model->systemConf().pwdLockType = CUiManager::PwdLockOnRestore;
+            ui->bookshelf()->hide();
+            QVERIFY(!ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+            QCOMPARE(unlockDialogs, 1);
+        } else {
+            emit game->sig_gameResult(300, 3, 3);
+        }
+
+        QCOMPARE(cardParents.size(), cards);
+        if (cards > 0)
+            QCOMPARE(cardParents.first(), ui->currentWindow().data());
+        if (writing) {
+            QWidget *content = creation->getContentWidget();
+            QVERIFY(creation->focusWidget() == content || content->isAncestorOf(creation->focusWidget()));
+            ui->showBookshelf();
+        }
     }
 
     // ---- level change card -----------------------------------------------------

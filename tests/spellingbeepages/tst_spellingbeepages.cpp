@@ -26,7 +26,6 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/Widget_ClientTips.h"
-#include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Dialog_Invitation.h"
 #include "ui/spellingbee/Widget_SpellingBeeV2.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMember.h"
@@ -54,7 +53,6 @@ class TestSpellingBeePages : public QObject
 
 private:
     CompetitionFixture f;
-    CSpellingBeeUiHost m_host;
     QTranslator m_catalogue;
     CUiManager *ui = nullptr;
     CSpellingBeeManager *game = nullptr;
@@ -132,7 +130,6 @@ private slots:
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QApplication::installTranslator(&m_catalogue);
         QVERIFY(f.setUp());
-        CSpellingBeeUi::install(&m_host);
         {
             QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
             settings.setValue("deploy/webViewHost", QString::fromLatin1(kWebHost));

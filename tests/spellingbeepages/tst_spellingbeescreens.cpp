@@ -16,7 +16,7 @@
 #include "CompetitionFixture.h"
 
 #include "ui/common/CQssManager.h"
-#include "ui/spellingbee/CSpellingBeeUiHost.h"
+#include "ui/app/CUiManager.h"
 #include "ui/spellingbee/Dialog_Invitation.h"
 #include "ui/spellingbee/Widget_SpellingBeeV2.h"
 #include "ui/spellingbee/Widget_SpellingBee_RuleV2.h"
@@ -66,7 +66,6 @@ class TestSpellingBeeScreens : public QObject
 
 private:
     CompetitionFixture f;
-    CSpellingBeeUiHost m_host;
     QTranslator m_catalogue;
     QString m_outDir;
 
@@ -85,7 +84,8 @@ private slots:
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QApplication::installTranslator(&m_catalogue);
         QVERIFY(f.setUp());
-        CSpellingBeeUi::install(&m_host);
+        // The coordinator's competition host fills the member row.
+        CUiManager::getInstance();
         CQssManager::getInstance()->loadCompiledThemes();
         m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-spellingbee-screens"));
         QVERIFY(QDir().mkpath(m_outDir));
@@ -127,14 +127,15 @@ private slots:
         save(&home, QStringLiteral("matching-%1").arg(theme));
         home.onDealMatchingGame(Widget_SpellingBeeV2::Cancelled);
 
-        emit CSpellingBeeManager::getInstance()->sig_joinRoom_T(true, QString());
+        CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
+        emit game->sig_joinRoom_T(true, QString());
         const QStringList names{"墨田", "青山12345", "小雨", "听风者"};
         for (int i = 0; i < names.size(); ++i) {
-            m_host.setMember(i, {{"uid", i == 0 ? CompetitionFixture::kUid : 100 + i},
-                                 {"nicker", names[i]}, {"is_owner", i == 1 ? 1 : 0}});
+            emit game->sig_memberSet(i, {{"uid", i == 0 ? CompetitionFixture::kUid : 100 + i},
+                                         {"nicker", names[i]}, {"is_owner", i == 1 ? 1 : 0}});
         }
         for (int i = names.size(); i < 8; ++i)
-            m_host.clearMember(i);
+            emit game->sig_memberCleared(i);
         QCoreApplication::processEvents();
         QCOMPARE(home.stack()->currentWidget(), home.roomPage());
         const QStringList texts = screenshots::visibleTexts(home.roomPage());

@@ -2,9 +2,7 @@
 // the coordinator through their bridge, created at the first call as before.
 #include "manager/CBookViewHooks.h"
 #include "manager/CUiBridge.h"
-#include "manager/CSpellingBeeUi.h"
 #include "ui/app/CUiManager.h"
-#include "ui/spellingbee/CSpellingBeeUiHost.h"
 
 namespace {
 CUiBridge *coordinatorBridge()
@@ -19,7 +17,4 @@ const bool g_editorInstalled = (CBookViewHooks::install({[](T_Chapter *chapter) 
                                     return CUiManager::getInstance()->isChapterOpen(chapter);
                                 }}),
                                 true);
-
-CSpellingBeeUiHost g_spellingBeeHost;
-const bool g_spellingBeeInstalled = (CSpellingBeeUi::install(&g_spellingBeeHost), true);
 } // namespace

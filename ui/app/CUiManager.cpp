@@ -8,6 +8,7 @@
 #include "manager/CJobNotifier.h"
 #include "manager/CJobState.h"
 #include "manager/CPublicManager.h"
+#include "manager/CSpellingBeeManager.h"
 #include "platform/CKeyDownReporter.h"
 #include "records/AuthorRecords.h"
 #include "records/BookRecords.h"
@@ -32,6 +33,7 @@
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Widget_WeChatLogin.h"
+#include "ui/spellingbee/CSpellingBeeUiHost.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
 #include <QApplication>
@@ -75,6 +77,8 @@ CUiManager::CUiManager()
     m_tray = std::make_unique<CUiTray>(*this);
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
+    // The competition windows follow the competition manager.
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), this);
 
     if (qApp)
         qApp->installEventFilter(this);

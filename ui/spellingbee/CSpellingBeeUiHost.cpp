@@ -3,6 +3,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CUiKinds.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
@@ -12,67 +13,80 @@
 
 #include <QPointer>
 
-// ---- coordinator ----------------------------------------------------------
-
-int CSpellingBeeUiHost::currentPage() const
+CSpellingBeeUiHost::CSpellingBeeUiHost(CSpellingBeeManager *game, QObject *parent)
+    : QObject(parent)
+    , m_game(game)
 {
-    return CUiServices::navigation().page();
+    const auto direct = Qt::DirectConnection;
+    connect(game, &CSpellingBeeManager::sig_roomStatusUnavailable, this,
+            []() { CUiServices::navigation().switchPage(CUiKinds::BookListPage); }, direct);
+    connect(game, &CSpellingBeeManager::sig_memberSet, this, &CSpellingBeeUiHost::setMember, direct);
+    connect(game, &CSpellingBeeManager::sig_memberCleared, this, &CSpellingBeeUiHost::clearMember, direct);
+    connect(game, &CSpellingBeeManager::sig_gameWindowChanged, this, &CSpellingBeeUiHost::refreshGameWindow, direct);
+    connect(game, &CSpellingBeeManager::sig_rankListCleared, this,
+            []() { CSpellingBeePanels::instance()->clearRankList(); }, direct);
+    connect(game, &CSpellingBeeManager::sig_rankWordNumChanged, this,
+            [](int words) { CSpellingBeePanels::instance()->setRankWordNum(words); }, direct);
+    connect(game, &CSpellingBeeManager::sig_gameEndsSoon, this, &CSpellingBeeUiHost::showEndSoon, direct);
+    connect(game, &CSpellingBeeManager::sig_gameResult, this, &CSpellingBeeUiHost::showGameResult, direct);
 }
 
-void CSpellingBeeUiHost::showPage(int page)
+bool CSpellingBeeUiHost::showsGamePanels(int page)
 {
-    CUiServices::navigation().switchPage(page);
-}
-
-void CSpellingBeeUiHost::setEditorFocus()
-{
-    CUiServices::editor().setEditorFocus();
-}
-
-bool CSpellingBeeUiHost::isUnlockShowing() const
-{
-    return CUiServices::session().isUnlockShowing();
+    return page == CUiKinds::BookListPage || page == CUiKinds::CreationPage;
 }
 
 // ---- room member row ------------------------------------------------------
 
-void CSpellingBeeUiHost::setMember(int index, const QJsonObject &member)
+void CSpellingBeeUiHost::setMember(int card, const QJsonObject &member)
 {
     if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
-        row->setMember(index, member);
+        row->setMember(card, member);
 }
 
-void CSpellingBeeUiHost::clearMember(int index)
+void CSpellingBeeUiHost::clearMember(int card)
 {
     if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
-        row->clearMember(index);
+        row->clearMember(card);
 }
 
 // ---- floating game panels -------------------------------------------------
 
 void CSpellingBeeUiHost::refreshGameWindow()
 {
-    // The manager has set the mode of the first display before asking.
+    // Before the first choice the panels open as the full list where they
+    // can be seen; setting the mode refreshes them again.
+    if (m_game->panelMode() == PanelMode_None && showsGamePanels(CUiServices::navigation().page())) {
+        m_game->setPanelMode(PanelMode_RankList);
+        return;
+    }
     CSpellingBeePanels::instance()->refresh();
 }
 
-void CSpellingBeeUiHost::clearRankList()
+void CSpellingBeeUiHost::showEndSoon()
 {
-    CSpellingBeePanels::instance()->clearRankList();
-}
-
-void CSpellingBeeUiHost::setRankWordNum(int words)
-{
-    CSpellingBeePanels::instance()->setRankWordNum(words);
-}
-
-void CSpellingBeeUiHost::showEndSoon(int msec)
-{
-    Q_UNUSED(msec)
-    CSpellingBeePanels::instance()->showEndSoon();
+    // The banner belongs to the full list, on the pages that show the panels.
+    if (m_game->panelMode() == PanelMode_RankList && showsGamePanels(CUiServices::navigation().page()))
+        CSpellingBeePanels::instance()->showEndSoon();
 }
 
 // ---- end of a game --------------------------------------------------------
+
+void CSpellingBeeUiHost::showGameResult(int totalScore, int addScore, int levelId)
+{
+    // Behind the lock screen nobody could read the result.
+    if (CUiServices::session().isUnlockShowing()) {
+        focusEditorOnCreationPage();
+        return;
+    }
+    showResult(totalScore, addScore, levelId, &CSpellingBeeUiHost::focusEditorOnCreationPage);
+}
+
+void CSpellingBeeUiHost::focusEditorOnCreationPage()
+{
+    if (CUiServices::navigation().page() == CUiKinds::CreationPage)
+        CUiServices::editor().setEditorFocus();
+}
 
 void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, std::function<void()> closed)
 {
@@ -97,7 +111,7 @@ void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, s
 
 Dialog_SpellingBee_Result::Outcome CSpellingBeeUiHost::gameOutcome() const
 {
-    const T_SpellingBeeResult &game = CSpellingBeeManager::getInstance()->finishedGame();
+    const T_SpellingBeeResult &game = m_game->finishedGame();
     Dialog_SpellingBee_Result::Outcome outcome;
     outcome.place = game.rank;
     outcome.words = game.writeNum;

@@ -1,31 +1,44 @@
 #ifndef CSPELLINGBEEUIHOST_H
 #define CSPELLINGBEEUIHOST_H
 
-#include "manager/CSpellingBeeUi.h"
 #include "ui/spellingbee/Dialog_SpellingBee_Result.h"
 
-// The windows' side of the competition manager: the coordinator's pages and
-// focus, the room member row, the floating game panels and the result dialog.
-class CSpellingBeeUiHost : public CSpellingBeeUi
+#include <QJsonObject>
+#include <QObject>
+
+#include <functional>
+
+class CSpellingBeeManager;
+
+// The windows' side of the competition manager: it follows the manager's
+// signals and decides what the coordinator's pages, the room member row, the
+// floating game panels and the result dialog show. Connected directly with
+// itself as the context, so its reactions keep the manager's order and end
+// with it.
+class CSpellingBeeUiHost : public QObject
 {
+    Q_OBJECT
 public:
-    int currentPage() const override;
-    void showPage(int page) override;
-    void setEditorFocus() override;
-    bool isUnlockShowing() const override;
+    explicit CSpellingBeeUiHost(CSpellingBeeManager *game, QObject *parent = nullptr);
 
-    void setMember(int index, const QJsonObject &member) override;
-    void clearMember(int index) override;
-
-    void refreshGameWindow() override;
-    void clearRankList() override;
-    void setRankWordNum(int words) override;
-    void showEndSoon(int msec) override;
-
-    void showResult(int totalScore, int addScore, int levelId, std::function<void()> closed) override;
+    // Opens the result dialog over the current main window without blocking
+    // the caller; `closed` runs once the author closed it (at once when a
+    // modal answer is installed).
+    void showResult(int totalScore, int addScore, int levelId, std::function<void()> closed);
 
     // How the author's last game went, from the competition manager.
     Dialog_SpellingBee_Result::Outcome gameOutcome() const;
+
+private:
+    void setMember(int card, const QJsonObject &member);
+    void clearMember(int card);
+    void refreshGameWindow();
+    void showEndSoon();
+    void showGameResult(int totalScore, int addScore, int levelId);
+    static void focusEditorOnCreationPage();
+    static bool showsGamePanels(int page);
+
+    CSpellingBeeManager *m_game = nullptr;
 };
 
 #endif // CSPELLINGBEEUIHOST_H
