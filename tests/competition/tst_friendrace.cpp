@@ -392,6 +392,9 @@ void TestFriendRace::openBookAndType(TS_Copy &copy, const QString &text)
                  qPrintable(copy.tag + ": the writing window's guide did not come up"));
         QVERIFY(click(copy.writing, px(139), px(201)));  // skips the writing window's guide
     }
+    // The writing window comes back after the book list's tab: the click into
+    // the text must find it shown and drawn, or the first keys go elsewhere.
+    QVERIFY2(!isBlank(grab(copy.writing)), qPrintable(copy.tag + ": the writing window is not drawn"));
     QVERIFY(click(copy.writing, px(500), px(400)));  // into the text; keys follow the pointer
     QVERIFY(type(text, 300));
 }
