@@ -631,9 +631,12 @@ void TestSyncRun::openChapterIsSavedFirst()
     m_ui->showChapter(book, chapter);
     QCOMPARE(m_ui->currentChapter(), chapter);
 
-    // Typed and not saved yet when the synchronisation arrives.
+    // Typed and not saved yet when the synchronisation arrives. The editor's
+    // own one-second tick stays off: only the synchronisation may store it.
+    Widget_Creation_Content *content = m_ui->creation()->getContentWidget();
+    content->tickTimer()->stop();
     const QString typed = QStringLiteral("同步之前刚写下的字%1").arg(QTest::currentDataTag());
-    m_ui->creation()->getContentWidget()->getTextEdit()->setPlainText(typed);
+    content->getTextEdit()->setPlainText(typed);
     QCOMPARE(storedCopies(typed), 0);
 
     g_chapterSaves = 0;
@@ -642,6 +645,7 @@ void TestSyncRun::openChapterIsSavedFirst()
     const bool ended = waitRunEnd();
     qInstallMessageHandler(g_previousHandler);
     const int copies = storedCopies(typed);
+    content->tickTimer()->start();
     m_ui->showChapter(book, nullptr);
     m_ui->showBookshelf();
     QVERIFY(ended);
