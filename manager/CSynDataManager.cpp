@@ -10,7 +10,6 @@
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "manager/CUiBridge.h"
 #include "manager/CJobNotifier.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -118,7 +117,6 @@ CSynDataManager::CSynDataManager()
 {
     m_http = CInkfarnHttp::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_uiManager = CUiBridge::instance();
     m_db = CInkfarnDb::getInstance();
     m_bookJobs = CBookJobManager::getInstance();
 }

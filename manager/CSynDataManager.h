@@ -19,7 +19,6 @@ class QNetworkReply;
 class CInkfarnDb;
 class CInkfarnHttp;
 class CPublicManager;
-class CUiBridge;
 struct T_Book;
 
 // The download synchronisation: asks the service for the changes made
@@ -146,7 +145,6 @@ private:
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;
-    CUiBridge *m_uiManager = nullptr;
     CInkfarnDb *m_db = nullptr;
     CBookJobManager *m_bookJobs = nullptr;
 
