@@ -23,7 +23,6 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
-#include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"

@@ -1,7 +1,6 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui_Widget_BookShelfList.h"
 
-#include "manager/CUiBridge.h"
 #include "outline/COutlineController.h"
 
 #include "common/CCommonHelper.h"
