@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,6 +25,13 @@ QString levelTag(QtMsgType type)
     }
     return QString();
 }
+
+// One record at a time, whichever thread logs it.
+QMutex g_writeLock;
+// A message raised while a record is being written (a file warning, say)
+// goes to standard error only: writing it to the file would wait on the lock
+// this thread already holds.
+thread_local bool t_writing = false;
 } // namespace
 
 CLog *CLog::getInstance()
@@ -34,8 +42,6 @@ CLog *CLog::getInstance()
 
 CLog::CLog()
 {
-    // Records are written on the application's thread, whichever thread
-    // happened to ask for the log first.
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
 }
@@ -44,6 +50,7 @@ CLog::~CLog()
 {
     // Messages sent during process exit must not reach a destroyed log.
     qInstallMessageHandler(nullptr);
+    QMutexLocker lock(&g_writeLock);
     if (m_logFile) {
         m_logFile->close();
         delete m_logFile;
@@ -57,9 +64,11 @@ void CLog::init(const QString &logFilePath)
     const QFileInfo info(logFilePath);
     if (!info.dir().exists())
         QDir().mkpath(info.absolutePath());
+    auto *file = new QFile(logFilePath);
+    file->open(QIODevice::WriteOnly | QIODevice::Append);
+    QMutexLocker lock(&g_writeLock);
     delete m_logFile;
-    m_logFile = new QFile(logFilePath);
-    m_logFile->open(QIODevice::WriteOnly | QIODevice::Append);
+    m_logFile = file;
 }
 
 QString CLog::recordTime(const QDateTime &time)
@@ -83,10 +92,9 @@ void CLog::messageHandler(QtMsgType type, const QMessageLogContext &context,
     const QString time = QStringLiteral("[%1]").arg(recordTime(QDateTime::currentDateTime()));
     if (message.contains(QLatin1String("QPainter::setRenderHint")))
         return;
-    QMetaObject::invokeMethod(getInstance(), "outputLog", Qt::QueuedConnection,
-                              Q_ARG(QString, levelTag(type) + time),
-                              Q_ARG(QString, fileAndLine + function),
-                              Q_ARG(QString, message), Q_ARG(int, int(type)));
+    // Written at once, not queued to the event loop: the last words before a
+    // quit, an abort() or a qFatal() must reach the file.
+    getInstance()->outputLog(levelTag(type) + time, fileAndLine + function, message, int(type));
 }
 
 void CLog::outputLog(QString outLine, QString line, QString msg, int type)
@@ -95,12 +103,21 @@ void CLog::outputLog(QString outLine, QString line, QString msg, int type)
         return;
     const QString record = outLine + line + msg + QStringLiteral("\r\n");
     const QByteArray local = record.toLocal8Bit();
-    std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
-    std::fflush(stderr);
-    if (!m_logFile || !m_logFile->isOpen())
+    if (t_writing) {
+        std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
         return;
-    QTextStream stream(m_logFile);
-    stream << record << '\n';
-    stream.flush();
-    m_logFile->flush();
+    }
+    t_writing = true;
+    {
+        QMutexLocker lock(&g_writeLock);
+        std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
+        std::fflush(stderr);
+        if (m_logFile && m_logFile->isOpen()) {
+            QTextStream stream(m_logFile);
+            stream << record << '\n';
+            stream.flush();
+            m_logFile->flush();
+        }
+    }
+    t_writing = false;
 }

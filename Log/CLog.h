@@ -11,8 +11,8 @@ class QFile;
 // The process-wide message handler: every Qt message becomes one record
 // "[Level][yyyy-MM-dd hh:mm:ss-z][file][line][function]text\r\n", written to
 // standard error and, followed by one more "\n", to the log file of this start.
-// Records from any thread are handed to the log's own thread and written there
-// one at a time.
+// Records from any thread are written at once, one at a time, so the lines
+// logged just before a quit or a crash are kept.
 class CLog : public QObject
 {
     Q_OBJECT

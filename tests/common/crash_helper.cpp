@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -64,6 +65,19 @@ int main(int argc, char *argv[])
         writeThroughNull();
     } else if (mode == "exit") {
         return 0;
+    } else if (mode == "warn-then-abort") {
+        qWarning() << "last words before abort";
+        std::abort();
+    } else if (mode == "fatal") {
+        qFatal("last words of a fatal error");
+    } else if (mode == "info-then-quit") {
+        // Logged from inside the loop just before it ends, as a session's
+        // end is.
+        QTimer::singleShot(0, &app, [&app] {
+            qInfo() << "last words before quit";
+            app.quit();
+        });
+        return app.exec();
     }
     return 3;
 }

@@ -239,6 +239,29 @@ private slots:
         QVERIFY(QFileInfo(root.path() + "/logs/crashes").isFile());
     }
 
+    // The line logged just before the process ends is in the file and on
+    // standard error, however it ends.
+    void lastWordsAreKept_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("quit from the loop") << "info-then-quit" << QByteArray("]last words before quit\r\n");
+        QTest::newRow("abort") << "warn-then-abort" << QByteArray("]last words before abort\r\n");
+        QTest::newRow("fatal") << "fatal" << QByteArray("]last words of a fatal error\r\n");
+    }
+    void lastWordsAreKept()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, record);
+        QTemporaryDir root;
+        const Crash crash = runHelper(mode, root);
+        QFile log(root.path() + "/logs/client_crash.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray written = log.readAll();
+        QVERIFY2(written.contains(record), written.constData());
+        QVERIFY2(crash.stderrText.contains(record), crash.stderrText.constData());
+    }
+
     void cleanRunLeavesNoDump()
     {
         QTemporaryDir root;
