@@ -97,11 +97,14 @@ QJsonArray CChangeLog::changeList(const TS_Session &session, int pass)
         rows.append(row);
     }
 
+    // A full page is listed as it stands: the program pages on while a page
+    // is full, so folding repeats must not make a page look like the last.
+    const bool fullPage = rows.size() >= kListLimit;
     QSet<QString> seen;
     QJsonArray list;
     QVector<QJsonObject> kept;
     for (int i = rows.size() - 1; i >= 0; --i) {
-        if (!rows.at(i).key.isEmpty()) {
+        if (!fullPage && !rows.at(i).key.isEmpty()) {
             if (seen.contains(rows.at(i).key))
                 continue;
             seen.insert(rows.at(i).key);

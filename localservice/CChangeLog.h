@@ -54,7 +54,8 @@ public:
 
     // The changes that other sessions made after the session's confirmed
     // position in the pass (0 books, 1 notes), oldest first. Repeated
-    // "fetch again" changes of one object are sent once, at their last place.
+    // "fetch again" changes of one object are sent once, at their last place,
+    // except on a full page (the program asks again while pages are full).
     QJsonArray changeList(const TS_Session &session, int pass);
 
     // Confirms the pass that holds the change taskId up to that change.

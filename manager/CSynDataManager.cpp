@@ -1,5 +1,7 @@
 #include "manager/CSynDataManager.h"
 
+#include <algorithm>
+
 #include "manager/CBookModelOps.h"
 
 #include "common/CCommonHelper.h"
@@ -16,6 +18,8 @@
 #include "manager/CJobState.h"
 
 #include <QDebug>
+
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -162,6 +166,8 @@ void CSynDataManager::getSynData()
     m_pass = BookPass;
     m_lastSynId = 0;
     m_waitToken = 0;
+    m_pageFull = false;
+    m_nextPageDue = false;
     clearSynList();
     requestChangeList(false);
 }
@@ -180,12 +186,13 @@ void CSynDataManager::requestChangeList(bool memoPass)
         m_http->syn_synBookData_asyn(custom);
 }
 
-void CSynDataManager::confirm(bool memoPass)
+void CSynDataManager::confirm(bool memoPass, int waitToken)
 {
     if (m_lastSynId <= 0)
         return;
     TC_SynchronizaTion_SynAuthor request;
     request.custom.jobType = kConfirmJob;
+    request.custom.syn = waitToken;
     request.task_id = m_lastSynId;
     request.syn_type = kConfirmSynType;
     if (memoPass)
@@ -203,7 +210,12 @@ void CSynDataManager::setSynData(const QByteArray &body, int listToken)
     m_listToken = 0;
     clearSynList();
     CInkfarnUrl::setHttpSynBookData(body, &m_reply);
-    if (m_pass == BookPass)
+    const bool firstPage = !m_nextPageDue;
+    m_nextPageDue = false;
+    m_pageFull = m_list.size() >= kChangePageSize;
+    if (!firstPage)
+        dropConfirmedChanges();
+    if (m_pass == BookPass && firstPage)
         addTextVersionChecks();
     for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list))
         printSynType(item);
@@ -283,6 +295,8 @@ CSynDataManager::Step CSynDataManager::awaitAnswer(bool sent, const char *what)
 // The run ends without confirming anything it has not applied.
 void CSynDataManager::abortRun()
 {
+    m_pageFull = false;
+    m_nextPageDue = false;
     clearSynList();
     m_waitToken = 0;
     m_listToken = 0;
@@ -323,8 +337,46 @@ void CSynDataManager::runList()
     m_looping = false;
 }
 
+// A full page is confirmed and its answer awaited before the next page is
+// asked for, so the service lists from behind what was applied.
+bool CSynDataManager::pageAgain(bool memoPass)
+{
+    if (m_nextPageDue) {
+        m_lastSynId = 0;
+        clearSynList();
+        requestChangeList(memoPass);
+        return true;
+    }
+    if (!m_pageFull || m_lastSynId <= 0)
+        return false;
+    m_pageFull = false;
+    m_nextPageDue = true;
+    m_pageFloor = m_lastSynId;
+    confirm(memoPass, beginWait());
+    return true;
+}
+
+// A next page that lists again what the previous one confirmed (the service
+// did not take the confirmation) is not applied twice, and ends the paging.
+void CSynDataManager::dropConfirmedChanges()
+{
+    const int before = m_list.size();
+    m_list.erase(std::remove_if(m_list.begin(), m_list.end(),
+                                [this](const T_SynchronizaTion_SynBookDataItem &item) {
+                                    return item.synId > 0 && item.synId <= m_pageFloor;
+                                }),
+                 m_list.end());
+    if (m_list.size() != before) {
+        qWarning() << "synchronisation: the next page repeated" << before - m_list.size()
+                   << "confirmed changes";
+        m_pageFull = false;
+    }
+}
+
 void CSynDataManager::endPass()
 {
+    if (m_pass != Ended && pageAgain(m_pass == MemoPass))
+        return;
     if (m_pass == BookPass) {
         confirm(false);
         m_lastSynId = 0;

@@ -42,6 +42,9 @@ public:
     static constexpr int kConfirmSynType = 2;
     static constexpr int kChapterListDelayMs = 500;
     static constexpr int kBatchTextDelayMs = 1000;
+    // The service lists at most this many changes at a time; a full page
+    // means more may wait behind it.
+    static constexpr int kChangePageSize = 500;
 
     static CSynDataManager *getInstance();
 
@@ -95,7 +98,9 @@ private:
     void addTextVersionChecks();
     void abortRun();
     void requestChangeList(bool memoPass);
-    void confirm(bool memoPass);
+    void confirm(bool memoPass, int waitToken = 0);
+    bool pageAgain(bool memoPass);
+    void dropConfirmedChanges();
     int beginWait();
     void countExpectedReplies();
     void completeOldData();
@@ -152,6 +157,9 @@ private:
     QList<T_SynchronizaTion_SynBookDataItem> &m_list = m_reply.list;
     int m_lastSynId = 0;
     int m_pass = Ended;
+    bool m_pageFull = false;        // the pass's current page was a full one
+    bool m_nextPageDue = false;     // its confirmation is out; the next page follows it
+    int m_pageFloor = 0;            // the last change the previous page confirmed
     int m_waitToken = 0;     // syn token of the request the head item waits for
     int m_listToken = 0;     // token of the change-list request that is out
     int m_tokenSeq = 0;

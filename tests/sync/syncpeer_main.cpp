@@ -55,7 +55,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5)
-        return fail("usage: data-folder service-address phone password-digest");
+        return fail("usage: data-folder service-address phone password-digest [more-chapters]");
+    const int moreChapters = args.size() > 5 ? args.at(5).toInt() : 0;
     CCommonHelper::setDataRoot(args.at(1));
     writeServiceSettings(args.at(2), 3000);
     if (!CInkfarnDb::getInstance()->init())
@@ -115,6 +116,16 @@ int main(int argc, char *argv[])
     T_Chapter *created = book->getChapter(chapter.custom.localChapterId);
     if (!created || !waitFor([&] { return created->chapterId > 0 && pendingJobs() == 0; }))
         return fail("chapter answer");
+
+    // More chapters than the service lists at once, for the paging.
+    for (int i = 0; i < moreChapters; ++i) {
+        TC_Chapter_Create more(book->localId, book->bookId, made->localId, made->volumeId, now,
+                               i + 2, QStringLiteral("第%1章").arg(i + 2));
+        if (!books->chapter_create(more))
+            return fail("more chapters");
+    }
+    if (!waitFor([&] { return pendingJobs() == 0; }))
+        return fail("more chapters' answers");
 
     const T_Memo *note = model->getMemoByLocalId(memo.custom.localMemoId);
     const T_Outline *entry = nullptr;

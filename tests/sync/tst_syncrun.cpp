@@ -56,6 +56,8 @@ private slots:
     void failedChangeListEndsRunAndNextRunStartsAfresh();
     void importedBookChain();
     void longListOfImmediateItems();
+    void fullPagesAreFollowedByTheNext_data();
+    void fullPagesAreFollowedByTheNext();
     void changeTypes_data();
     void changeTypes();
     void perBookProgressMarks();
@@ -332,9 +334,74 @@ void TestSyncRun::longListOfImmediateItems()
     QJsonArray items;
     for (int id = 1; id <= kItems; ++id)
         items.append(change(id, 14, 0));
-    startRun(items, QJsonArray());
+    // A full page: the next (empty) page is asked for after its confirmation.
+    m_server.enqueueReply(ScriptedReply::envelope(200, items));
+    startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
     QTRY_COMPARE_WITH_TIMEOUT(confirmations(), QList<int>{kItems}, kWaitMs);
+}
+
+namespace {
+QJsonArray immediateChanges(int firstId, int lastId)
+{
+    QJsonArray items;
+    for (int id = firstId; id <= lastId; ++id)
+        items.append(change(id, 14, 0));
+    return items;
+}
+} // namespace
+
+// The service lists a page of changes at a time: while a page is full the
+// run confirms it, waits for that answer, and asks for the next page of the
+// same pass; a page that lists confirmed changes again applies none of them.
+void TestSyncRun::fullPagesAreFollowedByTheNext_data()
+{
+    const int full = CSynDataManager::kChangePageSize;
+    QTest::addColumn<QList<QJsonArray>>("bookPages");
+    QTest::addColumn<QList<int>>("confirmed");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("waited");
+    const QString list = QString::fromLatin1(kChangeList);
+    const QString confirm = QString::fromLatin1(kConfirm);
+    QTest::newRow("two pages") << QList<QJsonArray>{immediateChanges(1, full),
+                                                    immediateChanges(full + 1, full + 3)}
+                               << QList<int>{full, full + 3}
+                               << QStringList{list, confirm, list, confirm, list} << 1;
+    QTest::newRow("three pages") << QList<QJsonArray>{immediateChanges(1, full),
+                                                      immediateChanges(full + 1, 2 * full),
+                                                      QJsonArray()}
+                                 << QList<int>{full, 2 * full}
+                                 << QStringList{list, confirm, list, confirm, list, list} << 2;
+    QTest::newRow("a page that repeats confirmed changes")
+        << QList<QJsonArray>{immediateChanges(1, full), immediateChanges(full - 1, full + 1)}
+        << QList<int>{full, full + 1} << QStringList{list, confirm, list, confirm, list} << 1;
+    QTest::newRow("one page short of full") << QList<QJsonArray>{immediateChanges(1, full - 1)}
+                                            << QList<int>{full - 1}
+                                            << QStringList{list, confirm, list} << 0;
+}
+
+void TestSyncRun::fullPagesAreFollowedByTheNext()
+{
+    QFETCH(QList<QJsonArray>, bookPages);
+    QFETCH(QList<int>, confirmed);
+    QFETCH(QStringList, order);
+    QFETCH(int, waited);
+    for (int i = 0; i + 1 < bookPages.size(); ++i)
+        m_server.enqueueReply(ScriptedReply::envelope(200, bookPages.at(i)));
+    startRun(bookPages.last(), QJsonArray());
+    QVERIFY(waitRunEnd());
+    QTRY_COMPARE_WITH_TIMEOUT(confirmations(), confirmed, kWaitMs);
+    QStringList seen;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.path == kChangeList || request.path == kConfirm)
+            seen << QString::fromLatin1(request.path);
+    }
+    QCOMPARE(seen, order);
+    // Only a full page's confirmation is waited for.
+    int waitedFor = 0;
+    for (const RecordedRequest &request : requestsTo(m_server, kConfirm))
+        waitedFor += tagOf(request).syn != 0 ? 1 : 0;
+    QCOMPARE(waitedFor, waited);
 }
 
 // ---- change types -------------------------------------------------------------

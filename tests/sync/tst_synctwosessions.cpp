@@ -40,10 +40,12 @@ private slots:
     void initTestCase();
     void changesOfSessionAReachSessionB();
     void confirmedChangesAreNotSentAgain();
+    void manyChangesArriveInOneRun();
     void cleanupTestCase();
 
 private:
     bool runSynchronisation();
+    QJsonObject runPeer(const QString &dataFolder, int moreChapters);
     int changeItems() const;
 
     QTemporaryDir m_root;
@@ -117,6 +119,20 @@ bool TestSyncTwoSessions::runSynchronisation()
         kWaitMs);
 }
 
+QJsonObject TestSyncTwoSessions::runPeer(const QString &dataFolder, int moreChapters)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(INKFARN_SYNC_PEER_BIN),
+               {dataFolder, m_service.baseUrl(), kPhone, CCommonHelper::passwordDigest(kPassword),
+                QString::number(moreChapters)});
+    if (!peer.waitForFinished(120000) || peer.exitCode() != 0) {
+        qWarning() << peer.readAllStandardError().right(2000).constData();
+        return QJsonObject();
+    }
+    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
+    return QJsonDocument::fromJson(lines.last()).object();
+}
+
 int TestSyncTwoSessions::changeItems() const
 {
     int items = 0;
@@ -130,14 +146,7 @@ void TestSyncTwoSessions::changesOfSessionAReachSessionB()
     // B's own state first: nothing of A's yet.
     QVERIFY(runSynchronisation());
 
-    QProcess peer;
-    peer.start(QStringLiteral(INKFARN_SYNC_PEER_BIN),
-               {m_peerRoot.path(), m_service.baseUrl(), kPhone,
-                CCommonHelper::passwordDigest(kPassword)});
-    QVERIFY(peer.waitForFinished(60000));
-    QVERIFY2(peer.exitCode() == 0, peer.readAllStandardError().right(2000).constData());
-    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
-    m_peerIds = QJsonDocument::fromJson(lines.last()).object();
+    m_peerIds = runPeer(m_peerRoot.path(), 0);
     QVERIFY(m_peerIds.value("bookId").toInt() > 0);
 
     QVERIFY(runSynchronisation());
@@ -173,6 +182,23 @@ void TestSyncTwoSessions::confirmedChangesAreNotSentAgain()
     QCOMPARE(changeItems(), 0);
     QCOMPARE(count("select count(*) from tb_book"), books);
     QCOMPARE(count("select count(*) from tb_memo"), memos);
+}
+
+// More changes than the service lists at once all arrive in one run: the
+// run asks for the next page while a page is full.
+void TestSyncTwoSessions::manyChangesArriveInOneRun()
+{
+    constexpr int kMoreChapters = 620;
+    QTemporaryDir peerRoot;
+    const QJsonObject ids = runPeer(peerRoot.path(), kMoreChapters);
+    const int bookId = ids.value("bookId").toInt();
+    QVERIFY(bookId > 0);
+
+    QVERIFY(runSynchronisation());
+    QVERIFY2(m_changeLists.size() >= 3, qPrintable(QString::number(m_changeLists.size())));
+    QCOMPARE(m_changeLists.first().size(), CSynDataManager::kChangePageSize);
+    QCOMPARE(count("select count(*) from tb_chapter where bookId = ?", {bookId}),
+             kMoreChapters + 1);
 }
 
 void TestSyncTwoSessions::cleanupTestCase()
