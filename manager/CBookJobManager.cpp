@@ -170,7 +170,7 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromSync)
     tag.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
     if (!fromSync) {
         tag.jobType = JobType::BookCreate;
-        if (queueJob(nullptr, tag, request.book_name, now(), 0) != QueueResult::Queued)
+        if (queueJob(nullptr, tag, request.book_name, request.update_time, 0) != QueueResult::Queued)
             return nullptr;
     }
 

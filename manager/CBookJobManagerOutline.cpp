@@ -49,7 +49,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
                                   {QStringLiteral("content"), request.content},
                                   {QStringLiteral("type"), request.type},
                                   {QStringLiteral("orderNum"), request.order_num}};
-        queued = queueJob(book, tag, compactJson(content), now(), request.local_id);
+        queued = queueJob(book, tag, compactJson(content), request.update_time, request.local_id);
     }
     if (!change.commit(queued != QueueResult::Failed))
         return false;

@@ -82,6 +82,8 @@ private slots:
     void versionsAreQueuedAndUploaded();
 
     void newBookQueuesItsPartsAndSendsOnlyTheCreation();
+    void createAndItsReplayCarryOneStamp_data();
+    void createAndItsReplayCarryOneStamp();
     void chapterCreateShiftsLocalChaptersByLocalIds();
     void outlineMoveRotatesOrderNumbers_data();
     void outlineMoveRotatesOrderNumbers();
@@ -672,6 +674,44 @@ void TestBookJobs::newBookQueuesItsPartsAndSendsOnlyTheCreation()
     // The cover was copied under its digest.
     QVERIFY(book->localCover.contains(QStringLiteral("/data/bookImg/") + CCommonHelper::fileMd5(cover)));
     QVERIFY(QFileInfo::exists(book->localCover));
+}
+
+// The service knows a create it already made by its local id and its stamp:
+// the first send and a replay after a lost answer carry the same stamp, or
+// the service makes the object twice.
+void TestBookJobs::createAndItsReplayCarryOneStamp_data()
+{
+    QTest::addColumn<int>("jobType");
+    QTest::newRow("book") << int(JobType::BookCreate);
+    QTest::newRow("outline entry") << int(JobType::OutlineCreate);
+}
+
+void TestBookJobs::createAndItsReplayCarryOneStamp()
+{
+    QFETCH(int, jobType);
+    const int stamp = now() - 3600;  // taken well before the create is stored
+    m_server.setDefaultReply(ScriptedReply::envelope(200).dropped());  // the answer is lost
+    if (jobType == JobType::BookCreate) {
+        TC_Books_AddBook record(QStringLiteral("导入的书"), stamp, stamp, QString());
+        record.isImport = 1;  // the import's road: no parts, the create sent later
+        QVERIFY(m_books->books_add(record, false));
+    } else {
+        T_Book *book = makeBook(11, {21}, 1);
+        QVERIFY(book);
+        TC_BookOutline_Create entry(book->bookId, book->localId, 0, 0, 2, 1, stamp,
+                                    QStringLiteral("人物"), QStringLiteral("内容"));
+        QVERIFY(m_books->outline_create(entry));
+        QVERIFY(m_server.waitForRequests(1, kWaitMs));
+        QCOMPARE(parameters(m_server.lastRequest()).queryItemValue("update_time"), QString::number(stamp));
+    }
+    m_server.clearRequests();
+
+    T_JobData job;
+    CInkfarnDb::getInstance()->getUserJobData(job, kUid);
+    QCOMPARE(job.jobType, jobType);
+    QCOMPARE(m_books->execUserJob(job), Replay::Sent);
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QCOMPARE(parameters(m_server.lastRequest()).queryItemValue("update_time"), QString::number(stamp));
 }
 
 void TestBookJobs::chapterCreateShiftsLocalChaptersByLocalIds()
