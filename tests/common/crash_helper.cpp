@@ -5,6 +5,7 @@
 #include "common/CCommonHelper.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
