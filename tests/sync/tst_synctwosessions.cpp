@@ -197,8 +197,9 @@ void TestSyncTwoSessions::manyChangesArriveInOneRun()
     QVERIFY(runSynchronisation());
     QVERIFY2(m_changeLists.size() >= 3, qPrintable(QString::number(m_changeLists.size())));
     QCOMPARE(m_changeLists.first().size(), CSynDataManager::kChangePageSize);
+    // The book's first chapter, the second volume's chapter and the rest.
     QCOMPARE(count("select count(*) from tb_chapter where bookId = ?", {bookId}),
-             kMoreChapters + 1);
+             kMoreChapters + 2);
 }
 
 void TestSyncTwoSessions::cleanupTestCase()
