@@ -8,6 +8,10 @@
         <translation>便签内容暂未存入本机，已保留在便签中，稍后自动再存</translation>
     </message>
     <message>
+        <source>The note could not be stored; it stays open until it is</source>
+        <translation>便签内容暂未存入本机，存好之前便签不会关闭</translation>
+    </message>
+    <message>
         <source>Cut</source>
         <translation>剪切</translation>
     </message>

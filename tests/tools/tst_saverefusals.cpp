@@ -17,6 +17,7 @@
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/memo/MemoItemManager.h"
+#include <QPointer>
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui_MemoItemWidget.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
@@ -32,6 +33,7 @@ namespace {
 
 const QString kEditorRefused = QStringLiteral("本章内容暂未存入本机，已保留在编辑器中，稍后自动再存");
 const QString kNoteRefused = QStringLiteral("便签内容暂未存入本机，已保留在便签中，稍后自动再存");
+const QString kNoteKeptOpen = QStringLiteral("便签内容暂未存入本机，存好之前便签不会关闭");
 const QString kRestoreRefused = QStringLiteral("版本恢复失败，章节内容未改变");
 const QString kTreeRefused = QStringLiteral("修改未能存入本机，目录已恢复原样");
 
@@ -105,6 +107,8 @@ private slots:
     void ctrlSCommitsAtOnce();
     void refusedEditorTextStaysUnsavedUntilTheStoreTakesIt();
     void refusedNoteTextStaysUnsavedUntilTheStoreTakesIt();
+    void refusedNoteStaysOpenWhenClosed_data();
+    void refusedNoteStaysOpenWhenClosed();
     void restoreStopsWhenTheReplacedTextCannotBeKept();
     void importReportsARefusedText();
     void exportRefusesAnUnreadableChapter();
@@ -277,6 +281,46 @@ void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!note->isDirty());
     QCOMPARE(committedNote(localId), QStringLiteral("初稿再改"));
+}
+
+// Closing a note whose text the store refuses keeps the window open with
+// its text; once the store takes it, closing again stores and closes.
+void TestSaveRefusals::refusedNoteStaysOpenWhenClosed_data()
+{
+    QTest::addColumn<bool>("firstText");
+    QTest::newRow("an edit of a stored note") << false;
+    QTest::newRow("the first text of a new note") << true;
+}
+
+void TestSaveRefusals::refusedNoteStaysOpenWhenClosed()
+{
+    QFETCH(bool, firstText);
+    QVERIFY(openChapter(QStringLiteral("关闭便签之书"), QStringLiteral("正文")));
+    QPointer<MemoItemWidget> note = MemoItemManager::getInstance()->creatItemWidget();
+    QWidget *text = note->form()->textEdit;
+    if (!firstText) {
+        typeInto(text, QStringLiteral("初"));
+        QVERIFY(note->memo());
+    }
+    QVERIFY(setStoreWritable(false));
+    typeInto(text, QStringLiteral("写下"));
+    QVERIFY(firstText ? !note->memo() : note->isDirty());
+
+    QTest::mouseClick(note->form()->btnClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(lastTip(), kNoteKeptOpen);
+    const QString typed = firstText ? QStringLiteral("写下") : QStringLiteral("初写下");
+    QCOMPARE(note->form()->textEdit->toPlainText(), typed);
+
+    QVERIFY(setStoreWritable(true));
+    QTest::mouseClick(note->form()->btnClose, Qt::LeftButton);
+    QVERIFY(!note->isVisible());
+    QSqlQuery stored(QSqlDatabase::database());
+    QVERIFY(stored.exec(QStringLiteral("select content from tb_memo order by localId desc limit 1")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), typed);
 }
 
 void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()

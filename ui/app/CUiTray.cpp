@@ -127,7 +127,8 @@ void CUiTray::saveAndQuit()
     // tries again, and quitting again works once the store takes it.
     if (m_ui.windowMode() == CUiManager::CreationMode && !m_ui.saveChapter())
         return;
-    MemoItemManager::getInstance()->closeAll();
+    if (!MemoItemManager::getInstance()->closeAll())
+        return;
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";
     QCoreApplication::quit();

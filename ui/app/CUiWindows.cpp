@@ -220,8 +220,9 @@ void CUiWindows::logOut()
         qWarning() << "signing out with the open chapter's typing not stored";
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";
-    // Typed note text reaches the store before the note windows' owners go.
-    MemoItemManager::getInstance()->closeAll();
+    // Typed note text reaches the store before the note windows' owners go;
+    // like the chapter's, a refused one cannot hold the sign-out up.
+    MemoItemManager::getInstance()->discardAll();
     CJobState::instance()->setSignInState(CJobState::SignedOut);
     // A code-300 answer can arrive while a modal dialog runs over a window.
     CWindowRetirement::retire({QPointer<QWidget>(m_bookshelf.data()), QPointer<QWidget>(m_creation.data())});

@@ -100,13 +100,25 @@ void MemoItemManager::showList(QWidget *parent, QAbstractButton *button)
         m_list->show();
 }
 
-void MemoItemManager::closeAll()
+bool MemoItemManager::closeAll()
 {
     if (m_list)
         m_list->close();
+    bool allClosed = true;
     const QList<MemoItemWidget *> windows = m_windows;
     for (MemoItemWidget *window : windows)
-        window->close();
+        allClosed = window->close() && allClosed;
+    return allClosed;
+}
+
+void MemoItemManager::discardAll()
+{
+    if (closeAll())
+        return;
+    qWarning() << "note windows closed with their typing not stored";
+    const QList<MemoItemWidget *> windows = m_windows;
+    for (MemoItemWidget *window : windows)
+        window->closeWithoutSaving();
 }
 
 MemoItemWidget *MemoItemManager::windowOf(int localId) const

@@ -30,7 +30,11 @@ public:
 
     MemoItemWidget *creatItemWidget();
     void showList(QWidget *parent, QAbstractButton *button);
-    void closeAll();
+    // Closes the list and every note window; false when a note window
+    // stayed open because the store refused its text.
+    bool closeAll();
+    // Closes them all, stored or not (the author is leaving).
+    void discardAll();
     bool isOpen(int localId) const;
 
     void memoAdded(int row);

@@ -345,15 +345,34 @@ void MemoItemWidget::toggleDing()
 
 void MemoItemWidget::closeWithoutSaving()
 {
+    m_discarding = true;
     m_dirty = false;
     m_memo = nullptr;
     close();
 }
 
+bool MemoItemWidget::storeBeforeClosing()
+{
+    if (m_discarding)
+        return true;
+    if (m_memo)
+        return saveMemo(true);
+    // A first text whose create was refused: the create is tried again.
+    if (!ui->textEdit->toPlainText().isEmpty())
+        onTextChanged();
+    return m_memo || ui->textEdit->toPlainText().isEmpty();
+}
+
 void MemoItemWidget::closeEvent(QCloseEvent *event)
 {
-    // What was typed reaches the store before the window goes.
-    saveMemo(true);
+    // What was typed reaches the store before the window goes; while the
+    // store refuses it the window stays open with its text.
+    if (!storeBeforeClosing()) {
+        event->ignore();
+        CUiServices::toasts().showInfoTip(
+            tr("The note could not be stored; it stays open until it is"), 3000);
+        return;
+    }
     emit sig_closed();
     QWidget::closeEvent(event);
 }

@@ -38,6 +38,9 @@ public:
     bool currentDing() const;
     // The note is being deleted: close without saving it.
     void closeWithoutSaving();
+    // Stores what was typed; false while the store refuses it (the text
+    // stays in the window).
+    bool storeBeforeClosing();
 
     T_Memo *memo() const { return m_memo; }
     QString color() const { return m_color; }
@@ -74,6 +77,7 @@ private:
     bool m_dirty = false;
     bool m_saveFailing = false;
     bool m_unsent = false;  // stored by the tick, not yet sent
+    bool m_discarding = false;
     QTimer m_tick;
     QString m_color;
     NcFramelessHelper *m_frameless = nullptr;
