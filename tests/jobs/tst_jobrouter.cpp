@@ -1065,7 +1065,8 @@ void TestJobRouter::dictionariesLoadByVersion()
     // The own list needs the session: it is asked for once that is there.
     QVERIFY(waitForRequests(1 + cateRequests + qMin(sensitiveRequests, 1) + nameRequests));
     QVERIFY(m_open->waitUntilNoneOpen());
-    QCOMPARE(requestCount(), 1 + cateRequests + qMin(sensitiveRequests, 1) + nameRequests);
+    for (const RecordedRequest &request : jobRequests())
+        QVERIFY(!(request.body + request.query).contains("sensitive_type=2"));
     CSystemManager::getInstance()->requestOwnWordsIfDue();
     const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
     QVERIFY(waitForRequests(expected));

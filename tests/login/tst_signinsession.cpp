@@ -272,6 +272,11 @@ void TestSignInSession::sessionEndedDuringSignInStopsIt()
     m_scripted.clearScript();
     m_scripted.clearRequests();
     writeServiceSettings(m_scripted.baseUrl(), 5000);
+    // Signed out, as the case before leaves it (run alone: signed out here).
+    if (!signInDialogShown()) {
+        m_jobs->logoutReset();
+        m_ui->logOut();
+    }
     QVERIFY(signInDialogShown());
     QVERIFY(signInScripted(501));
     m_signedOut->clear();
@@ -300,6 +305,7 @@ void TestSignInSession::slowAnswerOfFirstAuthorLeavesTheSecondAlone()
 {
     m_scripted.clearScript();
     m_scripted.clearRequests();
+    writeServiceSettings(m_scripted.baseUrl(), 5000);
     // The first author's change list is answered late, and then with 300.
     m_scripted.setPathReply("/synchronization/synBookData",
                             ScriptedReply::envelope(300, QJsonValue::Undefined, kNoSession).withDelay(kSlowAnswerMs));
