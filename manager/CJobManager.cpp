@@ -168,8 +168,10 @@ bool CJobManager::loadUserData()
     const quint64 session = m_http->sessionStamp();
 
     // A new sign-in starts with a clean runner: nothing of an earlier author
-    // is in flight or waiting for a retry.
+    // is in flight, waiting for a retry or synchronising (a sign-out that
+    // came from the messaging service leaves its synchronisation behind).
     resetRunner();
+    endSessionWork();
 
     TC_Author_Info request;
     request.custom.jobType = JobType::UserEdit;
