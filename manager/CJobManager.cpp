@@ -165,10 +165,13 @@ bool CJobManager::loadUserData()
             qWarning() << "the own sensitive words could not be read; the common list applies";
         m_publicManager->sensitiveWordEngine()->setCustomWords(ownWords);
     }
+    const quint64 session = m_http->sessionStamp();
 
     // A new sign-in starts with a clean runner: nothing of an earlier author
-    // is in flight or waiting for a retry.
+    // is in flight, waiting for a retry or synchronising (a sign-out that
+    // came from the messaging service leaves its synchronisation behind).
     resetRunner();
+    endSessionWork();
 
     TC_Author_Info request;
     request.custom.jobType = JobType::UserEdit;
@@ -176,11 +179,16 @@ bool CJobManager::loadUserData()
     m_userJobManager->author_info(request, profile);
     printSData(&profile.head);
     if (profile.head.code == HttpCode::SessionInvalid) {
-        CJobState::instance()->setSynRunning(false);
         loginReported = false;
-        emit CJobNotifier::instance()->sig_signedOut();
+        if (m_http->sessionStamp() == session)
+            signOutAfterInvalidSession(profile.head.msg);
         return true;
     }
+    // The profile request waited in an event loop: a sign-out meanwhile ends
+    // this sign-in here; the sign-out has shown the sign-in dialog.
+    if (!sessionStillCurrent(session))
+        return true;
+    m_systemManager->requestOwnWordsIfDue();
 
     m_userJobManager->loadTodayStatistics();
     if (m_hooks.initIm)
@@ -217,6 +225,8 @@ bool CJobManager::loadUserData()
         emit CJobNotifier::instance()->sig_autostartRequested(true);
     }
 
+    if (!sessionStillCurrent(session))
+        return true;
     // The windows open now and call startSession() when the author may go on.
     emit CJobNotifier::instance()->sig_sessionLoaded();
     return true;
@@ -283,15 +293,37 @@ void CJobManager::logoutReset()
     m_publicManager->sensitiveWordEngine()->forgetAuthor();
 
     resetRunner();
+    endSessionWork();
     m_http->setToken(QString());
     m_http->setUniqueCode(QString());
     m_http->setSessionCode(0, QString());
 }
 
-void CJobManager::signOutAfterInvalidSession()
+void CJobManager::signOutAfterInvalidSession(const QString &serviceMessage)
 {
-    CJobState::instance()->setSynRunning(false);
+    // Nothing sent in the ended session acts any more: its answers are
+    // dropped by the router and its synchronisation ends now.
+    m_http->endSession();
+    endSessionWork();
     emit CJobNotifier::instance()->sig_signedOut();
+    emit CJobNotifier::instance()->sig_sessionRefused(
+        serviceMessage.isEmpty() ? tr("Your sign-in has ended, please sign in again") : serviceMessage);
+}
+
+void CJobManager::endSessionWork()
+{
+    if (m_hooks.abortSynData)
+        m_hooks.abortSynData();
+    CJobState::instance()->setSynRunning(false);
+}
+
+bool CJobManager::sessionStillCurrent(quint64 session) const
+{
+    if (session != 0 && m_http->sessionStamp() == session
+        && CJobState::instance()->signInState() == CJobState::SignedIn)
+        return true;
+    qWarning() << "the sign-in stops: its session ended while it ran";
+    return false;
 }
 
 // ---- synchronisation entries ------------------------------------------------

@@ -67,6 +67,7 @@ public:
         std::function<void()> startSynData;  // a change-list request (job 3010)
         std::function<void()> nextSynData;   // a reply with syn set was handled
         std::function<void()> execSynData;
+        std::function<void()> abortSynData;  // the session ended: the run ends
         std::function<void(int changeType, int bookId, int chapterId, int synId)> addSynItem;
     };
 
@@ -150,7 +151,10 @@ public:
     void noteAdditiveSent(const T_Http_Custom &custom, const QJsonObject &amounts);
     // A replay that had to wait for its answer outside the router (a blocking
     // request run from the event loop) reports the outcome here.
-    void replayFinished(const T_Http_Custom &tag, int code, bool transportFailed);
+    // session: the session the request was sent in; the outcome of one of
+    // an earlier session changes nothing.
+    void replayFinished(const T_Http_Custom &tag, int code, bool transportFailed,
+                        quint64 session);
 
     // Whether a request of that queued job is still open (sent, unanswered,
     // not yet aborted): a job never has two requests under way.
@@ -263,8 +267,14 @@ private:
     };
 
     bool signedIn() const;
-    void signOutAfterInvalidSession();
-    void endSignedInCall(const T_Http_S &head);
+    // The service no longer knows the current session (an answer 300 to a
+    // request that carried it).
+    void signOutAfterInvalidSession(const QString &serviceMessage);
+    void endSessionWork();
+    // The sign-in that installed session may go on: neither ended nor
+    // replaced meanwhile.
+    bool sessionStillCurrent(quint64 session) const;
+    void endSignedInCall(const T_Http_S &head, quint64 session);
     void startSynchronisation();
     void endSynchronisation();
 

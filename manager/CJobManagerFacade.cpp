@@ -8,6 +8,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"
+#include "remote/CInkfarnHttp.h"
 
 #include <QDebug>
 
@@ -34,12 +35,18 @@ bool requireTexts(T_Http_S &head, std::initializer_list<const QString *> texts)
 // ---- account ----------------------------------------------------------------
 
 // A call a signed-in author made: its answer goes to the log, and a session
-// the service no longer knows signs the author out.
-void CJobManager::endSignedInCall(const T_Http_S &head)
+// the service no longer knows signs the author out, when the call carried
+// the session that is still the current one.
+void CJobManager::endSignedInCall(const T_Http_S &head, quint64 session)
 {
     printSData(&head);
-    if (head.code == HttpCode::SessionInvalid)
-        signOutAfterInvalidSession();
+    if (head.code != HttpCode::SessionInvalid)
+        return;
+    if (session == 0 || session != m_http->sessionStamp()) {
+        qInfo() << "a 300 to a call of no current session changes nothing";
+        return;
+    }
+    signOutAfterInvalidSession(head.msg);
 }
 
 void CJobManager::author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply)
@@ -68,16 +75,18 @@ void CJobManager::author_editPass(TC_Author_EditPwd &request, TS_Author_EditPwd 
 {
     if (!requireTexts(reply.head, {&request.phone, &request.code, &request.password}))
         return;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_editPass(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_EditPwd &reply)
 {
     if (!requireTexts(reply.head, {&request.old_pwd, &request.new_pwd}))
         return;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_setNewPwd(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
@@ -86,8 +95,9 @@ void CJobManager::author_wxCodeLogin(TC_Author_WxCodeLogin &request,
     if (!requireTexts(reply.head, {&request.nonce_str}))
         return;
     m_publicManager->authorInfo().autoLogin = autoLogin;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_wxCodeLogin(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply)
@@ -95,8 +105,9 @@ void CJobManager::author_wxCodeBind(TC_Author_WxCodeLogin &request, TS_Author_Wx
     if (!requireTexts(reply.head, {&request.nonce_str}))
         return;
     request.bind = true;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_wxCodeLogin(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_pollingWx(TC_Author_PollingWx &request)
@@ -110,29 +121,33 @@ void CJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Author_L
 {
     if (!requireTexts(reply.head, {&request.phone, &request.code}))
         return;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_wxBindPhone(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_info(TC_Author_Info &request, TS_Author_Info &reply)
 {
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_info(request, reply);
     qDebug() << "userInfo:";
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_updateAuthor(TC_Author_Update &request, TS_Author_Update &reply)
 {
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_updateAuthor(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 void CJobManager::author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply)
 {
     if (!requireTexts(reply.head, {&request.img, &request.imgPath}))
         return;
+    const quint64 session = m_http->sessionStamp();
     m_userJobManager->author_uploadimg(request, reply);
-    endSignedInCall(reply.head);
+    endSignedInCall(reply.head, session);
 }
 
 int CJobManager::author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply)

@@ -413,6 +413,16 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     // The tag of the request this client sent decides, not the echo.
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));
+    // An answer to a request of an earlier session belongs to nobody now:
+    // nothing of it may act on the current session (that session's runner
+    // and synchronisation were reset when it ended).
+    const quint64 session = CHttpBase::sessionOf(reply);
+    if (session != 0 && session != m_http->sessionStamp()) {
+        qInfo() << "answer of job type" << tag.jobType << "job" << tag.jobId
+                << "belongs to an earlier session: dropped";
+        reply->deleteLater();
+        return;
+    }
     const qint64 requestStartedAtMs = closeRequest(tag.jobId, reply);
     if (requestStartedAtMs > 0 && QDateTime::currentMSecsSinceEpoch() - requestStartedAtMs > answerTimeoutMs())
         qInfo() << "answer of job" << tag.jobId << "came after"
@@ -464,7 +474,14 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     }
     if (head.code == HttpCode::SessionInvalid) {
         answerLost(tag);
-        signOutAfterInvalidSession();
+        if (session == 0) {
+            // Sent before any session was installed: it never carried one.
+            qInfo() << "answer 300 to job type" << tag.jobType << "sent without a session: no sign-out";
+            if (tag.jobType == kChangeListJob || tag.runNext)
+                endSynchronisation();
+            return;
+        }
+        signOutAfterInvalidSession(head.msg);
         return;
     }
 
@@ -573,8 +590,13 @@ void CJobManager::keepForRetry(int jobId, int code)
         m_parkedJobs.insert(jobId);
 }
 
-void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transportFailed)
+void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transportFailed,
+                                 quint64 session)
 {
+    if (session != m_http->sessionStamp()) {
+        qInfo() << "replay of job" << tag.jobId << "finished after its session ended: nothing changes";
+        return;
+    }
     if (transportFailed) {
         answerLost(tag);
         endSynchronisation();
@@ -582,7 +604,8 @@ void CJobManager::replayFinished(const T_Http_Custom &tag, int code, bool transp
     }
     if (code == HttpCode::SessionInvalid) {
         answerLost(tag);
-        signOutAfterInvalidSession();
+        if (session != 0)
+            signOutAfterInvalidSession(QString());
         return;
     }
     {

@@ -30,6 +30,9 @@ signals:
     void sig_sessionLoaded();
     // The session is over (signed out, refused or pushed out).
     void sig_signedOut();
+    // The service ended the session; reason is what the author reads on the
+    // sign-in dialog.
+    void sig_sessionRefused(const QString &reason);
     // Starting with the desktop session: the program's own switch and the
     // start-up entry the author asked for.
     void sig_powerbootChanged(bool on);

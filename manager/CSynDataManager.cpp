@@ -132,6 +132,10 @@ void CSynDataManager::attachTo(CJobManager *jobs)
     CJobManager::Hooks &hooks = jobs->hooks();
     hooks.startSynData = [this]() { getSynData(); };
     hooks.execSynData = [this]() { execSynData(); };
+    hooks.abortSynData = [this]() {
+        if (m_pass != Ended || m_listToken != 0 || m_waitToken != 0)
+            abortRun();
+    };
     hooks.addSynItem = [this](int type, int bookId, int chapterId, int synId) {
         addSynItem(type, bookId, chapterId, synId);
     };
@@ -143,6 +147,10 @@ void CSynDataManager::attachTo(CJobManager *jobs)
 void CSynDataManager::onAsynReply(QNetworkReply *reply)
 {
     if (!reply)
+        return;
+    // The run of an earlier session ended with it.
+    const quint64 session = CHttpBase::sessionOf(reply);
+    if (session != 0 && session != m_http->sessionStamp())
         return;
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));

@@ -102,12 +102,12 @@ int CSystemManager::initSysData(TS_SynchronizaTion_SynData &stored)
         if (!m_db->getSensitiveWords(m_publicManager->authorInfo().uid, m_publicManager->sensitiveWordEngine()))
             qWarning() << "the sensitive words could not be read";
     } else {
-        for (int type : {kCommonWords, kOwnWords}) {
-            TC_Sensitive_Get request;
-            request.custom.jobType = kSensitiveWordsJob;
-            request.sensitive_type = type;
-            m_http->sensitive_getSensitive_asyn(request);
-        }
+        // The common list needs no session; the own list waits for one.
+        TC_Sensitive_Get request;
+        request.custom.jobType = kSensitiveWordsJob;
+        request.sensitive_type = kCommonWords;
+        m_http->sensitive_getSensitive_asyn(request);
+        m_ownWordsDue = true;
     }
 
     if (service.peopleNameDataVersion <= stored.peopleNameDataVersion) {
@@ -129,6 +129,19 @@ int CSystemManager::initSysData(TS_SynchronizaTion_SynData &stored)
         m_http->im_allLevels_asyn(tag);
     }
     return HttpCode::Success;
+}
+
+void CSystemManager::requestOwnWordsIfDue()
+{
+    const int uid = m_publicManager->authorInfo().uid;
+    if (!m_ownWordsDue || uid <= 0 || m_http->sessionStamp() == 0)
+        return;
+    m_ownWordsDue = false;
+    TC_Sensitive_Get request;
+    request.custom.jobType = kSensitiveWordsJob;
+    request.custom.uid = uid;
+    request.sensitive_type = kOwnWords;
+    m_http->sensitive_getSensitive_asyn(request);
 }
 
 void CSystemManager::initCateTree()

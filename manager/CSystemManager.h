@@ -46,6 +46,10 @@ public:
 
     // ---- dictionaries -------------------------------------------------------
     int initSysData(TS_SynchronizaTion_SynData &stored);
+    // The author's own word list needs the author's session: when the start
+    // found the service's lists newer, it is asked for once the signed-in
+    // author's session is installed (tagged with that author).
+    void requestOwnWordsIfDue();
     void initCateTree();
     void sensitive_edit(TC_Sensitive_Edit &request);
     void sensitive_get(TC_Sensitive_Get &request);
@@ -124,6 +128,7 @@ private:
     CInkfarnDb *m_db = nullptr;
     CPublicManager *m_publicManager = nullptr;
     int m_updateOffered = 0;
+    bool m_ownWordsDue = false;
     QMap<int, T_LevelItem *> m_levels;
     QTimer *m_netWorkTimer = nullptr;
     int m_netWorkState = kUnknownNetwork;

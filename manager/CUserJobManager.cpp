@@ -444,7 +444,7 @@ void CUserJobManager::replayProfileEdit(const T_JobData &job)
     CInkfarnUrl::setHttpCustom(job, request.custom, 1);
     request.custom.jobType = kProfileJob;
     if (job.uid != m_publicManager->authorInfo().uid) {
-        CJobManager::getInstance()->replayFinished(request.custom, 0, true);
+        CJobManager::getInstance()->replayFinished(request.custom, 0, true, m_http->sessionStamp());
         return;
     }
     const QJsonObject edit = QJsonDocument::fromJson(job.content.toUtf8()).object();
@@ -454,9 +454,10 @@ void CUserJobManager::replayProfileEdit(const T_JobData &job)
         request.sex = edit.value(QStringLiteral("sex")).toString();
     request.update_time = job.createTime;
     TS_Author_Update reply;
+    const quint64 session = m_http->sessionStamp();
     const QNetworkReply::NetworkError error = m_http->author_updateAuthor(request, reply);
     CJobManager::getInstance()->replayFinished(request.custom, reply.head.code,
-                                               error != QNetworkReply::NoError);
+                                               error != QNetworkReply::NoError, session);
 }
 
 // ---- statistics and usage flags ---------------------------------------------

@@ -88,6 +88,29 @@ bool CHttpBase::mayCarryHeader(const QByteArray &, const QUrl &) const
 
 namespace {
 const char kAbortedQuietly[] = "inkfarnAbortedQuietly";
+// Where a request keeps its session stamp (the one user attribute the
+// picture downloads use is User itself).
+const QNetworkRequest::Attribute kSessionAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+}
+
+void CHttpBase::beginSession()
+{
+    m_sessionStamp = ++m_lastSessionStamp;
+}
+
+void CHttpBase::endSession()
+{
+    m_sessionStamp = 0;
+}
+
+quint64 CHttpBase::sessionOf(const QNetworkRequest &request)
+{
+    return request.attribute(kSessionAttribute).toULongLong();
+}
+
+quint64 CHttpBase::sessionOf(const QNetworkReply *reply)
+{
+    return reply ? sessionOf(reply->request()) : 0;
 }
 
 void CHttpBase::onFinished(QNetworkReply *reply)
@@ -128,6 +151,7 @@ QNetworkRequest CHttpBase::buildRequest(Method method, const QString &url,
         request.setHeader(QNetworkRequest::ContentLengthHeader, postBody.size());
     }
     setRawHeaders(request);
+    request.setAttribute(kSessionAttribute, m_sessionStamp);
     if (!userData.isEmpty())
         request.setRawHeader(QByteArrayLiteral("userdata"), userData);
     return request;

@@ -62,6 +62,16 @@ public:
     // while the libraries unload.
     static QNetworkAccessManager *newLongLivedManager(QObject *owner);
 
+    // The session the requests belong to. Every request carries the stamp
+    // of the session that was installed when it left (kept in the request,
+    // never sent), so that an answer can be told from one of an earlier
+    // session or of a request sent with none. 0: no session.
+    void beginSession();
+    void endSession();
+    quint64 sessionStamp() const { return m_sessionStamp; }
+    static quint64 sessionOf(const QNetworkRequest &request);
+    static quint64 sessionOf(const QNetworkReply *reply);
+
     // An address as the log may show it: scheme, host, port and path, never
     // the query (it carries the author's parameters) nor user information.
     static QString pathForLog(const QUrl &url);
@@ -100,6 +110,8 @@ private:
     QNetworkAccessManager *asynManager();
 
     QPointer<QNetworkAccessManager> m_asynManager;
+    quint64 m_sessionStamp = 0;
+    quint64 m_lastSessionStamp = 0;
 };
 
 #endif // CHTTPBASE_H

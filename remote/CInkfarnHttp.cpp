@@ -96,7 +96,13 @@ CInkfarnHttp::CInkfarnHttp()
 
 void CInkfarnHttp::setToken(const QString &token)
 {
-    m_rawHeaders.insert(QByteArrayLiteral("token"), token.toLatin1());
+    const QByteArray bytes = token.toLatin1();
+    // A new token is a new session; the same one set again keeps it.
+    if (bytes.isEmpty())
+        endSession();
+    else if (sessionStamp() == 0 || bytes != m_rawHeaders.value(QByteArrayLiteral("token")))
+        beginSession();
+    m_rawHeaders.insert(QByteArrayLiteral("token"), bytes);
 }
 
 void CInkfarnHttp::setUniqueCode(const QString &uniqueCode)

@@ -14,6 +14,8 @@ class CInkfarnHttp : public CHttpBase
 public:
     static CInkfarnHttp *getInstance();
 
+    // Installs the session token: a new token begins a new session (see
+    // CHttpBase::beginSession), an empty one ends it.
     void setToken(const QString &token);
     void setUniqueCode(const QString &uniqueCode);
     // The signed-in author's id and session code the operations send as

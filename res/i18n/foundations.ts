@@ -7,6 +7,10 @@
         <source>The service refused a change of yours; it is kept on this computer</source>
         <translation>服务器拒绝了您的一处修改，修改已保存在本机</translation>
     </message>
+    <message>
+        <source>Your sign-in has ended, please sign in again</source>
+        <translation>登录已失效，请重新登录</translation>
+    </message>
 </context>
 <context>
     <name>CBookJobManager</name>

@@ -80,6 +80,7 @@ class TestBookshelf : public QObject
     {
         model->authorInfo().uid = 7;
         model->authorInfo().token = QStringLiteral("tok'en\"</script>");
+        CInkfarnHttp::getInstance()->setToken(model->authorInfo().token);
         model->authorInfo().authorName = QStringLiteral("写手");
         model->systemConf().isTray = 1;
         CSystemManager::getInstance()->userGuide = 18;

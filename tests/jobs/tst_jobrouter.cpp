@@ -165,6 +165,8 @@ void TestJobRouter::signIn()
     author.uid = kUid;
     author.token = QStringLiteral("session-token");
     m_model->userConf().uid = kUid;
+    // Installed as a sign-in installs it: requests carry the session.
+    CInkfarnHttp::getInstance()->setToken(author.token);
     CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 
@@ -1060,6 +1062,12 @@ void TestJobRouter::dictionariesLoadByVersion()
     stored.sensitiveVersion = 6;
     stored.peopleNameDataVersion = 7;
     QCOMPARE(CSystemManager::getInstance()->initSysData(stored), 200);
+    // The own list needs the session: it is asked for once that is there.
+    QVERIFY(waitForRequests(1 + cateRequests + qMin(sensitiveRequests, 1) + nameRequests));
+    QVERIFY(m_open->waitUntilNoneOpen());
+    for (const RecordedRequest &request : jobRequests())
+        QVERIFY(!(request.body + request.query).contains("sensitive_type=2"));
+    CSystemManager::getInstance()->requestOwnWordsIfDue();
     const int expected = 1 + cateRequests + sensitiveRequests + nameRequests;
     QVERIFY(waitForRequests(expected));
     // No request beyond the expected ones.
@@ -1084,6 +1092,11 @@ void TestJobRouter::dictionariesLoadByVersion()
         const QByteArray both = types.join('&');
         QVERIFY(both.contains("sensitive_type=1"));
         QVERIFY(both.contains("sensitive_type=2"));
+        // The own list is the last, asked for the signed-in author.
+        T_Http_Custom own;
+        own.setUserData(QString::fromLatin1(lastRequest().header("userdata")));
+        QVERIFY((lastRequest().body + lastRequest().query).contains("sensitive_type=2"));
+        QCOMPARE(own.uid, kUid);
     }
 }
 

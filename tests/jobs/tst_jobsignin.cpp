@@ -136,8 +136,9 @@ void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
     QCOMPARE(m_model->authorInfo().uid, 0);
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     QVERIFY(m_ui->loginDialog());
-    // The service's lists are newer than an empty store: they are fetched.
-    QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 5; }, 10000));
+    // The service's lists are newer than an empty store: they are fetched,
+    // all but the author's own list, which waits for a signed-in author.
+    QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 4; }, 10000));
     // Every answer has landed before the next case counts.
     QVERIFY(m_open->waitUntilNoneOpen());
 }
@@ -185,9 +186,12 @@ void TestJobSignIn::registerAndSignIn()
     QCOMPARE(scalar(QStringLiteral("select count(*) from tb_system_conf where uid = ?"), {uid}), 1);
     QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), uid);
 
+    const int listsBefore = m_replyTypes.count(2004);
     QVERIFY(m_jobs->loadUserData());
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QCOMPARE(m_model->userConf().uid, uid);
+    // Now that the author's session is there, the own list is asked for.
+    QVERIFY(QTest::qWaitFor([&] { return m_replyTypes.count(2004) == listsBefore + 1; }, 10000));
     // The queue timer runs from sign-in on.
     QVERIFY(m_jobs->syncTimer()->isActive());
     QCOMPARE(m_jobs->syncTimer()->interval(), CJobManager::kSyncIntervalMs);

@@ -57,6 +57,7 @@ public:
         TS_Author_Info &author = model->authorInfo();
         author.uid = m_uid;
         author.token = QStringLiteral("session-token");
+        CInkfarnHttp::getInstance()->setToken(author.token);
         model->userConf().uid = m_uid;
         CBookViewHooks::resetToDefaults();
         CUiManager *ui = CUiManager::getInstance();

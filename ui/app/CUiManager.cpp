@@ -475,6 +475,8 @@ void CUiManager::connectJobNotifier()
     CJobNotifier *jobs = CJobNotifier::instance();
     connect(jobs, &CJobNotifier::sig_sessionLoaded, this, &CUiManager::openSession);
     connect(jobs, &CJobNotifier::sig_signedOut, this, &CUiManager::logOut);
+    connect(jobs, &CJobNotifier::sig_sessionRefused, this,
+            [this](const QString &reason) { m_windows->showSignInReason(reason); });
     connect(jobs, &CJobNotifier::sig_powerbootChanged, this, &CUiManager::setPowerboot);
     connect(jobs, &CJobNotifier::sig_autostartRequested, this, [](bool on) { writeExeAuto(on); });
     connect(jobs, &CJobNotifier::sig_authorInfoChanged, this, &CUiManager::initUserInfo);

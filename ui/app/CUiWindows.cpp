@@ -30,6 +30,7 @@
 #include "ui/login/Dialog_BindPhone.h"
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Dialog_Unlock.h"
+#include "ui/login/Widget_Login.h"
 #include "ui/spellingbee/Dialog_PromotionMedal.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 #include "manager/CJobState.h"
@@ -211,7 +212,9 @@ void CUiWindows::switchPage(int page)
 
 void CUiWindows::logOut()
 {
-    if (CJobState::instance()->signInState() == CJobState::SignedOut)
+    // Signed out once is enough, unless a window of the ended session is
+    // still up: it never stays over a signed-out state.
+    if (CJobState::instance()->signInState() == CJobState::SignedOut && !m_bookshelf && !m_creation)
         return;
     CIMSdkManager::getInstance()->logout();
     // A sign-out the service ordered cannot wait for the store; the
@@ -234,6 +237,12 @@ void CUiWindows::logOut()
     m_ui.idleTimer()->stop();
     m_loginDialog->show();
     m_loginDialog->activateWindow();
+}
+
+void CUiWindows::showSignInReason(const QString &reason)
+{
+    if (m_loginDialog && m_loginDialog->loginPage())
+        m_loginDialog->loginPage()->showMessage(reason);
 }
 
 QPointer<QWidget> CUiWindows::currentWindow() const

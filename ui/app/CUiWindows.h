@@ -31,6 +31,8 @@ public:
     void showBookShelfPage();
     void switchPage(int page);
     void logOut();
+    // The service ended the session: the sign-in dialog says why.
+    void showSignInReason(const QString &reason);
     QPointer<QWidget> currentWindow() const;
     QRect currentWindowRect() const;
     int currentWindowHeight() const;

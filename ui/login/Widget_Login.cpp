@@ -42,6 +42,7 @@ void Widget_Login::initUI()
     ui->lineEditPwd->setMaxLength(CAccountInput::kPasswordMaxLength);
     ui->checkBoxAuto->setChecked(true);
     ui->btnLogin->setEnabled(checkInput());
+    ui->labelError->setTextFormat(Qt::PlainText);
 
     const double s = DPIAdapter::getInstance()->getScale();
     ui->verticalLayout_3->setContentsMargins(0, scaled(s, 69), 0, scaled(s, 18));
@@ -71,6 +72,11 @@ void Widget_Login::onInputChanged()
 {
     ui->btnLogin->setEnabled(checkInput());
     ui->labelError->clear();
+}
+
+void Widget_Login::showMessage(const QString &text)
+{
+    ui->labelError->setText(text);
 }
 
 void Widget_Login::setAccount(const QString &account, const QString &pwd)

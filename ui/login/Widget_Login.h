@@ -17,6 +17,8 @@ public:
 
     void setAccount(const QString &account, const QString &pwd);
     void onDealLogin();
+    // Why the author is asked to sign in again (shown as plain text).
+    void showMessage(const QString &text);
 
 signals:
     // 1 registration, 2 password reset, 3 WeChat QR sign-in.
