@@ -1041,6 +1041,41 @@ class LoginFlood(ServiceCase):
                         "p99 %.1f ms over %d calls" % (percentile(waits, 0.99) * 1000, len(waits)))
 
 
+class HashedCalls(ServiceCase):
+    """A call waiting for its password hash keeps its connection's order,
+    and a client that leaves meanwhile breaks nothing."""
+
+    def login_request(self, phone, password, close=False):
+        body = urllib.parse.urlencode({"phone": phone, "password": digest(password)})
+        return ("POST /author/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n%s\r\n%s"
+                % (len(body), "Connection: close\r\n" if close else "", body)).encode()
+
+    def test_pipelined_sign_ins_are_answered_in_order(self):
+        author = Author(self.service, "13600000021", password="order-secret")
+        pipelined = (self.login_request(author.phone, "wrong-one") + self.login_request(author.phone, "order-secret")
+                     + self.login_request(author.phone, "wrong-two", close=True))
+        answer = raw_exchange(self.service.port, pipelined)
+        codes = []
+        rest = answer
+        while rest:
+            head, _, rest = rest.partition(b"\r\n\r\n")
+            length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
+            codes.append(json.loads(rest[:length])["code"])
+            rest = rest[length:]
+        self.assertEqual(codes, [400, 200, 400], answer[:600])
+
+    def test_clients_leaving_while_their_password_is_hashed_break_nothing(self):
+        author = Author(self.service, "13600000022", password="leave-secret")
+        for _ in range(20):
+            s = socket.create_connection(("127.0.0.1", self.service.port))
+            s.sendall(self.login_request(author.phone, "leave-secret"))
+            s.close()
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+        author.sign_in("leave-secret")
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+
+
 class WritingPoints(ServiceCase):
     """The writing tick's points count as far as the day's uploaded typed
     words bear them out: one per 200 words, claimed before or after."""
