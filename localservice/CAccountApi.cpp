@@ -3,6 +3,7 @@
 #include "CApiRouter.h"
 #include "CAuthorData.h"
 #include "CCredentials.h"
+#include "CPasswordThrottle.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
 #include "CServiceStore.h"
@@ -84,9 +85,9 @@ void endSessions(TS_CallContext &call, int authorId, int keepSessionId)
 
 void setPassword(TS_CallContext &call, int authorId, const QString &digest)
 {
-    const QByteArray salt = CCredentials::newSalt();
+    const TS_PasswordHash hash = CCredentials::newPassword(call.request, digest);
     call.store.exec(QStringLiteral("UPDATE authors SET pwd_hash = ?, pwd_salt = ?, update_time = ? WHERE id = ?"),
-                    {CCredentials::passwordVerifier(digest, salt), salt, now(), authorId});
+                    {hash.verifier, hash.salt, now(), authorId});
 }
 
 QString absoluteImageUrl(const TS_CallContext &call, const QString &stored)
@@ -125,9 +126,11 @@ QJsonValue registerAuthor(TS_CallContext &call)
     const QString digest = newPasswordOf(call, "password");
     if (call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).isValid())
         throw CRequestRefused(QStringLiteral("该手机号已注册"));
+    // A right code waits for the hash in a run that is rolled back: the
+    // code is taken by the run that stores the author.
     takeSmsCode(call, phone);
-    const QByteArray salt = CCredentials::newSalt();
-    const int uid = CAuthorData::newAuthor(call.store, phone, CCredentials::passwordVerifier(digest, salt), salt);
+    const TS_PasswordHash hash = CCredentials::newPassword(call.request, digest);
+    const int uid = CAuthorData::newAuthor(call.store, phone, hash.verifier, hash.salt);
     CServiceLog::write(QStringLiteral("author %1 registered").arg(uid));
     return QJsonObject{{QStringLiteral("uid"), uid}};
 }
@@ -136,12 +139,9 @@ QJsonValue login(TS_CallContext &call)
 {
     const QString phone = phoneOf(call);
     const QString digest = digestOf(call, "password");
-    QSqlQuery query = call.store.exec(
-        QStringLiteral("SELECT id, pwd_hash, pwd_salt FROM authors WHERE phone = ?"), {phone});
-    if (!query.next() || !CCredentials::verifyPassword(digest, query.value(1).toByteArray(),
-                                                       query.value(2).toByteArray()))
-        throw CRequestRefused(QStringLiteral("手机号或密码错误"));
-    const int uid = query.value(0).toInt();
+    const int uid = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone}).toInt();
+    if (!CPasswordThrottle::matches(call, uid, phone, digest))
+        throw CRequestRefused(QStringLiteral("手机号或密码错误"), true);
     const QByteArray token = CCredentials::newToken();
     call.store.insert(QStringLiteral("INSERT INTO sessions (author_id, token_hash, create_time) VALUES (?, ?, ?)"),
                       {uid, CCredentials::tokenHash(token), now()});
@@ -264,11 +264,10 @@ QJsonValue changePassword(TS_CallContext &call)
 {
     const QString oldDigest = digestOf(call, "old_pwd");
     const QString newDigest = newPasswordOf(call, "new_pwd");
-    QSqlQuery query = call.store.exec(QStringLiteral("SELECT pwd_hash, pwd_salt FROM authors WHERE id = ?"),
-                                      {call.session.authorId});
-    if (!query.next() || !CCredentials::verifyPassword(oldDigest, query.value(0).toByteArray(),
-                                                       query.value(1).toByteArray()))
-        throw CRequestRefused(QStringLiteral("原密码错误"));
+    const QString phone = call.store.scalar(QStringLiteral("SELECT phone FROM authors WHERE id = ?"),
+                                            {call.session.authorId}).toString();
+    if (!CPasswordThrottle::matches(call, call.session.authorId, phone, oldDigest))
+        throw CRequestRefused(QStringLiteral("原密码错误"), true);
     setPassword(call, call.session.authorId, newDigest);
     endSessions(call, call.session.authorId, call.session.sessionId);
     return QJsonObject();

@@ -53,6 +53,13 @@ TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
     try {
         reply.content = run(route.value(), request);
         m_store.commit();
+    } catch (const CHashNeeded &needed) {
+        // Nothing of this run is kept: the call runs again, whole, once the
+        // hash is there.
+        m_store.rollback();
+        reply.needsHash = true;
+        reply.hash = needed.work();
+        reply.content = QJsonValue();
     } catch (const CSessionRefused &refusal) {
         m_store.rollback();
         reply.code = kCodeSessionInvalid;

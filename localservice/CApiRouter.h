@@ -49,6 +49,8 @@ public:
     CApiRouter(CServiceStore &store, const CServiceConfig &config);
 
     void add(const QString &path, Access access, ApiHandler handler);
+    // A reply with needsHash set is not an answer: the call is to run again
+    // with that hash added to the request's hashes.
     TS_ServiceReply dispatch(const TS_ServiceRequest &request);
 
 private:

@@ -51,10 +51,34 @@ QByteArray CCredentials::passwordVerifier(const QString &digest, const QByteArra
                                               salt, kStretchRounds, 32);
 }
 
-bool CCredentials::verifyPassword(const QString &digest, const QByteArray &verifier,
-                                  const QByteArray &salt)
+
+bool CCredentials::matchesStored(const TS_ServiceRequest &request, const QString &digest,
+                                 const QByteArray &verifier, const QByteArray &salt)
 {
-    return sameBytes(passwordVerifier(digest, salt), verifier);
+    for (const TS_PasswordHash &hash : request.hashes)
+        if (!hash.fresh && hash.digest == digest && hash.salt == salt)
+            return sameBytes(hash.verifier, verifier);
+    TS_PasswordHash work;
+    work.digest = digest;
+    work.salt = salt;
+    throw CHashNeeded(work);
+}
+
+TS_PasswordHash CCredentials::newPassword(const TS_ServiceRequest &request, const QString &digest)
+{
+    for (const TS_PasswordHash &hash : request.hashes)
+        if (hash.fresh && hash.digest == digest)
+            return hash;
+    TS_PasswordHash work;
+    work.digest = digest;
+    work.salt = newSalt();
+    work.fresh = true;
+    throw CHashNeeded(work);
+}
+
+void CCredentials::completeHash(TS_PasswordHash &hash)
+{
+    hash.verifier = passwordVerifier(hash.digest, hash.salt);
 }
 
 bool CCredentials::isPasswordDigest(const QString &text)

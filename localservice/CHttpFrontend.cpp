@@ -89,7 +89,7 @@ QByteArray contentTypeOf(const QString &fileName)
 } // namespace
 
 CHttpFrontend::CHttpFrontend(CApiRouter &router, const CServiceConfig &config, QObject *parent)
-    : QObject(parent), m_router(router), m_config(config)
+    : QObject(parent), m_calls(router), m_config(config)
 {
     m_limits.maxBodyBytes = config.maxBodyBytes;
     m_limits.requestDeadlineMs = config.requestDeadlineMs;
@@ -293,11 +293,13 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     call.uniqueCodeHeader = request.headers.value("uniquecode");
     call.userData = userData;
     call.baseUrl = m_baseUrl;
+    call.peerAddress = connection->peerAddress();
 
-    const TS_ServiceReply reply = m_router.dispatch(call);
-    connection->respond(200, kJson, envelope(reply, userData));
-    // The request log: what was asked and how it was answered.
-    CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+    m_calls.run(connection, call, [userData, call](CHttpConnection *answered, const TS_ServiceReply &reply) {
+        answered->respond(200, kJson, envelope(reply, userData));
+        // The request log: what was asked and how it was answered.
+        CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+    });
 }
 
 // A page made by a handler: its "html" answer, or the refusal as a page.
@@ -311,11 +313,13 @@ void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest
     if (request.method == "POST" && isFormOrEmpty(request))
         CFormDecoder::decode(request.body, call.params);
     call.baseUrl = m_baseUrl;
-    const TS_ServiceReply reply = m_router.dispatch(call);
-    QByteArray html = reply.content.toObject().value(QStringLiteral("html")).toString().toUtf8();
-    if (reply.code != kCodeOk || html.isEmpty())
-        html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1></body></html>")
-                   .arg(reply.msg.toHtmlEscaped()).toUtf8();
-    connection->respond(200, "text/html; charset=utf-8", html);
-    CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+    call.peerAddress = connection->peerAddress();
+    m_calls.run(connection, call, [call](CHttpConnection *answered, const TS_ServiceReply &reply) {
+        QByteArray html = reply.content.toObject().value(QStringLiteral("html")).toString().toUtf8();
+        if (reply.code != kCodeOk || html.isEmpty())
+            html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1></body></html>")
+                       .arg(reply.msg.toHtmlEscaped()).toUtf8();
+        answered->respond(200, "text/html; charset=utf-8", html);
+        CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+    });
 }

@@ -1,6 +1,7 @@
 #ifndef CHTTPFRONTEND_H
 #define CHTTPFRONTEND_H
 
+#include "CCallRunner.h"
 #include "CHttpConnection.h"
 
 #include <QHash>
@@ -46,7 +47,7 @@ private:
     void answerApi(CHttpConnection *connection, const TS_HttpRequest &request,
                    const QByteArray &path, const QByteArray &query);
 
-    CApiRouter &m_router;
+    CCallRunner m_calls;
     const CServiceConfig &m_config;
     QTcpServer m_server;
     QTimer m_sweep;

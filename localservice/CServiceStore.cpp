@@ -94,6 +94,17 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS sms_sends ("
     " phone TEXT NOT NULL, sent_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sms_sends_by_phone ON sms_sends(phone, sent_time)",
+    // Wrong passwords per account and per client address, and the pause
+    // they have started.
+    "CREATE TABLE IF NOT EXISTS password_tries ("
+    " key TEXT PRIMARY KEY, wrong INTEGER NOT NULL, last_wrong INTEGER NOT NULL,"
+    " paused_until INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS password_tries_by_time ON password_tries(last_wrong)",
+    // Writing points of an author's day: those given for the day's typed
+    // words, and those claimed before the words were uploaded.
+    "CREATE TABLE IF NOT EXISTS writing_points ("
+    " author_id INTEGER NOT NULL REFERENCES authors(id) ON DELETE CASCADE, date TEXT NOT NULL,"
+    " points INTEGER NOT NULL DEFAULT 0, waiting INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (author_id, date))",
     // Running games of the competition, so that a restart ends them with
     // their results instead of losing them, and the points each game gave:
     // a game gives its points once.

@@ -13,6 +13,11 @@
 namespace {
 
 constexpr int kWeekDays = 7;
+// The writing tick gives one point per this many typed words.
+constexpr int kWordsPerPoint = 200;
+// Claims that wait for their day's words: more than a day of typing could
+// earn is never kept.
+constexpr int kMaxWaitingPoints = 1000;
 
 QString dayOf(TS_CallContext &call)
 {
@@ -29,6 +34,64 @@ void ensureDayRow(TS_CallContext &call, const QString &day)
 {
     call.store.exec(QStringLiteral("INSERT OR IGNORE INTO statistics (author_id, date) VALUES (?, ?)"),
                     {call.session.authorId, day});
+}
+
+QJsonObject standing(TS_CallContext &call)
+{
+    const int total = call.store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"),
+                                        {call.session.authorId}).toInt();
+    return QJsonObject{{QStringLiteral("level_id"), CDictionaryApi::levelForScore(total)},
+                       {QStringLiteral("score"), total}};
+}
+
+int waitingPoints(TS_CallContext &call, const QString &day)
+{
+    return call.store.scalar(QStringLiteral("SELECT waiting FROM writing_points WHERE author_id = ? AND date = ?"),
+                             {call.session.authorId, day}).toInt();
+}
+
+// Points the day's uploaded typed words earn and have not given yet.
+int unspentPoints(TS_CallContext &call, const QString &day)
+{
+    const int uid = call.session.authorId;
+    const qint64 typed = call.store.scalar(QStringLiteral("SELECT pc_word FROM statistics WHERE author_id = ? AND date = ?"),
+                                           {uid, day}).toLongLong();
+    const int given = call.store.scalar(QStringLiteral("SELECT points FROM writing_points WHERE author_id = ? AND date = ?"),
+                                        {uid, day}).toInt();
+    return int(qBound<qint64>(0, typed / kWordsPerPoint, kMaxWaitingPoints)) - given;
+}
+
+// Gives claims waiting on claimDay from the words of wordsDay.
+void givePoints(TS_CallContext &call, const QString &claimDay, const QString &wordsDay)
+{
+    const int give = qMin(waitingPoints(call, claimDay), unspentPoints(call, wordsDay));
+    if (give <= 0)
+        return;
+    const int uid = call.session.authorId;
+    call.store.exec(QStringLiteral("INSERT INTO writing_points (author_id, date, points) VALUES (?, ?, ?)"
+                                   " ON CONFLICT (author_id, date) DO UPDATE SET points = points + excluded.points"),
+                    {uid, wordsDay, give});
+    call.store.exec(QStringLiteral("UPDATE writing_points SET waiting = waiting - ? WHERE author_id = ? AND date = ?"),
+                    {give, uid, claimDay});
+    call.store.exec(QStringLiteral("UPDATE authors SET score = MIN(score + ?, 2000000000) WHERE id = ?"), {give, uid});
+    const int total = call.store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
+    call.store.exec(QStringLiteral("UPDATE authors SET level_id = ? WHERE id = ?"),
+                    {CDictionaryApi::levelForScore(total), uid});
+}
+
+QString dayBefore(const QString &day)
+{
+    return QDate::fromString(day, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+}
+
+// Gives a day's waiting claims as far as typed words bear them out: first
+// the day's own, then the day before's (a point earned just before
+// midnight, or queued while offline, may be claimed the next day). Words
+// give one point per 200 once, whoever claims what.
+void settlePoints(TS_CallContext &call, const QString &claimDay)
+{
+    givePoints(call, claimDay, claimDay);
+    givePoints(call, claimDay, dayBefore(claimDay));
 }
 
 QJsonValue saveDay(TS_CallContext &call)
@@ -52,8 +115,12 @@ QJsonValue saveDay(TS_CallContext &call)
                             {call.in.integer(field.key), call.session.authorId, day});
     call.store.exec(QStringLiteral("UPDATE statistics SET update_time = ? WHERE author_id = ? AND date = ?"),
                     {call.in.timeOrNow("update_time"), call.session.authorId, day});
+    // Points claimed before these words arrived are given now; the answer
+    // tells the program its standing.
+    settlePoints(call, day);
+    settlePoints(call, QDate::fromString(day, Qt::ISODate).addDays(1).toString(Qt::ISODate));
     call.recordChange(kChangeStatistics, 0);
-    return QJsonObject();
+    return standing(call);
 }
 
 QJsonValue saveNoteCounts(TS_CallContext &call)
@@ -108,16 +175,21 @@ QJsonValue week(TS_CallContext &call)
 
 QJsonValue addPoints(TS_CallContext &call)
 {
-    // Points are earned only in the service's own games (by place, once a
-    // game); what a program claims here is checked and answered with the
-    // author's standing, never added: a script could claim any number.
+    // The writing tick's points (one per 200 typed words) claimed by the
+    // program count as far as the day's uploaded statistics bear them out.
+    // A claim may come before the upload of its words (the program sends
+    // the point at once and the figures with its next save, or both from
+    // its queue after a time offline): it waits for them until the next
+    // day ends. A claim beyond the words never adds anything.
     const int points = call.in.requiredInteger("score");
     if (points < 1 || points > 100000)
         throw CRequestRefused(QStringLiteral("score 须在 1 到 100000 之间"));
-    const int uid = call.session.authorId;
-    const int total = call.store.scalar(QStringLiteral("SELECT score FROM authors WHERE id = ?"), {uid}).toInt();
-    return QJsonObject{{QStringLiteral("level_id"), CDictionaryApi::levelForScore(total)},
-                       {QStringLiteral("score"), total}};
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    call.store.exec(QStringLiteral("INSERT INTO writing_points (author_id, date, waiting) VALUES (?, ?, MIN(?, ?))"
+                                   " ON CONFLICT (author_id, date) DO UPDATE SET waiting = MIN(waiting + ?, ?)"),
+                    {call.session.authorId, day, points, kMaxWaitingPoints, points, kMaxWaitingPoints});
+    settlePoints(call, day);
+    return standing(call);
 }
 
 QJsonValue banners(TS_CallContext &call)

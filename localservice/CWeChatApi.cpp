@@ -4,6 +4,7 @@
 #include "CApiRouter.h"
 #include "CAuthorData.h"
 #include "CCredentials.h"
+#include "CPasswordThrottle.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
 #include "CServiceStore.h"
@@ -129,12 +130,8 @@ QJsonValue bindPhone(TS_CallContext &call)
         call.store.scalar(QStringLiteral("SELECT phone FROM authors WHERE id = ?"), {current}).toString();
     if (!currentPhone.startsWith(QLatin1String(kNoPhoneMark)))
         throw CRequestRefused(QStringLiteral("该账号已绑定手机号"));
-    // The code is checked in the account module's table.
-    const QString code = call.in.requiredText("code");
-    QSqlQuery sms = call.store.exec(QStringLiteral("SELECT code, expires FROM sms_codes WHERE phone = ?"), {phone});
-    if (!sms.next() || sms.value(1).toLongLong() < now() || sms.value(0).toString() != code)
-        throw CRequestRefused(QStringLiteral("验证码错误或已过期"));
-    call.store.exec(QStringLiteral("DELETE FROM sms_codes WHERE phone = ?"), {phone});
+    // Taken as every SMS code is: a wrong one counts, five void the code.
+    CAccountApi::consumeSmsCode(call, phone);
 
     const QVariant existing = call.store.scalar(QStringLiteral("SELECT id FROM authors WHERE phone = ?"), {phone});
     int target = current;
@@ -209,20 +206,35 @@ void voidCode(TS_CallContext &call, const QString &nonce)
     call.store.exec(QStringLiteral("DELETE FROM wx_pages WHERE nonce = ?"), {nonce});
 }
 
-// The account's password typed on the page, with as many tries as a code
-// has: the last wrong one voids the QR code.
-void checkPassword(TS_CallContext &call, const QString &nonce, int author)
+// One wrong password on the page; true when it was the last allowed and
+// the QR code is now void.
+bool countPageTry(TS_CallContext &call, const QString &nonce)
 {
-    QSqlQuery query = call.store.exec(QStringLiteral("SELECT pwd_hash, pwd_salt FROM authors WHERE id = ?"), {author});
-    const QString digest = CCredentials::passwordDigest(call.in.text("password"), call.config.passwordSalt);
-    if (query.next() && CCredentials::verifyPassword(digest, query.value(0).toByteArray(), query.value(1).toByteArray()))
-        return;
     call.store.exec(QStringLiteral("UPDATE wx_pages SET wrong = wrong + 1 WHERE nonce = ?"), {nonce});
     const int wrong = call.store.scalar(QStringLiteral("SELECT wrong FROM wx_pages WHERE nonce = ?"), {nonce}).toInt();
-    if (wrong >= kPasswordTries) {
-        voidCode(call, nonce);
-        throw CRequestRefused(QStringLiteral("密码错误次数过多，请刷新二维码后再试"), true);
+    if (wrong < kPasswordTries)
+        return false;
+    voidCode(call, nonce);
+    return true;
+}
+
+// The account's password typed on the page, counted as every password is,
+// and with as many tries on the page as a code has: the last wrong one
+// voids the QR code.
+void checkPassword(TS_CallContext &call, const QString &nonce, int author, const QString &phone)
+{
+    const QString digest = CCredentials::passwordDigest(call.in.text("password"), call.config.passwordSalt);
+    bool right = false;
+    try {
+        right = CPasswordThrottle::matches(call, author, phone, digest);
+    } catch (const CRequestRefused &) {
+        countPageTry(call, nonce);   // kept only with a wrong try that started a pause
+        throw;
     }
+    if (right)
+        return;
+    if (countPageTry(call, nonce))
+        throw CRequestRefused(QStringLiteral("密码错误次数过多，请刷新二维码后再试"), true);
     throw CRequestRefused(QStringLiteral("手机号或密码错误"), true);
 }
 
@@ -236,9 +248,7 @@ int provenOwner(TS_CallContext &call, const QString &nonce)
             throw CRequestRefused(QStringLiteral("该手机号尚未注册"));
         CAccountApi::consumeSmsCode(call, phone);
     } else if (!call.in.text("password").isEmpty()) {
-        if (!id.isValid())
-            throw CRequestRefused(QStringLiteral("手机号或密码错误"));
-        checkPassword(call, nonce, id.toInt());
+        checkPassword(call, nonce, id.toInt(), phone);
     } else {
         throw CRequestRefused(QStringLiteral("请输入账号密码或短信验证码"));
     }

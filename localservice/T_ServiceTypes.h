@@ -4,8 +4,20 @@
 #include <QJsonValue>
 #include <QMultiMap>
 #include <QString>
+#include <QVector>
 
 #include <stdexcept>
+
+// A password verifier worked out off the event loop: the stretched hash of
+// a digest with a salt. A fresh one is for a new password (the salt was
+// chosen for it); the others check a stored password.
+struct TS_PasswordHash
+{
+    QString digest;
+    QByteArray salt;
+    QByteArray verifier;
+    bool fresh = false;
+};
 
 // One API call as the HTTP front end hands it to the router: every parameter
 // of the query and of the form body, decoded, plus the session headers.
@@ -18,6 +30,8 @@ struct TS_ServiceRequest
     QByteArray uniqueCodeHeader;             // header "uniquecode"
     QByteArray userData;                     // header "userdata", echoed back
     QByteArray baseUrl;                      // scheme and host the client used
+    QString peerAddress;                     // the client's address
+    QVector<TS_PasswordHash> hashes;         // worked out for this call so far
 };
 
 // The answer of one call: the envelope's code, message and payload.
@@ -26,6 +40,10 @@ struct TS_ServiceReply
     int code = 200;
     QString msg = QStringLiteral("success");
     QJsonValue content;                      // object or array; undefined = {}
+    // The call waits for this hash: the front end works it out on a worker
+    // thread and runs the call again with it (nothing of this run was kept).
+    bool needsHash = false;
+    TS_PasswordHash hash;
 };
 
 // Result codes of the envelope.
@@ -61,6 +79,19 @@ public:
     explicit CSessionRefused(const QString &message)
         : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
+};
+
+// Thrown by a handler that needs a password hash not yet worked out for
+// the call; the router rolls back and hands the work to the front end.
+class CHashNeeded : public std::runtime_error
+{
+public:
+    explicit CHashNeeded(const TS_PasswordHash &work)
+        : std::runtime_error("password hash needed"), m_work(work) {}
+    const TS_PasswordHash &work() const { return m_work; }
+
+private:
+    TS_PasswordHash m_work;
 };
 
 // Thrown when the store fails; answered with 500 after a rollback.

@@ -7,6 +7,7 @@
 #include "db/CStoreTransaction.h"
 #include "manager/CPublicManager.h"
 #include "manager/CJobNotifier.h"
+#include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
 
@@ -210,9 +211,25 @@ void CSystemManager::asynBack(int jobType, QByteArray &body)
     case kLevelsJob:
         answerLevels(body);
         return;
+    case kStatisticsJob:
+        answerStatisticsUpload(body);
+        return;
     default:
-        return;  // 2003, 2006: the router has settled the job
+        return;  // 2003: the router has settled the job
     }
+}
+
+// The router has settled the job. The service answers an upload of typed
+// words with the author's standing: points claimed before the words reached
+// it are given then.
+void CSystemManager::answerStatisticsUpload(QByteArray &body)
+{
+    TS_Author_AddScore standing;
+    standing.level_id = -1;
+    standing.score = -1;
+    CInkfarnUrl::setHttpAuthorAddScore(body, &standing);
+    if (standing.head.code == HttpCode::Success && standing.level_id > 0 && standing.score >= 0)
+        CUserJobManager::getInstance()->takeStanding(standing.level_id, standing.score);
 }
 
 void CSystemManager::asynBackAuthorCount(QByteArray &body)

@@ -117,6 +117,7 @@ private:
     void answerSensitiveWords(QByteArray &body);
     void answerNameData(QByteArray &body);
     void asynBackAuthorCount(QByteArray &body);
+    void answerStatisticsUpload(QByteArray &body);
     void asynBackUpdateOnline(QByteArray &body);
     void answerLevels(QByteArray &body);
     CJobManager::Replay replayStatistics(const T_JobData &job);

@@ -376,13 +376,8 @@ void CUserJobManager::asynBack(int jobType, QByteArray &body)
         CInkfarnUrl::setHttpAuthorAddScore(body, &score);
         if (score.head.code != HttpCode::Success)
             return;
-        TS_Author_Info &author = m_publicManager->authorInfo();
-        author.userLevel = score.level_id;
-        author.userScore = score.score;
-        if (m_db->updateUserLevel(author.uid, author.userLevel, author.userScore))
-            emit CJobNotifier::instance()->sig_userLevelChanged(author.userLevel, author.userScore);
-        qDebug() << "CUserJobManager::asynAuthorAddScore == " << author.userLevel
-                 << author.userScore;
+        takeStanding(score.level_id, score.score);
+        qDebug() << "CUserJobManager::asynAuthorAddScore == " << score.level_id << score.score;
         return;
     }
     case kNoticeJob: {

@@ -67,6 +67,9 @@ public:
     // ---- statistics page, points and levels (CUserJobManagerStatistics.cpp) --
     void statisticsPageData(QString &pageData);
     void author_addScore(TC_Im_Score &request);
+    // The author's level and score as the service told them (the answer to
+    // a point, or to the statistics upload that gave points waiting for it).
+    void takeStanding(int levelId, int score);
     // A level change from an instant message, possibly on the messaging
     // library's thread; only the service's system sender is listened to.
     void onLevelMessage(const QString &sender, const QString &funcType, const QJsonObject &content);

@@ -135,6 +135,17 @@ void CUserJobManager::onLevelMessage(const QString &sender, const QString &funcT
     }, Qt::QueuedConnection);
 }
 
+void CUserJobManager::takeStanding(int levelId, int score)
+{
+    TS_Author_Info &author = m_publicManager->authorInfo();
+    if (author.uid < 1)
+        return;
+    author.userLevel = levelId;
+    author.userScore = score;
+    if (m_db->updateUserLevel(author.uid, author.userLevel, author.userScore))
+        emit CJobNotifier::instance()->sig_userLevelChanged(author.userLevel, author.userScore);
+}
+
 void CUserJobManager::upgradeLevel(int ownLevelId, int levelId)
 {
     const TS_Author_Info &author = m_publicManager->authorInfo();

@@ -46,10 +46,12 @@ class TestEditorEndToEnd : public QObject
 private slots:
     void initTestCase();
     void typedTextReachesTheService();
+    void typedWordsEarnPoints();
     void cleanupTestCase();
 
 private:
     QString serviceCopy(int bookId, int chapterId);
+    int serviceScore();
 
     QTemporaryDir m_root;
     LocalServiceSession m_service;
@@ -84,6 +86,15 @@ QString TestEditorEndToEnd::serviceCopy(int bookId, int chapterId)
                                          {{"book_id", QString::number(bookId)},
                                           {"chapter_id", QString::number(chapterId)}});
     return reply.value(QStringLiteral("content")).toObject().value(QStringLiteral("content")).toString();
+}
+
+int TestEditorEndToEnd::serviceScore()
+{
+    const TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+    CServiceClient client(m_service.baseUrl());
+    client.setSession(author.token.toUtf8(), author.uniqueCode);
+    return client.get(QStringLiteral("/author/info")).value(QStringLiteral("content")).toObject()
+        .value(QStringLiteral("score")).toInt(-1);
 }
 
 void TestEditorEndToEnd::typedTextReachesTheService()
@@ -198,6 +209,57 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     ui->saveChapter();
     QVERIFY(QTest::qWaitFor(
         [&] { return serviceCopy(book->bookId, chapter->chapterId) == typed + QStringLiteral(" again"); }, 15000));
+}
+
+// Outside a game, each 200 typed words give a point: the program claims it
+// at once, the service gives it once the day's uploaded figures hold the
+// words, and the program shows the score the service tells it. A script's
+// claim without writing gives nothing.
+void TestEditorEndToEnd::typedWordsEarnPoints()
+{
+    CUiManager *ui = CUiManager::getInstance();
+    CPublicManager *model = CPublicManager::getInstance();
+    QVERIFY2(ui->creation() && ui->creation()->isVisible(), "the writing window of the test before");
+    Widget_Creation *window = ui->creation();
+    Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QPoint at = edit->viewport()->mapToGlobal(edit->viewport()->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                "click", "1"}),
+             0);
+    QTRY_VERIFY(edit->hasEditorFocus());
+    edit->moveCursor(QTextCursor::End);
+
+    const TS_Author_Info &author = model->authorInfo();
+    CServiceClient script(m_service.baseUrl());
+    script.setSession(author.token.toUtf8(), author.uniqueCode);
+    const int before = serviceScore();
+    QVERIFY(before >= 0);
+    const QJsonObject claimed = script.post(QStringLiteral("/im/score"), {{"score", "1000"}});
+    QCOMPARE(claimed.value(QStringLiteral("code")).toInt(), 200);
+    QCOMPARE(serviceScore(), before);
+
+    // The claim waiting on the service is not the program's: the words of
+    // this run earn exactly two points.
+    model->writingState().scoreWords = 0;
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
+    QTRY_COMPARE(model->authorInfo().userScore, before);
+    // Typed at about eight keys a second while the program runs its ticks:
+    // each tick sees typing, not a paste.
+    const QString words(400, QLatin1Char('x'));
+    const QString startText = edit->toPlainText();
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"), {"type", "--delay", "125", words});
+    QVERIFY(typing.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 120000));
+    QCOMPARE(typing.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->toPlainText(), startText + words, 10000);
+
+    QVERIFY(QTest::qWaitFor([&] { return serviceScore() == before + 2; }, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(model->authorInfo().userScore, before + 2, 20000);
+    QCOMPARE(serviceScore(), before + 2);
 }
 
 QTEST_MAIN(TestEditorEndToEnd)

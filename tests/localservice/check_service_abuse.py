@@ -9,6 +9,7 @@ only. Usage: check_service_abuse.py SERVICE_BINARY
 import hashlib
 import http.client
 import json
+import multiprocessing
 import os
 import re
 import shutil
@@ -745,6 +746,10 @@ class WeChatPage(ServiceCase):
 
     def test_only_the_phone_owner_signs_in_and_only_by_the_pages_form(self):
         victim = Author(self.service, "13800000021", password="owner-secret")
+        # Wrong passwords pause the account they are given for: they go to
+        # accounts of their own, so that the victim's right one still counts.
+        guessed_once = Author(self.service, "13800000022")
+        guessed_five = Author(self.service, "13800000023")
         outsider_phone = "13800000029"
         cases = [
             # (name, the steps taken on the page, expected poll status, expected uid or None)
@@ -753,9 +758,11 @@ class WeChatPage(ServiceCase):
             ("POST with another page's token",
              [("POST", {"as": "phone", "phone": victim.phone, "page_token": "0" * 32})], 0, None),
             ("no proof", [("POST+", {"as": "phone", "phone": victim.phone})], 0, None),
-            ("a wrong password", [("POST+", {"as": "phone", "phone": victim.phone, "password": "guess"})], 0, None),
+            ("a wrong password", [("POST+", {"as": "phone", "phone": guessed_once.phone, "password": "guess"})],
+             0, None),
             ("five wrong passwords void the code",
-             [("POST+", {"as": "phone", "phone": victim.phone, "password": "guess%d" % i}) for i in range(5)], 2, None),
+             [("POST+", {"as": "phone", "phone": guessed_five.phone, "password": "guess%d" % i}) for i in range(5)],
+             2, None),
             ("a wrong SMS code", [("POST+", {"as": "phone", "phone": victim.phone, "code": "1"})], 0, None),
             ("the account's password", [("POST+", {"as": "phone", "phone": victim.phone,
                                                    "password": "owner-secret"})], 1, victim.uid),
@@ -807,6 +814,294 @@ class WeChatPage(ServiceCase):
     def poll_waiting(self, nonce):
         """Whether the code still waits, without taking its answer."""
         return "二维码已失效" not in self.page(nonce)
+
+
+PAUSE = re.compile(r"密码错误次数过多，请(\d+)分钟后再试")
+
+
+def wechat_new_user(service, phone):
+    """A WeChat user without a phone, made through the confirmation page:
+    the session of an account an attacker may hold."""
+    nonce = hashlib.md5(os.urandom(16)).hexdigest()
+    service.call("/author/wxCodeLogin", {"nonce_str": nonce}, method="GET")
+
+    def page(form):
+        conn = service.connection()
+        try:
+            conn.request("POST", "/wx/confirm", body=urllib.parse.urlencode(dict(form, nonce=nonce)),
+                         headers={"Content-Type": "application/x-www-form-urlencoded"})
+            return conn.getresponse().read().decode("utf-8")
+        finally:
+            conn.close()
+
+    conn = service.connection()
+    conn.request("GET", "/wx/confirm?" + urllib.parse.urlencode({"nonce": nonce}))
+    token = re.search(r'name="page_token" value="([^"]+)"', conn.getresponse().read().decode("utf-8")).group(1)
+    conn.close()
+    seen = len(service.lines)
+    page({"step": "sms", "phone": phone, "page_token": token})
+    code = None
+    deadline = time.time() + 5
+    while code is None and time.time() < deadline:
+        for line in service.lines[seen:]:
+            found = re.search(r"SMS code for %s: (\d+)" % phone, line)
+            if found:
+                code = found.group(1)
+        time.sleep(0.01)
+    page({"as": "new", "phone": phone, "code": code, "page_token": token})
+    _, answer = service.call("/author/pollingWx", {"nonce_str": nonce}, method="GET")
+    user = Author.__new__(Author)
+    user.service = service
+    user.phone = phone
+    user.uid = answer["content"]["uid"]
+    user.token = answer["content"]["token"]
+    user.code = session_code(user.uid, answer["server_time"])
+    return user
+
+
+class SmsCodeSweep(ServiceCase):
+    """Binding a phone to a WeChat account takes the SMS code as every road
+    does: five wrong codes void it, and codes to one phone are few an hour."""
+
+    def test_a_sweep_through_bind_phone_never_finds_the_victims_code(self):
+        victim = Author(self.service, "13700000001", password="victim-secret")
+        attacker = wechat_new_user(self.service, "13700000009")
+        conn = self.service.connection()
+        bound = []
+        tries = 0
+        try:
+            # Every code the phone may be sent in an hour, each swept with
+            # 400 guesses that include the right code at the end.
+            for _ in range(6):
+                right, answer = self.service.send_code(victim.phone)
+                if right is None:
+                    self.assertEqual(answer["code"], 400)
+                    continue
+                guesses = ["%06d" % ((int(right) + k) % 1000000) for k in range(1, 400)] + [right]
+                for guess in guesses:
+                    tries += 1
+                    _, answer = self.service.call("/author/wxBindPhone", {"phone": victim.phone, "code": guess},
+                                                  attacker.token, attacker.code, connection=conn)
+                    if answer["code"] == 200:
+                        bound.append(guess)
+                        break
+        finally:
+            conn.close()
+        self.assertGreater(tries, 1000)
+        self.assertEqual(bound, [], "the sweep found the victim's code")
+        # The attacker's account is still its own, without the victim's phone.
+        info = attacker.ok("/author/info", method="GET")
+        self.assertFalse(info["isBindPhone"])
+        self.assertEqual(victim.call("/author/info", method="GET")["code"], 200)
+
+    def test_the_sixth_bind_try_is_refused_even_with_the_right_code(self):
+        Author(self.service, "13700000002")
+        attacker = wechat_new_user(self.service, "13700000008")
+        right, _ = self.service.send_code("13700000002")
+        wrong = "000000" if right != "000000" else "111111"
+        answers = [attacker.call("/author/wxBindPhone", {"phone": "13700000002", "code": wrong})["code"]
+                   for _ in range(5)]
+        answers.append(attacker.call("/author/wxBindPhone", {"phone": "13700000002", "code": right})["code"])
+        self.assertEqual(answers, [400] * 6)
+
+
+class PasswordCase(ServiceCase):
+    """Every road that checks a password counts wrong ones per account: after
+    five, the account pauses, longer after each further wrong one. Each
+    case has a service of its own: wrong passwords also count per address."""
+
+    def guess_login(self, author, password):
+        return self.service.call("/author/login", {"phone": author.phone, "password": digest(password)})[1]
+
+    def guess_on_wechat_page(self, author, password):
+        nonce = hashlib.md5(os.urandom(16)).hexdigest()
+        self.service.call("/author/wxCodeLogin", {"nonce_str": nonce}, method="GET")
+        conn = self.service.connection()
+        conn.request("GET", "/wx/confirm?" + urllib.parse.urlencode({"nonce": nonce}))
+        token = re.search(r'name="page_token" value="([^"]+)"', conn.getresponse().read().decode("utf-8")).group(1)
+        conn.close()
+        conn = self.service.connection()
+        conn.request("POST", "/wx/confirm",
+                     body=urllib.parse.urlencode({"nonce": nonce, "page_token": token, "as": "phone",
+                                                  "phone": author.phone, "password": password}),
+                     headers={"Content-Type": "application/x-www-form-urlencoded"})
+        html = conn.getresponse().read().decode("utf-8")
+        conn.close()
+        paused = PAUSE.search(html)
+        return {"code": 200 if "已确认登录" in html else 400, "msg": paused.group(0) if paused else html}
+
+    def guess_old_password(self, author, password):
+        return author.call("/author/setNewPwd", {"old_pwd": digest(password), "new_pwd": digest("another-one")})
+
+
+
+class PasswordGuessing(PasswordCase):
+    def test_each_road_pauses_the_account_after_five_wrong_passwords(self):
+        roads = [
+            ("/author/login", self.guess_login, "13600000001"),
+            ("the WeChat page's password proof", self.guess_on_wechat_page, "13600000002"),
+            ("/author/setNewPwd", self.guess_old_password, "13600000003"),
+        ]
+        for name, guess, phone in roads:
+            with self.subTest(road=name):
+                author = Author(self.service, phone, password="right-secret")
+                answers = [guess(author, "guess-%d" % n) for n in range(12)]
+                checked = [a for a in answers if not PAUSE.search(a["msg"])]
+                self.assertLessEqual(len(checked), 4, answers)
+                self.assertTrue(all(a["code"] != 200 for a in answers))
+                self.assertEqual(len(answers) - len(checked), 8)
+                # Paused: the right password is refused too, on every road,
+                # with how long to wait.
+                right = self.guess_login(author, "right-secret")
+                self.assertEqual(right["code"], 400)
+                minutes = int(PAUSE.search(right["msg"]).group(1))
+                self.assertGreaterEqual(minutes, 1)
+
+
+
+class PasswordPause(PasswordCase):
+    def test_the_pause_grows_with_each_wrong_password_after_it(self):
+        author = Author(self.service, "13600000004", password="right-secret")
+        for n in range(5):
+            answer = self.guess_login(author, "guess-%d" % n)
+        first = int(PAUSE.search(answer["msg"]).group(1))
+        store = sqlite3.connect(os.path.join(self.service.folder, "service.db"))
+        try:
+            # The pause runs out (as if its minutes had passed).
+            store.execute("UPDATE password_tries SET paused_until = 0")
+            store.commit()
+        finally:
+            store.close()
+        second = int(PAUSE.search(self.guess_login(author, "guess-5")["msg"]).group(1))
+        self.assertEqual((first, second), (1, 2))
+        self.assertEqual(self.guess_login(author, "right-secret")["code"], 400)
+
+
+class PasswordSpraying(ServiceCase):
+    def test_wrong_passwords_from_one_address_over_many_accounts_pause_it(self):
+        answers = [self.service.call("/author/login", {"phone": "135%08d" % n, "password": digest("guess")})[1]
+                   for n in range(40)]
+        checked = [a for a in answers if not PAUSE.search(a["msg"])]
+        self.assertLessEqual(len(checked), 19)
+        self.assertGreaterEqual(len(answers) - len(checked), 20)
+
+
+def percentile(samples, share):
+    ordered = sorted(samples)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
+
+
+def login_flood(port, phone, password_digest, seconds, signed_in):
+    """One client signing in again and again on a kept connection, in a
+    process of its own (so that it shares no interpreter lock with the
+    client whose waits are measured)."""
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    body = urllib.parse.urlencode({"phone": phone, "password": password_digest}).encode("ascii")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        conn.request("POST", "/author/login", body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded"})
+        if json.loads(conn.getresponse().read())["code"] == 200:
+            with signed_in.get_lock():
+                signed_in.value += 1
+    conn.close()
+
+
+class LoginFlood(ServiceCase):
+    """Sign-ins hash their passwords off the event loop: while four clients
+    sign in as fast as they can, another is served as quickly as ever."""
+
+    def test_others_keep_a_p99_under_50_ms_during_a_login_flood(self):
+        author = Author(self.service, "13600000011", password="flood-secret")
+        signed_in = multiprocessing.Value("i", 0)
+        floods = [multiprocessing.Process(target=login_flood, daemon=True,
+                                          args=(self.service.port, author.phone, digest("flood-secret"), 5,
+                                                signed_in))
+                  for _ in range(4)]
+        for process in floods:
+            process.start()
+        waits = []
+        conn = self.service.connection(timeout=30)
+        try:
+            time.sleep(0.5)
+            deadline = time.monotonic() + 4
+            while time.monotonic() < deadline:
+                started = time.monotonic()
+                _, answer = self.service.call("/author/info", token=author.token, method="GET", connection=conn)
+                waits.append(time.monotonic() - started)
+                self.assertEqual(answer["code"], 200)
+                time.sleep(0.005)
+        finally:
+            conn.close()
+            for process in floods:
+                process.join(30)
+        self.assertGreater(signed_in.value, 4, "the flood did not sign in")
+        self.assertGreater(len(waits), 100)
+        self.assertLess(percentile(waits, 0.99), 0.050,
+                        "p99 %.1f ms over %d calls" % (percentile(waits, 0.99) * 1000, len(waits)))
+
+
+class HashedCalls(ServiceCase):
+    """A call waiting for its password hash keeps its connection's order,
+    and a client that leaves meanwhile breaks nothing."""
+
+    def login_request(self, phone, password, close=False):
+        body = urllib.parse.urlencode({"phone": phone, "password": digest(password)})
+        return ("POST /author/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n%s\r\n%s"
+                % (len(body), "Connection: close\r\n" if close else "", body)).encode()
+
+    def test_pipelined_sign_ins_are_answered_in_order(self):
+        author = Author(self.service, "13600000021", password="order-secret")
+        pipelined = (self.login_request(author.phone, "wrong-one") + self.login_request(author.phone, "order-secret")
+                     + self.login_request(author.phone, "wrong-two", close=True))
+        answer = raw_exchange(self.service.port, pipelined)
+        codes = []
+        rest = answer
+        while rest:
+            head, _, rest = rest.partition(b"\r\n\r\n")
+            length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
+            codes.append(json.loads(rest[:length])["code"])
+            rest = rest[length:]
+        self.assertEqual(codes, [400, 200, 400], answer[:600])
+
+    def test_clients_leaving_while_their_password_is_hashed_break_nothing(self):
+        author = Author(self.service, "13600000022", password="leave-secret")
+        for _ in range(20):
+            s = socket.create_connection(("127.0.0.1", self.service.port))
+            s.sendall(self.login_request(author.phone, "leave-secret"))
+            s.close()
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+        author.sign_in("leave-secret")
+        self.assertEqual(author.call("/author/info", method="GET")["code"], 200)
+
+
+class WritingPoints(ServiceCase):
+    """The writing tick's points count as far as the day's uploaded typed
+    words bear them out: one per 200 words, claimed before or after."""
+
+    def test_points_follow_the_days_typed_words_and_nothing_more(self):
+        day = time.strftime("%Y-%m-%d")
+        cases = [
+            # (name, steps: ("claim", n) or ("write", words), the score afterwards)
+            ("a script claiming 1,000 points without writing", [("claim", 1000)], 0),
+            ("400 typed words, then two points", [("write", 400), ("claim", 1), ("claim", 1)], 2),
+            ("two points, then the 400 words they were earned by", [("claim", 1), ("claim", 1), ("write", 400)], 2),
+            ("a third point for 400 words", [("write", 400), ("claim", 1), ("claim", 1), ("claim", 1)], 2),
+            ("1,000 claimed, then 200 words written", [("claim", 1000), ("write", 200), ("claim", 1)], 1),
+            ("199 words", [("write", 199), ("claim", 1)], 0),
+        ]
+        for number, (name, steps, score) in enumerate(cases):
+            with self.subTest(case=name):
+                author = Author(self.service, "134%08d" % number)
+                for step, amount in steps:
+                    if step == "claim":
+                        answer = author.ok("/im/score", {"score": amount})
+                    else:
+                        answer = author.ok("/authorcount/saveData", {"date": day, "pc_word": amount,
+                                                                     "write_time": 60, "all_word": amount})
+                self.assertEqual(answer["score"], score)
+                self.assertEqual(author.ok("/author/info", method="GET")["score"], score)
 
 
 if __name__ == "__main__":

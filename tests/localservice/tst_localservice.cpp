@@ -1355,14 +1355,16 @@ void TestLocalService::statisticsAndPoints()
     QCOMPARE(history.value(QStringLiteral("max_speed")).toInt(), 1800);
     QCOMPARE(history.value(QStringLiteral("sum_write_time")).toInt(), 4200);
 
-    // Points claimed by a program are answered with the author's standing
-    // but never added: only the service's own games give points.
+    // Points claimed by a program count only as far as uploaded typed words
+    // bear them out, whatever is claimed and however often: today's 300
+    // words give one, and yesterday's 1,200 that no point has used yet six
+    // more (a point earned before midnight may be claimed after it).
     for (int claim = 0; claim < 3; ++claim) {
         const QJsonObject claimed = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "100000"}}));
-        QCOMPARE(claimed.value(QStringLiteral("score")).toInt(), 0);
+        QCOMPARE(claimed.value(QStringLiteral("score")).toInt(), 7);
         QCOMPARE(claimed.value(QStringLiteral("level_id")).toInt(), 1);
     }
-    QCOMPARE(contentObject(client.get(QStringLiteral("/author/info"))).value(QStringLiteral("score")).toInt(), 0);
+    QCOMPARE(contentObject(client.get(QStringLiteral("/author/info"))).value(QStringLiteral("score")).toInt(), 7);
     QVERIFY(setServiceAuthorScore(m_dataDir.path(), author.uid, 150));
     const QJsonObject points = contentObject(client.post(QStringLiteral("/im/score"), {{"score", "1"}}));
     QCOMPARE(points.value(QStringLiteral("score")).toInt(), 150);

@@ -176,6 +176,7 @@ private slots:
     void resetPasswordThenSignIn();
     void weChatSignInEndsInAfterSignInWork();
     void agreementOpensServicePage();
+    void guessingShowsTheServicesPause();
     void typedPasswordsNeverLogged();
 
     // Must stay last: it ends the application's event loops.
@@ -1040,6 +1041,34 @@ void TestLogin::signInWithoutAutoShowsDialogNextStart()
     QCOMPARE(nextStart(), QStringLiteral("dialog"));
     signOut();
     QVERIFY(m_ui->loginDialog() && m_ui->loginDialog()->isVisible());
+}
+
+// Wrong passwords pause the account on the service after five; the page
+// shows the service's own message, and while the pause lasts the right
+// password is refused with it too.
+void TestLogin::guessingShowsTheServicesPause()
+{
+    const QString phone = QStringLiteral("13900000031");
+    QVERIFY(registerThroughDialog(phone, kPassword));
+    Dialog_LoginMain *dialog = liveDialog();
+    QVERIFY(dialog);
+    Widget_Login *page = dialog->loginPage();
+    auto *pwd = child<QLineEdit>(page, "lineEditPwd");
+    auto *error = child<QLabel>(page, "labelError");
+    page->setAccount(phone, QString());
+    const QRegularExpression pause(QStringLiteral("^密码错误次数过多，请\\d+分钟后再试$"));
+    for (int guess = 1; guess <= 5; ++guess) {
+        pwd->setText(kWrongPassword + QString::number(guess));
+        QTest::keyClick(pwd, Qt::Key_Return);
+        QVERIFY2(guess == 5 ? pause.match(error->text()).hasMatch() : error->text() == QStringLiteral("手机号或密码错误"),
+                 qPrintable(error->text()));
+    }
+    pwd->setText(kPassword);
+    QTest::keyClick(pwd, Qt::Key_Return);
+    QVERIFY2(pause.match(error->text()).hasMatch(), qPrintable(error->text()));
+    QCOMPARE(error->text(), QStringLiteral("密码错误次数过多，请1分钟后再试"));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
 }
 
 void TestLogin::returnKeySignsInOnlyWhenEnabled()

@@ -74,6 +74,7 @@ private slots:
     void statisticsPage_data();
     void statisticsPage();
     void pointsGatherAndAnswerSetsLevel();
+    void uploadAnswerWithStandingSetsLevel();
     void usageFlags_data();
     void usageFlags();
     void levelMessages_data();
@@ -651,6 +652,37 @@ void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
     TC_Im_Score none;
     user->author_addScore(none);
     QCOMPARE(jobsOfType(6), 0);
+}
+
+// Points claimed before their words reached the service are given when the
+// words arrive: the upload's answer tells the standing, which the program
+// takes; an answer without one (a note upload, an older service) changes
+// nothing.
+void TestSyncJobs::uploadAnswerWithStandingSetsLevel()
+{
+    CJobManager *jobs = CJobManager::getInstance();
+    QSignalSpy levels(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
+    m_model->authorInfo().userScore = 5;
+    m_model->authorInfo().userLevel = 1;
+    m_server.setPathReply("/authorcount/memoCount", echoed(200));
+    T_Statistics notes;
+    notes.date = CCommonHelper::currentDate();
+    notes.memoNum = 3;
+    jobs->updateStatictics(kUid, notes, StatisticsType_Memo);
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOfType(2006), 0, kWaitMs);
+    QCOMPARE(m_model->authorInfo().userScore, 5);
+    QCOMPARE(levels.size(), 0);
+
+    m_server.setPathReply("/authorcount/saveData", echoed(200, QJsonObject{{"level_id", 2}, {"score", 107}}));
+    T_Statistics words;
+    words.date = CCommonHelper::currentDate();
+    words.wordCount = 400;
+    jobs->updateStatictics(kUid, words, StatisticsType_Write);
+    QTRY_COMPARE_WITH_TIMEOUT(levels.size(), 1, kWaitMs);
+    QCOMPARE(levels.first().at(0).toInt(), 2);
+    QCOMPARE(levels.first().at(1).toInt(), 107);
+    QCOMPARE(m_model->authorInfo().userScore, 107);
+    QCOMPARE(count(QStringLiteral("select userScore from tb_user where uid = ?"), {kUid}), 107);
 }
 
 void TestSyncJobs::usageFlags_data()
