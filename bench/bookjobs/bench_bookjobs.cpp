@@ -3,6 +3,13 @@
 // Reports jobs per second, and checks the result: the queue is empty, the
 // service accepted every save (its request log) and holds each chapter's
 // last saved text.
+//
+// Beside it, in the same run and against the same service, the floor: one
+// bare Qt client (one QNetworkAccessManager, its kept connection) saving the
+// same texts of the same chapters for the same author in the same strict
+// chain, each answer checked before the next save leaves. The program's
+// drain is printed as a share of that floor; the program exits non-zero
+// when either did not do its work or the drain is below 85 % of the floor.
 
 #include "BookJobsServiceSession.h"
 
@@ -21,16 +28,23 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -38,7 +52,12 @@ namespace {
 constexpr int kSaves = 1000;
 constexpr int kChapters = 10;
 
+constexpr double kFloorShareGoal = 0.85;
+
 QTemporaryDir *g_root = nullptr;
+QVector<double> g_drainRates;  // jobs per second, each round
+QVector<double> g_floorRates;  // saves per second, each round
+QString g_failure;
 CLocalServiceProcess *g_service = nullptr;
 T_Book *g_book = nullptr;
 
@@ -181,11 +200,77 @@ bool queueSaves(int round)
     return true;
 }
 
+// The floor: the same saves from a bare client, each sent when the answer
+// to the one before came back. Returns saves per second, or below 0 when a
+// save was not accepted.
+double floorSaves(int round, QString *error)
+{
+    const TS_Author_Info &author = CPublicManager::getInstance()->authorInfo();
+    const QUrl address(CDeploySettings::apiBaseUrl() + QStringLiteral("/chapter/newEditChapter"));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader(QByteArrayLiteral("source"), QByteArrayLiteral("windows"));
+    request.setRawHeader(QByteArrayLiteral("token"), author.token.toLatin1());
+    request.setRawHeader(QByteArrayLiteral("uniquecode"), author.uniqueCode.toLatin1());
+    const QByteArray uniqueCode = QUrl::toPercentEncoding(author.uniqueCode);
+    int sent = 0;
+    int accepted = 0;
+    QEventLoop loop;
+    std::function<void()> sendNext = [&]() {
+        const T_Chapter *chapter = g_book->chapterList.at(sent % g_book->chapterList.size());
+        const QByteArray body = "unique_code=" + uniqueCode + "&book_id=" + QByteArray::number(g_book->bookId)
+                                + "&chapter_id=" + QByteArray::number(chapter->chapterId)
+                                + "&update_time=" + QByteArray::number(CCommonHelper::currentServerTime())
+                                + "&content=" + QUrl::toPercentEncoding(savedText(round, sent));
+        ++sent;
+        QNetworkReply *reply = manager.post(request, body);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply]() {
+            reply->deleteLater();
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            if (reply->error() != QNetworkReply::NoError || answer.value(QStringLiteral("code")).toInt() != 200) {
+                loop.quit();
+                return;
+            }
+            ++accepted;
+            if (sent < kSaves)
+                sendNext();
+            else
+                loop.quit();
+        });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    sendNext();
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (accepted != kSaves) {
+        *error = QStringLiteral("the bare client's save %1 was not accepted").arg(accepted + 1);
+        return -1;
+    }
+    return kSaves / seconds;
+}
+
+void failRound(benchmark::State &state, const QString &why)
+{
+    g_failure = why;
+    state.SkipWithError(qPrintable(why));
+}
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 void BM_DrainQueuedChapterSaves(benchmark::State &state)
 {
     QString error;
     if (!g_book && !prepare(&error)) {
-        state.SkipWithError(qPrintable(error));
+        failRound(state, qPrintable(error));
         return;
     }
     int round = 0;
@@ -193,36 +278,48 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         state.PauseTiming();
         ++round;
         if (!queueSaves(round)) {
-            state.SkipWithError("the saves could not be queued");
+            failRound(state, "the saves could not be queued");
             return;
         }
         const int acceptedBefore = acceptedSaves();
         state.ResumeTiming();
+        QElapsedTimer drain;
+        drain.start();
         CJobState::instance()->setSynRunning(true);
         CJobManager::getInstance()->beginManualSyn(false);
         if (!waitUntil([] { return pendingJobs() == 0; }, 120000)) {
-            state.SkipWithError("the queue did not drain");
+            failRound(state, "the queue did not drain");
             return;
         }
         state.PauseTiming();
+        g_drainRates.append(kSaves / (double(drain.nsecsElapsed()) / 1e9));
         // The service writes its log line right after its answer.
         const bool allAccepted =
             waitUntil([acceptedBefore] { return acceptedSaves() - acceptedBefore >= kSaves; }, 5000);
         state.counters["accepted_saves"] = acceptedSaves() - acceptedBefore;
         if (!allAccepted) {
-            state.SkipWithError("the service did not accept every save");
+            failRound(state, "the service did not accept every save");
             return;
         }
         if (!serviceHoldsLastSaves(round, &error)) {
-            state.SkipWithError(qPrintable(error));
+            failRound(state, qPrintable(error));
             return;
         }
+        // The floor saves the next round's texts, checked the same way.
+        ++round;
+        const double floorRate = floorSaves(round, &error);
+        if (floorRate < 0 || !serviceHoldsLastSaves(round, &error)) {
+            failRound(state, qPrintable(error));
+            return;
+        }
+        g_floorRates.append(floorRate);
         state.ResumeTiming();
     }
-    state.counters["jobs_per_s"] =
-        benchmark::Counter(double(kSaves) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["jobs_per_s"] = median(g_drainRates);
+    state.counters["floor_per_s"] = median(g_floorRates);
+    state.counters["of_floor"] = median(g_drainRates) / qMax(median(g_floorRates), 1e-9);
 }
-BENCHMARK(BM_DrainQueuedChapterSaves)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_DrainQueuedChapterSaves)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -239,5 +336,16 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     if (g_service)
         g_service->stop();
-    return 0;
+    // Rounds alternate, so the machine's load weighs on both alike.
+    std::printf("\n%-28s %10s %10s\n", "rounds of 1,000 saves", "program/s", "floor/s");
+    for (int i = 0; i < g_drainRates.size(); ++i)
+        std::printf("%-28d %10.0f %10.0f\n", i + 1, g_drainRates.at(i), g_floorRates.value(i));
+    const double share = median(g_drainRates) / qMax(median(g_floorRates), 1e-9);
+    std::printf("median: program %.0f jobs/s, floor %.0f saves/s, %.0f %% of the floor (goal %.0f %%)\n",
+                median(g_drainRates), median(g_floorRates), 100 * share, 100 * kFloorShareGoal);
+    if (g_drainRates.isEmpty() || g_floorRates.size() != g_drainRates.size() || !g_failure.isEmpty()) {
+        std::printf("FAILED: %s\n", g_failure.isEmpty() ? "a round did not finish" : qPrintable(g_failure));
+        return 1;
+    }
+    return share >= kFloorShareGoal ? 0 : 1;
 }

@@ -2,7 +2,14 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
+
+#include <climits>
+
+namespace {
+// Every layout of a changed run walks all the document's blocks: past this
+// many runs one layout of the span they cover is cheaper.
+constexpr int kSeparateLayouts = 16;
+}
 
 CEditorHighlighter::CEditorHighlighter(QTextDocument *document)
     : QSyntaxHighlighter(document)
@@ -11,18 +18,56 @@ CEditorHighlighter::CEditorHighlighter(QTextDocument *document)
 
 bool CEditorHighlighter::paint(int start, int length, const QColor &background)
 {
-    QTextDocument *doc = document();
-    if (!doc)
-        return false;
+    return paint(QVector<Paint>{Paint{start, length, background}}) == 1;
+}
+
+int CEditorHighlighter::paint(const QVector<Paint> &paints)
+{
+    if (!document())
+        return 0;
+    int from = INT_MAX;
+    int to = -1;
+    const int painted = addRanges(paints, &from, &to);
+    if (painted > 0)
+        applySpan(from, to);
+    return painted;
+}
+
+int CEditorHighlighter::repaint(const QVector<Paint> &paints)
+{
+    if (!document())
+        return 0;
+    int from = INT_MAX;
+    int to = -1;
+    if (!m_ranges.isEmpty()) {
+        from = paintedSpan().first;
+        to = paintedSpan().second;
+    }
+    m_ranges.clear();
+    m_longest = 0;
+    const int painted = addRanges(paints, &from, &to);
+    if (to > from)
+        applySpan(from, to);
+    return painted;
+}
+
+int CEditorHighlighter::addRanges(const QVector<Paint> &paints, int *from, int *to)
+{
     // The last position is the document's closing paragraph mark.
-    const int end = qMin(start + length, doc->characterCount() - 1);
-    start = qMax(start, 0);
-    if (length <= 0 || start >= end)
-        return false;
-    m_ranges.insert(start, Range{end - start, background});
-    m_longest = qMax(m_longest, end - start);
-    repaintSpan(start, end - start);
-    return true;
+    const int documentEnd = document()->characterCount() - 1;
+    int painted = 0;
+    for (const Paint &paint : paints) {
+        const int start = qMax(paint.start, 0);
+        const int end = qMin(paint.start + paint.length, documentEnd);
+        if (paint.length <= 0 || start >= end)
+            continue;
+        m_ranges.insert(start, Range{end - start, paint.background});
+        m_longest = qMax(m_longest, end - start);
+        *from = qMin(*from, start);
+        *to = qMax(*to, end);
+        ++painted;
+    }
+    return painted;
 }
 
 QPair<int, int> CEditorHighlighter::paintedSpan() const
@@ -77,34 +122,60 @@ QColor CEditorHighlighter::backgroundAt(int position) const
     return found;
 }
 
-void CEditorHighlighter::repaintSpan(int start, int length)
+// Gives every block of [from, to) the formats of its ranges and lays the
+// changed blocks out together: a layout per range made thousands of matches
+// lay a long chapter out thousands of times.
+void CEditorHighlighter::applySpan(int from, int to)
 {
     QTextDocument *doc = document();
-    QTextBlock block = doc->findBlock(start);
-    const int end = start + length;
-    while (block.isValid() && block.position() < end) {
-        rehighlightBlock(block);
-        block = block.next();
+    QVector<QPair<int, int>> runs;  // changed blocks, neighbours joined
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        QTextLayout *layout = block.layout();
+        if (!layout)
+            continue;
+        const QVector<QTextLayout::FormatRange> formats = formatsOf(block.position(), block.length() - 1);
+        if (layout->formats() == formats)
+            continue;
+        layout->setFormats(formats);
+        const int end = block.position() + block.length();
+        if (!runs.isEmpty() && runs.last().second == block.position())
+            runs.last().second = end;
+        else
+            runs.append(qMakePair(block.position(), end));
     }
+    if (runs.size() > kSeparateLayouts)
+        runs = {qMakePair(runs.first().first, runs.last().second)};
+    const int documentLength = doc->characterCount();
+    for (const QPair<int, int> &run : runs)
+        doc->markContentsDirty(run.first, qMin(run.second, documentLength) - run.first);
 }
 
-void CEditorHighlighter::highlightBlock(const QString &text)
+QVector<QTextLayout::FormatRange> CEditorHighlighter::formatsOf(int blockStart, int blockLength) const
 {
+    QVector<QTextLayout::FormatRange> formats;
     if (m_ranges.isEmpty())
-        return;
-    const int blockStart = currentBlock().position();
-    const int blockEnd = blockStart + text.length();
+        return formats;
+    const int blockEnd = blockStart + blockLength;
     auto it = m_ranges.lowerBound(blockStart - m_longest);
     for (; it != m_ranges.cend() && it.key() < blockEnd; ++it) {
         const int from = qMax(it.key(), blockStart);
         const int to = qMin(it.key() + it.value().length, blockEnd);
         if (from >= to)
             continue;
-        QTextCharFormat paint;
-        paint.setBackground(it.value().background);
+        QTextLayout::FormatRange range;
+        range.start = from - blockStart;
+        range.length = to - from;
+        range.format.setBackground(it.value().background);
         // Light paint keeps dark letters, so the match reads in dark themes too.
         if (it.value().background.lightness() > 160)
-            paint.setForeground(QColor(0x21, 0x21, 0x21));
-        setFormat(from - blockStart, to - from, paint);
+            range.format.setForeground(QColor(0x21, 0x21, 0x21));
+        formats.append(range);
     }
+    return formats;
+}
+
+void CEditorHighlighter::highlightBlock(const QString &text)
+{
+    for (const QTextLayout::FormatRange &range : formatsOf(currentBlock().position(), text.length()))
+        setFormat(range.start, range.length, range.format);
 }
