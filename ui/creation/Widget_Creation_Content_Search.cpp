@@ -36,7 +36,7 @@ QVector<CEditorHighlighter::Paint> matchPaints(const QList<int> &ends, int lengt
 void Widget_Creation_Content::initSearch()
 {
     QTextDocument *doc = ui->tedit_creation->document();
-    m_highlighter = new CEditorHighlighter(doc);
+    m_highlighter = new CEditorHighlighter(ui->tedit_creation);
     connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
     // F6, F7 and F10 reach openSearch, openSensitiveWords and the note list
     // through the tool actions' key table.
@@ -229,18 +229,9 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                                   tr("yes"), tr("no"));
     if (answer != 0)
         return;
-    // Paint that lies wholly between the first and the last occurrence goes
-    // without a layout of its own: the replacement lays that span out.
-    const QString plain = ui->tedit_creation->toPlainText();
-    const QPair<int, int> painted = m_highlighter->paintedSpan();
-    const int length = m_searchText.length();
-    const int first = plain.indexOf(m_searchText, 0, Qt::CaseSensitive);
-    int last = first;
-    for (int at = first; at >= 0; at = plain.indexOf(m_searchText, at + length, Qt::CaseSensitive))
-        last = at;
-    const bool inside = first >= 0 && painted.first >= first && painted.second <= last + length;
-    m_highlighted = false;
-    m_highlighter->clearAll(!inside);
+    // The paint goes before the text changes: no painted place is carried
+    // through thousands of edits.
+    clearHighlights();
     dropMatches();
     replaceEveryOccurrence(m_searchText, replacement);
     saveChapter(true);

@@ -1,18 +1,10 @@
 #include "ui/creation/search/CEditorHighlighter.h"
 
-#include <QTextBlock>
 #include <QTextDocument>
 
-#include <climits>
-
-namespace {
-// Every layout of a changed run walks all the document's blocks: past this
-// many runs one layout of the span they cover is cheaper.
-constexpr int kSeparateLayouts = 16;
-}
-
-CEditorHighlighter::CEditorHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+CEditorHighlighter::CEditorHighlighter(QTextEdit *edit)
+    : QObject(edit)
+    , m_edit(edit)
 {
 }
 
@@ -23,38 +15,34 @@ bool CEditorHighlighter::paint(int start, int length, const QColor &background)
 
 int CEditorHighlighter::paint(const QVector<Paint> &paints)
 {
-    if (!document())
-        return 0;
-    int from = INT_MAX;
-    int to = -1;
-    const int painted = addRanges(paints, &from, &to);
+    const int painted = addRanges(paints);
     if (painted > 0)
-        applySpan(from, to);
+        rebuild();
     return painted;
 }
 
 int CEditorHighlighter::repaint(const QVector<Paint> &paints)
 {
-    if (!document())
-        return 0;
-    int from = INT_MAX;
-    int to = -1;
-    if (!m_ranges.isEmpty()) {
-        from = paintedSpan().first;
-        to = paintedSpan().second;
-    }
+    const bool hadPaint = !m_ranges.isEmpty();
     m_ranges.clear();
-    m_longest = 0;
-    const int painted = addRanges(paints, &from, &to);
-    if (to > from)
-        applySpan(from, to);
+    const int painted = addRanges(paints);
+    if (painted > 0 || hadPaint)
+        rebuild();
     return painted;
 }
 
-int CEditorHighlighter::addRanges(const QVector<Paint> &paints, int *from, int *to)
+void CEditorHighlighter::clearAll()
+{
+    if (m_ranges.isEmpty())
+        return;
+    m_ranges.clear();
+    rebuild();
+}
+
+int CEditorHighlighter::addRanges(const QVector<Paint> &paints)
 {
     // The last position is the document's closing paragraph mark.
-    const int documentEnd = document()->characterCount() - 1;
+    const int documentEnd = m_edit->document()->characterCount() - 1;
     int painted = 0;
     for (const Paint &paint : paints) {
         const int start = qMax(paint.start, 0);
@@ -62,120 +50,49 @@ int CEditorHighlighter::addRanges(const QVector<Paint> &paints, int *from, int *
         if (paint.length <= 0 || start >= end)
             continue;
         m_ranges.insert(start, Range{end - start, paint.background});
-        m_longest = qMax(m_longest, end - start);
-        *from = qMin(*from, start);
-        *to = qMax(*to, end);
         ++painted;
     }
     return painted;
 }
 
-QPair<int, int> CEditorHighlighter::paintedSpan() const
-{
-    if (m_ranges.isEmpty())
-        return qMakePair(0, 0);
-    const int from = m_ranges.firstKey();
-    int to = from;
-    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
-        to = qMax(to, it.key() + it.value().length);
-    return qMakePair(from, to);
-}
-
-void CEditorHighlighter::clearAll(bool relayout)
-{
-    if (m_ranges.isEmpty())
-        return;
-    QTextDocument *doc = document();
-    const int from = paintedSpan().first;
-    int to = paintedSpan().second;
-    m_ranges.clear();
-    m_longest = 0;
-    if (!doc)
-        return;
-    // The paint goes from every block of the span, and the span is laid out
-    // once: block by block, thousands of matches laid a long chapter out
-    // thousands of times.
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        if (block.layout() && !block.layout()->formats().isEmpty())
-            block.layout()->clearFormats();
-    }
-    to = qMin(to, doc->characterCount());
-    if (relayout && to > from)
-        doc->markContentsDirty(from, to - from);
-}
-
 QColor CEditorHighlighter::backgroundAt(int position) const
 {
-    QTextDocument *doc = document();
-    if (!doc)
-        return QColor();
-    const QTextBlock block = doc->findBlock(position);
-    if (!block.isValid() || !block.layout())
-        return QColor();
-    const int offset = position - block.position();
+    // What the editor draws, the focus line included.
     QColor found;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length
-            && range.format.hasProperty(QTextFormat::BackgroundBrush))
-            found = range.format.background().color();
+    for (const QTextEdit::ExtraSelection &selection : m_edit->extraSelections()) {
+        if (position >= selection.cursor.selectionStart() && position < selection.cursor.selectionEnd()
+            && selection.format.hasProperty(QTextFormat::BackgroundBrush))
+            found = selection.format.background().color();
     }
     return found;
 }
 
-// Gives every block of [from, to) the formats of its ranges and lays the
-// changed blocks out together: a layout per range made thousands of matches
-// lay a long chapter out thousands of times.
-void CEditorHighlighter::applySpan(int from, int to)
+void CEditorHighlighter::setLineSelections(const QList<QTextEdit::ExtraSelection> &line)
 {
-    QTextDocument *doc = document();
-    QVector<QPair<int, int>> runs;  // changed blocks, neighbours joined
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        QTextLayout *layout = block.layout();
-        if (!layout)
-            continue;
-        const QVector<QTextLayout::FormatRange> formats = formatsOf(block.position(), block.length() - 1);
-        if (layout->formats() == formats)
-            continue;
-        layout->setFormats(formats);
-        const int end = block.position() + block.length();
-        if (!runs.isEmpty() && runs.last().second == block.position())
-            runs.last().second = end;
-        else
-            runs.append(qMakePair(block.position(), end));
-    }
-    if (runs.size() > kSeparateLayouts)
-        runs = {qMakePair(runs.first().first, runs.last().second)};
-    const int documentLength = doc->characterCount();
-    for (const QPair<int, int> &run : runs)
-        doc->markContentsDirty(run.first, qMin(run.second, documentLength) - run.first);
+    m_line = line;
+    show();
 }
 
-QVector<QTextLayout::FormatRange> CEditorHighlighter::formatsOf(int blockStart, int blockLength) const
+void CEditorHighlighter::rebuild()
 {
-    QVector<QTextLayout::FormatRange> formats;
-    if (m_ranges.isEmpty())
-        return formats;
-    const int blockEnd = blockStart + blockLength;
-    auto it = m_ranges.lowerBound(blockStart - m_longest);
-    for (; it != m_ranges.cend() && it.key() < blockEnd; ++it) {
-        const int from = qMax(it.key(), blockStart);
-        const int to = qMin(it.key() + it.value().length, blockEnd);
-        if (from >= to)
-            continue;
-        QTextLayout::FormatRange range;
-        range.start = from - blockStart;
-        range.length = to - from;
-        range.format.setBackground(it.value().background);
+    m_paint.clear();
+    m_paint.reserve(m_ranges.size());
+    QTextDocument *document = m_edit->document();
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(it.key());
+        selection.cursor.setPosition(it.key() + it.value().length, QTextCursor::KeepAnchor);
+        selection.format.setBackground(it.value().background);
         // Light paint keeps dark letters, so the match reads in dark themes too.
         if (it.value().background.lightness() > 160)
-            range.format.setForeground(QColor(0x21, 0x21, 0x21));
-        formats.append(range);
+            selection.format.setForeground(QColor(0x21, 0x21, 0x21));
+        m_paint.append(selection);
     }
-    return formats;
+    show();
 }
 
-void CEditorHighlighter::highlightBlock(const QString &text)
+void CEditorHighlighter::show()
 {
-    for (const QTextLayout::FormatRange &range : formatsOf(currentBlock().position(), text.length()))
-        setFormat(range.start, range.length, range.format);
+    m_edit->setExtraSelections(m_line + m_paint);
 }
