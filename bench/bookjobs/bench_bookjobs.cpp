@@ -50,7 +50,7 @@
 namespace {
 
 constexpr int kSaves = 1000;
-constexpr int kChapters = 10;
+constexpr int kChapters = 10;  // the program's; the floor saves ten others
 
 constexpr double kFloorShareGoal = 0.85;
 
@@ -120,7 +120,7 @@ bool prepare(QString *error)
         return false;
     }
     const int volume = g_book->volumeList.first()->localId;
-    for (int order = 2; order <= kChapters; ++order) {
+    for (int order = 2; order <= 2 * kChapters; ++order) {
         TC_Chapter_Create chapter(g_book->localId, g_book->bookId, volume, g_book->volumeList.first()->volumeId,
                                   int(CCommonHelper::currentServerTime()), order, QStringLiteral("c%1").arg(order));
         books->chapter_create(chapter);
@@ -153,7 +153,14 @@ int acceptedSaves()
 }
 
 // Every chapter's text on the service is the last save queued for it.
-bool serviceHoldsLastSaves(int round, QString *error)
+// The program saves chapters 0 to 9, the floor 10 to 19: a save of the
+// floor never meets a version the program's store does not know.
+const T_Chapter *savedChapter(int save, bool floor)
+{
+    return g_book->chapterList.at((floor ? kChapters : 0) + save % kChapters);
+}
+
+bool serviceHoldsLastSaves(int round, bool floor, QString *error)
 {
     const QString name = QStringLiteral("bench_service_check");
     bool ok = true;
@@ -161,13 +168,13 @@ bool serviceHoldsLastSaves(int round, QString *error)
         QSqlDatabase service = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         service.setDatabaseName(g_root->filePath(QStringLiteral("service/service.db")));
         ok = service.open();
-        for (int c = 0; ok && c < g_book->chapterList.size(); ++c) {
+        for (int c = 0; ok && c < kChapters; ++c) {
             int last = c;
-            while (last + g_book->chapterList.size() < kSaves)
-                last += g_book->chapterList.size();
+            while (last + kChapters < kSaves)
+                last += kChapters;
             QSqlQuery query(service);
             query.prepare(QStringLiteral("select content from chapters where id = ?"));
-            query.addBindValue(g_book->chapterList.at(c)->chapterId);
+            query.addBindValue(savedChapter(c, floor)->chapterId);
             ok = query.exec() && query.next() && query.value(0).toString() == savedText(round, last);
             if (!ok)
                 *error = QStringLiteral("chapter %1 does not hold its last save").arg(c);
@@ -182,7 +189,7 @@ bool queueSaves(int round)
 {
     CInkfarnDb *db = CInkfarnDb::getInstance();
     for (int i = 0; i < kSaves; ++i) {
-        const T_Chapter *chapter = g_book->chapterList.at(i % g_book->chapterList.size());
+        const T_Chapter *chapter = savedChapter(i, false);
         T_Http_Custom tag;
         tag.uid = CPublicManager::getInstance()->authorInfo().uid;
         tag.jobType = JobType::ChapterEdit;
@@ -218,7 +225,7 @@ double floorSaves(int round, QString *error)
     int accepted = 0;
     QEventLoop loop;
     std::function<void()> sendNext = [&]() {
-        const T_Chapter *chapter = g_book->chapterList.at(sent % g_book->chapterList.size());
+        const T_Chapter *chapter = savedChapter(sent, true);
         const QByteArray body = "unique_code=" + uniqueCode + "&book_id=" + QByteArray::number(g_book->bookId)
                                 + "&chapter_id=" + QByteArray::number(chapter->chapterId)
                                 + "&update_time=" + QByteArray::number(CCommonHelper::currentServerTime())
@@ -287,7 +294,10 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         drain.start();
         CJobState::instance()->setSynRunning(true);
         CJobManager::getInstance()->beginManualSyn(false);
-        if (!waitUntil([] { return pendingJobs() == 0; }, 120000)) {
+        // The runner clears its current job when it finds the queue empty;
+        // only then is the store asked, so the check costs the drain nothing.
+        if (!waitUntil([] { return CPublicManager::getInstance()->currentJob().jobId == 0 && pendingJobs() == 0; },
+                       120000)) {
             failRound(state, "the queue did not drain");
             return;
         }
@@ -301,14 +311,14 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
             failRound(state, "the service did not accept every save");
             return;
         }
-        if (!serviceHoldsLastSaves(round, &error)) {
+        if (!serviceHoldsLastSaves(round, false, &error)) {
             failRound(state, qPrintable(error));
             return;
         }
         // The floor saves the next round's texts, checked the same way.
         ++round;
         const double floorRate = floorSaves(round, &error);
-        if (floorRate < 0 || !serviceHoldsLastSaves(round, &error)) {
+        if (floorRate < 0 || !serviceHoldsLastSaves(round, true, &error)) {
             failRound(state, qPrintable(error));
             return;
         }
