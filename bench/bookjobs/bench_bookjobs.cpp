@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <time.h>
 
 namespace {
 
@@ -58,6 +59,17 @@ QTemporaryDir *g_root = nullptr;
 QVector<double> g_drainRates;  // jobs per second, each round
 QVector<double> g_floorRates;  // saves per second, each round
 QString g_failure;
+QVector<double> g_drainCpuMs;  // the window's thread, per job
+QVector<double> g_floorCpuMs;
+
+// CPU time of this (the window's) thread: less moved by the machine's load
+// than the rates.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 CLocalServiceProcess *g_service = nullptr;
 T_Book *g_book = nullptr;
 
@@ -292,6 +304,7 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer drain;
         drain.start();
+        const double cpuBefore = threadCpuMs();
         CJobState::instance()->setSynRunning(true);
         CJobManager::getInstance()->beginManualSyn(false);
         // The runner clears its current job when it finds the queue empty;
@@ -303,6 +316,7 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         }
         state.PauseTiming();
         g_drainRates.append(kSaves / (double(drain.nsecsElapsed()) / 1e9));
+        g_drainCpuMs.append((threadCpuMs() - cpuBefore) / kSaves);
         // The service writes its log line right after its answer.
         const bool allAccepted =
             waitUntil([acceptedBefore] { return acceptedSaves() - acceptedBefore >= kSaves; }, 5000);
@@ -317,7 +331,9 @@ void BM_DrainQueuedChapterSaves(benchmark::State &state)
         }
         // The floor saves the next round's texts, checked the same way.
         ++round;
+        const double floorCpuBefore = threadCpuMs();
         const double floorRate = floorSaves(round, &error);
+        g_floorCpuMs.append((threadCpuMs() - floorCpuBefore) / kSaves);
         if (floorRate < 0 || !serviceHoldsLastSaves(round, true, &error)) {
             failRound(state, qPrintable(error));
             return;
@@ -347,9 +363,12 @@ int main(int argc, char **argv)
     if (g_service)
         g_service->stop();
     // Rounds alternate, so the machine's load weighs on both alike.
-    std::printf("\n%-28s %10s %10s\n", "rounds of 1,000 saves", "program/s", "floor/s");
+    std::printf("\n%-24s %10s %10s %16s %14s\n", "rounds of 1,000 saves", "program/s", "floor/s",
+                "program ms CPU", "floor ms CPU");
     for (int i = 0; i < g_drainRates.size(); ++i)
-        std::printf("%-28d %10.0f %10.0f\n", i + 1, g_drainRates.at(i), g_floorRates.value(i));
+        std::printf("%-24d %10.0f %10.0f %16.3f %14.3f\n", i + 1, g_drainRates.at(i), g_floorRates.value(i),
+                    g_drainCpuMs.value(i), g_floorCpuMs.value(i));
+    std::printf("(CPU: the window's thread, per save)\n");
     const double share = median(g_drainRates) / qMax(median(g_floorRates), 1e-9);
     std::printf("median: program %.0f jobs/s, floor %.0f saves/s, %.0f %% of the floor (goal %.0f %%)\n",
                 median(g_drainRates), median(g_floorRates), 100 * share, 100 * kFloorShareGoal);
