@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "db/CKeptStatement.h"
 #include "db/CStoreDiskSync.h"
 #include "db/DbBookRecords.h"
 #include "db/DbConfRecords.h"
@@ -255,9 +256,20 @@ private:
     bool dropPendingJobs(const QString &column, int localId);
     QJsonObject readJsonObject(const QString &text) const;
 
+    // Runs a statement kept prepared; a failure is recorded as any other.
+    QSqlQuery *runKept(CKeptStatement &statement, const QVariantList &values);
+
     QString m_lastError;
     QSqlDatabase m_db;
     CStoreDiskSync m_diskSync;
+    // What every queued chapter save runs, prepared once: parsing them
+    // again for every job was a tenth of the client's work per save.
+    CKeptStatement m_serviceVersionRead{"select serviceVersion from tb_chapter where localId = ?"};
+    CKeptStatement m_serviceVersionWrite{
+        "update tb_chapter set serviceVersion = ?, sentTokens = '' where localId = ?"};
+    CKeptStatement m_sendMarksRead{"select sentTokens from tb_chapter where localId = ?"};
+    CKeptStatement m_sendMarksWrite{"update tb_chapter set sentTokens = ? where localId = ?"};
+    CKeptStatement m_jobDelete{"delete from tb_job where jobId = ?"};
 };
 
 #endif // CINKFARNDB_H

@@ -18,35 +18,43 @@ constexpr int kKeptSendMarks = 32;
 
 int CInkfarnDb::chapterServiceVersion(int localChapterId)
 {
-    QSqlQuery query(m_db);
-    if (!exec(query, "select serviceVersion from tb_chapter where localId = ?", {localChapterId})
-        || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    QSqlQuery *query = runKept(m_serviceVersionRead, {localChapterId});
+    const int version = query && query->next() ? query->value(0).toInt() : -1;
+    m_serviceVersionRead.done();
+    return version;
 }
 
 bool CInkfarnDb::setChapterServiceVersion(int localChapterId, int version)
 {
-    QSqlQuery query(m_db);
     // An answered save settles every text sent before it.
-    return exec(query, "update tb_chapter set serviceVersion = ?, sentTokens = '' where localId = ?",
-                {version, localChapterId});
+    const bool stored = runKept(m_serviceVersionWrite, {version, localChapterId});
+    m_serviceVersionWrite.done();
+    return stored;
 }
 
 QString CInkfarnDb::markChapterSend(int localChapterId)
 {
-    QSqlQuery query(m_db);
-    if (!exec(query, "select sentTokens from tb_chapter where localId = ?", {localChapterId}) || !query.next())
+    QSqlQuery *query = runKept(m_sendMarksRead, {localChapterId});
+    const bool found = query && query->next();
+    QStringList marks = found ? query->value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    m_sendMarksRead.done();
+    if (!found)
         return QString();
-    QStringList marks = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    query.finish();
     marks.append(QString::number(QRandomGenerator::system()->generate64(), 36));
     while (marks.size() > kKeptSendMarks)
         marks.removeFirst();
     const QString kept = marks.join(QLatin1Char(','));
-    if (!exec(query, "update tb_chapter set sentTokens = ? where localId = ?", {kept, localChapterId}))
-        return QString();
-    return kept;
+    const bool stored = runKept(m_sendMarksWrite, {kept, localChapterId});
+    m_sendMarksWrite.done();
+    return stored ? kept : QString();
+}
+
+QSqlQuery *CInkfarnDb::runKept(CKeptStatement &statement, const QVariantList &values)
+{
+    QSqlQuery *query = statement.run(values);
+    if (!query)
+        recordError(statement.lastError(), QStringLiteral("kept statement"));
+    return query;
 }
 
 bool CInkfarnDb::setBookImportState(int localBookId, int state)

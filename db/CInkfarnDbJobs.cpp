@@ -308,7 +308,8 @@ void CInkfarnDb::getUserJobData(T_JobData &job, int uid)
 
 bool CInkfarnDb::deleteJob(int jobId)
 {
-    const bool deleted = deleteRow("tb_job", "jobId", jobId);
+    const bool deleted = runKept(m_jobDelete, {jobId});
+    m_jobDelete.done();
     INKFARN_FAULT_POINT(CFaultPoint::JobDelete);
     return deleted;
 }

@@ -49,3 +49,8 @@ void CKeptStatement::done()
     if (m_prepared)
         m_query.finish();
 }
+
+QSqlError CKeptStatement::lastError() const
+{
+    return m_query.lastError();
+}

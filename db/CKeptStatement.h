@@ -1,6 +1,7 @@
 #ifndef CKEPTSTATEMENT_H
 #define CKEPTSTATEMENT_H
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -21,6 +22,7 @@ public:
     QSqlQuery *run(const QVariantList &values);
     // Releases the statement's read of the store (kept prepared).
     void done();
+    QSqlError lastError() const;
 
 private:
     bool prepare();

@@ -61,6 +61,12 @@ CJobManager::CJobManager()
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &CJobManager::onRetryTimer);
+    m_inFlightTimer = new QTimer(this);
+    m_inFlightTimer->setSingleShot(true);
+    connect(m_inFlightTimer, &QTimer::timeout, this, &CJobManager::onInFlightTimeout);
+    m_openRequestsTimer = new QTimer(this);
+    m_openRequestsTimer->setSingleShot(true);
+    connect(m_openRequestsTimer, &QTimer::timeout, this, &CJobManager::onOpenRequestsTimeout);
 
     // The account and system managers own their job types from the start;
     // the book and note managers register theirs when they are created.

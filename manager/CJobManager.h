@@ -323,6 +323,12 @@ private:
     // soon, waiting longer after each failure in a row.
     void scheduleRetry(int jobId);
     void onRetryTimer();
+    // One timer for the job in flight and one for the open requests: a
+    // timer per request kept thousands of them pending while a queue
+    // drained, and every start and stop walked them.
+    void onInFlightTimeout();
+    void watchOpenRequests();
+    void onOpenRequestsTimeout();
 
     bool claimRecord(int jobId);
     // Nothing in flight, held back or waiting for a retry (sign-in, sign-out).
@@ -334,6 +340,9 @@ private:
     QSet<int> m_recordedAhead;
     QTimer *m_retryTimer = nullptr;
     int m_retryDelayMs = 0;
+    QTimer *m_inFlightTimer = nullptr;
+    int m_inFlightTimerJobId = 0;
+    QTimer *m_openRequestsTimer = nullptr;
 
     CUserJobManager *m_userJobManager = nullptr;
     CUiBridge *m_uiManager = nullptr;

@@ -228,11 +228,8 @@ void CJobManager::dispatch(const T_JobData &job, bool recordedByReplay)
     m_inFlightSince.start();
     // A request that never left or whose answer never comes is given up at
     // the time-out and the queue goes on.
-    const int jobId = job.jobId;
-    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId]() {
-        if (m_inFlightJobId == jobId)
-            execUserJob();
-    });
+    m_inFlightTimerJobId = job.jobId;
+    m_inFlightTimer->start(answerTimeoutMs() + 50);
     if (recordedByReplay)
         return;  // the replay said exactly what its request carried
     if (!claimRecord(job.jobId))
@@ -654,17 +651,43 @@ void CJobManager::onRequestStarted(QNetworkReply *reply)
     open.since.start();
     open.recorded = m_recordedAhead.remove(tag.jobId);
     m_openRequests.insert(tag.jobId, open);
-    const int jobId = tag.jobId;
-    const QPointer<QNetworkReply> watched = reply;
-    QTimer::singleShot(answerTimeoutMs() + 50, this, [this, jobId, watched]() {
-        const auto still = m_openRequests.constFind(jobId);
-        if (still == m_openRequests.constEnd() || still->reply != watched)
-            return;  // answered meanwhile
+    watchOpenRequests();
+}
+
+void CJobManager::onInFlightTimeout()
+{
+    // Only the latest dispatch can still be in flight.
+    if (m_inFlightJobId > 0 && m_inFlightJobId == m_inFlightTimerJobId)
+        execUserJob();
+}
+
+// The timer runs until the oldest open request is due.
+void CJobManager::watchOpenRequests()
+{
+    if (m_openRequestsTimer->isActive() || m_openRequests.isEmpty())
+        return;
+    qint64 oldest = 0;
+    for (auto it = m_openRequests.cbegin(); it != m_openRequests.cend(); ++it)
+        oldest = qMax(oldest, it->since.isValid() ? it->since.elapsed() : qint64(answerTimeoutMs()));
+    m_openRequestsTimer->start(int(qMax<qint64>(0, answerTimeoutMs() - oldest)) + 50);
+}
+
+void CJobManager::onOpenRequestsTimeout()
+{
+    QList<int> overdue;
+    for (auto it = m_openRequests.cbegin(); it != m_openRequests.cend(); ++it) {
+        if (!it->reply || it->since.elapsed() >= answerTimeoutMs())
+            overdue.append(it.key());
+    }
+    bool stillQueued = false;
+    for (int jobId : qAsConst(overdue)) {
         abortRequest(jobId);
         T_JobData row;
-        if (readJob(jobId, row))
-            execUserJob();
-    });
+        stillQueued = stillQueued || readJob(jobId, row);
+    }
+    watchOpenRequests();
+    if (stillQueued)
+        execUserJob();
 }
 
 qint64 CJobManager::closeRequest(int jobId, QNetworkReply *reply)

@@ -34,6 +34,30 @@ void typeInto(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
+// A long chapter: a line break about every 60 characters and the word at
+// every 70th, nowhere else.
+QString longChapter(const QString &word, int characters)
+{
+    static const QString pool = QStringLiteral("城门外的风裹着细雪一阵紧似她把灯笼举高照见石阶上行脚印远处传来更鼓声");
+    QString text;
+    text.reserve(characters + characters / 60 + 8);
+    int sinceBreak = 0;
+    while (text.size() < characters) {
+        if (text.size() % 70 == 0) {
+            text += word;
+            sinceBreak += word.size();
+        } else {
+            text += pool.at((text.size() * 7) % pool.size());
+            ++sinceBreak;
+        }
+        if (sinceBreak >= 60 && text.size() % 70 != 0) {
+            text += QLatin1Char('\n');
+            sinceBreak = 0;
+        }
+    }
+    return text;
+}
+
 QString storedContent(int localChapterId)
 {
     return scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {localChapterId}).toString();
@@ -62,6 +86,9 @@ private slots:
     void foreignChangesDropTheMatches_data();
     void foreignChangesDropTheMatches();
     void barButtonsDriveTheEditor();
+
+    void longChapterPaintsEveryPlaceAndTheAuthorTypesOn_data();
+    void longChapterPaintsEveryPlaceAndTheAuthorTypesOn();
 
     void sensitiveTreatments_data();
     void sensitiveTreatments();
@@ -411,6 +438,61 @@ void TestSearchBar::barButtonsDriveTheEditor()
     QCOMPARE(m_content->searchBar(), bar);
     emit bar->form()->widgetTitle->sig_close();
     QVERIFY(!bar->isVisible());
+}
+
+void TestSearchBar::longChapterPaintsEveryPlaceAndTheAuthorTypesOn_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("last");
+    QTest::newRow("search from the bar") << true << kCurrent << kOther;
+    QTest::newRow("sensitive-word marking") << false << kHit << kHit;
+}
+
+void TestSearchBar::longChapterPaintsEveryPlaceAndTheAuthorTypesOn()
+{
+    QFETCH(bool, search);
+    QFETCH(QColor, first);
+    QFETCH(QColor, last);
+    const QString word = QStringLiteral("夜色");
+    openChapter(longChapter(word, 350000));
+    Creation_TextEdit *edit = m_content->getTextEdit();
+    if (search) {
+        QTextCursor cursor = edit->textCursor();
+        m_content->openSearch(cursor);
+        typeInto(m_content->searchBar()->form()->lineEditSearch, word);
+    } else {
+        CSensitiveWordEngine *engine = CPublicManager::getInstance()->sensitiveWordEngine();
+        engine->setCustomWords(word);
+        QCOMPARE(engine->checkText(text(), 2), 5000);
+        m_content->replaceSensitiveWords(1);
+    }
+    const int firstAt = text().indexOf(word);
+    const int lastAt = text().lastIndexOf(word);
+    if (search) {
+        QCOMPARE(m_content->matchEnds().size(), 5000);
+        QCOMPARE(m_content->matchEnds().first(), firstAt + word.size());
+        QCOMPARE(m_content->matchEnds().last(), lastAt + word.size());
+    }
+    // The paint is still there once the event loop has run.
+    QCoreApplication::processEvents();
+    QCOMPARE(paintOf(firstAt, firstAt + word.size() + 1), (QList<QColor>{first, first, QColor()}));
+    QCOMPARE(paintOf(lastAt - 1, lastAt + word.size() + 1), (QList<QColor>{QColor(), last, last, QColor()}));
+    const int middle = text().indexOf(word, text().size() / 2);
+    QCOMPARE(paint(middle + 1), search ? kOther : kHit);
+    QVERIFY(m_content->isHighlighted());
+    QCOMPARE(edit->textCursor().position(), firstAt + word.size());
+
+    // The author comes back to the editor and types on at once.
+    m_content->activateWindow();
+    QTRY_VERIFY(edit->hasEditorFocus());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("新"),
+                        Qt::NoModifier);
+    QCOMPARE(text().mid(firstAt, word.size() + 1), word + QStringLiteral("新"));
+    QTRY_VERIFY(!m_content->isHighlighted());
+    QCOMPARE(paint(firstAt), QColor());
+    QCOMPARE(paint(lastAt + 1), QColor());
 }
 
 void TestSearchBar::sensitiveTreatments_data()

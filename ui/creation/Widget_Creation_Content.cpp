@@ -1,4 +1,5 @@
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/search/CEditorHighlighter.h"
 #include "common/TextRules.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CEditorTextRules.h"
@@ -741,7 +742,11 @@ void Widget_Creation_Content::onCurrentLine()
         }
         selections.append(selection);
     }
-    edit->setExtraSelections(selections);
+    // The search and sensitive-word paint is drawn over the focus line.
+    if (m_highlighter)
+        m_highlighter->setLineSelections(selections);
+    else
+        edit->setExtraSelections(selections);
 }
 
 void Widget_Creation_Content::applyBold()

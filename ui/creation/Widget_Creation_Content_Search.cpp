@@ -21,12 +21,22 @@ constexpr int kTutorialBookId = -1024;
 const QColor kCurrentMatch(52, 112, 255);
 const QColor kOtherMatch(188, 208, 255);
 const QColor kSensitiveHit(255, 0, 0, 128);
+
+// Every match painted as another one, but the one at index current.
+QVector<CEditorHighlighter::Paint> matchPaints(const QList<int> &ends, int length, int current)
+{
+    QVector<CEditorHighlighter::Paint> paints;
+    paints.reserve(ends.size());
+    for (int i = 0; i < ends.size(); ++i)
+        paints.append({ends.at(i) - length, length, i == current ? kCurrentMatch : kOtherMatch});
+    return paints;
+}
 }
 
 void Widget_Creation_Content::initSearch()
 {
     QTextDocument *doc = ui->tedit_creation->document();
-    m_highlighter = new CEditorHighlighter(doc);
+    m_highlighter = new CEditorHighlighter(ui->tedit_creation);
     connect(doc, &QTextDocument::contentsChange, this, &Widget_Creation_Content::onContentsChange);
     // F6, F7 and F10 reach openSearch, openSensitiveWords and the note list
     // through the tool actions' key table.
@@ -100,12 +110,16 @@ void Widget_Creation_Content::highlightRange(int end, bool isCurrent)
     if (!m_highlighter->paint(start, m_searchLength, isCurrent ? kCurrentMatch : kOtherMatch))
         return;
     m_highlighted = true;
-    if (isCurrent) {
-        // The view follows the current match.
-        QTextCursor cursor = ui->tedit_creation->textCursor();
-        cursor.setPosition(qMin(end, ui->tedit_creation->document()->characterCount() - 1));
-        ui->tedit_creation->setTextCursor(cursor);
-    }
+    if (isCurrent)
+        followMatch(end);
+}
+
+// The view follows the current match.
+void Widget_Creation_Content::followMatch(int end)
+{
+    QTextCursor cursor = ui->tedit_creation->textCursor();
+    cursor.setPosition(qMin(end, ui->tedit_creation->document()->characterCount() - 1));
+    ui->tedit_creation->setTextCursor(cursor);
 }
 
 // ---- search -----------------------------------------------------------------------------
@@ -135,7 +149,6 @@ void Widget_Creation_Content::onContentsChange(int position, int removed, int ad
 
 void Widget_Creation_Content::searchText(const QString &text)
 {
-    clearHighlights();
     dropMatches();
     m_searchText = text;
     if (!text.isEmpty()) {
@@ -144,12 +157,13 @@ void Widget_Creation_Content::searchText(const QString &text)
         for (int i = plain.indexOf(text, 0, Qt::CaseSensitive); i >= 0;
              i = plain.indexOf(text, i + m_searchLength, Qt::CaseSensitive))
             m_matchEnds.append(i + m_searchLength);
-        if (!m_matchEnds.isEmpty()) {
+        if (!m_matchEnds.isEmpty())
             m_matchedText = plain;
-            for (int i = m_matchEnds.size() - 1; i >= 0; --i)
-                highlightRange(m_matchEnds.at(i), i == 0);
-        }
     }
+    // The old paint gives way to the new in one layout of the text.
+    m_highlighted = m_highlighter->repaint(matchPaints(m_matchEnds, m_searchLength, 0)) > 0;
+    if (m_highlighted)
+        followMatch(m_matchEnds.first());
     focusEditor();
 }
 
@@ -199,12 +213,9 @@ void Widget_Creation_Content::replaceCurrent(const QString &replacement)
         m_matchEnds[i] += shift;
     m_currentMatch -= 1;
     m_matchedText = edit->toPlainText();
-    clearHighlights();
-    if (!m_matchEnds.isEmpty()) {
-        for (int i = 0; i < m_matchEnds.size(); ++i)
-            highlightRange(m_matchEnds.at(i), false);
+    m_highlighted = m_highlighter->repaint(matchPaints(m_matchEnds, m_searchLength, -1)) > 0;
+    if (!m_matchEnds.isEmpty())
         searchStep(2);
-    }
     saveChapter(true);
 }
 
@@ -218,18 +229,9 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                                   tr("yes"), tr("no"));
     if (answer != 0)
         return;
-    // Paint that lies wholly between the first and the last occurrence goes
-    // without a layout of its own: the replacement lays that span out.
-    const QString plain = ui->tedit_creation->toPlainText();
-    const QPair<int, int> painted = m_highlighter->paintedSpan();
-    const int length = m_searchText.length();
-    const int first = plain.indexOf(m_searchText, 0, Qt::CaseSensitive);
-    int last = first;
-    for (int at = first; at >= 0; at = plain.indexOf(m_searchText, at + length, Qt::CaseSensitive))
-        last = at;
-    const bool inside = first >= 0 && painted.first >= first && painted.second <= last + length;
-    m_highlighted = false;
-    m_highlighter->clearAll(!inside);
+    // The paint goes before the text changes: no painted place is carried
+    // through thousands of edits.
+    clearHighlights();
     dropMatches();
     replaceEveryOccurrence(m_searchText, replacement);
     saveChapter(true);
@@ -283,20 +285,23 @@ void Widget_Creation_Content::replaceSensitiveWords(int mode)
 
 void Widget_Creation_Content::highlightSensitiveWords(const QList<T_SensitiveHit *> &hits)
 {
-    if (m_highlighted)
-        clearHighlights();
     Creation_TextEdit *edit = ui->tedit_creation;
+    // Stored positions may no longer fit the text: what lies past its end is skipped.
+    const int documentEnd = edit->document()->characterCount() - 1;
+    QVector<CEditorHighlighter::Paint> paints;
+    paints.reserve(hits.size());
     int firstEnd = -1;
     for (const T_SensitiveHit *hit : hits) {
-        // Stored positions may no longer fit the text: what lies past its end is skipped.
-        if (!m_highlighter->paint(hit->position, hit->length, kSensitiveHit))
+        const int end = qMin(hit->position + hit->length, documentEnd);
+        if (hit->length <= 0 || qMax(hit->position, 0) >= end)
             continue;
-        m_highlighted = true;
-        const int end = qMin(hit->position + hit->length, edit->document()->characterCount() - 1);
+        paints.append({hit->position, hit->length, kSensitiveHit});
         firstEnd = firstEnd < 0 ? end : qMin(firstEnd, end);
     }
-    if (firstEnd >= 0) {
-        m_matchedText = edit->toPlainText();
+    m_matchedText = edit->toPlainText();
+    // All hits in one layout of the text; the old paint gives way.
+    m_highlighted = m_highlighter->repaint(paints) > 0;
+    if (m_highlighted) {
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(firstEnd);
         edit->setTextCursor(cursor);

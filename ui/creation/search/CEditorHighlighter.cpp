@@ -1,110 +1,98 @@
 #include "ui/creation/search/CEditorHighlighter.h"
 
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
-CEditorHighlighter::CEditorHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(document)
+CEditorHighlighter::CEditorHighlighter(QTextEdit *edit)
+    : QObject(edit)
+    , m_edit(edit)
 {
 }
 
 bool CEditorHighlighter::paint(int start, int length, const QColor &background)
 {
-    QTextDocument *doc = document();
-    if (!doc)
-        return false;
-    // The last position is the document's closing paragraph mark.
-    const int end = qMin(start + length, doc->characterCount() - 1);
-    start = qMax(start, 0);
-    if (length <= 0 || start >= end)
-        return false;
-    m_ranges.insert(start, Range{end - start, background});
-    m_longest = qMax(m_longest, end - start);
-    repaintSpan(start, end - start);
-    return true;
+    return paint(QVector<Paint>{Paint{start, length, background}}) == 1;
 }
 
-QPair<int, int> CEditorHighlighter::paintedSpan() const
+int CEditorHighlighter::paint(const QVector<Paint> &paints)
 {
-    if (m_ranges.isEmpty())
-        return qMakePair(0, 0);
-    const int from = m_ranges.firstKey();
-    int to = from;
-    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
-        to = qMax(to, it.key() + it.value().length);
-    return qMakePair(from, to);
+    const int painted = addRanges(paints);
+    if (painted > 0)
+        rebuild();
+    return painted;
 }
 
-void CEditorHighlighter::clearAll(bool relayout)
+int CEditorHighlighter::repaint(const QVector<Paint> &paints)
 {
-    if (m_ranges.isEmpty())
-        return;
-    QTextDocument *doc = document();
-    const int from = paintedSpan().first;
-    int to = paintedSpan().second;
+    const bool hadPaint = !m_ranges.isEmpty();
     m_ranges.clear();
-    m_longest = 0;
-    if (!doc)
+    const int painted = addRanges(paints);
+    if (painted > 0 || hadPaint)
+        rebuild();
+    return painted;
+}
+
+void CEditorHighlighter::clearAll()
+{
+    if (m_ranges.isEmpty())
         return;
-    // The paint goes from every block of the span, and the span is laid out
-    // once: block by block, thousands of matches laid a long chapter out
-    // thousands of times.
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        if (block.layout() && !block.layout()->formats().isEmpty())
-            block.layout()->clearFormats();
+    m_ranges.clear();
+    rebuild();
+}
+
+int CEditorHighlighter::addRanges(const QVector<Paint> &paints)
+{
+    // The last position is the document's closing paragraph mark.
+    const int documentEnd = m_edit->document()->characterCount() - 1;
+    int painted = 0;
+    for (const Paint &paint : paints) {
+        const int start = qMax(paint.start, 0);
+        const int end = qMin(paint.start + paint.length, documentEnd);
+        if (paint.length <= 0 || start >= end)
+            continue;
+        m_ranges.insert(start, Range{end - start, paint.background});
+        ++painted;
     }
-    to = qMin(to, doc->characterCount());
-    if (relayout && to > from)
-        doc->markContentsDirty(from, to - from);
+    return painted;
 }
 
 QColor CEditorHighlighter::backgroundAt(int position) const
 {
-    QTextDocument *doc = document();
-    if (!doc)
-        return QColor();
-    const QTextBlock block = doc->findBlock(position);
-    if (!block.isValid() || !block.layout())
-        return QColor();
-    const int offset = position - block.position();
+    // What the editor draws, the focus line included.
     QColor found;
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length
-            && range.format.hasProperty(QTextFormat::BackgroundBrush))
-            found = range.format.background().color();
+    for (const QTextEdit::ExtraSelection &selection : m_edit->extraSelections()) {
+        if (position >= selection.cursor.selectionStart() && position < selection.cursor.selectionEnd()
+            && selection.format.hasProperty(QTextFormat::BackgroundBrush))
+            found = selection.format.background().color();
     }
     return found;
 }
 
-void CEditorHighlighter::repaintSpan(int start, int length)
+void CEditorHighlighter::setLineSelections(const QList<QTextEdit::ExtraSelection> &line)
 {
-    QTextDocument *doc = document();
-    QTextBlock block = doc->findBlock(start);
-    const int end = start + length;
-    while (block.isValid() && block.position() < end) {
-        rehighlightBlock(block);
-        block = block.next();
-    }
+    m_line = line;
+    show();
 }
 
-void CEditorHighlighter::highlightBlock(const QString &text)
+void CEditorHighlighter::rebuild()
 {
-    if (m_ranges.isEmpty())
-        return;
-    const int blockStart = currentBlock().position();
-    const int blockEnd = blockStart + text.length();
-    auto it = m_ranges.lowerBound(blockStart - m_longest);
-    for (; it != m_ranges.cend() && it.key() < blockEnd; ++it) {
-        const int from = qMax(it.key(), blockStart);
-        const int to = qMin(it.key() + it.value().length, blockEnd);
-        if (from >= to)
-            continue;
-        QTextCharFormat paint;
-        paint.setBackground(it.value().background);
+    m_paint.clear();
+    m_paint.reserve(m_ranges.size());
+    QTextDocument *document = m_edit->document();
+    for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(it.key());
+        selection.cursor.setPosition(it.key() + it.value().length, QTextCursor::KeepAnchor);
+        selection.format.setBackground(it.value().background);
         // Light paint keeps dark letters, so the match reads in dark themes too.
         if (it.value().background.lightness() > 160)
-            paint.setForeground(QColor(0x21, 0x21, 0x21));
-        setFormat(from - blockStart, to - from, paint);
+            selection.format.setForeground(QColor(0x21, 0x21, 0x21));
+        m_paint.append(selection);
     }
+    show();
+}
+
+void CEditorHighlighter::show()
+{
+    m_edit->setExtraSelections(m_line + m_paint);
 }
