@@ -222,6 +222,7 @@ private:
     void asynBackVolumeAdd(const QByteArray &body);
     void asynBackVolumeList(const QByteArray &body);
     void requestVolumeList(const T_Book *book);
+    void askRecycledChapterInfo(const T_Book *book, const QList<T_Chapter> &recycled);
     // Applies a downloaded text; an open chapter with the author's own
     // differing text keeps it and the download becomes a copy.
     bool applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content,

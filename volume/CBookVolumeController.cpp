@@ -169,8 +169,16 @@ void CBookVolumeController::selectedVolume(int index)
 
 void CBookVolumeController::releaseChapter(T_Chapter *chapter)
 {
-    if (chapter && m_chapter == chapter)
+    if (!chapter)
+        return;
+    if (m_chapter == chapter)
         m_chapter = nullptr;
+    // A chapter deleted by a synchronisation leaves the tree with its record.
+    CBookChapterModel *rows = m_volumeModel && m_book && chapter->localBookId == m_book->localId
+                                  ? m_volumeModel->findChapterModel(chapter->localVolumeId)
+                                  : nullptr;
+    if (rows)
+        rows->removeItem(chapter->localId);
 }
 
 QMap<int, int> CBookVolumeController::getChapterOrderMap(int localVolumeId) const

@@ -113,6 +113,10 @@ private:
     // The store refused a change of the tree: the author is told and the
     // tree is drawn again from the book as the store keeps it.
     void refuseChange();
+    // The chapter's record as the model holds it now, by ids: null once a
+    // synchronisation deleted the chapter.
+    T_Chapter *chapterStillHeld(int localBookId, int localChapterId) const;
+    void tellChapterDeleted();
     // Makes the chapter current, remembers it as the book's last edited one
     // and opens it in the editor.
     void openChapter(T_Chapter *chapter);
