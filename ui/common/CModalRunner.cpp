@@ -41,6 +41,7 @@ int CModalRunner::exec(QDialog *dialog)
 void CModalRunner::setHandler(Handler h)
 {
     handler() = std::move(h);
+    loopScene() = nullptr;
 }
 
 void CModalRunner::clearHandler()

@@ -25,6 +25,7 @@ public:
     // handler then gets the dialog and returns its result instead.
     static int exec(QDialog *dialog);
 
+    // Installing a handler ends a loop scene.
     static void setHandler(Handler handler);
     // Clears the handler and the loop scene.
     static void clearHandler();
