@@ -161,6 +161,9 @@ signals:
     // A chapter's record is freed right after this: whatever holds it
     // (editor, tabs, tree) lets go of it.
     void chapterReleasing(T_Book *book, T_Chapter *chapter);
+    // A book's record (with its volumes and chapters) is freed right after
+    // this: whatever holds it (the writing window, the tree) lets go of it.
+    void bookReleasing(int localBookId);
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
     // The import of a text file failed (an InkfarnError); nothing of it stays.

@@ -47,6 +47,7 @@ void CBookVolumeController::followBookJobs()
     connect(books, &CBookJobManager::volumeRefused, this, [this]() { refuseChange(); });
     connect(books, &CBookJobManager::chapterReleasing, this,
             [this](T_Book *, T_Chapter *chapter) { releaseChapter(chapter); });
+    connect(books, &CBookJobManager::bookReleasing, this, &CBookVolumeController::releaseBook);
 }
 
 
@@ -179,6 +180,16 @@ void CBookVolumeController::releaseChapter(T_Chapter *chapter)
                                   : nullptr;
     if (rows)
         rows->removeItem(chapter->localId);
+}
+
+void CBookVolumeController::releaseBook(int localBookId)
+{
+    if (!m_book || m_book->localId != localBookId)
+        return;
+    m_book = nullptr;
+    m_chapter = nullptr;
+    if (m_volumeModel)
+        m_volumeModel->setBook(nullptr);
 }
 
 QMap<int, int> CBookVolumeController::getChapterOrderMap(int localVolumeId) const

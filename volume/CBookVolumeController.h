@@ -51,6 +51,8 @@ public:
     void exportChapter(T_Chapter *chapter);
     // Lets go of a chapter whose record is about to be freed.
     void releaseChapter(T_Chapter *chapter);
+    // Lets go of a book whose record is about to be freed.
+    void releaseBook(int localBookId);
     // The tree follows the book jobs' notifications while it lives.
     void followBookJobs();
     // A volume the jobs made: the open book's tree shows it and opens its name.

@@ -51,11 +51,13 @@ private slots:
     void cleanup();
     void chapterDeletedElsewhereWhileADialogHoldsIt_data();
     void chapterDeletedElsewhereWhileADialogHoldsIt();
+    void bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt();
 
 private:
     // A book whose second chapter the service knows, with a saved version;
     // the writing window open on the first chapter.
     bool writeBookOnTheService(int *localBookId, int *localChapterId);
+    CServiceClient *anotherComputer();
     bool deleteOnAnotherComputer(int bookId, int chapterId);
     bool runSynchronisation();
     // Another computer deletes the chapter and the synchronisation applies
@@ -69,6 +71,7 @@ private:
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_model = CPublicManager::getInstance();
     bool m_deletedMeanwhile = false;
+    QScopedPointer<CServiceClient> m_other;
 };
 
 void TestModalDeletes::initTestCase()
@@ -128,21 +131,28 @@ bool TestModalDeletes::writeBookOnTheService(int *localBookId, int *localChapter
     return CUiManager::getInstance()->currentChapter() == book->chapterList.first();
 }
 
-bool TestModalDeletes::deleteOnAnotherComputer(int bookId, int chapterId)
+// The same author signed in on another computer: a session of its own.
+CServiceClient *TestModalDeletes::anotherComputer()
 {
-    CServiceClient other(m_service.baseUrl());
-    const QJsonObject login = other.post(
+    if (m_other)
+        return m_other.data();
+    auto *other = new CServiceClient(m_service.baseUrl());
+    const QJsonObject login = other->post(
         QStringLiteral("/author/login"),
         {{"phone", kPhone}, {"password", CCommonHelper::passwordDigest(QStringLiteral("write every day"))}});
     const QJsonObject signedIn = login.value(QStringLiteral("content")).toObject();
-    if (login.value(QStringLiteral("code")).toInt() != 200)
-        return false;
-    other.setSession(signedIn.value(QStringLiteral("token")).toString().toLatin1(),
-                     CServiceClient::sessionCode(signedIn.value(QStringLiteral("uid")).toInt(),
-                                                 qint64(login.value(QStringLiteral("server_time")).toDouble())));
-    const QJsonObject deleted = other.post(QStringLiteral("/chapter/delChapter"),
-                                           {{"book_id", QString::number(bookId)},
-                                            {"chapter_id", QString::number(chapterId)}});
+    other->setSession(signedIn.value(QStringLiteral("token")).toString().toLatin1(),
+                      CServiceClient::sessionCode(signedIn.value(QStringLiteral("uid")).toInt(),
+                                                  qint64(login.value(QStringLiteral("server_time")).toDouble())));
+    m_other.reset(other);
+    return other;
+}
+
+bool TestModalDeletes::deleteOnAnotherComputer(int bookId, int chapterId)
+{
+    const QJsonObject deleted = anotherComputer()->post(QStringLiteral("/chapter/delChapter"),
+                                                        {{"book_id", QString::number(bookId)},
+                                                         {"chapter_id", QString::number(chapterId)}});
     return deleted.value(QStringLiteral("code")).toInt() == 200;
 }
 
@@ -243,6 +253,37 @@ void TestModalDeletes::chapterDeletedElsewhereWhileADialogHoldsIt()
     QCOMPARE(rows->getItemById(localChapterId).chapter.localId, 0);
     QVERIFY(CUiManager::getInstance()->currentChapter());
     QCOMPARE(CUiManager::getInstance()->currentChapter()->localBookId, localBookId);
+}
+
+// The book open in the writing window goes to the recycle bin on another
+// computer and is deleted there for good; one synchronisation brings both.
+// No window keeps the freed book: the writing window closes, the tree lets
+// go, and a later change of another book's tree reads nothing freed.
+void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
+{
+    int localBookId = 0;
+    int localChapterId = 0;
+    QVERIFY(writeBookOnTheService(&localBookId, &localChapterId));
+    const int bookId = m_model->getBookByLocalId(localBookId)->bookId;
+    QVERIFY(CUiManager::getInstance()->creation()->isVisible());
+    QCOMPARE(CBookVolumeController::getInstance()->book()->localId, localBookId);
+    CServiceClient *other = anotherComputer();
+    QCOMPARE(other->post(QStringLiteral("/books/deleteBook"), {{"book_id", QString::number(bookId)}})
+                 .value(QStringLiteral("code")).toInt(), 200);
+    QCOMPARE(other->post(QStringLiteral("/books/recycleBook"), {{"book_id", QString::number(bookId)}})
+                 .value(QStringLiteral("code")).toInt(), 200);
+
+    QVERIFY(runSynchronisation());
+    QVERIFY(!m_model->getBookByLocalId(localBookId) && !m_model->getRecycledBookByLocalId(localBookId));
+    QVERIFY(!CUiManager::getInstance()->creation());
+    QVERIFY(!CBookVolumeController::getInstance()->book());
+    QVERIFY(!CUiManager::getInstance()->currentChapter());
+    // Another book's tree changes: the tree compares it with what it shows.
+    TC_Books_AddBook record(QStringLiteral("另一本书"), now(), now(), QString());
+    T_Book *another = CBookJobManager::getInstance()->books_add(record, false);
+    QVERIFY(another);
+    QVERIFY(CBookJobManager::getInstance()->createVolume(another, false));
+    emit CBookJobManager::getInstance()->bookTreeChanged(another);
 }
 
 QTEST_MAIN(TestModalDeletes)
