@@ -12,6 +12,8 @@
 
 #include "manager/CSynDataManager.h"
 #include "ui/common/ZuMessageBox.h"
+#include "ui/creation/Widget_Creation_Left.h"
+#include "ui/creation/Widget_RecycleBin.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookVolumeController.h"
@@ -51,6 +53,7 @@ private slots:
     void cleanup();
     void chapterDeletedElsewhereWhileADialogHoldsIt_data();
     void chapterDeletedElsewhereWhileADialogHoldsIt();
+    void recycleBinQuestionAnsweredAfterTheChapterIsDeletedElsewhere();
     void bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt();
 
 private:
@@ -253,6 +256,42 @@ void TestModalDeletes::chapterDeletedElsewhereWhileADialogHoldsIt()
     QCOMPARE(rows->getItemById(localChapterId).chapter.localId, 0);
     QVERIFY(CUiManager::getInstance()->currentChapter());
     QCOMPARE(CUiManager::getInstance()->currentChapter()->localBookId, localBookId);
+}
+
+// The chapter recycle bin asks before a delete for good; meanwhile another
+// computer deletes the chapter for good and a synchronisation applies it.
+void TestModalDeletes::recycleBinQuestionAnsweredAfterTheChapterIsDeletedElsewhere()
+{
+    int localBookId = 0;
+    int localChapterId = 0;
+    QVERIFY(writeBookOnTheService(&localBookId, &localChapterId));
+    T_Chapter *held = m_model->getChapter(localBookId, localChapterId);
+    const int bookId = held->bookId;
+    const int chapterId = held->chapterId;
+    recycle(held);
+    held = nullptr;
+    QVERIFY(QTest::qWaitFor([] { return count(QStringLiteral("select count(*) from tb_job")) == 0; }, kWaitMs));
+    CBookVolumeController::getInstance()->openRecycleBin();
+    Widget_RecycleBin *bin = CUiManager::getInstance()->creation()->getLeftWidget()->recycleBin();
+    QVERIFY(bin && bin->isVisible());
+    QVERIFY(bin->currentChapter());
+    QCOMPARE(bin->currentChapter()->localId, localChapterId);
+    m_deletedMeanwhile = false;
+    CModalRunner::setLoopScene([&](QDialog *dialog) {
+        deleteMeanwhile(bookId, chapterId);
+        QPushButton *ok = dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"));
+        if (ok && dialog->isVisible())
+            QTest::mouseClick(ok, Qt::LeftButton);
+        return 0;
+    });
+    QTest::mouseClick(bin->findChild<QPushButton *>(QStringLiteral("btnDelete")), Qt::LeftButton);
+
+    QVERIFY(m_deletedMeanwhile);
+    QVERIFY(!m_model->getChapter(localBookId, localChapterId));
+    QCOMPARE(lastTip(), kDeletedElsewhere);
+    QVERIFY(!bin->currentChapter());
+    const auto *list = bin->findChild<QListView *>(QStringLiteral("recycle_listview"));
+    QCOMPARE(list->model()->rowCount(), 0);
 }
 
 // The book open in the writing window goes to the recycle bin on another
