@@ -163,7 +163,7 @@ bool TestModalDeletes::runSynchronisation()
 {
     CJobState::instance()->setSynRunning(false);
     m_jobs->execUserJob();
-    if (!QTest::qWaitFor([] { return CJobState::instance()->isSynRunning(); }, 2000))
+    if (!QTest::qWaitFor([] { return CJobState::instance()->isSynRunning(); }, kWaitMs))
         return false;
     return QTest::qWaitFor(
         [] {
