@@ -402,6 +402,7 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
         m_http->books_recycleBook_asyn(request);
         noteSent(tag);
     }
+    emit bookReleasing(book->localId);
     m_public->deleteRecycledBook(book);
     return queued != QueueResult::Failed;
 }

@@ -161,6 +161,9 @@ signals:
     // A chapter's record is freed right after this: whatever holds it
     // (editor, tabs, tree) lets go of it.
     void chapterReleasing(T_Book *book, T_Chapter *chapter);
+    // A book's record (with its volumes and chapters) is freed right after
+    // this: whatever holds it (the writing window, the tree) lets go of it.
+    void bookReleasing(int localBookId);
     void sig_ImportBookThreadComplete(TC_Books_AddBook *tData);
     void sig_ImportBookStep(T_Book *pBook);
     // The import of a text file failed (an InkfarnError); nothing of it stays.
@@ -222,6 +225,7 @@ private:
     void asynBackVolumeAdd(const QByteArray &body);
     void asynBackVolumeList(const QByteArray &body);
     void requestVolumeList(const T_Book *book);
+    void askRecycledChapterInfo(const T_Book *book, const QList<T_Chapter> &recycled);
     // Applies a downloaded text; an open chapter with the author's own
     // differing text keeps it and the download becomes a copy.
     bool applyDownloadedText(T_Book *book, T_Chapter *chapter, const QString &content,

@@ -219,21 +219,32 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request, const QMap<int, int
                               : CBookModelOps::chapterOrderAfterMove(book, request.localFromChapterId,
                                                                      request.localToVolumeId,
                                                                      request.localToChapterId, request.direction);
+    // The store takes the new places first, from copies; the chapters in
+    // memory follow only once the change is committed, so a refusal leaves
+    // the book as the store holds it.
+    QList<T_Chapter> placed;
+    for (const T_Chapter *chapter : qAsConst(book->chapterList)) {
+        if (!orders.contains(chapter->localId))
+            continue;
+        T_Chapter place = *chapter;
+        if (from != to && chapter == moved) {
+            place.localVolumeId = to->localId;
+            place.volumeId = to->volumeId;
+        }
+        place.orderNum = orders.value(chapter->localId);
+        placed.append(place);
+    }
     // The new order of every chapter and the move's job are one change.
     CStoreTransaction change(m_db);
     bool stored = true;
-    for (T_Chapter *chapter : book->chapterList) {
-        if (!orders.contains(chapter->localId))
-            continue;
-        if (from != to && chapter == moved) {
-            chapter->localVolumeId = to->localId;
-            chapter->volumeId = to->volumeId;
-        }
-        chapter->orderNum = orders.value(chapter->localId);
-        stored = m_db->updateChapterState(chapter) && stored;
+    for (const T_Chapter &place : qAsConst(placed))
+        stored = m_db->updateChapterState(place) && stored;
+    if (tag.syn) {
+        if (!change.commit(stored))
+            return false;
+        CBookModelOps::placeChapters(book, placed);
+        return true;
     }
-    if (tag.syn)
-        return change.commit(stored);
     tag.jobType = JobType::ChapterMove;
     const QJsonObject content{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                               {QStringLiteral("localToVolumeId"), request.localToVolumeId},
@@ -244,6 +255,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request, const QMap<int, int
         stored ? queueJob(book, tag, compactJson(content), request.update_time, 0) : QueueResult::Failed;
     if (!change.commit(stored && queued != QueueResult::Failed))
         return false;
+    CBookModelOps::placeChapters(book, placed);
     if (queued == QueueResult::Queued && tag.bookId >= 1 && request.toVolumeId >= 1 && request.fromChapterId >= 1) {
         m_http->chapter_move_asyn(request);
         noteSent(tag);

@@ -122,6 +122,7 @@ void CBookJobManager::abandonImport(int localBookId)
     if (book) {
         emit bookRowRemoved(book);
         m_public->recycleBook(book);
+        emit bookReleasing(book->localId);
         m_public->deleteRecycledBook(book);
     }
 }

@@ -115,44 +115,61 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
     if (!volume)
         return false;
     tag.volumeId = volume->volumeId;
-    volume->status = request.type;
-    // The volume's state, its chapters' states and the job are one change.
-    CStoreTransaction change(m_db);
-    m_db->requireWrite(m_db->updateVolumeStatus(request), "updateVolumeStatus");
-
+    // A delete takes the volume's live chapters to the recycle bin. The store
+    // is written first, from copies; the book in memory follows only once
+    // the change is committed, so a refusal leaves it as the store holds it.
+    QList<T_Chapter> recycled;
     if (request.type == 0) {
-        const QList<T_Chapter *> live = book->chapterList;
-        for (T_Chapter *chapter : live) {
+        const int recycledAt = int(CCommonHelper::currentServerTime());
+        for (const T_Chapter *chapter : qAsConst(book->chapterList)) {
             if (chapter->localVolumeId != tag.localVolumeId)
                 continue;
-            book->setChapterStatus(chapter, 0);
-            if (chapter->bookId >= 1 && chapter->chapterId >= 1 && !isNotebook(book)) {
-                TC_Chapter_Info info;
-                info.custom.bookId = chapter->bookId;
-                info.custom.chapterId = chapter->chapterId;
-                info.custom.jobType = JobType::ChapterInfo;
-                m_http->chapter_getChapterInfo_asyn(info);
-            }
+            T_Chapter state = *chapter;
+            state.status = 0;
+            state.recycleTime = recycledAt;
+            recycled.append(state);
         }
-        for (T_Chapter *chapter : book->recycleChapterList) {
-            if (chapter->localVolumeId == tag.localVolumeId)
-                m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
-        }
-        book->updateWordNum();
     }
-    if (tag.syn)
-        return change.commit();
-    // A restore reaches the service too, or the service would keep the
-    // volume deleted and hand that back at the next synchronisation.
-    tag.jobType = JobType::VolumeDeleteRestore;
-    const QueueResult queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
-    if (!change.commit(queued != QueueResult::Failed))
+    // The volume's state, its chapters' states and the job are one change.
+    CStoreTransaction change(m_db);
+    bool stored = m_db->updateVolumeStatus(request);
+    for (const T_Chapter &state : qAsConst(recycled))
+        stored = stored && m_db->updateChapterState(state);
+    QueueResult queued = QueueResult::LocalOnly;
+    if (stored && !tag.syn) {
+        // A restore reaches the service too, or the service would keep the
+        // volume deleted and hand that back at the next synchronisation.
+        tag.jobType = JobType::VolumeDeleteRestore;
+        queued = queueJob(book, tag, QString::number(request.type), request.update_time, 0);
+    }
+    if (!change.commit(stored && queued != QueueResult::Failed))
         return false;
+    volume->status = request.type;
+    CBookModelOps::recycleChapters(book, recycled);
+    askRecycledChapterInfo(book, recycled);
+    if (tag.syn)
+        return true;
     if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {
         m_http->volume_del_restore_asyn(request);
         noteSent(tag);
     }
-    return queued != QueueResult::Failed;
+    return true;
+}
+
+// The service's word of each chapter a volume delete took to the bin.
+void CBookJobManager::askRecycledChapterInfo(const T_Book *book, const QList<T_Chapter> &recycled)
+{
+    if (isNotebook(book))
+        return;
+    for (const T_Chapter &chapter : recycled) {
+        if (chapter.bookId < 1 || chapter.chapterId < 1)
+            continue;
+        TC_Chapter_Info info;
+        info.custom.bookId = chapter.bookId;
+        info.custom.chapterId = chapter.chapterId;
+        info.custom.jobType = JobType::ChapterInfo;
+        m_http->chapter_getChapterInfo_asyn(info);
+    }
 }
 
 bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> &orders)

@@ -114,3 +114,31 @@ QMap<int, int> CBookModelOps::chapterOrderAfterMove(const T_Book *book, int loca
     }
     return orders;
 }
+
+void CBookModelOps::placeChapters(T_Book *book, const QList<T_Chapter> &placed)
+{
+    if (!book)
+        return;
+    for (const T_Chapter &place : placed) {
+        T_Chapter *chapter = book->getChapter(place.localId);
+        if (!chapter)
+            continue;
+        chapter->localVolumeId = place.localVolumeId;
+        chapter->volumeId = place.volumeId;
+        chapter->orderNum = place.orderNum;
+    }
+}
+
+void CBookModelOps::recycleChapters(T_Book *book, const QList<T_Chapter> &recycled)
+{
+    if (!book)
+        return;
+    for (const T_Chapter &state : recycled) {
+        T_Chapter *chapter = book->getChapter(state.localId);
+        if (!chapter)
+            continue;
+        book->setChapterStatus(chapter, state.status);
+        chapter->recycleTime = state.recycleTime;
+    }
+    book->updateWordNum();
+}

@@ -1,6 +1,7 @@
 #ifndef CBOOKMODELOPS_H
 #define CBOOKMODELOPS_H
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -28,6 +29,13 @@ public:
     static QMap<int, int> chapterOrderAfterMove(const T_Book *book, int localChapterId,
                                                 int localToVolumeId, int localReferenceId,
                                                 int direction);
+
+    // The book's records take the places (volume and order) the store was
+    // given from these copies; a chapter no longer in the book is skipped.
+    static void placeChapters(T_Book *book, const QList<T_Chapter> &placed);
+    // The book's records take the recycle state the store was given from
+    // these copies: each leaves the live list for the recycled one.
+    static void recycleChapters(T_Book *book, const QList<T_Chapter> &recycled);
 };
 
 #endif // CBOOKMODELOPS_H

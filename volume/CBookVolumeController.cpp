@@ -47,6 +47,7 @@ void CBookVolumeController::followBookJobs()
     connect(books, &CBookJobManager::volumeRefused, this, [this]() { refuseChange(); });
     connect(books, &CBookJobManager::chapterReleasing, this,
             [this](T_Book *, T_Chapter *chapter) { releaseChapter(chapter); });
+    connect(books, &CBookJobManager::bookReleasing, this, &CBookVolumeController::releaseBook);
 }
 
 
@@ -169,8 +170,26 @@ void CBookVolumeController::selectedVolume(int index)
 
 void CBookVolumeController::releaseChapter(T_Chapter *chapter)
 {
-    if (chapter && m_chapter == chapter)
+    if (!chapter)
+        return;
+    if (m_chapter == chapter)
         m_chapter = nullptr;
+    // A chapter deleted by a synchronisation leaves the tree with its record.
+    CBookChapterModel *rows = m_volumeModel && m_book && chapter->localBookId == m_book->localId
+                                  ? m_volumeModel->findChapterModel(chapter->localVolumeId)
+                                  : nullptr;
+    if (rows)
+        rows->removeItem(chapter->localId);
+}
+
+void CBookVolumeController::releaseBook(int localBookId)
+{
+    if (!m_book || m_book->localId != localBookId)
+        return;
+    m_book = nullptr;
+    m_chapter = nullptr;
+    if (m_volumeModel)
+        m_volumeModel->setBook(nullptr);
 }
 
 QMap<int, int> CBookVolumeController::getChapterOrderMap(int localVolumeId) const

@@ -51,6 +51,8 @@ public:
     void exportChapter(T_Chapter *chapter);
     // Lets go of a chapter whose record is about to be freed.
     void releaseChapter(T_Chapter *chapter);
+    // Lets go of a book whose record is about to be freed.
+    void releaseBook(int localBookId);
     // The tree follows the book jobs' notifications while it lives.
     void followBookJobs();
     // A volume the jobs made: the open book's tree shows it and opens its name.
@@ -113,6 +115,10 @@ private:
     // The store refused a change of the tree: the author is told and the
     // tree is drawn again from the book as the store keeps it.
     void refuseChange();
+    // The chapter's record as the model holds it now, by ids: null once a
+    // synchronisation deleted the chapter.
+    T_Chapter *chapterStillHeld(int localBookId, int localChapterId) const;
+    void tellChapterDeleted();
     // Makes the chapter current, remembers it as the book's last edited one
     // and opens it in the editor.
     void openChapter(T_Chapter *chapter);

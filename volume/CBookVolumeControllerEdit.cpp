@@ -194,9 +194,12 @@ void CBookVolumeController::deleteChapter()
                                    tr("Cancel"), 0)
         != 0)
         return;
+    // The question ran an event loop: the chapter is looked up again.
     T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
-    if (!chapter)
+    if (!chapter) {
+        tellChapterDeleted();
         return;
+    }
     const bool wasCurrent = m_chapter && m_chapter->localId == chapter->localId;
     if (wasCurrent)
         saveEditorText();

@@ -8,10 +8,12 @@
 #include "db/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
+#include "manager/CPublicManager.h"
 #include "records/ChapterRecords.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
 #include "volume/CBookChapterModel.h"
@@ -275,6 +277,19 @@ bool CBookVolumeController::importChapter(QString &content)
     return true;
 }
 
+T_Chapter *CBookVolumeController::chapterStillHeld(int localBookId, int localChapterId) const
+{
+    const T_Book *book = m_public->getBookByLocalId(localBookId);
+    if (!book)
+        book = m_public->getRecycledBookByLocalId(localBookId);
+    return book ? book->getChapter(localChapterId) : nullptr;
+}
+
+void CBookVolumeController::tellChapterDeleted()
+{
+    CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+}
+
 void CBookVolumeController::exportChapter(T_Chapter *chapter)
 {
     if (!m_book || isTutorial())
@@ -289,12 +304,21 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
                                   ZuMessageBox::Ok);
         return;
     }
+    const int localBookId = chapter->localBookId;
+    const int localChapterId = chapter->localId;
     const QString suggested = CExportFileName::propose(chapter->name, QStringLiteral("chapter"));
     // Plain UTF-8 text is all this writes, so that is all it offers.
     const QString path = CModalRunner::getSaveFileName(nullptr, tr("save local"), suggested,
                                                        QStringLiteral("Text files(*.txt)"));
     if (path.isEmpty())
         return;
+    // The file dialog ran an event loop, in which a synchronisation may have
+    // deleted the chapter and freed its record.
+    chapter = chapterStillHeld(localBookId, localChapterId);
+    if (!chapter) {
+        tellChapterDeleted();
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         ZuMessageBox::showButtons(nullptr, tr("create failed"), tr("create power"), ZuMessageBox::Ok);

@@ -139,6 +139,10 @@
         <source>Failed to save book information</source>
         <translation>书籍信息保存失败</translation>
     </message>
+    <message>
+        <source>This book was deleted on another device</source>
+        <translation>本书已在其他设备删除</translation>
+    </message>
 </context>
 <context>
     <name>CoverChoice</name>

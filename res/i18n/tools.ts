@@ -31,6 +31,10 @@
         <source>The version could not be restored</source>
         <translation>版本恢复失败，章节内容未改变</translation>
     </message>
+    <message>
+        <source>This chapter was deleted on another device</source>
+        <translation>本章已在其他设备删除</translation>
+    </message>
 </context>
 <context>
     <name>Widget_CompareHint</name>
@@ -104,6 +108,10 @@
     <message>
         <source>The chapter could not be recovered</source>
         <translation>章节恢复失败</translation>
+    </message>
+    <message>
+        <source>This chapter was deleted on another device</source>
+        <translation>本章已在其他设备删除</translation>
     </message>
 </context>
 <context>

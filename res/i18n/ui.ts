@@ -105,5 +105,9 @@
         <source>network error</source>
         <translation>网络连接失败，暂不能进入拼字比赛</translation>
     </message>
+    <message>
+        <source>This book was deleted on another device</source>
+        <translation>本书已在其他设备删除</translation>
+    </message>
 </context>
 </TS>

@@ -124,6 +124,10 @@
         <source>create power</source>
         <translation>没有写入权限</translation>
     </message>
+    <message>
+        <source>This chapter was deleted on another device</source>
+        <translation>本章已在其他设备删除</translation>
+    </message>
 </context>
 <context>
     <name>CBookVolumeModel</name>

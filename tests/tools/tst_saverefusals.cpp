@@ -114,6 +114,8 @@ private slots:
     void exportRefusesAnUnreadableChapter();
     void refusedTreeChangeIsToldAndUndone_data();
     void refusedTreeChangeIsToldAndUndone();
+    void refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored_data();
+    void refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored();
 
 private:
     // The writing window on a new book's chapter, its editor focused as the
@@ -498,6 +500,95 @@ void TestSaveRefusals::refusedTreeChangeIsToldAndUndone()
     // The open chapter stays open with its text.
     QCOMPARE(m_ui->currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), QStringLiteral("正文"));
+}
+
+namespace {
+
+// The chapters of a volume in the order the tree shows them.
+QList<int> treeOrder(int localVolumeId)
+{
+    QList<int> ids;
+    CBookChapterSortModel *proxy =
+        CBookVolumeController::getInstance()->volumeModel()->findChapterSortModel(localVolumeId);
+    for (int row = 0; proxy && row < proxy->rowCount(); ++row)
+        ids << proxy->data(proxy->index(row, 0), 257).toInt();
+    return ids;
+}
+
+// What the book in memory says of its chapters and volumes, against what
+// the store committed: "<id>:<status>:<order>" for each.
+QStringList memoryState(const T_Book *book)
+{
+    QStringList state;
+    for (const QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+        for (const T_Chapter *chapter : *list)
+            state << QStringLiteral("c%1:%2:%3").arg(chapter->localId).arg(chapter->status).arg(chapter->orderNum);
+    }
+    for (const T_Volume *volume : book->volumeList)
+        state << QStringLiteral("v%1:%2").arg(volume->localId).arg(volume->status);
+    state.sort();
+    return state;
+}
+
+QStringList storedState(const T_Book *book)
+{
+    QStringList state;
+    for (const QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
+        for (const T_Chapter *chapter : *list)
+            state << QStringLiteral("c%1:%2:%3").arg(chapter->localId)
+                         .arg(committedText(QStringLiteral("select status from tb_chapter where localId = ?"),
+                                            chapter->localId))
+                         .arg(committedText(QStringLiteral("select orderNum from tb_chapter where localId = ?"),
+                                            chapter->localId));
+    }
+    for (const T_Volume *volume : book->volumeList)
+        state << QStringLiteral("v%1:%2").arg(volume->localId)
+                     .arg(committedText(QStringLiteral("select status from tb_volume where localId = ?"),
+                                        volume->localId));
+    state.sort();
+    return state;
+}
+
+} // namespace
+
+void TestSaveRefusals::refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("volume deleted, the volume refused") << "delete volume" << "before update on tb_volume";
+    QTest::newRow("volume deleted, its chapters refused") << "delete volume" << "before update on tb_chapter";
+    QTest::newRow("chapter moved down") << "move chapter" << "before update on tb_chapter";
+    QTest::newRow("chapter move's job refused") << "move chapter" << "before insert on tb_job";
+}
+
+void TestSaveRefusals::refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    T_Chapter *chapter = openChapter(QStringLiteral("目录如存之书"), QStringLiteral("正文"));
+    QVERIFY(chapter);
+    T_Book *book = content()->currentBook();
+    CBookVolumeController *tree = CBookVolumeController::getInstance();
+    const int volume = chapter->localVolumeId;
+    const int volumesShown = tree->volumeModel()->count();
+    const QList<int> shownOrder = treeOrder(volume);
+    QCOMPARE(shownOrder.size(), 2);
+    QCOMPARE(memoryState(book), storedState(book));
+    QVERIFY(exec(QStringLiteral("create temp trigger refuse_write %1 begin select raise(abort, 'refused'); end")
+                     .arg(refusal)));
+    if (change == QLatin1String("delete volume")) {
+        tree->showMenu(0, QPoint(), volume, 0, 0, 0);
+        tree->deleteVolume();
+    } else {
+        tree->moveChapter(0, volume, 1, volume, true);
+    }
+    QCOMPARE(lastTip(), kTreeRefused);
+    QVERIFY(exec(QStringLiteral("drop trigger temp.refuse_write")));
+    // Memory, tree and store agree: nothing of the change is shown.
+    QCOMPARE(memoryState(book), storedState(book));
+    QCOMPARE(tree->volumeModel()->count(), volumesShown);
+    QCOMPARE(treeOrder(volume), shownOrder);
+    QCOMPARE(m_ui->currentChapter(), chapter);
 }
 
 QTEST_MAIN(TestSaveRefusals)

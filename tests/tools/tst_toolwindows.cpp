@@ -131,6 +131,7 @@ private slots:
     void timeMachineListsComparesAndRestores();
     void timeMachineEmptyAndLegend();
     void timeMachineRefusedRestoreChangesNothing();
+    void timeMachineQuestionOverItAndKeptVersionListed();
 
     void recycleBinDetailsAndEmptyPage();
     void recycleBinDeleteSelectsNeighbour_data();
@@ -353,6 +354,59 @@ void TestToolWindows::timeMachineRefusedRestoreChangesNothing()
     machine.restoreVersion();
     QCOMPARE(chapter->content, QStringLiteral("现在的字"));
     QCOMPARE(jobs(1016) + jobs(1017), edits);
+}
+
+// The restore question opens centred over the time machine wherever that
+// stands, and the text a restore replaced is listed as the newest version
+// at once, the restored version still the one compared.
+void TestToolWindows::timeMachineQuestionOverItAndKeptVersionListed()
+{
+    T_Book *book = newBook(QStringLiteral("居中之书"));
+    T_Chapter *chapter = addChapter(book, QStringLiteral("一章"), QStringLiteral("现在的字"));
+    const int base = now() - 1000;
+    addVersion(chapter, QStringLiteral("更早的字"), base);
+    addVersion(chapter, QStringLiteral("过去的字"), base + 10);
+    openWritingWindow(book);
+    QRect machineFrame;
+    QRect questionFrame;
+    QStringList titlesAfter;
+    QString countAfter;
+    int selectedAfter = -1;
+    CModalRunner::setLoopScene([&](QDialog *dialog) {
+        if (auto *question = qobject_cast<ZuMessageBox *>(dialog)) {
+            questionFrame = question->frameGeometry();
+            return 0;  // "确定"
+        }
+        auto *machine = qobject_cast<Dialog_TimeMachine *>(dialog);
+        if (!machine)
+            return 0;
+        machine->move(machine->pos() + QPoint(173, 91));
+        machineFrame = machine->frameGeometry();
+        auto *list = child<QListView>(machine, "listView");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QTest::mouseClick(button(machine, "btnRestore"), Qt::LeftButton);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            titlesAfter << list->model()->index(row, 0).data().toString();
+        countAfter = child<QLabel>(machine, "labelCount")->text();
+        selectedAfter = machine->selectedIndex();
+        return 0;
+    });
+    Dialog_TimeMachine machine(chapter, nullptr);
+    CModalRunner::exec(&machine);
+    CModalRunner::setHandler([](QDialog *) { return 0; });
+
+    QVERIFY(machineFrame.isValid() && questionFrame.isValid());
+    const QPoint offset = questionFrame.center() - machineFrame.center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("question %1,%2 over machine %3,%4")
+                                                            .arg(questionFrame.center().x()).arg(questionFrame.center().y())
+                                                            .arg(machineFrame.center().x()).arg(machineFrame.center().y())));
+    QCOMPARE(chapter->content, QStringLiteral("更早的字"));
+    QCOMPARE(titlesAfter.size(), 3);
+    QCOMPARE(titlesAfter.at(2), CCommonHelper::secsToDateTime(quint32(base)));
+    QVERIFY(titlesAfter.at(0) != CCommonHelper::secsToDateTime(quint32(base + 10)));
+    QCOMPARE(selectedAfter, 2);
+    QCOMPARE(countAfter, QStringLiteral("版本列表（3/3）"));
 }
 
 // ---- recycle bin ---------------------------------------------------------------

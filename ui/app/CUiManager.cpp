@@ -450,6 +450,24 @@ void CUiManager::releaseChapter(T_Book *book, T_Chapter *chapter)
         closeChapterTabs(chapter->localId);
 }
 
+// The book is freed next (deleted for good, here or on another computer).
+// The writing window keeps it while hidden too, so it goes for good; if the
+// author was writing in it, the bookshelf shows and the author is told.
+void CUiManager::releaseBook(int localBookId)
+{
+    Widget_Creation *window = creation();
+    const T_Book *shown = window ? window->book() : nullptr;
+    if (!shown || shown->localId != localBookId)
+        return;
+    const bool inUse = window->isVisible();
+    qInfo() << "book" << localBookId << "is freed; its writing window closes";
+    if (inUse)
+        showBookshelf();
+    delete window;
+    if (inUse)
+        showInfoTip(tr("This book was deleted on another device"), 2000);
+}
+
 // Not in the constructor: the job managers reach the coordinator while they
 // are made. Until a window exists every forwarder does nothing anyway.
 void CUiManager::followBookJobs()
@@ -465,6 +483,7 @@ void CUiManager::followBookJobs()
     connect(books, &CBookJobManager::bookRowChanged, this, &CUiManager::refreshBook);
     connect(books, &CBookJobManager::chapterTextArrived, this, &CUiManager::chapterContent);
     connect(books, &CBookJobManager::chapterReleasing, this, &CUiManager::releaseChapter);
+    connect(books, &CBookJobManager::bookReleasing, this, &CUiManager::releaseBook);
 }
 
 

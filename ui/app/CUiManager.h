@@ -180,6 +180,7 @@ public:
     bool isChapterOpen(T_Chapter *chapter);
     // A chapter is about to be freed: the editor and its tabs let go of it.
     void releaseChapter(T_Book *book, T_Chapter *chapter);
+    void releaseBook(int localBookId);
     // The shelf's rows and the editor follow the book jobs' notifications
     // from the first window on (once).
     void followBookJobs();

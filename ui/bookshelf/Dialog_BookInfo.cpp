@@ -66,7 +66,6 @@ Dialog_BookInfo::Dialog_BookInfo(QWidget *parent)
     m_listView->setSpacing(int(10 * m_scale));
     m_listView->setMouseTracking(true);
     m_ready = true;
-    m_book = nullptr;
 }
 
 Dialog_BookInfo::~Dialog_BookInfo()
@@ -263,7 +262,6 @@ void Dialog_BookInfo::loadBookInfo(T_Book *book)
         m_ready = true;
         return;
     }
-    m_book = book;
     qDebug() << "book info" << book->localId << book->channelType << book->cateId << book->bookName
              << book->intro << book->localCover;
     m_localBookId = book->localId;
@@ -311,8 +309,14 @@ void Dialog_BookInfo::showCover(const QString &path)
 
 void Dialog_BookInfo::save()
 {
-    if (!m_book)
+    if (m_localBookId < 1)
         return;
+    const T_Book *book = m_publicManager->getBookByLocalId(m_localBookId);
+    if (!book) {
+        CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
+        reject();
+        return;
+    }
     const QString name = m_lineEdit->text().trimmed();
     if (name.isEmpty())
         return;
@@ -323,10 +327,10 @@ void Dialog_BookInfo::save()
     const QString intro = m_textEdit->toPlainText();
     // A book without a channel is shown on the male page; keeping it there
     // is no change.
-    const int shownChannel = m_book->channelType == 2 ? 2 : 1;
-    const bool changed = channel != shownChannel || cateId != m_book->cateId
-                         || name != m_book->bookName || intro != m_book->intro;
-    const bool coverChanged = !m_coverPath.isEmpty() && m_coverPath != m_book->localCover;
+    const int shownChannel = book->channelType == 2 ? 2 : 1;
+    const bool changed = channel != shownChannel || cateId != book->cateId
+                         || name != book->bookName || intro != book->intro;
+    const bool coverChanged = !m_coverPath.isEmpty() && m_coverPath != book->localCover;
     if (!changed && !coverChanged) {
         reject();
         return;

@@ -68,10 +68,11 @@ private:
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     bool m_ready = false;
+    // The book is looked up by its id when saved: a synchronisation in the
+    // dialog's loop may free its record.
     int m_localBookId = -1;
     QString m_coverPath;
     Ui::Dialog_BookInfo *ui = nullptr;
-    T_Book *m_book = nullptr;
     QLabel *m_coverShade = nullptr;
     double m_scale = 1.0;
 

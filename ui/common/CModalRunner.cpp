@@ -4,11 +4,19 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 CModalRunner::Handler &handler()
 {
     static CModalRunner::Handler instance;
+    return instance;
+}
+
+CModalRunner::LoopScene &loopScene()
+{
+    static CModalRunner::LoopScene instance;
     return instance;
 }
 
@@ -23,6 +31,8 @@ int CModalRunner::exec(QDialog *dialog)
 {
     if (!dialog)
         return QDialog::Rejected;
+    if (loopScene())
+        return runLoopScene(dialog);
     if (handler())
         return handler()(dialog);
     return dialog->exec();
@@ -31,16 +41,35 @@ int CModalRunner::exec(QDialog *dialog)
 void CModalRunner::setHandler(Handler h)
 {
     handler() = std::move(h);
+    loopScene() = nullptr;
 }
 
 void CModalRunner::clearHandler()
 {
     handler() = nullptr;
+    loopScene() = nullptr;
 }
 
 bool CModalRunner::hasHandler()
 {
-    return static_cast<bool>(handler());
+    return static_cast<bool>(handler()) || static_cast<bool>(loopScene());
+}
+
+void CModalRunner::setLoopScene(LoopScene scene)
+{
+    loopScene() = std::move(scene);
+}
+
+int CModalRunner::runLoopScene(QDialog *dialog)
+{
+    const LoopScene scene = loopScene();
+    QPointer<QDialog> guarded(dialog);
+    QTimer::singleShot(0, dialog, [guarded, scene]() {
+        const int answer = scene(guarded.data());
+        if (guarded && guarded->isVisible())
+            guarded->done(answer);
+    });
+    return dialog->exec();
 }
 
 QString CModalRunner::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,

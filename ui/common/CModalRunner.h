@@ -12,7 +12,8 @@ class QPoint;
 class QWidget;
 
 // Runs a dialog modally. Every modal run of the program goes through here so
-// that tests can answer a dialog instead of entering its event loop.
+// that tests can answer a dialog, either instead of entering its event loop
+// or from inside the running loop.
 class CModalRunner
 {
 public:
@@ -24,9 +25,21 @@ public:
     // handler then gets the dialog and returns its result instead.
     static int exec(QDialog *dialog);
 
+    // Installing a handler ends a loop scene.
     static void setHandler(Handler handler);
+    // Clears the handler and the loop scene.
     static void clearHandler();
+    // True while a handler or a loop scene answers the dialogs.
     static bool hasHandler();
+
+    // The dialog's own loop runs, as it does for the author, and the scene
+    // gets the dialog once the loop is running: whatever the scene lets
+    // happen meanwhile (a synchronisation, a change from another computer, a
+    // click) happens inside that loop. The dialog then ends with the scene's
+    // answer unless it has ended by itself. Dialogs opened from inside a
+    // scene run the scene again. Takes the place of the handler while set.
+    using LoopScene = std::function<int(QDialog *)>;
+    static void setLoopScene(LoopScene scene);
 
     // The system's dialog for choosing one existing file; an empty text when
     // cancelled. Tests install a chooser in its place.
@@ -50,6 +63,9 @@ public:
     // The system's dialog for choosing a folder (folders only); the installed
     // chooser answers it too, with an empty filter.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+
+private:
+    static int runLoopScene(QDialog *dialog);
 };
 
 #endif // CMODALRUNNER_H

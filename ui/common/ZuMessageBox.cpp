@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 ZuMessageBox::ZuMessageBox(QWidget *parent)
     : QDialog(parent)
@@ -142,6 +143,23 @@ void ZuMessageBox::onButtonClicked()
     }
     const int index = m_customButtons.indexOf(button);
     done(index >= 0 ? index : kRejected);
+}
+
+// Centred over the window it asks about. The base class places a dialog
+// allowing for a window frame, which frameless windows do not have, and so
+// puts the box above and left of the centre.
+void ZuMessageBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || !parentWidget() || testAttribute(Qt::WA_Moved))
+        return;
+    const QWidget *over = parentWidget()->window();
+    if (!over->isVisible())
+        return;
+    QRect box = frameGeometry();
+    box.moveCenter(over->frameGeometry().center());
+    move(box.topLeft());
+    setAttribute(Qt::WA_Moved, false);  // not a position of its own: the next show centres again
 }
 
 void ZuMessageBox::keyPressEvent(QKeyEvent *event)

@@ -295,12 +295,19 @@ void Widget_RecycleBin::deleteCurrent()
     T_Chapter *chapter = currentChapter();
     if (!chapter)
         return;
+    const int askedId = chapter->localId;
     QPointer<Widget_RecycleBin> self(this);
     const bool yes = confirm(tr("Delete"), tr("Delete \"%1\" for good?").arg(chapter->name));
-    if (!self || !yes)
+    if (!self)
         return;
-    chapter = currentChapter();  // the question ran an event loop
-    if (!chapter)
+    // The question ran an event loop, in which a synchronisation may have
+    // deleted or restored the chapter.
+    chapter = recycled(askedId);
+    if (!chapter) {
+        dropLeftChapter(askedId);
+        return;
+    }
+    if (!yes)
         return;
     const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
     const int localId = chapter->localId;
@@ -312,6 +319,18 @@ void Widget_RecycleBin::deleteCurrent()
         m_currentId = 0;  // its record is freed
     m_model->removeChapter(localId);
     selectChapter(recycled(neighbourId));
+}
+
+// A chapter that left the bin while the author was asked: deleted for good
+// on another computer (told), or restored there.
+void Widget_RecycleBin::dropLeftChapter(int localChapterId)
+{
+    if (!m_book || !m_book->getChapter(localChapterId))
+        CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+    if (m_currentId == localChapterId)
+        m_currentId = 0;
+    m_model->removeChapter(localChapterId);
+    selectChapter(m_book ? m_book->recycleChapterList.value(0) : nullptr);
 }
 
 void Widget_RecycleBin::recoverCurrent()

@@ -62,6 +62,7 @@ private:
     void selectChapter(T_Chapter *chapter);
     int rowOfChapter(int localChapterId) const;
     T_Chapter *recycled(int localChapterId) const;
+    void dropLeftChapter(int localChapterId);
     T_Chapter *neighbourOf(const T_Chapter *chapter) const;
     bool deleteChapter(T_Chapter *chapter);
     bool recoverChapter(T_Chapter *chapter);

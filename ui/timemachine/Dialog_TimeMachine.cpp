@@ -5,6 +5,7 @@
 #include "common/TextRules.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CTextDiff.h"
@@ -42,7 +43,6 @@ Widget_CompareHint::~Widget_CompareHint()
 
 Dialog_TimeMachine::Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent)
     : QDialog(parent)
-    , m_chapter(chapter)
     , m_jobs(CJobManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
@@ -52,10 +52,14 @@ Dialog_TimeMachine::Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent)
     setObjectName(QStringLiteral("Dialog_TimeMachine"));
     const QSize size(int(880 * m_scale), int(528 * m_scale));
     setFixedSize(size);
-    if (!m_chapter) {
+    if (!chapter) {
         ui->stackedWidget->setCurrentWidget(ui->page_2);
         return;
     }
+    m_localBookId = chapter->localBookId;
+    m_localChapterId = chapter->localId;
+    m_chapterName = chapter->name;
+    followChapterRemoval();
     prepareChapter();
     loadVersions();
     initUi();
@@ -78,23 +82,68 @@ Dialog_TimeMachine::~Dialog_TimeMachine()
 
 int Dialog_TimeMachine::localChapterId() const
 {
-    return m_chapter ? m_chapter->localId : 0;
+    return m_localChapterId;
 }
 
 QString Dialog_TimeMachine::chapterName() const
 {
-    return m_chapter ? m_chapter->name : QString();
+    const T_Chapter *shown = chapter();
+    return shown ? shown->name : m_chapterName;
+}
+
+T_Book *Dialog_TimeMachine::book() const
+{
+    if (m_localBookId < 1)
+        return nullptr;
+    CPublicManager *model = CPublicManager::getInstance();
+    T_Book *live = model->getBookByLocalId(m_localBookId);
+    return live ? live : model->getRecycledBookByLocalId(m_localBookId);
+}
+
+T_Chapter *Dialog_TimeMachine::chapter() const
+{
+    if (m_closedAsDeleted)
+        return nullptr;
+    const T_Book *owner = book();
+    return owner ? owner->getChapter(m_localChapterId) : nullptr;
+}
+
+void Dialog_TimeMachine::followChapterRemoval()
+{
+    connect(CBookJobManager::getInstance(), &CBookJobManager::chapterReleasing, this,
+            [this](T_Book *, T_Chapter *released) {
+                if (released && released->localId == m_localChapterId)
+                    closeAsDeleted();
+            });
+}
+
+// Whatever the author was asked meanwhile is about a chapter that is gone.
+void Dialog_TimeMachine::closeAsDeleted()
+{
+    if (m_closedAsDeleted)
+        return;
+    m_closedAsDeleted = true;
+    qInfo() << "time machine: chapter" << m_localChapterId << "was deleted meanwhile; closing";
+    for (ZuMessageBox *question : findChildren<ZuMessageBox *>()) {
+        if (question->isVisible())
+            question->reject();
+    }
+    CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+    reject();
 }
 
 // The compare reads the chapter's text in memory: a text never loaded is
 // read from the store, and the open chapter's typing is saved first.
 void Dialog_TimeMachine::prepareChapter()
 {
+    T_Chapter *shown = chapter();
+    if (!shown)
+        return;
     // A refused save leaves the typing in the editor (told by the save);
     // the compare then shows the stored text, which is what a restore keeps.
-    if (CUiServices::editor().currentChapter() == m_chapter && !CUiServices::editor().saveChapter())
+    if (CUiServices::editor().currentChapter() == shown && !CUiServices::editor().saveChapter())
         qWarning() << "time machine: the open chapter's typing is not stored yet";
-    if (!m_chapter->isContentLoaded && !m_jobs->getChapterContent(m_chapter))
+    if (!shown->isContentLoaded && !m_jobs->getChapterContent(shown))
         qWarning() << "time machine: the chapter's text could not be read; the compare shows it empty";
 }
 
@@ -109,7 +158,7 @@ void Dialog_TimeMachine::loadVersions()
 {
     m_selectedIndex = -1;
     clearVersions();
-    if (!m_jobs->getChapterBlades(m_chapter->localId, m_versions))
+    if (!m_jobs->getChapterBlades(m_localChapterId, m_versions))
         return;
     for (const T_ContentBlade *version : qAsConst(m_versions))
         m_titles << CCommonHelper::secsToDateTime(quint32(version->createTime));
@@ -137,16 +186,22 @@ void Dialog_TimeMachine::initUi()
 
 void Dialog_TimeMachine::showEvent(QShowEvent *event)
 {
+    showVersions(0);
+    QDialog::showEvent(event);
+}
+
+// Fills the list from the versions read and compares the one at selected.
+void Dialog_TimeMachine::showVersions(int selected)
+{
     if (m_titles.isEmpty()) {
         ui->stackedWidget->setCurrentWidget(ui->page_2);
-    } else {
-        ui->stackedWidget->setCurrentWidget(ui->page);
-        m_model->setStringList(m_titles);
-        ui->listView->setCurrentIndex(m_model->index(0, 0));
-        ui->labelCount->setText(tr("Version List(%1/%2)").arg(1).arg(m_model->rowCount()));
-        compareVersion(0);
+        return;
     }
-    QDialog::showEvent(event);
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    m_model->setStringList(m_titles);
+    ui->listView->setCurrentIndex(m_model->index(selected, 0));
+    ui->labelCount->setText(tr("Version List(%1/%2)").arg(selected + 1).arg(m_model->rowCount()));
+    compareVersion(selected);
 }
 
 void Dialog_TimeMachine::onVersionSelected(const QModelIndex &index)
@@ -159,11 +214,16 @@ void Dialog_TimeMachine::onVersionSelected(const QModelIndex &index)
 
 void Dialog_TimeMachine::compareVersion(int index)
 {
-    if (index < 0 || index >= m_versions.size() || !m_versions.at(index) || !m_chapter)
+    if (index < 0 || index >= m_versions.size() || !m_versions.at(index) || m_localChapterId < 1)
         return;
+    const T_Chapter *shown = chapter();
+    if (!shown) {
+        closeAsDeleted();
+        return;
+    }
     m_selectedIndex = index;
     const T_ContentBlade *version = m_versions.at(index);
-    const QList<CTextDiff::Diff> diffs = CTextDiff().diff_main(version->content, m_chapter->content, true);
+    const QList<CTextDiff::Diff> diffs = CTextDiff().diff_main(version->content, shown->content, true);
     QString compared;
     for (const CTextDiff::Diff &diff : diffs) {
         switch (diff.operation) {
@@ -194,67 +254,96 @@ void Dialog_TimeMachine::compareVersion(int index)
 
 // Keeps the text that a restore replaces as a version of its own, so that
 // going back in time can itself be undone.
-bool Dialog_TimeMachine::keepCurrentAsVersion()
+bool Dialog_TimeMachine::keepCurrentAsVersion(const T_Chapter &chapter)
 {
     TC_Chapter_ContentBlade request;
-    request.custom.localBookId = m_chapter->localBookId;
-    request.custom.bookId = m_chapter->bookId;
-    request.custom.localChapterId = m_chapter->localId;
-    request.custom.chapterId = m_chapter->chapterId;
+    request.custom.localBookId = chapter.localBookId;
+    request.custom.bookId = chapter.bookId;
+    request.custom.localChapterId = chapter.localId;
+    request.custom.chapterId = chapter.chapterId;
     request.custom.jobType = JobType::ChapterVersionSave;
-    request.content = m_chapter->content;
-    request.chapter_name = m_chapter->name;
+    request.content = chapter.content;
+    request.chapter_name = chapter.name;
     request.create_time = int(CCommonHelper::currentServerTime());
     return m_jobs->chapter_contentBlade(request);
 }
 
+// The row a version read before now has in the list read again; the newest
+// when it fell off the list.
+int Dialog_TimeMachine::rowOfVersion(const T_ContentBlade &version) const
+{
+    for (int row = 0; row < m_versions.size(); ++row) {
+        const T_ContentBlade *listed = m_versions.at(row);
+        if (listed->createTime == version.createTime && listed->content == version.content)
+            return row;
+    }
+    return 0;
+}
+
 void Dialog_TimeMachine::restoreVersion()
 {
-    if (!m_chapter || m_selectedIndex < 0 || m_selectedIndex >= m_versions.size() || !m_versions.at(m_selectedIndex))
+    if (m_selectedIndex < 0 || m_selectedIndex >= m_versions.size() || !m_versions.at(m_selectedIndex))
         return;
+    if (!chapter()) {
+        closeAsDeleted();
+        return;
+    }
     QPointer<Dialog_TimeMachine> self(this);
     const int answer = ZuMessageBox::showQuestion(this, tr("Restore Version"),
                                                   tr("Replace the chapter's text with this version?"), tr("OK"),
                                                   tr("Cancel"), 0);
-    if (!self || answer != 0 || !m_chapter)
+    if (!self || m_closedAsDeleted)
         return;
-    const T_ContentBlade *version = m_versions.at(m_selectedIndex);
+    // The question ran an event loop, in which a synchronisation may have
+    // freed the chapter's record.
+    T_Chapter *shown = chapter();
+    if (!shown) {
+        closeAsDeleted();
+        return;
+    }
+    if (answer != 0)
+        return;
+    const T_ContentBlade version = *m_versions.at(m_selectedIndex);
     // The text a restore replaces must be safe first: the open chapter's
     // typing in the store, and the current text kept as a version.
-    if (CUiServices::editor().currentChapter() == m_chapter && !CUiServices::editor().saveChapter()) {
+    if (CUiServices::editor().currentChapter() == shown && !CUiServices::editor().saveChapter()) {
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
-    const QString previousText = m_chapter->content;
-    const int previousWords = m_chapter->wordCount;
-    if (previousText != version->content && !keepCurrentAsVersion()) {
+    const QString previousText = shown->content;
+    const int previousWords = shown->wordCount;
+    if (previousText != version.content && !keepCurrentAsVersion(*shown)) {
         qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
 
-    m_chapter->content = version->content;
-    m_chapter->calcWordCount();
+    shown->content = version.content;
+    shown->calcWordCount();
     TC_Chapter_Edit_Content request;
-    request.custom.localBookId = m_chapter->localBookId;
-    request.custom.localChapterId = m_chapter->localId;
+    request.custom.localBookId = m_localBookId;
+    request.custom.localChapterId = m_localChapterId;
     request.custom.jobType = JobType::ChapterEditContent;
-    request.content = version->content;
+    request.content = version.content;
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;
     if (!m_jobs->chapter_edit_content(request)) {
-        m_chapter->content = previousText;
-        m_chapter->wordCount = previousWords;
+        shown->content = previousText;
+        shown->wordCount = previousWords;
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
+        showVersions(m_selectedIndex);
         return;
     }
-    T_Book *book = CPublicManager::getInstance()->getBookByLocalId(m_chapter->localBookId);
-    if (book)
-        book->updateWordNum();
-    m_jobs->setBookToTop(book, true);
-    compareVersion(m_selectedIndex);
-    if (CUiServices::editor().currentChapter() == m_chapter)
-        CUiServices::editor().reloadChapter(book, m_chapter);
+    T_Book *owner = book();
+    if (owner)
+        owner->updateWordNum();
+    m_jobs->setBookToTop(owner, true);
+    // The kept text is a version now: the list shows it at once, and the
+    // restored version stays the one compared.
+    loadVersions();
+    showVersions(rowOfVersion(version));
+    if (CUiServices::editor().currentChapter() == shown)
+        CUiServices::editor().reloadChapter(owner, shown);
 }
 
 bool Dialog_TimeMachine::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@ class Dialog_TimeMachine;
 class Widget_CompareHint;
 }
 
+struct T_Book;
 struct T_Chapter;
 struct T_ContentBlade;
 class CJobManager;
@@ -32,6 +33,9 @@ private:
 
 // The saved versions of one chapter: the list, the chosen version, its
 // difference to the current text, and putting a version back.
+// The dialog runs its own event loop, in which a synchronisation can free the
+// chapter's record: it keeps the chapter's ids, looks the record up for each
+// use, and closes with a word to the author once the chapter is gone.
 class Dialog_TimeMachine : public QDialog
 {
     Q_OBJECT
@@ -56,14 +60,23 @@ private:
     void initUi();
     void loadVersions();
     void clearVersions();
+    void showVersions(int selected);
+    int rowOfVersion(const T_ContentBlade &version) const;
     void prepareChapter();
-    bool keepCurrentAsVersion();
+    bool keepCurrentAsVersion(const T_Chapter &chapter);
+    T_Chapter *chapter() const;
+    T_Book *book() const;
+    void followChapterRemoval();
+    void closeAsDeleted();
 
     QStringListModel *m_model = nullptr;
     Widget_CompareHint *m_legend = nullptr;
     QStringList m_titles;
     QList<T_ContentBlade *> m_versions;
-    T_Chapter *m_chapter = nullptr;
+    int m_localBookId = 0;
+    int m_localChapterId = 0;
+    QString m_chapterName;
+    bool m_closedAsDeleted = false;
     CJobManager *m_jobs = nullptr;
     CQssManager *m_qssManager = nullptr;
     int m_selectedIndex = -1;
