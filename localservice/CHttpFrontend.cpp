@@ -295,10 +295,11 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     call.baseUrl = m_baseUrl;
     call.peerAddress = connection->peerAddress();
 
-    m_calls.run(connection, call, [userData, call](CHttpConnection *answered, const TS_ServiceReply &reply) {
+    const QString asked = call.method + QLatin1Char(' ') + call.path;
+    m_calls.run(connection, call, [userData, asked](CHttpConnection *answered, const TS_ServiceReply &reply) {
         answered->respond(200, kJson, envelope(reply, userData));
         // The request log: what was asked and how it was answered.
-        CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+        CServiceLog::writeToFile(QStringLiteral("%1 %2").arg(asked).arg(reply.code));
     });
 }
 
@@ -314,12 +315,13 @@ void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest
         CFormDecoder::decode(request.body, call.params);
     call.baseUrl = m_baseUrl;
     call.peerAddress = connection->peerAddress();
-    m_calls.run(connection, call, [call](CHttpConnection *answered, const TS_ServiceReply &reply) {
+    const QString asked = call.method + QLatin1Char(' ') + call.path;
+    m_calls.run(connection, call, [asked](CHttpConnection *answered, const TS_ServiceReply &reply) {
         QByteArray html = reply.content.toObject().value(QStringLiteral("html")).toString().toUtf8();
         if (reply.code != kCodeOk || html.isEmpty())
             html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1></body></html>")
                        .arg(reply.msg.toHtmlEscaped()).toUtf8();
         answered->respond(200, "text/html; charset=utf-8", html);
-        CServiceLog::writeToFile(QStringLiteral("%1 %2 %3").arg(call.method, call.path).arg(reply.code));
+        CServiceLog::writeToFile(QStringLiteral("%1 %2").arg(asked).arg(reply.code));
     });
 }

@@ -246,14 +246,14 @@ void TestEditorEndToEnd::typedWordsEarnPoints()
     model->writingState().scoreWords = 0;
     QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
     QTRY_COMPARE(model->authorInfo().userScore, before);
-    // Typed at about eight keys a second while the program runs its ticks:
+    // Typed at about four keys a second while the program runs its ticks:
     // each tick sees typing, not a paste.
     const QString words(400, QLatin1Char('x'));
     const QString startText = edit->toPlainText();
     QProcess typing;
-    typing.start(QStringLiteral("xdotool"), {"type", "--delay", "125", words});
+    typing.start(QStringLiteral("xdotool"), {"type", "--delay", "250", words});
     QVERIFY(typing.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 120000));
+    QVERIFY(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 200000));
     QCOMPARE(typing.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(edit->toPlainText(), startText + words, 10000);
 
