@@ -31,6 +31,9 @@
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/bookshelf/Widget_GuideTips.h"
+#include "ui/bookshelf/Widget_NoviceGuide.h"
+#include "manager/CSystemManager.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -161,6 +164,8 @@ private slots:
     void remunerationButtonStoresRate();
 
     void randomNamesFirstShow();
+
+    void writingGuideSpotsItsTargets();
     void randomNameKinds_data();
     void randomNameKinds();
     void randomNameCopyTip_data();
@@ -1201,4 +1206,56 @@ void TestToolWindows::randomNameArrowsAndColours()
 }
 
 QTEST_MAIN(TestToolWindows)
+// ---- first-use guide in the writing window ----------------------------------------
+
+// Each step of the writing window's guide leaves the part it names clear of
+// its dimming, wherever that part stands, and the last step says it ends
+// the guide.
+void TestToolWindows::writingGuideSpotsItsTargets()
+{
+    CSystemManager *system = CSystemManager::getInstance();
+    const int before = system->userGuide;
+    system->userGuide = 5;
+    T_Book *book = newBook(QStringLiteral("引导之书"));
+    addChapter(book, QStringLiteral("第一章"), QStringLiteral("开头"));
+    Widget_Creation *window = openWritingWindow(book);
+    window->resize(1180, 760);
+    QTRY_VERIFY(window->guide() && window->guide()->isVisible());
+    Widget_NoviceGuide *guide = window->guide();
+    QCOMPARE(guide->step(), 6);
+    Widget_Creation_Content *content = window->getContentWidget();
+    const QList<QPair<int, QWidget *>> targets = {
+        {6, child<QWidget>(window->getLeftWidget(), "btn_creation_recycle")},
+        {7, child<QWidget>(window->getLeftWidget(), "stackedWidget")},
+        {8, child<QWidget>(window->getTopWidget(), "btn_creation_setup1")},
+        {9, child<QWidget>(content, "btnPlaneFocus")},
+        {10, child<QWidget>(content, "btnPlaneTool")},
+        {11, child<QWidget>(content, "btn_setMoney")},
+    };
+    QPushButton *next = child<QPushButton>(guide->bubble(), "btnNext");
+    for (const auto &target : targets) {
+        QCOMPARE(guide->step(), target.first);
+        QWidget *part = target.second;
+        QVERIFY(part && part->isVisible());
+        const QString where = QStringLiteral("step %1 (%2)").arg(target.first).arg(part->objectName());
+        // The part's middle, on the overlay alone over white: not dimmed.
+        const QPoint middle = part->mapTo(window, QPoint(part->width() / 2, qMin(part->height() / 2, 12)))
+                              - guide->pos();
+        guide->bubble()->hide();
+        QImage image(guide->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        guide->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        guide->bubble()->show();
+        QVERIFY2(image.pixelColor(middle) == QColor(Qt::white),
+                 qPrintable(where + QStringLiteral(" is dimmed at %1,%2").arg(middle.x()).arg(middle.y())));
+        QTest::mouseClick(next, Qt::LeftButton);
+    }
+    QCOMPARE(guide->step(), 12);
+    QCOMPARE(guide->bubble()->buttonText(), QString::fromUtf8("完成"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QVERIFY(!guide->isVisible());
+    QCOMPARE(system->userGuide, 13);
+    system->userGuide = before;
+}
+
 #include "tst_toolwindows.moc"

@@ -1003,6 +1003,7 @@ bool Widget_Creation_Content::isGamePanelVisible() const
 void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
 {
     relayoutText();
+    placeOutline();
     QTimer::singleShot(100, this, [this]() {
         placeFloatButtons();
         Creation_TextEdit *edit = ui->tedit_creation;
