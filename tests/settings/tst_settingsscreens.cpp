@@ -128,11 +128,11 @@ class TestSettingsScreens : public QObject
         if (!colours.contains(theme))
             return;
         screenshots::settle(settings);
-        const QImage image = settings->grab().toImage();
+        const QImage image = shelf()->grab().toImage();
         for (const char *name : {"widgetUser", "widgetCommon", "widgetSecurity"}) {
             QWidget *section = settings->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY(section);
-            const QPoint corner = section->mapTo(settings, QPoint(section->width() - 4, 4)) * image.devicePixelRatio();
+            const QPoint corner = section->mapTo(shelf(), QPoint(2, 2)) * image.devicePixelRatio();
             QCOMPARE(image.pixelColor(corner).name(), colours.value(theme).name());
         }
     }

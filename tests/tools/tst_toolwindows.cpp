@@ -32,6 +32,8 @@
 #include "support/CRecordingPowerActions.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
+#include <QQuickItem>
+#include <QQuickWidget>
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "manager/CSystemManager.h"
 #include "ui/common/CUiSignals.h"
@@ -1224,23 +1226,36 @@ void TestToolWindows::writingGuideSpotsItsTargets()
     Widget_NoviceGuide *guide = window->guide();
     QCOMPARE(guide->step(), 6);
     Widget_Creation_Content *content = window->getContentWidget();
-    const QList<QPair<int, QWidget *>> targets = {
-        {6, child<QWidget>(window->getLeftWidget(), "btn_creation_recycle")},
-        {7, child<QWidget>(window->getLeftWidget(), "stackedWidget")},
-        {8, child<QWidget>(window->getTopWidget(), "btn_creation_setup1")},
-        {9, child<QWidget>(content, "btnPlaneFocus")},
-        {10, child<QWidget>(content, "btnPlaneTool")},
-        {11, child<QWidget>(content, "btn_setMoney")},
+    // The middle of a part of the window, or of an item of the tree's scene.
+    auto widgetMiddle = [window](QWidget *part) {
+        return part && part->isVisible() ? part->mapTo(window, QPoint(part->width() / 2, qMin(part->height() / 2, 12)))
+                                         : QPoint(-1, -1);
+    };
+    auto sceneMiddle = [window](const char *name) {
+        auto *view = window->getLeftWidget()->findChild<QQuickWidget *>();
+        QQuickItem *item = view && view->rootObject()
+                               ? view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name))
+                               : nullptr;
+        if (!item || !item->isVisible())
+            return QPoint(-1, -1);
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, qMin(item->height() / 2, 12.0)));
+        return view->mapTo(window, at.toPoint());
+    };
+    const QList<QPair<int, QPoint>> targets = {
+        {6, sceneMiddle("btnRecycleBin")},
+        {7, sceneMiddle("listViewVolume")},
+        {8, widgetMiddle(child<QWidget>(window->getTopWidget(), "btn_creation_setup1"))},
+        {9, widgetMiddle(child<QWidget>(content, "btnPlaneFocus"))},
+        {10, widgetMiddle(child<QWidget>(content, "btnPlaneTool"))},
+        {11, widgetMiddle(child<QWidget>(content, "btn_setMoney"))},
     };
     QPushButton *next = child<QPushButton>(guide->bubble(), "btnNext");
     for (const auto &target : targets) {
         QCOMPARE(guide->step(), target.first);
-        QWidget *part = target.second;
-        QVERIFY(part && part->isVisible());
-        const QString where = QStringLiteral("step %1 (%2)").arg(target.first).arg(part->objectName());
+        QVERIFY2(target.second.x() >= 0, qPrintable(QStringLiteral("step %1: its part is not shown").arg(target.first)));
+        const QString where = QStringLiteral("step %1").arg(target.first);
         // The part's middle, on the overlay alone over white: not dimmed.
-        const QPoint middle = part->mapTo(window, QPoint(part->width() / 2, qMin(part->height() / 2, 12)))
-                              - guide->pos();
+        const QPoint middle = target.second - guide->pos();
         guide->bubble()->hide();
         QImage image(guide->size(), QImage::Format_ARGB32);
         image.fill(Qt::white);

@@ -36,6 +36,8 @@
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+#include <QQuickItem>
+#include <QQuickWidget>
 
 namespace {
 const char kGeometryProperty[] = "CG";
@@ -433,8 +435,14 @@ QRect Widget_Creation::guideTarget(int step) const
     QList<QWidget *> parts;
     Widget_Creation_Content *content = getContentWidget();
     switch (step) {
-    case 6: parts << getLeftWidget()->findChild<QWidget *>(QStringLiteral("btn_creation_recycle")); break;
-    case 7: parts << getLeftWidget()->findChild<QWidget *>(QStringLiteral("stackedWidget")); break;
+    case 6: return sceneItemArea("btnRecycleBin");
+    case 7: {
+        // The chapter list: its first rows, as tall as the other spotlights.
+        QRect list = sceneItemArea("listViewVolume");
+        if (!list.isEmpty())
+            list.setHeight(qMin(list.height(), int(48 * m_scale)));
+        return list;
+    }
     case 8: parts << getTopWidget()->findChild<QWidget *>(QStringLiteral("btn_creation_setup1")); break;
     case 9: parts << content->findChild<QWidget *>(QStringLiteral("btnPlaneFocus")); break;
     case 10: parts << content->findChild<QWidget *>(QStringLiteral("btnPlaneTool")); break;
@@ -451,10 +459,20 @@ QRect Widget_Creation::guideTarget(int step) const
             continue;
         area |= QRect(part->mapTo(this, QPoint(0, 0)) - m_guide->pos(), part->size());
     }
-    // The chapter list: its first rows, as tall as the other spotlights.
-    if (step == 7 && !area.isEmpty())
-        area.setHeight(qMin(area.height(), int(48 * m_scale)));
     return area;
+}
+
+QRect Widget_Creation::sceneItemArea(const char *name) const
+{
+    // The tree's buttons and lists are items of its Qt Quick scene.
+    auto *view = getLeftWidget()->findChild<QQuickWidget *>();
+    if (!m_guide || !view || !view->isVisible() || !view->rootObject())
+        return QRect();
+    auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    if (!item || !item->isVisible())
+        return QRect();
+    const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRect(view->mapTo(this, inScene.topLeft().toPoint()) - m_guide->pos(), inScene.size().toSize());
 }
 
 // ---- window events --------------------------------------------------------------------

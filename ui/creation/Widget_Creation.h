@@ -100,6 +100,7 @@ private:
     void showGuide(int step, bool fullScreen);
     void fitGuide();
     QRect guideTarget(int step) const;
+    QRect sceneItemArea(const char *name) const;
     void layOutFullScreen();
     void layOutWindowed();
     void rememberGeometry();

@@ -524,6 +524,9 @@ void Widget_Creation_Content::placeOutline()
     const int panelHeight = height() - (statusBar()->isVisible() ? statusBar()->height() : 0);
     view->setGeometry(width() - panelWidth, 0, panelWidth, panelHeight);
     emit COutlineController::getInstance()->sigHeight(panelHeight);
+    // Above the statistics bar and the floating buttons it covers.
+    if (view->isVisible())
+        view->raise();
 }
 
 void Widget_Creation_Content::openNoteList()
