@@ -23,6 +23,8 @@
 #include "db/CInkfarnDb.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/bookshelf/Dialog_BookInfo.h"
+#include "ui/bookshelf/Dialog_BookRecycle.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/creation/search/Dialog_Search.h"
@@ -94,6 +96,12 @@ Shown build(const QString &which)
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("create book")) {
         shown.owner.reset(new Dialog_CreateBook);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("book recycle bin")) {
+        shown.owner.reset(new Dialog_BookRecycle);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("book information")) {
+        shown.owner.reset(new Dialog_BookInfo);
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("question")) {
         auto *box = new ZuMessageBox(1, QStringLiteral("删除"), QStringLiteral("确定删除这一章吗？"));
@@ -353,6 +361,37 @@ private slots:
                     QVERIFY2(!inWindow(w, window).intersects(inWindow(other, window)),
                              qPrintable(part + " overlaps " + other->objectName()));
                 }
+            }
+        }
+        useDisplayScale(1.0);
+    }
+
+    // Every title bar's close button shows its picture in every theme: the
+    // book dialogs, the tools and the question box.
+    void closeButtonsShowTheirPicture_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char *which : {"book recycle bin", "book information", "create book", "search", "sensitive words",
+                                  "question"})
+            QTest::newRow(which) << QString::fromLatin1(which);
+    }
+    void closeButtonsShowTheirPicture()
+    {
+        QFETCH(QString, which);
+        const struct { int theme; const char *name; } themes[] = {
+            {Style_Light, "light"}, {Style_Dark, "dark"}, {Style_Green, "green"}, {Style_Geek, "geek"}};
+        for (double scale : {1.0, 1.5}) {
+            useDisplayScale(scale);
+            for (const auto &theme : themes) {
+                applyTheme(theme.theme, QString::fromLatin1(theme.name));
+                Shown shown = build(which);
+                QVERIFY(QTest::qWaitForWindowExposed(shown.owner.get()));
+                const QImage shot = shown.window->grab().toImage();
+                QVERIFY(shot.save(QDir(m_outDir).filePath(
+                    QStringLiteral("close-%1-%2-%3.png").arg(which, QLatin1String(theme.name)).arg(scale))));
+                const QString fault = closeButtonFault(shown.window, shot);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 %2 @%3: %4")
+                                                         .arg(which, QLatin1String(theme.name)).arg(scale).arg(fault)));
             }
         }
         useDisplayScale(1.0);
