@@ -1261,6 +1261,9 @@ void TestToolWindows::writingGuideSpotsItsTargets()
         image.fill(Qt::white);
         guide->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         guide->bubble()->show();
+        const QString pictures = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
+        QDir().mkpath(pictures);
+        window->grab().save(QDir(pictures).filePath(QStringLiteral("writing-guide-%1.png").arg(target.first)));
         QVERIFY2(image.pixelColor(middle) == QColor(Qt::white),
                  qPrintable(where + QStringLiteral(" is dimmed at %1,%2").arg(middle.x()).arg(middle.y())));
         QTest::mouseClick(next, Qt::LeftButton);
