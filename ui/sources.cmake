@@ -7,6 +7,7 @@ list(APPEND INKFARN_SOURCES
   ui/common/CWindowTitles.h ui/common/CWindowTitles.cpp
   ui/common/CBaseTitleBar.h ui/common/CBaseTitleBar.cpp ui/common/CBaseTitleBar.ui
   ui/common/ZuMessageBox.h ui/common/ZuMessageBox.cpp ui/common/ZuMessageBox.ui
+  ui/common/CDesignScale.h ui/common/CDesignScale.cpp
   ui/common/CTimerButton.h ui/common/CTimerButton.cpp
   ui/common/widget_tips.h ui/common/widget_tips.cpp ui/common/widget_tips.ui
   ui/common/CTextEdit.h ui/common/CTextEdit.cpp

@@ -9,9 +9,11 @@ Button {
     property int theme: 1
     property color tint: Outline.getTextColor(theme)
     property string iconName: ""
+    // The display scale: the outline's lengths are designed at 1.
+    property real s: typeof outlineCtr !== "undefined" && outlineCtr ? outlineCtr.scale() : 1
     flat: true
-    implicitWidth: iconName !== "" ? 28 : Math.max(28, label.implicitWidth + 12)
-    implicitHeight: 28
+    implicitWidth: iconName !== "" ? 28 * s : Math.max(28 * s, label.implicitWidth + 12 * s)
+    implicitHeight: 28 * s
     contentItem: Item {
         Text {
             id: label
@@ -20,7 +22,7 @@ Button {
             text: button.text
             color: button.tint
             opacity: button.enabled ? 1 : 0.5
-            font.pixelSize: 13
+            font.pixelSize: 13 * s
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -28,15 +30,15 @@ Button {
             objectName: "icon"
             anchors.centerIn: parent
             visible: button.iconName !== ""
-            width: 20
-            height: 20
+            width: 20 * button.s
+            height: 20 * button.s
             sourceSize: Qt.size(40, 40)
             opacity: button.enabled ? 1 : 0.5
             source: button.iconName !== "" ? Outline.iconSource(button.iconName, button.theme) : ""
         }
     }
     background: Rectangle {
-        radius: 4
+        radius: 4 * s
         color: button.hovered || button.checked ? Outline.getMenuBgHColor(button.theme) : "transparent"
     }
 }

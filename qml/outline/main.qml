@@ -12,12 +12,14 @@ Rectangle {
     property int theme: outlineCtr.getTheme()
     property bool checkMode: false
     property int filterType: 0
+    // The display scale: the lengths below are designed at 1.
+    readonly property real s: outlineCtr ? outlineCtr.scale() : 1
     property string shownBookName: outlineCtr.bookName()
     // The controller's check state; the context property is gone while the
     // scene is torn down at exit.
     property int checkState: outlineCtr ? outlineCtr.checkState : Enums.ENUM_UNCHECKED
     color: Outline.getBgColor(theme)
-    radius: 6
+    radius: 6 * s
     border.color: "#26000000"
 
     Connections {
@@ -30,20 +32,20 @@ Rectangle {
     Row {
         id: titleBar
         objectName: "titleBar"
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
-        height: 32
-        spacing: 4
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 * root.s }
+        height: 32 * root.s
+        spacing: 4 * root.s
         OutlineButton { theme: root.theme; objectName: "btnHide"; iconName: "hide"; onClicked: outlineCtr.hide() }
         Text {
             id: labelBookName
             objectName: "labelBookName"
             textFormat: Text.PlainText
             text: root.shownBookName !== "" ? "《" + root.shownBookName + "》" : ""
-            width: titleBar.width - 200
+            width: titleBar.width - 200 * root.s
             elide: Text.ElideRight
             color: Outline.getTextColor(root.theme)
-            font.pixelSize: 14
-            height: 28
+            font.pixelSize: 14 * root.s
+            height: 28 * root.s
             verticalAlignment: Text.AlignVCenter
             MouseArea { anchors.fill: parent; onClicked: booklistPop.open() }
         }
@@ -57,7 +59,7 @@ Rectangle {
     Popup {
         id: booklistPop
         objectName: "booklistPop"
-        x: 40; y: 40; width: 240; height: Math.min(300, bookList.contentHeight + 8)
+        x: 40 * root.s; y: 40 * root.s; width: 240 * root.s; height: Math.min(300 * root.s, bookList.contentHeight + 8 * root.s)
         background: Rectangle { color: Outline.getMenuBgColor(root.theme); radius: 4; border.color: "#26000000" }
         ListView {
             id: bookList
@@ -71,6 +73,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Outline.getMenuTextColor(root.theme)
+                    font.pointSize: 12 * root.s
                 }
                 onClicked: { outlineCtr.toggleBook(bookLocalId); booklistPop.close() }
             }
@@ -80,7 +83,7 @@ Rectangle {
     Popup {
         id: selectItem
         objectName: "selectItem"
-        x: parent.width - 140; y: 40; width: 120; height: 160
+        x: parent.width - 140 * root.s; y: 40 * root.s; width: 120 * root.s; height: 160 * root.s
         background: Rectangle { color: Outline.getMenuBgColor(root.theme); radius: 4 }
         Column {
             anchors.fill: parent
@@ -103,9 +106,9 @@ Rectangle {
         id: checkBar
         objectName: "checkBar"
         visible: root.checkMode
-        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; margins: 8 }
-        height: visible ? 32 : 0
-        spacing: 6
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; margins: 8 * root.s }
+        height: visible ? 32 * root.s : 0
+        spacing: 6 * root.s
         OutlineButton { theme: root.theme; objectName: "btnFinish"; text: "完成"; onClicked: { outlineCtr.checkAll(false); root.checkMode = false } }
         OutlineButton { theme: root.theme; objectName: "btnExport"; text: "导出"; onClicked: outlineCtr.exportAll() }
         OutlineButton { theme: root.theme;
@@ -119,9 +122,9 @@ Rectangle {
     ListView {
         id: outlineList
         objectName: "outlineList"
-        anchors { left: parent.left; right: parent.right; top: checkBar.bottom; bottom: parent.bottom; margins: 8 }
+        anchors { left: parent.left; right: parent.right; top: checkBar.bottom; bottom: parent.bottom; margins: 8 * root.s }
         clip: true
-        spacing: 8
+        spacing: 8 * root.s
         model: outlineModel
         move: Transition { NumberAnimation { properties: "x,y"; duration: 150 } }
         displaced: Transition { NumberAnimation { properties: "x,y"; duration: 150 } }
@@ -137,18 +140,18 @@ Rectangle {
             property int kind: outlineType
             property bool editing: isEdit || localId <= 0
             width: outlineList.width
-            height: column.implicitHeight + 16
-            radius: 4
+            height: column.implicitHeight + 16 * root.s
+            radius: 4 * root.s
             color: Outline.getMenuBgColor(root.theme)
             border.color: Outline.getOutlineLightColor(kind)
             Rectangle { visible: moveLine === 0; color: "#3470FF"; height: 2; width: parent.width; anchors.top: parent.top }
             Rectangle { visible: moveLine === 1; color: "#3470FF"; height: 2; width: parent.width; anchors.bottom: parent.bottom }
             Column {
                 id: column
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
-                spacing: 4
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 * root.s }
+                spacing: 4 * root.s
                 Row {
-                    spacing: 4
+                    spacing: 4 * root.s
                     Repeater {
                         model: [{ name: "btnBook", type: 1, label: "本书" }, { name: "btnStory", type: 2, label: "情节" },
                                 { name: "btnPerson", type: 3, label: "人物" }, { name: "btnOther", type: 4, label: "其他" }]
@@ -207,7 +210,8 @@ Rectangle {
                     id: textArea
                     objectName: "textArea"
                     width: parent.width
-                    height: row.editing || isExpand ? Math.max(80, implicitHeight) : 48
+                    height: row.editing || isExpand ? Math.max(80 * root.s, implicitHeight) : 48 * root.s
+                    font.pointSize: 12 * root.s
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     readOnly: !row.editing
@@ -238,7 +242,7 @@ Rectangle {
                 }
                 Row {
                     visible: row.editing
-                    spacing: 6
+                    spacing: 6 * root.s
                     layoutDirection: Qt.RightToLeft
                     width: parent.width
                     OutlineButton { theme: root.theme;

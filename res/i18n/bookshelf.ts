@@ -70,10 +70,6 @@
         <translation>书籍上右键显示更多功能</translation>
     </message>
     <message>
-        <source>next(4/4)</source>
-        <translation>下一个(4/4)</translation>
-    </message>
-    <message>
         <source>Chapter recycle bin</source>
         <translation>章节回收站</translation>
     </message>
@@ -130,8 +126,8 @@ Ctrl+A全选
 使用快捷键更专注的写作</translation>
     </message>
     <message>
-        <source>next(7/7)</source>
-        <translation>下一个(7/7)</translation>
+        <source>Finish guide</source>
+        <translation>完成</translation>
     </message>
     <message>
         <source>Mouse over the area of the exhale directory</source>

@@ -235,6 +235,35 @@ private slots:
         const QImage bookMenu = shoot(cards->bookMenu(), "bookmenu-" + name);
         QVERIFY(colourCount(bookMenu) > 2);
         QVERIFY2(missingGlyphs(cards->bookMenu()).isEmpty(), qPrintable(missingGlyphs(cards->bookMenu())));
+        {
+            // Every entry's text starts at one x, the last (a label of its own) too.
+            QMenu *menu = cards->bookMenu();
+            const QColor behind = bookMenu.pixelColor(bookMenu.width() / 2, 2 * bookMenu.devicePixelRatio());
+            QList<int> starts;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QRect band = menu->actionGeometry(action);
+                int left = -1;
+                for (int x = band.left() + 1; x < band.right() && left < 0; ++x) {
+                    for (int y = band.top() + 2; y < band.bottom() - 1; ++y) {
+                        const QColor c = bookMenu.pixelColor(QPoint(x, y) * bookMenu.devicePixelRatio());
+                        if (qAbs(c.red() - behind.red()) + qAbs(c.green() - behind.green())
+                                + qAbs(c.blue() - behind.blue()) > 150) {
+                            left = x;
+                            break;
+                        }
+                    }
+                }
+                starts << left;
+            }
+            QVERIFY(starts.size() >= 2 && !starts.contains(-1));
+            const int slack = int(3 * scale);
+            for (int start : qAsConst(starts))
+                QVERIFY2(qAbs(start - starts.first()) <= slack,
+                         qPrintable(QStringLiteral("%1: entry texts start at %2").arg(name)
+                                        .arg([&]() { QStringList xs; for (int x : starts) xs << QString::number(x); return xs.join(','); }())));
+        }
         cards->bookMenu()->hide();
         cards->addMenu()->popup(QPoint(200, 200));
         QVERIFY(colourCount(shoot(cards->addMenu(), "addmenu-" + name)) > 2);

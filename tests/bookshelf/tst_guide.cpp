@@ -85,7 +85,11 @@ private slots:
         QVERIFY(bubble->bubbleSheet().contains(sheetPicture + ".png"));
         QCOMPARE(bubble->size(), QSize(int(218 * s), int(height * s)));
         QVERIFY(!bubble->message().isEmpty());
-        QVERIFY(bubble->buttonText().startsWith(QString::fromUtf8("下一个(")));
+        // The last step of a section says that it ends the guide.
+        if (step == 4 || step == 12)
+            QCOMPARE(bubble->buttonText(), QString::fromUtf8("完成"));
+        else
+            QVERIFY(bubble->buttonText().startsWith(QString::fromUtf8("下一个(")));
 
         // The bubble stands where the table puts it for the size it had.
         QPoint expected;
@@ -114,6 +118,28 @@ private slots:
         const QString file = QDir::temp().filePath(QStringLiteral("inkfarn-guide-%1-%2.png").arg(step).arg(s));
         bubble->show();
         render(guide).save(file);
+    }
+
+    // The window grows under a shown guide (full screen comes after the
+    // guide): the overlay's dimming and the bubble follow the new size.
+    void followsTheWindowsSize()
+    {
+        QWidget window;
+        window.resize(int(800 * s), int(560 * s));
+        Widget_NoviceGuide guide(&window);
+        guide.setFixedSize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        guide.showGuide(15);
+        guide.setFixedSize(int(1280 * s), int(900 * s));
+        QPoint expected;
+        QVERIFY(Widget_NoviceGuide::bubblePosition(15, guide.size(), guide.bubble()->size(), s, &expected));
+        QCOMPARE(guide.bubble()->pos(), expected);
+        guide.bubble()->hide();
+        const QImage image = render(guide);
+        // The pin button's spot near the new bottom edge is clear.
+        QCOMPARE(image.pixelColor(int(24 * s), int(guide.height() - 88 * s)), QColor(Qt::white));
+        QVERIFY(image.pixelColor(image.width() - 3, image.height() - 3) != QColor(Qt::white));
     }
 
     void shortcutsStepHasFiveLines()

@@ -1,11 +1,15 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -19,9 +23,21 @@
 #include "db/CInkfarnDb.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/bookshelf/Dialog_BookInfo.h"
+#include "ui/bookshelf/Dialog_BookRecycle.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/creation/search/Dialog_Search.h"
+#include "ui/creation/search/Widget_SensitiveWords.h"
+#include "ui/creation/Widget_RandomName.h"
+#include "ui/common/ZuMessageBox.h"
+#include "ui/login/Dialog_LoginMain.h"
+#include "ui/login/Dialog_Unlock.h"
+#include "ui/timemachine/Dialog_TimeMachine.h"
+#include "db/DbBookRecords.h"
+#include "manager/CPublicManager.h"
+#include "records/AuthorRecords.h"
+#include <QSqlQuery>
 
 namespace {
 
@@ -53,6 +69,25 @@ struct Shown
     QWidget *window = nullptr;
 };
 
+// Two saved versions of a chapter, so that the time machine lists their times.
+void addVersions(int localChapterId)
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    for (int i = 0; i < 2; ++i) {
+        QSqlQuery insert(QSqlDatabase::database());
+        insert.prepare(QStringLiteral("insert into tb_contentblade(uid,localBookId,localChapterId,bookId,chapterId,"
+                                      "content,wordCount,createTime) values(?,1,?,0,0,?,5,?)"));
+        insert.addBindValue(CPublicManager::getInstance()->authorInfo().uid);
+        insert.addBindValue(localChapterId);
+        insert.addBindValue(QStringLiteral("窗外的雨"));
+        insert.addBindValue(1797000000 + i * 3600);
+        insert.exec();
+    }
+}
+
 Shown build(const QString &which)
 {
     Shown shown;
@@ -61,6 +96,49 @@ Shown build(const QString &which)
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("create book")) {
         shown.owner.reset(new Dialog_CreateBook);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("book recycle bin")) {
+        shown.owner.reset(new Dialog_BookRecycle);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("book information")) {
+        shown.owner.reset(new Dialog_BookInfo);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("question")) {
+        auto *box = new ZuMessageBox(1, QStringLiteral("删除"), QStringLiteral("确定删除这一章吗？"));
+        box->addButton(QStringLiteral("确定"));
+        box->addButton(QStringLiteral("取消"));
+        shown.owner.reset(box);
+        shown.window = box;
+    } else if (which == QLatin1String("long question")) {
+        // Chinese text with Latin words in it, longer than the design height holds.
+        auto *box = new ZuMessageBox(1, QStringLiteral("删除"),
+                                     QStringLiteral("确定要删除《Midnight Harbour Chronicles》的第十二章"
+                                                    "“Lanterns over the Water”吗？删除后可在章节回收站中找回，"
+                                                    "三十天后彻底删除，Inkfarn 不再保留它的任何版本。"));
+        box->addButton(QStringLiteral("确定"));
+        box->addButton(QStringLiteral("取消"));
+        shown.owner.reset(box);
+        shown.window = box;
+    } else if (which == QLatin1String("sign-in")) {
+        shown.owner.reset(new Dialog_LoginMain);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("sensitive words")) {
+        shown.owner.reset(new Widget_SensitiveWords);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("random names")) {
+        shown.owner.reset(new Widget_RandomName);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("lock screen")) {
+        shown.owner.reset(new Dialog_Unlock);
+        shown.window = shown.owner.get();
+    } else if (which == QLatin1String("time machine")) {
+        static T_Chapter chapter;
+        chapter.localId = 987654;
+        chapter.name = QStringLiteral("第一章");
+        chapter.content = QStringLiteral("窗外的雨下了一整夜。");
+        chapter.isContentLoaded = true;
+        addVersions(chapter.localId);
+        shown.owner.reset(new Dialog_TimeMachine(&chapter));
         shown.window = shown.owner.get();
     } else {
         const double s = DPIAdapter::getInstance()->getScale();
@@ -111,8 +189,11 @@ QString whyTextIsCut(QWidget *w)
     if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (!button->text().isEmpty() && fm.horizontalAdvance(button->text()) > button->width())
             return QStringLiteral("text wider than the button");
-        if (!button->text().isEmpty() && fm.height() > button->height())
-            return QStringLiteral("text taller than the button");
+        // The ink of the text, not the line's leading, must fit (its
+        // antialiased edge row may touch the border).
+        if (!button->text().isEmpty() && fm.tightBoundingRect(button->text()).height() > button->height() + 1)
+            return QStringLiteral("text taller than the button (%1 in %2)")
+                .arg(fm.tightBoundingRect(button->text()).height()).arg(button->height());
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         const QRect room = label->contentsRect();
         if (label->wordWrap()) {
@@ -127,6 +208,38 @@ QString whyTextIsCut(QWidget *w)
             return QStringLiteral("text taller than the field");
     }
     return QString();
+}
+
+// The title bar's close button shows its picture: enough of its pixels
+// stand apart from the colour behind it.
+QString closeButtonFault(QWidget *window, const QImage &shot)
+{
+    const QList<QWidget *> buttons = window->findChildren<QWidget *>(QStringLiteral("btn_close_popup"));
+    for (QWidget *button : buttons) {
+        if (!button->isVisibleTo(window))
+            continue;
+        const QRect area(button->mapTo(window, QPoint(0, 0)) * shot.devicePixelRatio(),
+                         button->size() * shot.devicePixelRatio());
+        const QImage part = shot.copy(area);
+        const QColor behind = part.pixelColor(1, 1);
+        int marked = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QColor c = part.pixelColor(x, y);
+                if (qAbs(c.red() - behind.red()) + qAbs(c.green() - behind.green()) + qAbs(c.blue() - behind.blue()) > 90)
+                    ++marked;
+            }
+        }
+        if (marked < part.width() / 2)
+            return QStringLiteral("the close button shows no picture (%1 marked pixels)").arg(marked);
+        return QString();
+    }
+    return QStringLiteral("no close button");
+}
+
+bool hasCloseButton(const QString &which)
+{
+    return which != QLatin1String("sign-in") && !which.startsWith(QLatin1String("guide"));
 }
 
 } // namespace
@@ -157,6 +270,12 @@ private slots:
             {"create book", QSize(390, 430)},
             {"guide", QSize(218, 120)},
             {"guide long", QSize(218, 120)},
+            {"question", QSize(380, 180)},
+            {"sign-in", QSize(882, 505)},
+            {"sensitive words", QSize(372, 308)},
+            {"random names", QSize(618, 478)},
+            {"lock screen", QSize(348, 442)},
+            {"time machine", QSize(880, 528)},
         };
         for (const auto &window : windows) {
             for (double scale : {1.0, 1.5}) {
@@ -192,8 +311,13 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(shown.owner.get()));
             QWidget *window = shown.window;
             const QString where = QStringLiteral("%1 %2").arg(which, QLatin1String(theme.name));
-            QVERIFY(shown.window->grab().save(QDir(m_outDir).filePath(
+            const QImage shot = shown.window->grab().toImage();
+            QVERIFY(shot.save(QDir(m_outDir).filePath(
                 QStringLiteral("%1-%2-%3.png").arg(which, QLatin1String(theme.name)).arg(scale))));
+            if (hasCloseButton(which)) {
+                const QString fault = closeButtonFault(shown.window, shot);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 %2: %3").arg(which, QLatin1String(theme.name), fault)));
+            }
 
             const QSizeF expected = QSizeF(design) * scale;
             QVERIFY2(qAbs(window->width() - expected.width()) <= expected.width() * 0.05
@@ -202,6 +326,18 @@ private slots:
                                     .arg(window->width()).arg(window->height())
                                     .arg(expected.width()).arg(expected.height())));
 
+            if (which == QLatin1String("time machine")) {
+                // Every version's time fits its row.
+                auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+                QVERIFY(list && list->model() && list->model()->rowCount() > 0);
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QString time = list->model()->index(row, 0).data().toString();
+                    const int needed = list->fontMetrics().horizontalAdvance(time) + int(18 * scale);
+                    QVERIFY2(needed <= list->viewport()->width(),
+                             qPrintable(QStringLiteral("%1: \"%2\" needs %3 of %4").arg(where, time).arg(needed)
+                                            .arg(list->viewport()->width())));
+                }
+            }
             const QList<QWidget *> shownParts = parts(window);
             QVERIFY(!shownParts.isEmpty());
             for (QWidget *w : shownParts) {
@@ -211,7 +347,10 @@ private slots:
                          qPrintable(part + " is cut by its parent"));
                 const QString cut = whyTextIsCut(w);
                 QVERIFY2(cut.isEmpty(), qPrintable(part + ": " + cut));
-                if (base.contains(w->objectName()) && !qobject_cast<QLabel *>(w)) {
+                // Labels, check boxes and radio buttons are as tall as their font.
+                const bool fontSized = qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)
+                                       || qobject_cast<QRadioButton *>(w);
+                if (base.contains(w->objectName()) && !fontSized) {
                     const double grown = double(w->height()) / base.value(w->objectName()).height();
                     QVERIFY2(grown >= 0.9 * scale,
                              qPrintable(QStringLiteral("%1 grew only %2 times in height").arg(part).arg(grown)));
@@ -223,6 +362,67 @@ private slots:
                              qPrintable(part + " overlaps " + other->objectName()));
                 }
             }
+        }
+        useDisplayScale(1.0);
+    }
+
+    // Every title bar's close button shows its picture in every theme: the
+    // book dialogs, the tools and the question box.
+    void closeButtonsShowTheirPicture_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char *which : {"book recycle bin", "book information", "create book", "search", "sensitive words",
+                                  "question"})
+            QTest::newRow(which) << QString::fromLatin1(which);
+    }
+    void closeButtonsShowTheirPicture()
+    {
+        QFETCH(QString, which);
+        const struct { int theme; const char *name; } themes[] = {
+            {Style_Light, "light"}, {Style_Dark, "dark"}, {Style_Green, "green"}, {Style_Geek, "geek"}};
+        for (double scale : {1.0, 1.5}) {
+            useDisplayScale(scale);
+            for (const auto &theme : themes) {
+                applyTheme(theme.theme, QString::fromLatin1(theme.name));
+                Shown shown = build(which);
+                QVERIFY(QTest::qWaitForWindowExposed(shown.owner.get()));
+                const QImage shot = shown.window->grab().toImage();
+                QVERIFY(shot.save(QDir(m_outDir).filePath(
+                    QStringLiteral("close-%1-%2-%3.png").arg(which, QLatin1String(theme.name)).arg(scale))));
+                const QString fault = closeButtonFault(shown.window, shot);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 %2 @%3: %4")
+                                                         .arg(which, QLatin1String(theme.name)).arg(scale).arg(fault)));
+            }
+        }
+        useDisplayScale(1.0);
+    }
+
+    // A question longer than the design height: the box keeps its width,
+    // grows downwards and shows every line of the text whole.
+    void longQuestionGrows_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void longQuestionGrows()
+    {
+        QFETCH(double, scale);
+        useDisplayScale(scale);
+        applyTheme(Style_Light, QStringLiteral("light"));
+        Shown shown = build(QStringLiteral("long question"));
+        QVERIFY(QTest::qWaitForWindowExposed(shown.owner.get()));
+        auto *box = qobject_cast<ZuMessageBox *>(shown.window);
+        QVERIFY(box->grab().save(QDir(m_outDir).filePath(QStringLiteral("long question-light-%1.png").arg(scale))));
+        QCOMPARE(box->width(), int(380 * scale));
+        QVERIFY(box->height() > int(180 * scale));
+        QLabel *label = box->textLabel();
+        QVERIFY2(box->rect().contains(inWindow(label, box)), "the text sticks out of the box");
+        const QString cut = whyTextIsCut(label);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        for (QPushButton *button : box->customButtons()) {
+            QVERIFY(box->rect().contains(inWindow(button, box)));
+            QVERIFY(!inWindow(button, box).intersects(inWindow(label, box)));
         }
         useDisplayScale(1.0);
     }

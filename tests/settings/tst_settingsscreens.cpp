@@ -120,11 +120,29 @@ class TestSettingsScreens : public QObject
                                                 .arg(theme).arg(needed).arg(room).arg(text)));
     }
 
+    // The page's own colour behind its sections, as the theme gives it.
+    void checkPageColour(QWidget *settings, const QString &theme)
+    {
+        const QHash<QString, QColor> colours = {{"light", QColor("#FBFBFB")}, {"dark", QColor("#2B2D31")},
+                                                {"green", QColor("#E6F1E4")}, {"geek", QColor("#0E1410")}};
+        if (!colours.contains(theme))
+            return;
+        screenshots::settle(settings);
+        const QImage image = shelf()->grab().toImage();
+        for (const char *name : {"widgetUser", "widgetCommon", "widgetSecurity"}) {
+            QWidget *section = settings->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY(section);
+            const QPoint corner = section->mapTo(shelf(), QPoint(2, 2)) * image.devicePixelRatio();
+            QCOMPARE(image.pixelColor(corner).name(), colours.value(theme).name());
+        }
+    }
+
     void shootBoth(const QString &theme)
     {
         click("btn_setup");
         QWidget *settings = shelf()->getContent()->page(2);
         QVERIFY(settings && settings->isVisible());
+        checkPageColour(settings, theme);
         checkGlyphs(settings, "settings " + theme, 20);
         shoot("page-" + theme);
         signOutQuestion(settings, theme);

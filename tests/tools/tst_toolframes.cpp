@@ -31,6 +31,15 @@
 #include "ui/creation/memo/MemoListWidget.h"
 #include "ui/creation/search/Dialog_Search.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
+#include "manager/CSystemManager.h"
+#include "outline/COutlineController.h"
+#include "ui/bookshelf/Widget_GuideTips.h"
+#include "ui/bookshelf/Widget_NoviceGuide.h"
+#include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/Widget_Creation_Top.h"
+
+#include <QPushButton>
+#include <QQuickWidget>
 
 using namespace toolstest;
 
@@ -79,6 +88,7 @@ private slots:
     void initTestCase();
     void frames_data();
     void frames();
+    void fullScreenAndBack();
     void cleanupTestCase();
 
 private:
@@ -240,6 +250,80 @@ void TestToolFrames::frames()
     QVERIFY(screen.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     QVERIFY2(clear, "the writing window shows black along its edges");
+    delete ui->creation();
+}
+
+// Full screen takes the whole screen for the window and everything in it:
+// the guide's dimming and its spotlight on the pin button, the open outline
+// at the right edge; Escape (and the end of the writing lock) gives the
+// window back the rectangle it had.
+void TestToolFrames::fullScreenAndBack()
+{
+    QVERIFY(useCompositor(true));
+    CQssManager::getInstance()->setStyle(Style_Light);
+    CSystemManager *system = CSystemManager::getInstance();
+    system->userGuide = 13;  // the writing window's section is done, full screen's comes next
+    CUiManager *ui = CUiManager::getInstance();
+    delete ui->creation();
+    Widget_Creation *writing = openWritingWindow(m_book);
+    QVERIFY(QTest::qWaitForWindowExposed(writing));
+    writing->activateWindow();
+    QTRY_VERIFY(writing->isActiveWindow());
+    screenshots::settle(writing);
+    const QRect before = writing->geometry();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QVERIFY(before.size() != screen);
+
+    // The outline, by its key.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : writing, Qt::Key_F3);
+    QQuickWidget *outline = COutlineController::getInstance()->view();
+    QTRY_VERIFY(outline && outline->isVisible());
+
+    auto *fullScreen = writing->getTopWidget()->findChild<QPushButton *>(QStringLiteral("btn_fullscreen"));
+    QVERIFY(fullScreen);
+    QTest::mouseClick(fullScreen, Qt::LeftButton);
+    QTRY_COMPARE(writing->size(), screen);
+    Widget_Creation_Content *content = writing->getContentWidget();
+    QTRY_COMPARE(outline->geometry().right(), content->width() - 1);
+
+    // The full-screen guide covers the screen; its pin step lights the pin button.
+    QTRY_VERIFY(writing->guide() && writing->guide()->isVisible());
+    Widget_NoviceGuide *guide = writing->guide();
+    QCOMPARE(guide->step(), 14);
+    QTRY_COMPARE(guide->size(), screen);
+    auto *next = guide->bubble()->findChild<QPushButton *>(QStringLiteral("btnNext"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(guide->step(), 15);
+    QTRY_VERIFY(guide->bubble()->geometry().bottom() < screen.height());
+    screenshots::settle(writing);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(m_outDir).filePath(QStringLiteral("fullscreen-guide-15-%1.png").arg(m_scaleName))));
+    guide->bubble()->hide();
+    QImage overlay(guide->size(), QImage::Format_ARGB32);
+    overlay.fill(Qt::white);
+    guide->render(&overlay, QPoint(), QRegion(), QWidget::DrawChildren);
+    guide->bubble()->show();
+    QPushButton *pin = writing->lockButton();
+    const QPoint pinMiddle = pin->mapTo(writing, pin->rect().center()) - guide->pos();
+    QCOMPARE(overlay.pixelColor(pinMiddle), QColor(Qt::white));
+    QVERIFY(overlay.pixelColor(overlay.width() - 3, overlay.height() - 3) != QColor(Qt::white));
+    for (int step = 15; step <= 17; ++step)
+        QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_VERIFY(!guide->isVisible());
+    QCOMPARE(system->userGuide, 18);
+
+    // Escape leaves full screen: the window stands where it stood.
+    QTest::keyClick(writing, Qt::Key_Escape);
+    QTRY_VERIFY(!(writing->windowState() & Qt::WindowFullScreen));
+    QTRY_COMPARE(writing->geometry(), before);
+    QTRY_COMPARE(outline->geometry().right(), content->width() - 1);
+
+    // The writing lock's full screen, and its end.
+    ui->setLock(true, false);
+    QTRY_COMPARE(writing->size(), screen);
+    ui->setLock(false, false);
+    QTRY_VERIFY(!(writing->windowState() & Qt::WindowFullScreen));
+    QTRY_COMPARE(writing->geometry(), before);
     delete ui->creation();
 }
 

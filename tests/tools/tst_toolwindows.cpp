@@ -31,6 +31,11 @@
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
+#include "ui/bookshelf/Widget_GuideTips.h"
+#include <QQuickItem>
+#include <QQuickWidget>
+#include "ui/bookshelf/Widget_NoviceGuide.h"
+#include "manager/CSystemManager.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -162,6 +167,8 @@ private slots:
     void remunerationButtonStoresRate();
 
     void randomNamesFirstShow();
+
+    void writingGuideSpotsItsTargets();
     void randomNameKinds_data();
     void randomNameKinds();
     void randomNameCopyTip_data();
@@ -1255,4 +1262,72 @@ void TestToolWindows::randomNameArrowsAndColours()
 }
 
 QTEST_MAIN(TestToolWindows)
+// ---- first-use guide in the writing window ----------------------------------------
+
+// Each step of the writing window's guide leaves the part it names clear of
+// its dimming, wherever that part stands, and the last step says it ends
+// the guide.
+void TestToolWindows::writingGuideSpotsItsTargets()
+{
+    CSystemManager *system = CSystemManager::getInstance();
+    const int before = system->userGuide;
+    system->userGuide = 5;
+    T_Book *book = newBook(QStringLiteral("引导之书"));
+    addChapter(book, QStringLiteral("第一章"), QStringLiteral("开头"));
+    Widget_Creation *window = openWritingWindow(book);
+    window->resize(1180, 760);
+    QTRY_VERIFY(window->guide() && window->guide()->isVisible());
+    Widget_NoviceGuide *guide = window->guide();
+    QCOMPARE(guide->step(), 6);
+    Widget_Creation_Content *content = window->getContentWidget();
+    // The middle of a part of the window, or of an item of the tree's scene.
+    auto widgetMiddle = [window](QWidget *part) {
+        return part && part->isVisible() ? part->mapTo(window, QPoint(part->width() / 2, qMin(part->height() / 2, 12)))
+                                         : QPoint(-1, -1);
+    };
+    auto sceneMiddle = [window](const char *name) {
+        auto *view = window->getLeftWidget()->findChild<QQuickWidget *>();
+        QQuickItem *item = view && view->rootObject()
+                               ? view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name))
+                               : nullptr;
+        if (!item || !item->isVisible())
+            return QPoint(-1, -1);
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, qMin(item->height() / 2, 12.0)));
+        return view->mapTo(window, at.toPoint());
+    };
+    const QList<QPair<int, QPoint>> targets = {
+        {6, sceneMiddle("btnRecycleBin")},
+        {7, sceneMiddle("listViewVolume")},
+        {8, widgetMiddle(child<QWidget>(window->getTopWidget(), "btn_creation_setup1"))},
+        {9, widgetMiddle(child<QWidget>(content, "btnPlaneFocus"))},
+        {10, widgetMiddle(child<QWidget>(content, "btnPlaneTool"))},
+        {11, widgetMiddle(child<QWidget>(content, "btn_setMoney"))},
+    };
+    QPushButton *next = child<QPushButton>(guide->bubble(), "btnNext");
+    for (const auto &target : targets) {
+        QCOMPARE(guide->step(), target.first);
+        QVERIFY2(target.second.x() >= 0, qPrintable(QStringLiteral("step %1: its part is not shown").arg(target.first)));
+        const QString where = QStringLiteral("step %1").arg(target.first);
+        // The part's middle, on the overlay alone over white: not dimmed.
+        const QPoint middle = target.second - guide->pos();
+        guide->bubble()->hide();
+        QImage image(guide->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        guide->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        guide->bubble()->show();
+        const QString pictures = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
+        QDir().mkpath(pictures);
+        window->grab().save(QDir(pictures).filePath(QStringLiteral("writing-guide-%1.png").arg(target.first)));
+        QVERIFY2(image.pixelColor(middle) == QColor(Qt::white),
+                 qPrintable(where + QStringLiteral(" is dimmed at %1,%2").arg(middle.x()).arg(middle.y())));
+        QTest::mouseClick(next, Qt::LeftButton);
+    }
+    QCOMPARE(guide->step(), 12);
+    QCOMPARE(guide->bubble()->buttonText(), QString::fromUtf8("完成"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QVERIFY(!guide->isVisible());
+    QCOMPARE(system->userGuide, 13);
+    system->userGuide = before;
+}
+
 #include "tst_toolwindows.moc"

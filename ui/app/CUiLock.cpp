@@ -174,13 +174,19 @@ void CUiLock::setLock(bool on, bool tip)
     } else {
         restoreOwnExeAuto();
     }
-    m_ui.setWindowFullScreen(on);
+    // Leaving: the window is made an ordinary one first (which makes its
+    // native window again) and then leaves full screen, so that the
+    // rectangle it takes back is not lost with the old native window.
+    if (on)
+        m_ui.setWindowFullScreen(true);
     if (window.data() == static_cast<QWidget *>(m_ui.bookshelf()))
         m_darkRoomApplied = on;
     const bool visible = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (visible)
         window->show();
+    if (!on)
+        m_ui.setWindowFullScreen(false);
     if (tip) {
         const QString text = on ? CUiManager::tr("Client opens locked") : CUiManager::tr("Client close locked");
         QTimer::singleShot(CUiManager::kDeferMs, &m_ui,

@@ -55,11 +55,28 @@ void CUiPlacement::setWindowFullScreen(bool on)
         state = before & ~Qt::WindowFullScreen;
     }
     window->setWindowState(state);
+    if (!on)
+        restoreNormalGeometry(window);
     qInfo() << "window state" << state;
     if (Widget_Bookshelf *bookshelf = m_ui.bookshelf())
         bookshelf->updateFrameState();
     if (Widget_Creation *creation = m_ui.creation())
         creation->setPanelLayout();
+}
+
+void CUiPlacement::restoreNormalGeometry(QWidget *window)
+{
+    // Out of full screen the window takes back the rectangle it had before
+    // (a maximised window is fitted to the screen as ever).
+    if (window->windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized))
+        return;
+    if (m_publicManager->authorInfo().windowSize != 0) {
+        fitWindowToScreen();
+        return;
+    }
+    const QRect normal = window->property(kGeometryProperty).toRect();
+    if (normal.isValid())
+        window->setGeometry(normal);
 }
 
 void CUiPlacement::fitWindowToScreen()

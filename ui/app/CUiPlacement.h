@@ -15,6 +15,8 @@ public:
     void setWindowFullScreen(bool on);
     bool isFullScreen() const;
     void fitWindowToScreen();
+    // The window's rectangle from before full screen, once it has left it.
+    void restoreNormalGeometry(QWidget *window);
     void toggleWindowSize();
     void showMinimized();
     void moveToCenter(QWidget *w, QWidget *over);

@@ -361,7 +361,8 @@ Widget_Bookshelf_Top *Widget_Bookshelf::getTop() const
 
 void Widget_Bookshelf::keepNormalGeometry()
 {
-    if (m_publicManager->authorInfo().windowSize == 0)
+    // The full-screen rectangle (the dark room) is not the author's window.
+    if (m_publicManager->authorInfo().windowSize == 0 && !(windowState() & Qt::WindowFullScreen))
         setProperty(kGeometryProperty, geometry());
 }
 

@@ -60,7 +60,7 @@ void Widget_NoviceGuide::texts(int step, QString *message, QString *button) cons
     case 1: *message = tr("edit user info"); *button = tr("next(1/4)"); break;
     case 2: *message = tr("synchronous storage"); *button = tr("next(2/4)"); break;
     case 3: *message = tr("Theme Settings"); *button = tr("next(3/4)"); break;
-    case 4: *message = tr("Books on the right"); *button = tr("next(4/4)"); break;
+    case 4: *message = tr("Books on the right"); *button = tr("Finish guide"); break;
     case 6: *message = tr("Chapter recycle bin"); *button = tr("next(1/7)"); break;
     case 7:
         *message = tr("Right-click on the call out menu list,Double-click to modify the name");
@@ -70,11 +70,11 @@ void Widget_NoviceGuide::texts(int step, QString *message, QString *button) cons
     case 9: *message = tr("Select focus mode"); *button = tr("next(4/7)"); break;
     case 10: *message = tr("Text editing style"); *button = tr("next(5/7)"); break;
     case 11: *message = tr("Payment reference Settings"); *button = tr("next(6/7)"); break;
-    case 12: *message = tr("Shortcut Ctrl + Z"); *button = tr("next(7/7)"); break;
+    case 12: *message = tr("Shortcut Ctrl + Z"); *button = tr("Finish guide"); break;
     case 14: *message = tr("Mouse over the area of the exhale directory"); *button = tr("next(1/4)"); break;
     case 15: *message = tr("Click the button to lock the directory"); *button = tr("next(2/4)"); break;
     case 16: *message = tr("The mouse slides over the navigation bar"); *button = tr("next(3/4)"); break;
-    case 17: *message = tr("Esc exit full screen"); *button = tr("next(4/4)"); break;
+    case 17: *message = tr("Esc exit full screen"); *button = tr("Finish guide"); break;
     default: message->clear(); button->clear(); break;
     }
 }
@@ -145,14 +145,42 @@ void Widget_NoviceGuide::showGuide(int step)
     }
     QString message;
     QString button;
-    QPoint position;
     if (step >= 1 && step <= 17) {
         texts(step, &message, &button);
-        if (bubblePosition(step, size(), m_bubble->size(), m_scale, &position))
-            m_bubble->move(position);
+        placeBubble();
     }
     m_bubble->setGuide(step, message, button);
+    // The step's bubble may have another height: placed again with it.
+    placeBubble();
     m_bubble->raise();
+    update();
+}
+
+void Widget_NoviceGuide::placeBubble()
+{
+    QPoint position;
+    if (m_bubble && m_step >= 1 && m_step <= 17
+        && bubblePosition(m_step, size(), m_bubble->size(), m_scale, &position))
+        m_bubble->move(position);
+}
+
+QRectF Widget_NoviceGuide::hole() const
+{
+    if (!dimsAnything(m_step))
+        return QRectF();
+    const QRectF design = highlight(m_step, size(), m_scale);
+    if (design.isEmpty() || !m_targets)
+        return design;
+    const QRect target = m_targets(m_step);
+    return target.isEmpty() ? design : QRectF(target);
+}
+
+void Widget_NoviceGuide::resizeEvent(QResizeEvent *event)
+{
+    // The window changed size under the guide (full screen comes after the
+    // guide is shown): the bubble follows, the dimming is painted anew.
+    QWidget::resizeEvent(event);
+    placeBubble();
     update();
 }
 
@@ -189,10 +217,10 @@ void Widget_NoviceGuide::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QPainterPath dimmed;
     dimmed.addRect(QRectF(rect()));
-    const QRectF hole = highlight(m_step, size(), m_scale);
-    if (!hole.isEmpty()) {
+    const QRectF spot = hole();
+    if (!spot.isEmpty()) {
         QPainterPath cut;
-        cut.addRect(hole);
+        cut.addRect(spot);
         dimmed = dimmed.subtracted(cut);
     }
     painter.fillPath(dimmed, QBrush(m_colour));

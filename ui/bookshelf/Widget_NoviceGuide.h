@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 class CQssManager;
 class CSystemManager;
 class Widget_GuideTips;
@@ -24,6 +26,12 @@ public:
     ~Widget_NoviceGuide() override;
 
     void showGuide(int step);
+    // The window's own parts a step is about, in the overlay's coordinates
+    // (an empty rectangle: the step's design area).
+    using TargetFinder = std::function<QRect(int step)>;
+    void setTargetFinder(TargetFinder finder) { m_targets = std::move(finder); }
+    // The area the overlay leaves undimmed at the step shown.
+    QRectF hole() const;
 
     // Where the bubble of a step goes; false when the step does not move it.
     static bool bubblePosition(int step, const QSize &overlay, const QSize &bubble, double scale,
@@ -42,15 +50,18 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onNext(int next);
     void onSkip(int cur);
     void texts(int step, QString *message, QString *button) const;
+    void placeBubble();
 
     CSystemManager *m_systemManager = nullptr;
     CQssManager *m_qssManager = nullptr;
     Widget_GuideTips *m_bubble = nullptr;
+    TargetFinder m_targets;
     QColor m_colour;
     int m_step = 0;
     double m_scale = 1.0;

@@ -4,10 +4,12 @@
 #include "ui/common/CModalRunner.h"
 #include "ui_ZuMessageBox.h"
 #include "ui/common/CFramelessWindow.h"
+#include "ui/common/CDesignScale.h"
 
 #include <QCloseEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -37,7 +39,8 @@ void ZuMessageBox::setUp()
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("ZuMessageBox"));
-    setFixedSize(380, 180);
+    CDesignScale::apply(this, ui->MessageBoxBg);
+    setFixedSize(CDesignScale::px(kDesignWidth), CDesignScale::px(kDesignHeight));
 
     m_frameless = CFramelessWindow::frame(this, ui->MessageBoxBg, Qt::Tool | Qt::NoDropShadowWindowHint);
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(ui->MessageBoxBg->graphicsEffect()))
@@ -68,7 +71,7 @@ QPushButton *ZuMessageBox::createButton(const QString &text)
 {
     auto *button = new QPushButton(text, this);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(92, 30);
+    button->setFixedSize(CDesignScale::px(92), CDesignScale::px(30));
     const bool negative = text == tr("No") || text == tr("Cancel") || text == tr("Discard");
     button->setObjectName(negative ? QStringLiteral("btnCancel") : QStringLiteral("btnConfirm"));
     ui->buttonLayout->addWidget(button);
@@ -150,6 +153,7 @@ void ZuMessageBox::onButtonClicked()
 // puts the box above and left of the centre.
 void ZuMessageBox::showEvent(QShowEvent *event)
 {
+    fitHeightToText();
     QDialog::showEvent(event);
     if (event->spontaneous() || !parentWidget() || testAttribute(Qt::WA_Moved))
         return;
@@ -160,6 +164,19 @@ void ZuMessageBox::showEvent(QShowEvent *event)
     box.moveCenter(over->frameGeometry().center());
     move(box.topLeft());
     setAttribute(Qt::WA_Moved, false);  // not a position of its own: the next show centres again
+}
+
+void ZuMessageBox::fitHeightToText()
+{
+    // A long question takes more lines than the design height holds: the box
+    // grows downwards rather than cutting its text, and never shrinks below
+    // the design height.
+    ensurePolished();
+    QLayout *outer = layout();
+    if (!outer || !outer->hasHeightForWidth())
+        return;
+    const int needed = outer->totalHeightForWidth(width());
+    setFixedHeight(qMax(CDesignScale::px(kDesignHeight), needed));
 }
 
 void ZuMessageBox::keyPressEvent(QKeyEvent *event)

@@ -91,8 +91,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int kDesignWidth = 380;
+    static constexpr int kDesignHeight = 180;
+    void fitHeightToText();
     void setUp();
     QPushButton *createButton(const QString &text);
     static QString standardButtonText(ZuStandardButton button);

@@ -36,6 +36,8 @@
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+#include <QQuickItem>
+#include <QQuickWidget>
 
 namespace {
 const char kGeometryProperty[] = "CG";
@@ -402,10 +404,22 @@ bool Widget_Creation::eventFilter(QObject *watched, QEvent *event)
 
 void Widget_Creation::showGuide(int step, bool fullScreen)
 {
-    if (!m_guide)
+    if (!m_guide) {
         m_guide = new Widget_NoviceGuide(this);
+        m_guide->setTargetFinder([this](int at) { return guideTarget(at); });
+    }
+    m_guideFullScreen = fullScreen;
+    fitGuide();
     m_guide->showGuide(step);
-    if (fullScreen) {
+    m_guide->show();
+    m_guide->raise();
+}
+
+void Widget_Creation::fitGuide()
+{
+    if (!m_guide)
+        return;
+    if (m_guideFullScreen) {
         m_guide->setFixedSize(size());
         m_guide->move(0, 0);
     } else {
@@ -413,8 +427,52 @@ void Widget_Creation::showGuide(int step, bool fullScreen)
         m_guide->setFixedSize(width() - 2 * margin, height() - 2 * margin);
         m_guide->move(margin, margin);
     }
-    m_guide->show();
-    m_guide->raise();
+}
+
+QRect Widget_Creation::guideTarget(int step) const
+{
+    // The part each step is about, where it stands now.
+    QList<QWidget *> parts;
+    Widget_Creation_Content *content = getContentWidget();
+    switch (step) {
+    case 6: return sceneItemArea("btnRecycleBin");
+    case 7: {
+        // The chapter list: its first rows, as tall as the other spotlights.
+        QRect list = sceneItemArea("listViewVolume");
+        if (!list.isEmpty())
+            list.setHeight(qMin(list.height(), int(48 * m_scale)));
+        return list;
+    }
+    case 8: parts << getTopWidget()->findChild<QWidget *>(QStringLiteral("btn_creation_setup1")); break;
+    case 9: parts << content->findChild<QWidget *>(QStringLiteral("btnPlaneFocus")); break;
+    case 10: parts << content->findChild<QWidget *>(QStringLiteral("btnPlaneTool")); break;
+    case 11:
+        parts << content->findChild<QWidget *>(QStringLiteral("btn_setMoney"))
+              << content->findChild<QWidget *>(QStringLiteral("lb_money"));
+        break;
+    case 15: parts << m_lockButton; break;
+    default: break;
+    }
+    QRect area;
+    for (QWidget *part : qAsConst(parts)) {
+        if (!part || !part->isVisible() || !m_guide)
+            continue;
+        area |= QRect(part->mapTo(this, QPoint(0, 0)) - m_guide->pos(), part->size());
+    }
+    return area;
+}
+
+QRect Widget_Creation::sceneItemArea(const char *name) const
+{
+    // The tree's buttons and lists are items of its Qt Quick scene.
+    auto *view = getLeftWidget()->findChild<QQuickWidget *>();
+    if (!m_guide || !view || !view->isVisible() || !view->rootObject())
+        return QRect();
+    auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    if (!item || !item->isVisible())
+        return QRect();
+    const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRect(view->mapTo(this, inScene.topLeft().toPoint()) - m_guide->pos(), inScene.size().toSize());
 }
 
 // ---- window events --------------------------------------------------------------------
@@ -448,7 +506,9 @@ void Widget_Creation::keyPressEvent(QKeyEvent *event)
 
 void Widget_Creation::rememberGeometry()
 {
-    if (m_publicManager->authorInfo().windowSize == 0)
+    // The full-screen rectangle is not the author's window: leaving full
+    // screen gives the window back the rectangle it had before.
+    if (m_publicManager->authorInfo().windowSize == 0 && !(windowState() & Qt::WindowFullScreen))
         setProperty(kGeometryProperty, geometry());
 }
 
@@ -468,6 +528,8 @@ void Widget_Creation::resizeEvent(QResizeEvent *event)
     m_lockButton->show();
     m_lockButton->raise();
     CSpellingBeeManager::getInstance()->refreshGameWindow();
+    if (m_guide && m_guide->isVisible())
+        fitGuide();
     if (m_systemManager->userGuide < kGuideWindowedStart) {
         QTimer::singleShot(kGuideDelayMs, this, [this]() {
             if (m_systemManager->userGuide < kGuideWindowedStart)
@@ -504,13 +566,11 @@ void Widget_Creation::openOutline()
     if (!m_book)
         return;
     COutlineController *outline = COutlineController::getInstance();
-    QWidget *content = getContentWidget();
+    Widget_Creation_Content *content = getContentWidget();
     QWidget *view = outline->getView();
     view->setParent(content);
-    const int width = qMin(int(362 * m_scale), content->width());
-    view->setGeometry(content->width() - width, 0, width, content->height());
     outline->addAllItem(m_book);
-    outline->setHeight(content->height());
+    content->placeOutline();
     view->show();
     view->raise();
     view->setFocus(Qt::ShortcutFocusReason);

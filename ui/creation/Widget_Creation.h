@@ -98,6 +98,9 @@ private:
     void slideLeftOut();
     void slideTopOut();
     void showGuide(int step, bool fullScreen);
+    void fitGuide();
+    QRect guideTarget(int step) const;
+    QRect sceneItemArea(const char *name) const;
     void layOutFullScreen();
     void layOutWindowed();
     void rememberGeometry();
@@ -120,6 +123,7 @@ private:
     bool m_leftDocked = true;
     T_Book *m_book = nullptr;
     QPointer<Widget_NoviceGuide> m_guide;
+    bool m_guideFullScreen = false;
     double m_scale = 1.0;
     Ui::Widget_Creation *ui;
 };

@@ -1008,6 +1008,7 @@ bool Widget_Creation_Content::isGamePanelVisible() const
 void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
 {
     relayoutText();
+    placeOutline();
     QTimer::singleShot(100, this, [this]() {
         placeFloatButtons();
         Creation_TextEdit *edit = ui->tedit_creation;

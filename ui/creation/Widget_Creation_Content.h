@@ -154,6 +154,8 @@ public:
     Widget_Creation_Plane2_1 *plane2_1() const;
     int hoveredItemId() const { return m_hoveredId; }
     void openOutline();
+    // Places an open outline at the right edge, over the text area's height.
+    void placeOutline();
     void openRandomName();
     void openWritingLock();
     void openWritingSettings();

@@ -11,6 +11,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "outline/COutlineController.h"
+#include <QQuickWidget>
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
@@ -311,6 +312,7 @@ void Widget_Creation_Content::placeFloatButtons()
         button->show();
     }
     placeOverlays();
+    placeOutline();
 }
 
 void Widget_Creation_Content::placeOverlays()
@@ -501,8 +503,7 @@ void Widget_Creation_Content::openOutline()
         return;
     outline->addAllItem(m_book);
     view->setParent(this);
-    emit outline->sigHeight(height() - statusBar()->height());
-    view->move(int(width() - 362 * m_scale), 0);
+    placeOutline();
     view->show();
     view->raise();
     view->activateWindow();
@@ -511,6 +512,22 @@ void Widget_Creation_Content::openOutline()
         m_outlineBall->hide();
 }
 
+
+void Widget_Creation_Content::placeOutline()
+{
+    // The outline stands at the right edge over the full height of the text
+    // area, wherever that edge is now (full screen moves it).
+    QQuickWidget *view = COutlineController::getInstance()->view();
+    if (!view || view->parentWidget() != this)
+        return;
+    const int panelWidth = qMin(int(362 * m_scale), width());
+    const int panelHeight = height() - (statusBar()->isVisible() ? statusBar()->height() : 0);
+    view->setGeometry(width() - panelWidth, 0, panelWidth, panelHeight);
+    emit COutlineController::getInstance()->sigHeight(panelHeight);
+    // Above the statistics bar and the floating buttons it covers.
+    if (view->isVisible())
+        view->raise();
+}
 
 void Widget_Creation_Content::openNoteList()
 {

@@ -7,6 +7,7 @@
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CToolWindowSkin.h"
+#include "ui/common/CDesignScale.h"
 #include "ui_Float_Tips.h"
 #include "ui_Widget_RandomName.h"
 #include "ui/common/CFramelessWindow.h"
@@ -175,6 +176,7 @@ void Widget_RandomName::initUi()
 {
     setObjectName(QStringLiteral("Widget_RandomName"));
     setWindowFlags(windowFlags() | Qt::Dialog);
+    CDesignScale::apply(this, ui->Widget_RandomName_Bg);
     CToolWindowSkin::setUpFrame(this, ui->Widget_RandomName_Bg, ui->widgetTitle, tr("RandomName"), QSize(618, 478));
     for (QWidget *line : {ui->lineLeft, ui->lineRight}) {
         line->setObjectName(QStringLiteral("CommonLine"));

@@ -14,6 +14,7 @@
 #include "ui/login/Widget_BindWechat.h"
 #include "ui/login/Widget_WeChatLogin.h"
 #include "ui/common/CFramelessWindow.h"
+#include "ui/common/CDesignScale.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,6 +58,12 @@ void Dialog_LoginMain::initUI()
     ui->stackedWidget->setCurrentWidget(m_login);
 
     setWindowTitle(tr("Login"));
+
+    // The sign-in page spaces itself at the display scale; the other pages
+    // and every fixed length of the forms follow it here.
+    CDesignScale::scaleFixedSizes(this);
+    CDesignScale::scaleLayouts(m_register);
+    CDesignScale::scaleLayouts(m_forgetPwd);
 
     m_frameless = CFramelessWindow::frame(this, ui->widget_frame);
     // The banner list is fetched once the dialog shows (showEvent), so that

@@ -9,6 +9,7 @@
 #include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_Unlock.h"
 #include "ui/common/CFramelessWindow.h"
+#include "ui/common/CDesignScale.h"
 
 namespace {
 constexpr int kMaxPasswordLength = 8;
@@ -42,6 +43,7 @@ void Dialog_Unlock::initUI()
 {
     setObjectName(QStringLiteral("Dialog_Unlock"));
     setWindowTitle(tr("coded lock"));
+    CDesignScale::apply(this, ui->Dialog_UnlockBg);
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(348 * scale), int(442 * scale));
     CFramelessWindow::frame(this, ui->Dialog_UnlockBg);

@@ -1,5 +1,6 @@
 #include "ui/creation/search/Dialog_Search.h"
 #include "ui_Dialog_Search.h"
+#include "ui/common/CDesignScale.h"
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
@@ -27,30 +28,8 @@ Dialog_Search::~Dialog_Search()
 
 void Dialog_Search::applyScale()
 {
-    // The form's design lengths are those of scale 1: the dialog, every
-    // fixed part, the title bar and the content's margins and spacings grow
-    // with the display scale (the outer margin holds the shadow and stays).
-    const double s = DPIAdapter::getInstance()->getScale();
-    if (s == 1.0)
-        return;
-    auto px = [s](int n) { return int(n * s); };
-    QList<QWidget *> widgets = findChildren<QWidget *>();
-    widgets.prepend(this);
-    for (QWidget *widget : widgets) {
-        const QSize min = widget->minimumSize();
-        const QSize max = widget->maximumSize();
-        if (min.width() > 0 && min.width() == max.width())
-            widget->setFixedWidth(px(min.width()));
-        if (min.height() > 0 && min.height() == max.height())
-            widget->setFixedHeight(px(min.height()));
-    }
-    const QList<QLayout *> layouts = ui->widgetContent->findChildren<QLayout *>();
-    for (QLayout *layout : layouts) {
-        const QMargins m = layout->contentsMargins();
-        layout->setContentsMargins(px(m.left()), px(m.top()), px(m.right()), px(m.bottom()));
-        if (layout->spacing() > 0)
-            layout->setSpacing(px(layout->spacing()));
-    }
+    // The outer margin holds the shadow and stays.
+    CDesignScale::apply(this, ui->widgetContent);
 }
 
 void Dialog_Search::initConnect()

@@ -13,6 +13,7 @@
 #include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/CFramelessWindow.h"
+#include "ui/common/CDesignScale.h"
 
 #include <QDebug>
 
@@ -51,6 +52,8 @@ void Widget_SensitiveWords::initUi()
     ui->buttonGroup->setId(ui->radioButton_4, 4);
     ui->textEdit->setContextMenuPolicy(Qt::NoContextMenu);
 
+    // The margins below are set at the display scale already.
+    CDesignScale::scaleFixedSizes(this);
     const double s = DPIAdapter::getInstance()->getScale();
     const int a = int(s * 20);
     const int b = int(s * 16);
