@@ -10,6 +10,9 @@ Button {
     property color tint: Outline.getTextColor(theme)
     property string iconName: ""
     flat: true
+    // A click leaves the keys where they were: a space typed after it goes
+    // into the text, not into the button again.
+    focusPolicy: Qt.NoFocus
     implicitWidth: iconName !== "" ? 28 : Math.max(28, label.implicitWidth + 12)
     implicitHeight: 28
     contentItem: Item {

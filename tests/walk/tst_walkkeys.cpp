@@ -367,7 +367,8 @@ bool TestWalkKeys::openWritingWindow()
 bool TestWalkKeys::giveTheTextTheKeys()
 {
     Creation_TextEdit *edit = CUiManager::getInstance()->creation()->getContentWidget()->getTextEdit();
-    return clickAt(edit->viewport()->mapToGlobal(QPoint(edit->viewport()->width() / 2, 40)))
+    // Near the text's left edge: the note list and the outline stand further right.
+    return clickAt(edit->viewport()->mapToGlobal(QPoint(40, 40)))
            && QTest::qWaitFor([edit]() { return edit->hasFocus() && edit->window()->isActiveWindow(); }, 10000);
 }
 
@@ -452,6 +453,7 @@ void TestWalkKeys::wheelOverTheSettingsPageScrollsIt()
              3600);
 
     // A click gives the combo box the keys; then the wheel is its own.
+    area->ensureWidgetVisible(combo);
     QVERIFY(clickOn(combo));
     QTRY_VERIFY(QApplication::activePopupWidget());
     QVERIFY(pressKey(QStringLiteral("Escape")));

@@ -225,6 +225,7 @@ private:
     int currentStyle() const;
     void initSearch();
     void highlightRange(int end, bool isCurrent);
+    void keepMatchClearOfSearchBar(int end);
     void onContentsChange(int position, int removed, int added);
     void dropMatches();
 
