@@ -37,6 +37,7 @@
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/memo/CMemoListSortModel.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
@@ -515,6 +516,24 @@ void TestWalkKeys::newNoteTakesTheKeysAndStaysAboveTheList()
         QTRY_COMPARE(screenPicture(QRect(spot, QSize(1, 1))).pixelColor(0, 0), own);
     }
     note->close();
+    QTRY_VERIFY(notes->openWindows().isEmpty());
+
+    // The same note opened again by a double click on its card: it too stays
+    // above the list through a click into its text and into the chapter.
+    QListView *cards = list->form()->listView;
+    const QPoint card = cards->viewport()->mapToGlobal(cards->visualRect(list->sortModel()->index(0, 0)).center());
+    QVERIFY(xdo(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(card)
+                + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+    QTRY_COMPARE(notes->openWindows().size(), 1);
+    MemoItemWidget *again = notes->openWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    QTextEdit *againText = again->form()->textEdit;
+    QVERIFY(clickAt(againText->viewport()->mapToGlobal(QPoint(againText->viewport()->width() - 12, againText->viewport()->height() - 12))));
+    QTRY_VERIFY(againText->hasFocus());
+    QVERIFY(giveTheTextTheKeys());
+    QTRY_VERIFY2(stackedAbove(again, list), "the reopened note lies under the note list");
+    again->close();
     QTRY_VERIFY(notes->openWindows().isEmpty());
     list->close();
 }
