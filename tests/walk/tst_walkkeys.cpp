@@ -673,10 +673,14 @@ void TestWalkKeys::replaceCurrentKeepsTheMatchInSight()
     QVERIFY(pressKey(QStringLiteral("ctrl+Home")));
     QTRY_VERIFY(edit->verticalScrollBar()->value() < spacing);
     QVERIFY(bar->isVisible());
+    // The second needle's word, where the text's view shows it now.
     const auto secondMatch = [edit]() {
-        QTextCursor cursor(edit->document());
-        cursor.setPosition(edit->toPlainText().indexOf(QStringLiteral("needle in the hold")));
-        return edit->cursorRect(cursor);
+        const int start = edit->toPlainText().indexOf(QStringLiteral("needle in the hold"));
+        QTextCursor from(edit->document());
+        from.setPosition(start);
+        QTextCursor to(edit->document());
+        to.setPosition(start + 6);
+        return edit->cursorRect(from).united(edit->cursorRect(to));
     };
     // As the text stands before the replacement, the bar covers the second needle.
     QVERIFY2(secondMatch().intersects(barInView), "the scene does not put the second needle under the bar");
@@ -701,19 +705,18 @@ void TestWalkKeys::replaceCurrentKeepsTheMatchInSight()
     const QRect match = secondMatch();
     QVERIFY2(edit->viewport()->rect().contains(match), "the current match is out of the text's view");
     QVERIFY2(!match.intersects(barInView), "the current match lies under the search bar");
-    const QRect onScreen(edit->viewport()->mapToGlobal(QPoint(0, 0)), edit->viewport()->size());
+    // On the screen, the word itself shows in the current match's colour.
+    const QRect onScreen(edit->viewport()->mapToGlobal(match.topLeft()), match.size());
     const QColor current(52, 112, 255);
-    const QRect barOnScreen(panel->mapToGlobal(QPoint(0, 0)), panel->size());
     QTRY_VERIFY2(
         [&]() {
             const QImage picture = screenPicture(onScreen);
+            int painted = 0;
             for (int y = 0; y < picture.height(); ++y) {
-                for (int x = 0; x < picture.width(); ++x) {
-                    if (picture.pixelColor(x, y) == current && !barOnScreen.contains(onScreen.topLeft() + QPoint(x, y)))
-                        return true;
-                }
+                for (int x = 0; x < picture.width(); ++x)
+                    painted += picture.pixelColor(x, y) == current ? 1 : 0;
             }
-            return false;
+            return painted > picture.width() * picture.height() / 4;
         }(),
         "no current match in sight");
     programwindows::savePicture(screenPicture(QGuiApplication::primaryScreen()->geometry()),
