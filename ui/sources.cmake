@@ -178,6 +178,7 @@ list(APPEND INKFARN_SOURCES
 # shared Escape filter of the dialogs Escape must not close
 list(APPEND INKFARN_SOURCES
   ui/common/CEscapeFilter.h ui/common/CEscapeFilter.cpp
+  ui/common/CWheelFocusGuard.h ui/common/CWheelFocusGuard.cpp
   ui/account/Dialog_ChangeLockPwd.h ui/account/Dialog_ChangeLockPwd.cpp ui/account/Dialog_ChangeLockPwd.ui
   ui/login/Dialog_Unlock.ui ui/login/Dialog_BindPhone.ui
   ui/account/Dialog_ChangePwd.h ui/account/Dialog_ChangePwd.cpp ui/account/Dialog_ChangePwd.ui

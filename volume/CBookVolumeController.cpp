@@ -17,10 +17,13 @@
 #include "ui/common/CQuickSceneBackend.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QDebug>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QTimer>
 
@@ -353,12 +356,58 @@ bool CBookVolumeController::openVolumeName(int row)
 void CBookVolumeController::takeKeysForName()
 {
     CUiServices::editor().setChapterNameEditing(true);
-    if (m_view)
-        m_view->setFocus(Qt::OtherFocusReason);
+    giveKeysToNameField();
+}
+
+QQuickItem *CBookVolumeController::openNameField() const
+{
+    if (!m_view || !m_view->rootObject())
+        return nullptr;
+    QList<QQuickItem *> pending{m_view->rootObject()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if ((item->objectName() == QLatin1String("chapterEdit") || item->objectName() == QLatin1String("volumeEdit"))
+            && item->isVisible())
+            return item;
+        pending << item->childItems();
+    }
+    return nullptr;
+}
+
+void CBookVolumeController::giveKeysToNameField()
+{
+    QQuickItem *field = openNameField();
+    if (!m_view || !field)
+        return;
+    const QWindow *ours = m_view->window()->windowHandle();
+    if (QGuiApplication::focusWindow() != ours) {
+        // Opened from a menu, the field shows while the menu still holds the
+        // window system's focus, and a scene takes the keys only inside the
+        // focused window: the field takes them once the writing window has
+        // the focus back.
+        if (!m_keysPending) {
+            m_keysPending = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+                if (!m_view || window != m_view->window()->windowHandle())
+                    return;
+                disconnect(m_keysPending);
+                giveKeysToNameField();
+            });
+        }
+        return;
+    }
+    disconnect(m_keysPending);
+    if (m_view->hasFocus() && !field->hasActiveFocus()) {
+        // The widget holds the keyboard while its scene lost track of it: a
+        // fresh focus-in hands the scene the keys again.
+        m_view->clearFocus();
+    }
+    m_view->setFocus(Qt::OtherFocusReason);
+    field->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void CBookVolumeController::releaseKeysFromName()
 {
+    disconnect(m_keysPending);
     CUiServices::editor().setChapterNameEditing(false);
 }
 

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QQuickItem;
 class QQuickWidget;
 class CJobManager;
 class CPublicManager;
@@ -130,6 +131,8 @@ private:
     bool openChapterName(CBookChapterModel *model, int row);
     bool openVolumeName(int row);
     void takeKeysForName();
+    void giveKeysToNameField();
+    QQuickItem *openNameField() const;
     void releaseKeysFromName();
     void moveChapterInVolume(int from, int localVolumeId, int to, bool bottom);
     void moveChapterBetweenVolumes(int from, int localFromVolumeId, int to, int localToVolumeId,
@@ -154,6 +157,7 @@ private:
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
     QPointer<QQuickWidget> m_view;
+    QMetaObject::Connection m_keysPending;  // the name field waits for the window's focus
     QPointer<CBookVolumeModel> m_volumeModel;
     QPointer<CBookVolumeSortModel> m_volumeSortModel;
     QMenu *m_chapterMenu = nullptr;

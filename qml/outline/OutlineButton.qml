@@ -12,6 +12,9 @@ Button {
     // The display scale: the outline's lengths are designed at 1.
     property real s: typeof outlineCtr !== "undefined" && outlineCtr ? outlineCtr.scale() : 1
     flat: true
+    // A click leaves the keys where they were: a space typed after it goes
+    // into the text, not into the button again.
+    focusPolicy: Qt.NoFocus
     implicitWidth: iconName !== "" ? 28 * s : Math.max(28 * s, label.implicitWidth + 12 * s)
     implicitHeight: 28 * s
     contentItem: Item {

@@ -139,6 +139,9 @@ Rectangle {
             property int key: localId
             property int kind: outlineType
             property bool editing: isEdit || localId <= 0
+            // The list hands the focus to its current row: a new entry's
+            // row passes it on to its text.
+            onActiveFocusChanged: if (activeFocus && localId <= 0) textArea.forceActiveFocus()
             width: outlineList.width
             height: column.implicitHeight + 16 * root.s
             radius: 4 * root.s
@@ -225,6 +228,8 @@ Rectangle {
                             outlineCtr.showTip("大纲最多可编辑2万字，你已超过限制")
                         }
                     }
+                    // A new entry takes the keys as it appears.
+                    Component.onCompleted: if (localId <= 0) { forceActiveFocus(); Qt.callLater(outlineList.positionViewAtBeginning) }
                     MouseArea {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton

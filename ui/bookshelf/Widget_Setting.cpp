@@ -19,6 +19,7 @@
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CUiSignals.h"
+#include "ui/common/CWheelFocusGuard.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/login/Widget_WeChatLogin.h"
@@ -74,6 +75,7 @@ Widget_Setting::Widget_Setting(QWidget *parent)
     m_scale = DPIAdapter::getInstance()->getScale();
     CUiServices::navigation().setSettingWidget(this);
     ui->lineEditBoss->installEventFilter(this);
+    CWheelFocusGuard::install(ui->scrollArea);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->buttonGroup->setId(ui->radioButton_tray, 0);
     ui->buttonGroup->setId(ui->radioButton_quit, 1);

@@ -228,6 +228,7 @@ private:
     void initSearch();
     void highlightRange(int end, bool isCurrent);
     void followMatch(int end);
+    void keepMatchClearOfSearchBar(int end);
     void onContentsChange(int position, int removed, int added);
     void dropMatches();
 

@@ -8,6 +8,7 @@
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/search/CEditorHighlighter.h"
+#include "ui/creation/search/Dialog_Search.h"
 #include "ui/creation/search/Widget_SensitiveWords.h"
 
 #include <QDebug>
@@ -120,6 +121,40 @@ void Widget_Creation_Content::followMatch(int end)
     QTextCursor cursor = ui->tedit_creation->textCursor();
     cursor.setPosition(qMin(end, ui->tedit_creation->document()->characterCount() - 1));
     ui->tedit_creation->setTextCursor(cursor);
+    keepMatchClearOfSearchBar(end);
+}
+
+void Widget_Creation_Content::keepMatchClearOfSearchBar(int end)
+{
+    // The bar floats over the editor: a match the editor scrolled into its
+    // viewport may still lie under the bar, so the text moves on until the
+    // match shows below the bar, or above it when the text cannot go lower.
+    Creation_TextEdit *edit = ui->tedit_creation;
+    if (!m_searchBar || !m_searchBar->isVisible())
+        return;
+    const int last = edit->document()->characterCount() - 1;
+    QTextCursor from(edit->document());
+    from.setPosition(qBound(0, end - m_searchLength, last));
+    QTextCursor to(edit->document());
+    to.setPosition(qBound(0, end, last));
+    const QRect match = edit->cursorRect(from).united(edit->cursorRect(to));
+    const QWidget *panel = m_searchBar->panel();
+    const QRect bar(edit->viewport()->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
+    if (!bar.intersects(match))
+        return;
+    QScrollBar *scroll = edit->verticalScrollBar();
+    const int margin = match.height();
+    const int viewHeight = edit->viewport()->height();
+    // A shift of d pixels moves the text up by d.
+    const int toBelow = match.top() - (bar.bottom() + margin);
+    const int toAbove = match.bottom() - (bar.top() - margin);
+    const bool belowFits = bar.bottom() + margin + match.height() <= viewHeight
+                           && scroll->value() + toBelow >= scroll->minimum();
+    const bool aboveFits = bar.top() - margin - match.height() >= 0 && scroll->value() + toAbove <= scroll->maximum();
+    if (belowFits && (!aboveFits || qAbs(toBelow) <= qAbs(toAbove)))
+        scroll->setValue(scroll->value() + toBelow);
+    else if (aboveFits)
+        scroll->setValue(scroll->value() + toAbove);
 }
 
 // ---- search -----------------------------------------------------------------------------

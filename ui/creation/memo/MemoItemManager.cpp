@@ -65,17 +65,32 @@ MemoItemWidget *MemoItemManager::creatItemWidget()
     CUserJobManager::getInstance()->client_statistics(kNewNoteFlag);
     auto *window = new MemoItemWidget(nullptr);
     CUiServices::placement().attachMemoWindow(window);
+    keepAboveList(window);
     connect(window, &MemoItemWidget::sig_closed, this, [this, window]() {
         if (!m_windows.removeOne(window))
             return;
         window->deleteLater();
         qInfo() << "m_listItem Count:" << m_windows.size();
     });
+    // A window that goes with its parent leaves no stale entry behind.
+    connect(window, &QObject::destroyed, this, [this, window]() { m_windows.removeOne(window); });
     const int count = m_public->systemConf().memoCount;
     window->setColor(count < 0 ? QString() : colourAt(count % m_colours.size()));
     window->show();
+    window->takeKeyboard();
     m_windows.append(window);
     return window;
+}
+
+void MemoItemManager::keepAboveList(MemoItemWidget *window) const
+{
+    // A note opened beside the shown list belongs to the list's window: the
+    // window manager then keeps it above the list whichever of the program's
+    // windows the author clicks into.
+    if (!m_list || !m_list->isVisible() || !m_list->parentWidget() || !window->parentWidget()
+        || window->parentWidget()->window() != m_list->parentWidget()->window())
+        return;
+    window->setParent(m_list, window->windowFlags() | Qt::Dialog);
 }
 
 void MemoItemManager::showList(QWidget *parent, QAbstractButton *button)

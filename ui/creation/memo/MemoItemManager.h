@@ -49,6 +49,7 @@ public:
 private:
     MemoItemManager();
     void installViews();
+    void keepAboveList(MemoItemWidget *window) const;
 
     CPublicManager *m_public = nullptr;
     QList<MemoItemWidget *> m_windows;

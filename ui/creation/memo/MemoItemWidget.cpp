@@ -56,6 +56,11 @@ MemoItemWidget::MemoItemWidget(QWidget *parent)
     ui->textEdit->setAcceptDrops(false);
     ui->textEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::StrongFocus);
+    // The keys belong to the text: a space must not press the title's
+    // buttons, and the window's own focus is the text's.
+    for (QPushButton *button : {ui->btnAddMemo, ui->btnDing, ui->btnClose, ui->btnColorPallet})
+        button->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(ui->textEdit);
 
     ui->labelPixmap->hide();
     ui->labelBookName->hide();
@@ -233,6 +238,13 @@ void MemoItemWidget::updateList()
 }
 
 // ---- showing a note -------------------------------------------------------------------
+
+void MemoItemWidget::takeKeyboard()
+{
+    raise();
+    activateWindow();
+    ui->textEdit->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void MemoItemWidget::setMemo(T_Memo *memo)
 {

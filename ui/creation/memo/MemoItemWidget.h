@@ -36,6 +36,8 @@ public:
     bool saveMemo(bool send = true);
     void updateList();
     bool currentDing() const;
+    // Raised and active, with the keys going into the text.
+    void takeKeyboard();
     // The note is being deleted: close without saving it.
     void closeWithoutSaving();
     // Stores what was typed; false while the store refuses it (the text

@@ -21,6 +21,11 @@ Dialog_Search::Dialog_Search(QWidget *parent)
     initConnect();
 }
 
+QWidget *Dialog_Search::panel() const
+{
+    return ui->Dialog_Search_Bg;
+}
+
 Dialog_Search::~Dialog_Search()
 {
     delete ui;

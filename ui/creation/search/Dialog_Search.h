@@ -28,6 +28,8 @@ public:
     ~Dialog_Search() override;
 
     Ui::Dialog_Search *form() const { return ui; }
+    // The drawn part of the bar, inside its shadow margin.
+    QWidget *panel() const;
 
 signals:
     void sig_sreach_btn(Widget_Sreach_Btn code, const QString &text);
