@@ -147,6 +147,7 @@ private slots:
     void writingLockModeSwitch();
     void writingLockStoreFailureKeepsRecord();
     void writingLockOpenerRefuses();
+    void writingLockRefusedInTheTutorial();
 
     void powerChoiceAfterBothSaves();
     void powerOffersWhatTheSystemAllows_data();
@@ -166,6 +167,8 @@ private slots:
     void randomNameCopyTip_data();
     void randomNameCopyTip();
     void randomNameArrowsAndColours();
+    void randomNamesEscapeAndOneOfEach_data();
+    void randomNamesEscapeAndOneOfEach();
 
     void cleanupTestCase();
 
@@ -745,6 +748,26 @@ void TestToolWindows::writingLockOpenerRefuses()
     QVERIFY(!m_ui->isLocked());
 }
 
+// The tutorial notebook takes no typing, so a lock ended by words would
+// never end there: F9 does not open the lock dialog.
+void TestToolWindows::writingLockRefusedInTheTutorial()
+{
+    T_Book *book = newBook(QStringLiteral("教程"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    book->bookId = -1024;
+    Widget_Creation *window = openWritingWindow(book);
+    int dialogs = 0;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        dialogs += qobject_cast<Dialog_WritingLock *>(dialog) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!m_ui->isLocked());
+    QCOMPARE(lastTip(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
+    book->bookId = 0;
+}
+
 namespace {
 int g_chapterSaves = 0;
 int g_userSaves = 0;
@@ -1175,6 +1198,40 @@ void TestToolWindows::randomNameCopyTip()
     QCOMPARE(list->visualRect(list->model()->index(2, 0)).left(), first.left());
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(19, 0))));
     useScale(1.0);
+}
+
+// Escape closes the window as it closes the dialogs; a draw shows every
+// name once, also from a table of few names.
+void TestToolWindows::randomNamesEscapeAndOneOfEach_data()
+{
+    QTest::addColumn<QString>("kindButton");
+    QTest::newRow("chinese person") << "btnChineseName";
+    QTest::newRow("fantasy place") << "btnFntsyToponym";
+    QTest::newRow("wuxia technique") << "btnGongWx";
+}
+
+void TestToolWindows::randomNamesEscapeAndOneOfEach()
+{
+    QFETCH(QString, kindButton);
+    Widget_RandomName names;
+    names.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&names));
+    for (const char *header : {"btnToponym", "btnGong"})
+        QTest::mouseClick(child<QPushButton>(&names, header), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&names, kindButton.toLatin1().constData()), Qt::LeftButton);
+    auto *model = qobject_cast<QStringListModel *>(child<QListView>(&names, "listView")->model());
+    for (int draw = 0; draw < 20; ++draw) {
+        QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
+        const QStringList drawn = model->stringList();
+        QVERIFY(!drawn.isEmpty());
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), drawn.size());
+    }
+    names.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&names));
+    auto *list = child<QListView>(&names, "listView");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!names.isVisible());
 }
 
 void TestToolWindows::randomNameArrowsAndColours()

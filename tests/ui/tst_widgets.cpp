@@ -6,11 +6,15 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTranslator>
 
 #include "tst_suites.h"
 #include "uitestutil.h"
 #include "support/Waits.h"
 #include "ui/common/CIconButton.h"
+#include "ui/common/CModalRunner.h"
 #include "db/DbBookRecords.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/CTabButton.h"
@@ -618,6 +622,66 @@ private slots:
     }
 };
 
+// The save dialog the exports run: a name typed without ".txt" is written
+// with it, a name with it keeps it once, and the dialog's own labels come
+// from the program's catalogue in Chinese.
+class TestSaveDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
+        QCoreApplication::installTranslator(&m_catalogue);
+        CModalRunner::setFileChooser(nullptr);
+    }
+    void cleanupTestCase() { QCoreApplication::removeTranslator(&m_catalogue); }
+
+    void typedNameGetsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("book export, bare name") << "(*.txt)" << "第一本书" << "第一本书.txt";
+        QTest::newRow("outline export, bare name") << "Text files(*.txt);;Text files (*.doc)" << "大纲" << "大纲.txt";
+        QTest::newRow("name with the suffix") << "Text files(*.txt)" << "第1章.txt" << "第1章.txt";
+    }
+    void typedNameGetsTheSuffix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QStringList labels;
+        QTimer::singleShot(0, this, [&]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                labels << button->text();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString path = CModalRunner::getSaveFileName(nullptr, QStringLiteral("请选择保存的位置"),
+                                                           m_folder.filePath(QStringLiteral("建议的名字")), filter);
+        QCOMPARE(path, m_folder.filePath(written));
+        QVERIFY2(labels.contains(QStringLiteral("保存(&S)")), qPrintable(labels.join(QLatin1Char('|'))));
+        QVERIFY(labels.contains(QStringLiteral("取消")));
+        QVERIFY(labels.contains(QStringLiteral("文件名(&N)：")));
+        QVERIFY(!labels.contains(QStringLiteral("&Save")));
+        QVERIFY(!labels.contains(QStringLiteral("Cancel")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QTranslator m_catalogue;
+};
+
 int runWidgetSuites(int argc, char **argv)
 {
     int status = 0;
@@ -637,6 +701,8 @@ int runWidgetSuites(int argc, char **argv)
     status |= QTest::qExec(&tabButton, argc, argv);
     TestClientTips clientTips;
     status |= QTest::qExec(&clientTips, argc, argv);
+    TestSaveDialog saveDialog;
+    status |= QTest::qExec(&saveDialog, argc, argv);
     return status;
 }
 
