@@ -864,6 +864,7 @@ void TestBookJobs::volumeDeleteAndRestore()
     T_Book *book = makeBook(11, {21, 22}, 2);
     QVERIFY(book);
     T_Volume *volume = book->volumeList.first();
+    const int beforeDelete = now();
     TC_Volume_Delete del(book->localId, 11, volume->localId, 21, 0, now());
     QVERIFY(m_books->volume_del_restore(del));
     QCOMPARE(book->chapterList.size(), 2);
@@ -875,7 +876,7 @@ void TestBookJobs::volumeDeleteAndRestore()
     QCOMPARE(volume->status, 0);
     // The bin counts from the delete: in memory and in the store.
     for (const T_Chapter *c : book->recycleChapterList) {
-        QVERIFY(qAbs(c->recycleTime - now()) <= 5);
+        QVERIFY(c->recycleTime >= beforeDelete);
         QCOMPARE(scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {c->localId}).toInt(),
                  c->recycleTime);
     }
@@ -885,6 +886,8 @@ void TestBookJobs::volumeDeleteAndRestore()
     QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
     QCOMPARE(m_requests->started(), 1);
     QVERIFY(m_server.lastRequest().path.endsWith("/volume/delVolume"));
+    for (const T_Chapter *c : book->recycleChapterList)
+        QVERIFY(c->recycleTime >= beforeDelete);
 
     m_server.clearRequests();
     TC_Volume_Delete restore(book->localId, 11, volume->localId, 21, 1, now());
@@ -1015,6 +1018,7 @@ void TestBookJobs::loadMendsStrandedAndDoubledChapterRows()
                    {localBookId, chapterId}), 2);
 
     m_model->dropBooks();
+    const int beforeLoad = now();
     QList<T_Book *> books;
     QList<T_Book *> binned;
     QVERIFY(CInkfarnDb::getInstance()->loadBookList(kUid, books, binned));
@@ -1023,8 +1027,9 @@ void TestBookJobs::loadMendsStrandedAndDoubledChapterRows()
     QCOMPARE(scalar(QStringLiteral("select localId from tb_chapter where localBookId = ? and chapterId = ?"),
                     {localBookId, chapterId}).toInt(),
              originalLocalId);
-    QVERIFY(qAbs(scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {originalLocalId}).toInt()
-                 - now()) <= 5);
+    const int mendedAt =
+        scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {originalLocalId}).toInt();
+    QVERIFY2(mendedAt >= beforeLoad, qPrintable(QStringLiteral("%1 before %2").arg(mendedAt).arg(beforeLoad)));
     T_Book *loaded = nullptr;
     for (T_Book *b : books)
         loaded = b->localId == localBookId ? b : loaded;

@@ -7,6 +7,7 @@
 // windows, the file system and the store.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,9 @@ private:
     Widget_Bookshelf *openShelf();
     Widget_Creation_Content *openBook(T_Book *book);
 
+    T_Book *m_exportBook = nullptr;
+    T_Book *m_tutorial = nullptr;
+    T_Book *m_namesBook = nullptr;
     QTemporaryDir m_root;
     QTemporaryDir m_exports;
     LocalServiceSession m_service;
@@ -120,6 +124,11 @@ void TestWalkRoads::initTestCase()
     QVERIFY2(uid > 0, qPrintable(QString::number(uid)));
     CSystemManager::getInstance()->isFirstRun = false;
     CSystemManager::getInstance()->userGuide = Widget_Creation::kGuideFinished;
+    // The shelf shows the books it finds when it opens.
+    m_exportBook = addBook(QStringLiteral("导出之书"), 0);
+    m_tutorial = addBook(QStringLiteral("教程笔记本"), 0);
+    m_namesBook = addBook(QStringLiteral("取名之书"), 0);
+    QVERIFY(m_exportBook && m_tutorial && m_namesBook);
 }
 
 void TestWalkRoads::cleanupTestCase()
@@ -199,8 +208,7 @@ void TestWalkRoads::notesButtonOpensTheNoteList()
 void TestWalkRoads::bookExportSaveDialogAddsTheSuffix()
 {
     CModalRunner::setFileChooser(nullptr);
-    T_Book *book = addBook(QStringLiteral("导出之书"), 0);
-    QVERIFY(book);
+    T_Book *book = m_exportBook;
     Widget_Bookshelf *shelf = openShelf();
     QVERIFY(shelf);
     Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
@@ -226,13 +234,27 @@ void TestWalkRoads::bookExportSaveDialogAddsTheSuffix()
     // The dialog runs its own loop once the entry is clicked: it is filled
     // in from there, by keys from outside.
     QStringList labels;
+    bool typed = false;
+    QElapsedTimer waited;
     QTimer poll;
     poll.setInterval(100);
     connect(&poll, &QTimer::timeout, this, [&]() {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return;
-        poll.stop();
+        if (!waited.isValid()) {
+            waited.start();
+            // The display has no window manager to give the new dialog the keys.
+            dialog->activateWindow();
+        }
+        if (waited.elapsed() > 20000) {
+            poll.stop();
+            dialog->reject();  // fails below rather than waiting for ever
+            return;
+        }
+        if (typed || !dialog->isActiveWindow())
+            return;
+        typed = true;
         for (QLabel *label : dialog->findChildren<QLabel *>())
             labels << label->text();
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
@@ -257,8 +279,7 @@ void TestWalkRoads::bookExportSaveDialogAddsTheSuffix()
 // says why.
 void TestWalkRoads::writingLockRefusedInTheTutorial()
 {
-    T_Book *book = addBook(QStringLiteral("教程笔记本"), 0);
-    QVERIFY(book);
+    T_Book *book = m_tutorial;
     book->bookId = kTutorialBookId;
     int lockDialogs = 0;
     CModalRunner::setHandler([&](QDialog *dialog) {
@@ -284,9 +305,7 @@ void TestWalkRoads::writingLockRefusedInTheTutorial()
 // closes the window.
 void TestWalkRoads::randomNamesCloseWithEscape()
 {
-    T_Book *book = addBook(QStringLiteral("取名之书"), 0);
-    QVERIFY(book);
-    Widget_Creation_Content *content = openBook(book);
+    Widget_Creation_Content *content = openBook(m_namesBook);
     QVERIFY(content);
     Creation_TextEdit *edit = content->getTextEdit();
     QVERIFY(QTest::qWaitForWindowActive(CUiManager::getInstance()->creation()));

@@ -419,24 +419,6 @@ private slots:
         QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("新名字")));
     }
 
-    // A rename in the tree (the name field's Return calls the controller)
-    // reaches the chapter's tab at once, for an open chapter that is not
-    // the one shown as well.
-    void treeRenameReachesTheTab()
-    {
-        T_Book *book = nullptr;
-        Widget_Creation *window = openBook(3, &book);
-        Widget_Creation_Top *top = window->getTopWidget();
-        ui->refreshChapter(book, book->getChapter(2));
-        ui->refreshChapter(book, book->getChapter(3));
-        CTabButton *tab = top->tabOf(book->getChapter(2));
-        QVERIFY(tab && tab->isVisibleTo(top));
-        CBookVolumeController::getInstance()->changeChapterName(kFixtureVolumeId, 2, 1, QStringLiteral("树上改名"));
-        QCOMPARE(book->getChapter(2)->name, QStringLiteral("树上改名"));
-        QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("树上改名")));
-        QCOMPARE(top->tabOf(book->getChapter(3))->text(), top->tabOf(book->getChapter(3))->elidedTitle(QStringLiteral("第3章")));
-    }
-
     // ---- keys and closing ----------------------------------------------------------
 
     void hotKeys_data()

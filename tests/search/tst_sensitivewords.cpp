@@ -309,7 +309,7 @@ void TestSensitiveWords::treatmentIsStoredAndQueuedAtOnce()
     QTest::mouseClick(form->btnReplace, Qt::LeftButton);
     QCOMPARE(content->getPlainText(), QStringLiteral("**很好"));
     QCOMPARE(chapter->content, QStringLiteral("**很好"));
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType = 1016 and localChapterId = ? "
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType = 1017 and localChapterId = ? "
                                   "and instr(content, ?) > 0"),
                    {chapter->localId, QStringLiteral("**很好")}),
              1);

@@ -49,6 +49,7 @@
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_RandomName.h"
+#include "ui/common/CTabButton.h"
 #include "ui/creation/Widget_RecycleBin.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
 #include "volume/CBookVolumeController.h"
@@ -148,6 +149,7 @@ private slots:
     void writingLockStoreFailureKeepsRecord();
     void writingLockOpenerRefuses();
     void writingLockRefusedInTheTutorial();
+    void treeRenameReachesTheTab();
 
     void powerChoiceAfterBothSaves();
     void powerOffersWhatTheSystemAllows_data();
@@ -768,6 +770,30 @@ void TestToolWindows::writingLockRefusedInTheTutorial()
     book->bookId = 0;
 }
 
+// A rename in the tree (the name field's Return calls the controller)
+// reaches the chapter's tab at once, also for an open chapter that is not
+// the one shown.
+void TestToolWindows::treeRenameReachesTheTab()
+{
+    T_Book *book = newBook(QStringLiteral("改名"));
+    T_Chapter *first = addChapter(book, QStringLiteral("第1章"), QStringLiteral("一"));
+    T_Chapter *second = addChapter(book, QStringLiteral("第2章"), QStringLiteral("二"));
+    Widget_Creation *window = openWritingWindow(book);
+    m_ui->refreshChapter(book, first);
+    m_ui->refreshChapter(book, second);
+    Widget_Creation_Top *top = window->getTopWidget();
+    CTabButton *tab = top->tabOf(first);
+    QVERIFY(tab && tab->isVisibleTo(top));
+    QCOMPARE(window->getContentWidget()->getCurrentChapter(), second);
+    CBookVolumeController::getInstance()->changeChapterName(first->localVolumeId, first->localId, 0,
+                                                            QStringLiteral("树上改名"));
+    QCOMPARE(first->name, QStringLiteral("树上改名"));
+    QCOMPARE(scalar(QStringLiteral("select name from tb_chapter where localId = ?"), {first->localId}).toString(),
+             QStringLiteral("树上改名"));
+    QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("树上改名")));
+    QCOMPARE(top->tabOf(second)->text(), top->tabOf(second)->elidedTitle(QStringLiteral("第2章")));
+}
+
 namespace {
 int g_chapterSaves = 0;
 int g_userSaves = 0;
@@ -1094,15 +1120,18 @@ void TestToolWindows::randomNameKinds_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("drawCaption");
     QTest::addColumn<bool>("field");
-    QTest::newRow("chinese person") << "btnChineseName" << 0 << QStringList{"widgetFamily", "widgetSex", "widgetNumber"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("western person") << "btnEnglishName" << 1 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("japanese person") << "btnJapanesName" << 2 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("chinese place") << "btnChineseToponym" << 4 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
-    QTest::newRow("western place") << "btnWestToponym" << 5 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
-    QTest::newRow("fantasy place") << "btnFntsyToponym" << 6 << QStringList{} << "奇幻地名" << "随机后缀" << false;
-    QTest::newRow("fantasy technique") << "btnGongQh" << 8 << QStringList{} << "奇幻功法" << "随机后缀" << false;
-    QTest::newRow("wuxia technique") << "btnGongWx" << 9 << QStringList{} << "武侠功法" << "随机后缀" << false;
-    QTest::newRow("xuanhuan technique") << "btnGongXh" << 10 << QStringList{} << "玄幻功法" << "随机后缀" << false;
+    // Every name of a draw is another one: the fixture's small place and
+    // technique tables give 16 (4 names by 4 suffixes), 4 and 3 names.
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("chinese person") << "btnChineseName" << 0 << QStringList{"widgetFamily", "widgetSex", "widgetNumber"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("western person") << "btnEnglishName" << 1 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("japanese person") << "btnJapanesName" << 2 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("chinese place") << "btnChineseToponym" << 4 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true << 16;
+    QTest::newRow("western place") << "btnWestToponym" << 5 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true << 16;
+    QTest::newRow("fantasy place") << "btnFntsyToponym" << 6 << QStringList{} << "奇幻地名" << "随机后缀" << false << 4;
+    QTest::newRow("fantasy technique") << "btnGongQh" << 8 << QStringList{} << "奇幻功法" << "随机后缀" << false << 3;
+    QTest::newRow("wuxia technique") << "btnGongWx" << 9 << QStringList{} << "武侠功法" << "随机后缀" << false << 3;
+    QTest::newRow("xuanhuan technique") << "btnGongXh" << 10 << QStringList{} << "玄幻功法" << "随机后缀" << false << 3;
 }
 
 void TestToolWindows::randomNameKinds()
@@ -1113,6 +1142,7 @@ void TestToolWindows::randomNameKinds()
     QFETCH(QString, caption);
     QFETCH(QString, drawCaption);
     QFETCH(bool, field);
+    QFETCH(int, drawn);
     Widget_RandomName names;
     names.show();
     // The sections hold their buttons: open them all.
@@ -1131,10 +1161,10 @@ void TestToolWindows::randomNameKinds()
     QCOMPARE(child<QLineEdit>(&names, "lineEdit")->isVisible(), field);
     QCOMPARE(child<QPushButton>(&names, "btnSurname")->text(), drawCaption);
     auto *model = qobject_cast<QStringListModel *>(child<QListView>(&names, "listView")->model());
-    QCOMPARE(model->rowCount(), 20);
-    const QStringList drawn = model->stringList();
-    const QSet<QString> distinct(drawn.begin(), drawn.end());
-    QVERIFY(distinct.size() > 1);
+    QCOMPARE(model->rowCount(), drawn);
+    const QStringList shownNames = model->stringList();
+    const QSet<QString> distinct(shownNames.begin(), shownNames.end());
+    QCOMPARE(distinct.size(), drawn);
     // The draw buttons fill the field without drawing new names.
     const QStringList before = model->stringList();
     auto *line = child<QLineEdit>(&names, "lineEdit");
@@ -1144,7 +1174,7 @@ void TestToolWindows::randomNameKinds()
         QVERIFY(line->text().size() <= 6);
         QCOMPARE(model->stringList(), before);
         QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
-        QCOMPARE(model->rowCount(), 20);
+        QVERIFY(model->rowCount() >= 1 && model->rowCount() <= drawn);
     }
     if (id == 0) {
         QTest::mouseClick(child<QPushButton>(&names, "btnSingle"), Qt::LeftButton);

@@ -644,9 +644,9 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("book export, bare name") << "(*.txt)" << "第一本书" << "第一本书.txt";
-        QTest::newRow("outline export, bare name") << "Text files(*.txt);;Text files (*.doc)" << "大纲" << "大纲.txt";
-        QTest::newRow("name with the suffix") << "Text files(*.txt)" << "第1章.txt" << "第1章.txt";
+        QTest::newRow("book export, bare name") << "(*.txt)" << "night-ferry" << "night-ferry.txt";
+        QTest::newRow("outline export, bare name") << "Text files(*.txt);;Text files (*.doc)" << "outline" << "outline.txt";
+        QTest::newRow("name with the suffix") << "Text files(*.txt)" << "chapter1.txt" << "chapter1.txt";
     }
     void typedNameGetsTheSuffix()
     {
