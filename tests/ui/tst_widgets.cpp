@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTranslator>
@@ -642,7 +643,7 @@ private slots:
     void typedNameGetsTheSuffix_data()
     {
         QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typedName");
         QTest::addColumn<QString>("written");
         QTest::newRow("book export, bare name") << "(*.txt)" << "night-ferry" << "night-ferry.txt";
         QTest::newRow("outline export, bare name") << "Text files(*.txt);;Text files (*.doc)" << "outline" << "outline.txt";
@@ -651,22 +652,32 @@ private slots:
     void typedNameGetsTheSuffix()
     {
         QFETCH(QString, filter);
-        QFETCH(QString, typed);
+        QFETCH(QString, typedName);
         QFETCH(QString, written);
         QStringList labels;
-        QTimer::singleShot(0, this, [&]() {
+        bool typed = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&]() {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || typed) {
+                if (dialog && waited.elapsed() > 10000)
+                    dialog->reject();  // fails below rather than waiting for ever
                 return;
+            }
+            typed = true;
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 labels << label->text();
             for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
                 labels << button->text();
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name->clear();
-            QTest::keyClicks(name, typed);
+            QTest::keyClicks(name, typedName);
             QTest::keyClick(name, Qt::Key_Return);
         });
+        poll.start();
         const QString path = CModalRunner::getSaveFileName(nullptr, QStringLiteral("请选择保存的位置"),
                                                            m_folder.filePath(QStringLiteral("建议的名字")), filter);
         QCOMPARE(path, m_folder.filePath(written));
