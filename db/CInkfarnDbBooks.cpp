@@ -311,8 +311,9 @@ int CInkfarnDb::chapterLocalIdByServiceId(int localBookId, int chapterId)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-// A recycled chapter always has the moment it went into the bin; a row
-// without one was written from an answer that did not know the delete yet.
+// A recycled chapter always has the moment it went into the bin; a service
+// chapter's row without one was written from an answer that did not know
+// the delete yet.
 // It gets a full stay in the bin from now rather than drop out at once.
 // Two rows of one service chapter: the shown one (live before recycled,
 // then the older row, which the notes and versions name) stays; the other
@@ -323,7 +324,7 @@ bool CInkfarnDb::mendChapterRows(int localBookId)
     QSqlQuery stranded(m_db);
     bool ok = exec(stranded,
                    "update tb_chapter set recycleTime = ? where localBookId = ? and status = 0 "
-                   "and recycleTime = 0",
+                   "and recycleTime = 0 and chapterId > 0",
                    {now(), localBookId});
     QSqlQuery rows(m_db);
     ok = ok && exec(rows,

@@ -125,9 +125,17 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         for (T_Chapter *chapter : live) {
             if (chapter->localVolumeId != tag.localVolumeId)
                 continue;
-            // The bin counts its days from this moment; the service learns
-            // the delete from the volume's own job.
+            // The bin counts its days from this moment. A delete made here
+            // reaches the service with the volume's own job; one made on
+            // another computer is on the service, with its moment.
             book->setChapterStatus(chapter, 0);
+            if (tag.syn && chapter->bookId >= 1 && chapter->chapterId >= 1 && !isNotebook(book)) {
+                TC_Chapter_Info info;
+                info.custom.bookId = chapter->bookId;
+                info.custom.chapterId = chapter->chapterId;
+                info.custom.jobType = JobType::ChapterInfo;
+                m_http->chapter_getChapterInfo_asyn(info);
+            }
         }
         for (T_Chapter *chapter : book->recycleChapterList) {
             if (chapter->localVolumeId == tag.localVolumeId)
