@@ -255,6 +255,10 @@ void TestWalkRoads::bookExportSaveDialogAddsTheSuffix()
         if (typed || !dialog->isActiveWindow())
             return;
         typed = true;
+        // Kept for a look at its labels (Chinese, nothing cut).
+        const QString pictures = QCoreApplication::applicationDirPath() + QStringLiteral("/walk-pictures");
+        QDir().mkpath(pictures);
+        dialog->grab().save(pictures + QStringLiteral("/save-dialog.png"));
         for (QLabel *label : dialog->findChildren<QLabel *>())
             labels << label->text();
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
