@@ -115,6 +115,10 @@ public:
     // ---- chapters and saved versions ---------------------------------------
     bool getChapterList(T_Book &book);
     bool getChapterList(T_Book *book);
+    // The local id of the book's stored row for a service chapter, also one
+    // that is no longer shown (its days in the recycle bin are over); 0 when
+    // the store holds none, -1 when it could not be read.
+    int chapterLocalIdByServiceId(int localBookId, int chapterId);
     bool getChapterContent(T_Chapter &chapter);
     bool getChapterContent(T_Chapter *chapter);
     [[nodiscard]] bool insertChapter(const TC_Chapter_Create &request, int orderNum);
@@ -243,6 +247,9 @@ private:
     static void keepPrivate(const QString &path);
     bool openFile(const QString &path);
     bool ensureSchema();
+    // Gives recycled chapters stored without their recycle moment one, and
+    // keeps one row per service chapter of the book.
+    bool mendChapterRows(int localBookId);
     void addQueueIndexes();
 
     int m_writeDepth = 0;

@@ -1,6 +1,7 @@
 // Books, volumes, chapters, saved versions and outline items of CInkfarnDb.
 #include "db/CInkfarnDb.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -63,6 +64,8 @@ bool CInkfarnDb::loadBookList(int uid, QList<T_Book *> &bookList, QList<T_Book *
     for (QList<T_Book *> *list : {&bookList, &recycleBookList}) {
         for (T_Book *book : *list) {
             getVolumeList(*book);
+            if (m_writeDepth == 0 && !mendChapterRows(book->localId))
+                qWarning() << "chapter rows of book" << book->localId << "stay as stored:" << m_lastError;
             getChapterList(*book);
             book->updateWordNum();
             loadOutlineList(book);
@@ -296,6 +299,58 @@ bool CInkfarnDb::getChapterList(T_Book &book)
     book.recycleChapterList = recycled;
     book.isChapterLoaded = true;
     return true;
+}
+
+int CInkfarnDb::chapterLocalIdByServiceId(int localBookId, int chapterId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select localId from tb_chapter where localBookId = ? and chapterId = ? "
+                     "order by localId asc limit 1",
+              {localBookId, chapterId}))
+        return -1;
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// A recycled chapter always has the moment it went into the bin; a service
+// chapter's row without one was written from an answer that did not know
+// the delete yet.
+// It gets a full stay in the bin from now rather than drop out at once.
+// Two rows of one service chapter: the shown one (live before recycled,
+// then the older row, which the notes and versions name) stays; the other
+// goes, unless a job of this computer still waits on it.
+bool CInkfarnDb::mendChapterRows(int localBookId)
+{
+    beginWrite();
+    QSqlQuery stranded(m_db);
+    bool ok = exec(stranded,
+                   "update tb_chapter set recycleTime = ? where localBookId = ? and status = 0 "
+                   "and recycleTime = 0 and chapterId > 0",
+                   {now(), localBookId});
+    QSqlQuery rows(m_db);
+    ok = ok && exec(rows,
+                    "select c.localId, c.chapterId from tb_chapter c where c.localBookId = ? "
+                    "and c.chapterId > 0 and (select count(*) from tb_chapter d where "
+                    "d.localBookId = c.localBookId and d.chapterId = c.chapterId) > 1 "
+                    "order by c.chapterId, c.status = 0, c.localId",
+                    {localBookId});
+    QList<int> extra;
+    int keptChapterId = 0;
+    while (ok && rows.next()) {
+        const int chapterId = rows.value(1).toInt();
+        if (chapterId == keptChapterId)
+            extra.append(rows.value(0).toInt());
+        keptChapterId = chapterId;
+    }
+    for (int localId : qAsConst(extra)) {
+        QSqlQuery waiting(m_db);
+        ok = ok && exec(waiting, "select count(*) from tb_job where localChapterId = ?", {localId})
+             && waiting.next();
+        if (ok && waiting.value(0).toInt() == 0) {
+            qWarning() << "second row" << localId << "of one service chapter removed";
+            ok = deleteRow("tb_chapter", "localId", localId);
+        }
+    }
+    return endWrite(ok);
 }
 
 bool CInkfarnDb::getChapterContent(T_Chapter *chapter)

@@ -23,6 +23,7 @@ class CPublicManager;
 class QTextStream;
 struct T_Book;
 struct T_Chapter;
+struct T_Chapter_MenuItem;
 struct T_Outline;
 struct T_Volume;
 
@@ -147,6 +148,8 @@ signals:
     // Volume and chapter tree.
     void bookTreeChanged(T_Book *book);
     void treeChapterAdded(T_Book *book, T_Chapter *chapter);
+    // A chapter took another name (here or from another computer).
+    void chapterRenamed(int localChapterId, const QString &name);
     void volumeCreated(T_Book *book, T_Volume *volume);
     void volumeRefused(T_Book *book);
     // Outline. An outline view that shows the book places a new entry (at
@@ -220,6 +223,8 @@ private:
     void asynBackChapterMenu(const QByteArray &body);
     bool holdsOlderText(T_Chapter *chapter, int serviceVersion);
     void asynBackChapterInfo(const QByteArray &body);
+    int recycleTimeFrom(const T_Chapter *chapter, int serviceDelTime);
+    bool keepsStoredRow(T_Book *book, const T_Chapter_MenuItem &item);
     void asynBackChapterContents(const QByteArray &body);
     void asynBackTimeMachine(const QByteArray &body);
     void asynBackVolumeAdd(const QByteArray &body);

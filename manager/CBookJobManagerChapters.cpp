@@ -187,6 +187,7 @@ bool CBookJobManager::chapter_edit_name(TC_Chapter_Edit_Name &request)
         chapter->name = formerName;
         return false;
     }
+    emit chapterRenamed(chapter->localId, chapter->name);
     if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1) {
         m_http->chapter_edit_name_asyn(request);
         noteSent(tag);
@@ -436,6 +437,51 @@ void CBookJobManager::requestVolumeList(const T_Book *book)
     m_http->volume_volumeList_asyn(request);
 }
 
+// The service's delete moment of a chapter, or for a chapter this computer
+// recycled before the service knew of it (the answer's 0), its own moment.
+int CBookJobManager::recycleTimeFrom(const T_Chapter *chapter, int serviceDelTime)
+{
+    if (chapter->status != 0)
+        return 0;
+    if (serviceDelTime > 0)
+        return serviceDelTime;
+    return chapter->recycleTime > 0 ? chapter->recycleTime : int(now());
+}
+
+// A service chapter the book does not show may still have its row in the
+// store (its days in the recycle bin are over): that row takes the
+// service's state instead of a second row being made for it.
+bool CBookJobManager::keepsStoredRow(T_Book *book, const T_Chapter_MenuItem &item)
+{
+    const int localId = m_db->chapterLocalIdByServiceId(book->localId, item.chapter_id);
+    if (localId == 0)
+        return false;
+    if (localId < 0)
+        return true;  // unreadable store: better no row now than a second one
+    T_Chapter stored;
+    stored.localId = localId;
+    stored.orderNum = item.order_num;
+    stored.volumeId = item.volume_id;
+    stored.localVolumeId = book->getVolumeLocalId(item.volume_id);
+    stored.status = item.status == 0 ? 0 : 1;
+    stored.recycleTime = stored.status == 0 ? qMax(item.del_time, 1) : 0;
+    m_db->requireWrite(m_db->updateChapterState(stored), "updateChapterState");
+    if (stored.status == 0)
+        return true;
+    // Restored on another computer: the row is shown again and its text
+    // follows from the service.
+    auto *chapter = new T_Chapter(stored);
+    chapter->name = item.chapter_name;
+    chapter->chapterId = item.chapter_id;
+    chapter->localBookId = book->localId;
+    chapter->bookId = book->bookId;
+    chapter->createTime = book->createTime;
+    book->chapterList.append(chapter);
+    if (!CSynDataManager::getInstance()->hasSynItem(kSynChapterText, book->bookId, chapter->chapterId))
+        CSynDataManager::getInstance()->addSynItem(kSynChapterText, book->bookId, chapter->chapterId, 0);
+    return true;
+}
+
 void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
 {
     TS_Chapter_Info reply;
@@ -448,7 +494,7 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
         return;
     chapter->volumeId = reply.volume_id;
     chapter->localVolumeId = book->getVolumeLocalId(reply.volume_id);
-    chapter->recycleTime = reply.del_time;
+    chapter->recycleTime = recycleTimeFrom(chapter, reply.del_time);
     m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
     if (chapter->localVolumeId == -1)
         requestVolumeList(book);
@@ -485,7 +531,7 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         if (T_Chapter *chapter = book->getChapterById(item.chapter_id)) {
             chapter->orderNum = item.order_num;
             chapter->volumeId = item.volume_id;
-            chapter->recycleTime = item.del_time;
+            chapter->recycleTime = recycleTimeFrom(chapter, item.del_time);
             chapter->localVolumeId = book->getVolumeLocalId(item.volume_id);
             m_db->requireWrite(m_db->updateChapterState(chapter), "updateChapterState");
             if (holdsOlderText(chapter, item.version)
@@ -493,6 +539,8 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
                 CSynDataManager::getInstance()->addSynItem(kSynChapterText, book->bookId, chapter->chapterId, 0);
             continue;
         }
+        if (keepsStoredRow(book, item))
+            continue;
         const int localVolumeId = book->getVolumeLocalId(item.volume_id);
         if (localVolumeId == -1 && !volumeListAsked) {
             requestVolumeList(book);

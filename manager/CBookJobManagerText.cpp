@@ -183,6 +183,7 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         return;
     }
     const bool taken = applyDownloadedText(book, chapter, reply.content, reply.version);
+    const QString formerName = chapter->name;
     chapter->name = reply.chapter_name;
     chapter->bookId = reply.book_id;
     chapter->status = reply.status;
@@ -193,6 +194,8 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
     chapter->createTime = reply.create_time;
     chapter->updateTime = reply.update_time;
     storeDownloadedChapter(book, chapter, taken, reply.version);
+    if (chapter->name != formerName)
+        emit chapterRenamed(chapter->localId, chapter->name);
 }
 
 // The downloaded chapter and the version of the text it took are one
@@ -226,6 +229,7 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
     const int version = object.value(QStringLiteral("version")).toInt(-1);
     const bool taken =
         applyDownloadedText(book, chapter, object.value(QStringLiteral("content")).toString(), version);
+    const QString formerName = chapter->name;
     chapter->name = object.value(QStringLiteral("chapter_name")).toString();
     chapter->bookId = object.value(QStringLiteral("book_id")).toInt();
     chapter->status = object.value(QStringLiteral("status")).toInt();
@@ -236,6 +240,8 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
     chapter->createTime = object.value(QStringLiteral("create_time")).toInt();
     chapter->updateTime = object.value(QStringLiteral("update_time")).toInt();
     storeDownloadedChapter(book, chapter, taken, version);
+    if (chapter->name != formerName)
+        emit chapterRenamed(chapter->localId, chapter->name);
 }
 
 void CBookJobManager::asynBackChapterContents(const QByteArray &body)

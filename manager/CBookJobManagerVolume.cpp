@@ -146,7 +146,11 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         return false;
     volume->status = request.type;
     CBookModelOps::recycleChapters(book, recycled);
-    askRecycledChapterInfo(book, recycled);
+    // The bin counts its days from the moment of the delete. A delete made
+    // here reaches the service with the volume's own job; one made on
+    // another computer is on the service, with its moment.
+    if (tag.syn)
+        askRecycledChapterInfo(book, recycled);
     if (tag.syn)
         return true;
     if (queued == QueueResult::Queued && tag.bookId >= 1 && tag.volumeId >= 1) {

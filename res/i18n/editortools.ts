@@ -134,6 +134,10 @@
         <source>You can't go into the dark room during the game</source>
         <translation>比赛中无法进入小黑屋</translation>
     </message>
+    <message>
+        <source>The writing lock works only in your own books</source>
+        <translation>教程笔记本不能开启写作锁，请在自己的书里开启</translation>
+    </message>
 </context>
 <context>
     <name>CColorDialog</name>

@@ -59,6 +59,7 @@ private slots:
     void resetEscapeAndHeights_data();
     void resetEscapeAndHeights();
     void lockScreen();
+    void lockScreenReturnConfirms();
     void accountPasswordLengths_data();
     void accountPasswordLengths();
     void accountPasswordMismatchAndEscape();
@@ -215,6 +216,38 @@ void TestLockPassword::lockScreen()
     dialog.confirmButton()->click();
     QCOMPARE(dialog.unlockResult, int(Dialog_Unlock::Unlocked));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// Return in the password field is the confirm button: nothing while the
+// field is empty, the message for a wrong password, the unlock for the
+// right one; never the close or the forgot-password button.
+void TestLockPassword::lockScreenReturnConfirms()
+{
+    m_model->systemConf().pwdLockPwd = CLockPassword::derive(QStringLiteral("Ab1"));
+    int questions = 0;
+    CModalRunner::setHandler([&](QDialog *) {
+        ++questions;
+        return 1;
+    });
+    Dialog_Unlock dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.passwordEdit()->setFocus();
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.unlockResult, int(Dialog_Unlock::Closed));
+    QCOMPARE(questions, 0);
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("ab1"));
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.errorLabel()->text(), QStringLiteral("密码错误"));
+    QCOMPARE(questions, 0);
+    dialog.passwordEdit()->clear();
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("Ab1"));
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Enter);
+    QCOMPARE(dialog.unlockResult, int(Dialog_Unlock::Unlocked));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    CModalRunner::clearHandler();
 }
 
 void TestLockPassword::accountPasswordLengths_data()

@@ -91,10 +91,16 @@ private slots:
     void deletedWhileTheCreateWasUnansweredIsDeletedOnTheService_data();
     void deletedWhileTheCreateWasUnansweredIsDeletedOnTheService();
     void volumeDeleteAndRestore();
+    void answersBeforeTheDeleteKeepTheRecycleMoment_data();
+    void answersBeforeTheDeleteKeepTheRecycleMoment();
+    void serviceChapterOutOfTheBinGetsNoSecondRow_data();
+    void serviceChapterOutOfTheBinGetsNoSecondRow();
+    void loadMendsStrandedAndDoubledChapterRows();
     void notebookNeverQueues();
     void chapterListAndVolumeListAnswers();
     void renameToTheCurrentNameQueuesNothing();
     void downloadedTextsForUnknownChaptersChangeNothing();
+    void renamesAreToldToTheViews();
     void chapterMoveTakesTheTargetOrder_data();
     void chapterMoveTakesTheTargetOrder();
     void chapterMoveTakesTheTreesOrder();
@@ -898,6 +904,7 @@ void TestBookJobs::volumeDeleteAndRestore()
     T_Book *book = makeBook(11, {21, 22}, 2);
     QVERIFY(book);
     T_Volume *volume = book->volumeList.first();
+    const int beforeDelete = now();
     TC_Volume_Delete del(book->localId, 11, volume->localId, 21, 0, now());
     QVERIFY(m_books->volume_del_restore(del));
     QCOMPARE(book->chapterList.size(), 2);
@@ -907,14 +914,20 @@ void TestBookJobs::volumeDeleteAndRestore()
         QCOMPARE(scalar(QStringLiteral("select status from tb_chapter where localId = ?"), {c->localId}).toInt(), 0);
     }
     QCOMPARE(volume->status, 0);
-    // One delete plus one chapter information request per chapter.
-    QVERIFY(m_server.waitForRequests(3, kWaitMs));
-    QCoreApplication::processEvents();
-    QCOMPARE(m_requests->started(), 3);
-    int infos = 0;
-    for (const RecordedRequest &r : m_server.requests())
-        infos += r.path.endsWith("/newchapter/getChapterInfo") ? 1 : 0;
-    QCOMPARE(infos, 2);
+    // The bin counts from the delete: in memory and in the store.
+    for (const T_Chapter *c : book->recycleChapterList) {
+        QVERIFY(c->recycleTime >= beforeDelete);
+        QCOMPARE(scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {c->localId}).toInt(),
+                 c->recycleTime);
+    }
+    // Only the delete goes out: the service has nothing to tell about the
+    // chapters before it took the delete.
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+    QCOMPARE(m_requests->started(), 1);
+    QVERIFY(m_server.lastRequest().path.endsWith("/volume/delVolume"));
+    for (const T_Chapter *c : book->recycleChapterList)
+        QVERIFY(c->recycleTime >= beforeDelete);
 
     m_server.clearRequests();
     TC_Volume_Delete restore(book->localId, 11, volume->localId, 21, 1, now());
@@ -924,6 +937,190 @@ void TestBookJobs::volumeDeleteAndRestore()
     QVERIFY(m_server.waitForRequests(1, kWaitMs));
     QVERIFY(m_server.lastRequest().path.endsWith("/volume/delVolume"));
     QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("type")), QStringLiteral("1"));
+}
+
+// An answer written before the service took the delete (del_time 0, still
+// live there) leaves a recycled chapter's moment as this computer set it.
+void TestBookJobs::answersBeforeTheDeleteKeepTheRecycleMoment_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("chapter information") << QByteArray("/newchapter/getChapterInfo");
+    QTest::newRow("chapter list") << QByteArray("/newchapter/chapterMenu");
+}
+
+void TestBookJobs::answersBeforeTheDeleteKeepTheRecycleMoment()
+{
+    QFETCH(QByteArray, path);
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    TC_Chapter_Recycle recycle(book->localId, chapter->localVolumeId, chapter->localId, 0, now());
+    recycle.custom.syn = 1;
+    QVERIFY(m_books->chapter_recycle(recycle, true));
+    const int recycledAt = chapter->recycleTime;
+    QVERIFY(recycledAt > 0);
+    const QJsonObject info{{"book_id", 11}, {"chapter_id", chapter->chapterId}, {"chapter_name", chapter->name},
+                           {"order_num", chapter->orderNum}, {"status", 1}, {"volume_id", 21}, {"del_time", 0}};
+    const int before = m_replies;
+    if (path.endsWith("getChapterInfo")) {
+        m_server.setPathReply(path, echoed(200, QJsonArray{info}));
+        TC_Chapter_Info request;
+        request.custom.bookId = 11;
+        request.custom.chapterId = chapter->chapterId;
+        request.custom.jobType = JobType::ChapterInfo;
+        CInkfarnHttp::getInstance()->chapter_getChapterInfo_asyn(request);
+    } else {
+        m_server.setPathReply(path, echoed(200, QJsonObject{{"menu", QJsonArray{info}}}));
+        TC_Chapter_Menu request;
+        request.book_id = 11;
+        request.order = QStringLiteral("asc");
+        request.custom.bookId = 11;
+        request.custom.localBookId = book->localId;
+        QVERIFY(m_books->chapter_menu(request));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return m_replies > before; }, kWaitMs));
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+    QCOMPARE(chapter->recycleTime, recycledAt);
+    QCOMPARE(scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {chapter->localId}).toInt(),
+             recycledAt);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? and chapterId = ?"),
+                   {book->localId, chapter->chapterId}),
+             1);
+}
+
+// A chapter whose days in the bin are over is not shown, but its row stays;
+// the service's list naming it again updates that row rather than adding a
+// second one, and a restore on another computer shows it again.
+void TestBookJobs::serviceChapterOutOfTheBinGetsNoSecondRow_data()
+{
+    QTest::addColumn<int>("serviceStatus");
+    QTest::addColumn<int>("shownChapters");
+    QTest::newRow("still deleted there") << 0 << 1;
+    QTest::newRow("restored there") << 1 << 2;
+}
+
+void TestBookJobs::serviceChapterOutOfTheBinGetsNoSecondRow()
+{
+    QFETCH(int, serviceStatus);
+    QFETCH(int, shownChapters);
+    T_Book *book = makeBook(11, {21}, 2);
+    QVERIFY(book);
+    T_Chapter *gone = book->chapterList.last();
+    const int goneId = gone->chapterId;
+    const int goneLocalId = gone->localId;
+    QSqlQuery(QSqlDatabase::database())
+        .exec(QStringLiteral("update tb_chapter set status = 0, recycleTime = 1000 where localId = %1").arg(goneLocalId));
+    QVERIFY(m_jobs->getChapterList(book));
+    QCOMPARE(book->chapterList.size() + book->recycleChapterList.size(), 1);
+
+    m_server.setPathReply("/newchapter/chapterMenu",
+                          echoed(200, QJsonObject{{"menu", QJsonArray{QJsonObject{
+                              {"book_id", 11}, {"chapter_id", goneId}, {"chapter_name", "第2章"}, {"order_num", 2},
+                              {"status", serviceStatus}, {"volume_id", 21},
+                              {"del_time", serviceStatus == 0 ? 1000 : 0}}}}}));
+    TC_Chapter_Menu request;
+    request.book_id = 11;
+    request.order = QStringLiteral("asc");
+    request.custom.bookId = 11;
+    request.custom.localBookId = book->localId;
+    QVERIFY(m_books->chapter_menu(request));
+    QVERIFY(QTest::qWaitFor([this] { return m_replies >= 1; }, kWaitMs));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? and chapterId = ?"),
+                   {book->localId, goneId}), 1);
+    QCOMPARE(scalar(QStringLiteral("select status from tb_chapter where localId = ?"), {goneLocalId}).toInt(),
+             serviceStatus);
+    QCOMPARE(book->chapterList.size(), shownChapters);
+    if (serviceStatus == 1)
+        QCOMPARE(book->getChapterById(goneId)->localId, goneLocalId);
+}
+
+// A store written by the old volume delete: a recycled row without its
+// moment, and a second row of the same service chapter that the
+// synchronisation made for it. Loading the books mends both.
+void TestBookJobs::loadMendsStrandedAndDoubledChapterRows()
+{
+    T_Book *book = makeBook(11, {21}, 1);
+    QVERIFY(book);
+    const int localBookId = book->localId;
+    const T_Chapter *original = book->chapterList.first();
+    const int chapterId = original->chapterId;
+    const int originalLocalId = original->localId;
+    QSqlQuery raw(QSqlDatabase::database());
+    QVERIFY(raw.exec(QStringLiteral("update tb_chapter set status = 0, recycleTime = 0 where localId = %1")
+                         .arg(originalLocalId)));
+    QVERIFY(raw.exec(QStringLiteral("insert into tb_chapter(localBookId,bookId,chapterId,orderNum,name,content,"
+                                    "status,recycleTime,localVolumeId,volumeId) select localBookId,bookId,"
+                                    "chapterId,orderNum,name,content,0,%1,localVolumeId,volumeId from tb_chapter "
+                                    "where localId = %2")
+                         .arg(now() - 60)
+                         .arg(originalLocalId)));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? and chapterId = ?"),
+                   {localBookId, chapterId}), 2);
+
+    m_model->dropBooks();
+    const int beforeLoad = now();
+    QList<T_Book *> books;
+    QList<T_Book *> binned;
+    QVERIFY(CInkfarnDb::getInstance()->loadBookList(kUid, books, binned));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ? and chapterId = ?"),
+                   {localBookId, chapterId}), 1);
+    QCOMPARE(scalar(QStringLiteral("select localId from tb_chapter where localBookId = ? and chapterId = ?"),
+                    {localBookId, chapterId}).toInt(),
+             originalLocalId);
+    const int mendedAt =
+        scalar(QStringLiteral("select recycleTime from tb_chapter where localId = ?"), {originalLocalId}).toInt();
+    QVERIFY2(mendedAt >= beforeLoad, qPrintable(QStringLiteral("%1 before %2").arg(mendedAt).arg(beforeLoad)));
+    T_Book *loaded = nullptr;
+    for (T_Book *b : books)
+        loaded = b->localId == localBookId ? b : loaded;
+    QVERIFY(loaded);
+    QCOMPARE(loaded->recycleChapterList.size(), 1);
+    QCOMPARE(loaded->recycleChapterList.first()->localId, originalLocalId);
+    qDeleteAll(books);
+    qDeleteAll(binned);
+}
+
+// A rename here and a name that comes with a downloaded chapter (renamed on
+// another computer) are told, so the chapter's tab follows; a download that
+// keeps the name tells nothing.
+void TestBookJobs::renamesAreToldToTheViews()
+{
+    T_Book *book = makeBook(14, {41}, 1);
+    QVERIFY(book);
+    T_Chapter *chapter = book->chapterList.first();
+    QSignalSpy renamed(m_books, &CBookJobManager::chapterRenamed);
+    TC_Chapter_Edit_Name rename;
+    rename.custom.localBookId = book->localId;
+    rename.custom.localChapterId = chapter->localId;
+    rename.chapter_name = QStringLiteral("这里改的名");
+    QVERIFY(m_books->chapter_edit_name(rename));
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.last().at(0).toInt(), chapter->localId);
+    QCOMPARE(renamed.last().at(1).toString(), QStringLiteral("这里改的名"));
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+
+    auto download = [&](const QString &name) {
+        const QJsonObject object{{"chapter_id", chapter->chapterId}, {"content", chapter->content},
+                                 {"chapter_name", name}, {"book_id", 14}, {"status", 1},
+                                 {"order_num", chapter->orderNum}, {"word_count", chapter->content.size()},
+                                 {"create_time", 1700000000}, {"update_time", 1700000001}};
+        m_server.setPathReply("/chapter/chapter", echoed(200, object));
+        TC_Chapter_Chapter one;
+        one.custom.jobType = JobType::ChapterText;
+        one.custom.bookId = 14;
+        one.custom.chapterId = chapter->chapterId;
+        one.custom.uid = kUid;
+        one.book_id = 14;
+        one.chapter_id = chapter->chapterId;
+        const int before = m_replies;
+        CInkfarnHttp::getInstance()->chapter_chapter_asyn(one);
+        return QTest::qWaitFor([&] { return m_replies > before; }, kWaitMs);
+    };
+    QVERIFY(download(QStringLiteral("另一台电脑改的名")));
+    QCOMPARE(renamed.count(), 2);
+    QCOMPARE(renamed.last().at(1).toString(), QStringLiteral("另一台电脑改的名"));
+    QVERIFY(download(QStringLiteral("另一台电脑改的名")));
+    QCOMPARE(renamed.count(), 2);
 }
 
 void TestBookJobs::notebookNeverQueues()

@@ -31,6 +31,8 @@
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoListWidget.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "manager/CBookJobManager.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
@@ -308,6 +310,22 @@ private slots:
         child<QPushButton>(shelf, "btnSpellingBee")->click();
         QCOMPARE(shelf->checkedTab(), -1);
         QCOMPARE(shelf->getContent()->currentPage(), 2);
+    }
+
+    // The notes button beside the tabs opens the note list over the shelf,
+    // and selects no tab.
+    void memoButtonOpensTheNoteList()
+    {
+        Widget_Bookshelf *shelf = signIn();
+        QVERIFY(QTest::qWaitForWindowExposed(shelf));
+        const int page = shelf->getContent()->currentPage();
+        auto *memo = child<CIconButton>(shelf, "btnMemo");
+        QTest::mouseClick(memo, Qt::LeftButton, {}, memo->rect().center());
+        QTRY_VERIFY(MemoItemManager::getInstance()->listWidget()
+                    && MemoItemManager::getInstance()->listWidget()->isVisible());
+        QCOMPARE(shelf->getContent()->currentPage(), page);
+        QVERIFY(!memo->isChecked());
+        MemoItemManager::getInstance()->closeAll();
     }
 
     void noticeBadge_data()

@@ -56,6 +56,7 @@ private slots:
     void resultTexts();
     void treatments_data();
     void treatments();
+    void treatmentIsStoredAndQueuedAtOnce();
     void savedOwnListIsStoredQueuedAndPosted();
     void unsavedEditsAreGoneAtTheNextShow();
     void savingSignedOutKeepsEditing();
@@ -289,6 +290,29 @@ void TestSensitiveWords::treatments()
     openWindow();
     QVERIFY(!content->isHighlighted());
     QCOMPARE(content->highlightAt(1), QColor());
+}
+
+// The treatment is a change of the text like a replace-all: the treated
+// text is stored and queued for the service at once, not at the next tick
+// or pause of typing (the tick is stopped here).
+void TestSensitiveWords::treatmentIsStoredAndQueuedAtOnce()
+{
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
+    m_engine->setCustomWords(QStringLiteral("仙侠"));
+    m_model->systemConf().sensitiveStatus = 2;
+    Widget_Creation_Content *content = openBook(QStringLiteral("仙侠很好"));
+    QVERIFY(content);
+    T_Chapter *chapter = content->getCurrentChapter();
+    Ui::Widget_SensitiveWords *form = openWindow()->form();
+    QTest::mouseClick(form->btnConfirm, Qt::LeftButton);
+    form->buttonGroup->button(3)->click();
+    QTest::mouseClick(form->btnReplace, Qt::LeftButton);
+    QCOMPARE(content->getPlainText(), QStringLiteral("**很好"));
+    QCOMPARE(chapter->content, QStringLiteral("**很好"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType = 1017 and localChapterId = ? "
+                                  "and instr(content, ?) > 0"),
+                   {chapter->localId, QStringLiteral("**很好")}),
+             1);
 }
 
 void TestSensitiveWords::savedOwnListIsStoredQueuedAndPosted()

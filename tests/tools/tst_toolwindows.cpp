@@ -54,6 +54,7 @@
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/creation/Widget_RandomName.h"
+#include "ui/common/CTabButton.h"
 #include "ui/creation/Widget_RecycleBin.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
 #include "volume/CBookVolumeController.h"
@@ -153,6 +154,8 @@ private slots:
     void writingLockModeSwitch();
     void writingLockStoreFailureKeepsRecord();
     void writingLockOpenerRefuses();
+    void writingLockRefusedInTheTutorial();
+    void treeRenameReachesTheTab();
 
     void powerChoiceAfterBothSaves();
     void powerOffersWhatTheSystemAllows_data();
@@ -174,6 +177,8 @@ private slots:
     void randomNameCopyTip_data();
     void randomNameCopyTip();
     void randomNameArrowsAndColours();
+    void randomNamesEscapeAndOneOfEach_data();
+    void randomNamesEscapeAndOneOfEach();
 
     void cleanupTestCase();
 
@@ -806,6 +811,50 @@ void TestToolWindows::writingLockOpenerRefuses()
     QVERIFY(!m_ui->isLocked());
 }
 
+// The tutorial notebook takes no typing, so a lock ended by words would
+// never end there: F9 does not open the lock dialog.
+void TestToolWindows::writingLockRefusedInTheTutorial()
+{
+    T_Book *book = newBook(QStringLiteral("教程"));
+    addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
+    book->bookId = -1024;
+    Widget_Creation *window = openWritingWindow(book);
+    int dialogs = 0;
+    CModalRunner::setHandler([&](QDialog *dialog) {
+        dialogs += qobject_cast<Dialog_WritingLock *>(dialog) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!m_ui->isLocked());
+    QCOMPARE(lastTip(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
+    book->bookId = 0;
+}
+
+// A rename in the tree (the name field's Return calls the controller)
+// reaches the chapter's tab at once, also for an open chapter that is not
+// the one shown.
+void TestToolWindows::treeRenameReachesTheTab()
+{
+    T_Book *book = newBook(QStringLiteral("改名"));
+    T_Chapter *first = addChapter(book, QStringLiteral("第1章"), QStringLiteral("一"));
+    T_Chapter *second = addChapter(book, QStringLiteral("第2章"), QStringLiteral("二"));
+    Widget_Creation *window = openWritingWindow(book);
+    m_ui->refreshChapter(book, first);
+    m_ui->refreshChapter(book, second);
+    Widget_Creation_Top *top = window->getTopWidget();
+    CTabButton *tab = top->tabOf(first);
+    QVERIFY(tab && tab->isVisibleTo(top));
+    QCOMPARE(window->getContentWidget()->getCurrentChapter(), second);
+    CBookVolumeController::getInstance()->changeChapterName(first->localVolumeId, first->localId, 0,
+                                                            QStringLiteral("树上改名"));
+    QCOMPARE(first->name, QStringLiteral("树上改名"));
+    QCOMPARE(scalar(QStringLiteral("select name from tb_chapter where localId = ?"), {first->localId}).toString(),
+             QStringLiteral("树上改名"));
+    QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("树上改名")));
+    QCOMPARE(top->tabOf(second)->text(), top->tabOf(second)->elidedTitle(QStringLiteral("第2章")));
+}
+
 namespace {
 int g_chapterSaves = 0;
 int g_userSaves = 0;
@@ -1132,15 +1181,18 @@ void TestToolWindows::randomNameKinds_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("drawCaption");
     QTest::addColumn<bool>("field");
-    QTest::newRow("chinese person") << "btnChineseName" << 0 << QStringList{"widgetFamily", "widgetSex", "widgetNumber"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("western person") << "btnEnglishName" << 1 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("japanese person") << "btnJapanesName" << 2 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true;
-    QTest::newRow("chinese place") << "btnChineseToponym" << 4 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
-    QTest::newRow("western place") << "btnWestToponym" << 5 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true;
-    QTest::newRow("fantasy place") << "btnFntsyToponym" << 6 << QStringList{} << "奇幻地名" << "随机后缀" << false;
-    QTest::newRow("fantasy technique") << "btnGongQh" << 8 << QStringList{} << "奇幻功法" << "随机后缀" << false;
-    QTest::newRow("wuxia technique") << "btnGongWx" << 9 << QStringList{} << "武侠功法" << "随机后缀" << false;
-    QTest::newRow("xuanhuan technique") << "btnGongXh" << 10 << QStringList{} << "玄幻功法" << "随机后缀" << false;
+    // Every name of a draw is another one: the fixture's small place and
+    // technique tables give 16 (4 names by 4 suffixes), 4 and 3 names.
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("chinese person") << "btnChineseName" << 0 << QStringList{"widgetFamily", "widgetSex", "widgetNumber"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("western person") << "btnEnglishName" << 1 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("japanese person") << "btnJapanesName" << 2 << QStringList{"widgetCondition", "widgetSex"} << "姓氏" << "随机姓氏" << true << 20;
+    QTest::newRow("chinese place") << "btnChineseToponym" << 4 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true << 16;
+    QTest::newRow("western place") << "btnWestToponym" << 5 << QStringList{"widgetCondition"} << "地名后缀" << "随机后缀" << true << 16;
+    QTest::newRow("fantasy place") << "btnFntsyToponym" << 6 << QStringList{} << "奇幻地名" << "随机后缀" << false << 4;
+    QTest::newRow("fantasy technique") << "btnGongQh" << 8 << QStringList{} << "奇幻功法" << "随机后缀" << false << 3;
+    QTest::newRow("wuxia technique") << "btnGongWx" << 9 << QStringList{} << "武侠功法" << "随机后缀" << false << 3;
+    QTest::newRow("xuanhuan technique") << "btnGongXh" << 10 << QStringList{} << "玄幻功法" << "随机后缀" << false << 3;
 }
 
 void TestToolWindows::randomNameKinds()
@@ -1151,6 +1203,7 @@ void TestToolWindows::randomNameKinds()
     QFETCH(QString, caption);
     QFETCH(QString, drawCaption);
     QFETCH(bool, field);
+    QFETCH(int, drawn);
     Widget_RandomName names;
     names.show();
     // The sections hold their buttons: open them all.
@@ -1169,10 +1222,10 @@ void TestToolWindows::randomNameKinds()
     QCOMPARE(child<QLineEdit>(&names, "lineEdit")->isVisible(), field);
     QCOMPARE(child<QPushButton>(&names, "btnSurname")->text(), drawCaption);
     auto *model = qobject_cast<QStringListModel *>(child<QListView>(&names, "listView")->model());
-    QCOMPARE(model->rowCount(), 20);
-    const QStringList drawn = model->stringList();
-    const QSet<QString> distinct(drawn.begin(), drawn.end());
-    QVERIFY(distinct.size() > 1);
+    QCOMPARE(model->rowCount(), drawn);
+    const QStringList shownNames = model->stringList();
+    const QSet<QString> distinct(shownNames.begin(), shownNames.end());
+    QCOMPARE(distinct.size(), drawn);
     // The draw buttons fill the field without drawing new names.
     const QStringList before = model->stringList();
     auto *line = child<QLineEdit>(&names, "lineEdit");
@@ -1182,7 +1235,7 @@ void TestToolWindows::randomNameKinds()
         QVERIFY(line->text().size() <= 6);
         QCOMPARE(model->stringList(), before);
         QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
-        QCOMPARE(model->rowCount(), 20);
+        QVERIFY(model->rowCount() >= 1 && model->rowCount() <= drawn);
     }
     if (id == 0) {
         QTest::mouseClick(child<QPushButton>(&names, "btnSingle"), Qt::LeftButton);
@@ -1236,6 +1289,40 @@ void TestToolWindows::randomNameCopyTip()
     QCOMPARE(list->visualRect(list->model()->index(2, 0)).left(), first.left());
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(19, 0))));
     useScale(1.0);
+}
+
+// Escape closes the window as it closes the dialogs; a draw shows every
+// name once, also from a table of few names.
+void TestToolWindows::randomNamesEscapeAndOneOfEach_data()
+{
+    QTest::addColumn<QString>("kindButton");
+    QTest::newRow("chinese person") << "btnChineseName";
+    QTest::newRow("fantasy place") << "btnFntsyToponym";
+    QTest::newRow("wuxia technique") << "btnGongWx";
+}
+
+void TestToolWindows::randomNamesEscapeAndOneOfEach()
+{
+    QFETCH(QString, kindButton);
+    Widget_RandomName names;
+    names.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&names));
+    for (const char *header : {"btnToponym", "btnGong"})
+        QTest::mouseClick(child<QPushButton>(&names, header), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&names, kindButton.toLatin1().constData()), Qt::LeftButton);
+    auto *model = qobject_cast<QStringListModel *>(child<QListView>(&names, "listView")->model());
+    for (int draw = 0; draw < 20; ++draw) {
+        QTest::mouseClick(child<QPushButton>(&names, "btnConfirm"), Qt::LeftButton);
+        const QStringList drawn = model->stringList();
+        QVERIFY(!drawn.isEmpty());
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), drawn.size());
+    }
+    names.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&names));
+    auto *list = child<QListView>(&names, "listView");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!names.isVisible());
 }
 
 void TestToolWindows::randomNameArrowsAndColours()

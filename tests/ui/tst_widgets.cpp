@@ -6,11 +6,16 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTranslator>
 
 #include "tst_suites.h"
 #include "uitestutil.h"
 #include "support/Waits.h"
 #include "ui/common/CIconButton.h"
+#include "ui/common/CModalRunner.h"
 #include "db/DbBookRecords.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/CTabButton.h"
@@ -656,6 +661,76 @@ private slots:
     }
 };
 
+// The save dialog the exports run: a name typed without ".txt" is written
+// with it, a name with it keeps it once, and the dialog's own labels come
+// from the program's catalogue in Chinese.
+class TestSaveDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
+        QCoreApplication::installTranslator(&m_catalogue);
+        CModalRunner::setFileChooser(nullptr);
+    }
+    void cleanupTestCase() { QCoreApplication::removeTranslator(&m_catalogue); }
+
+    void typedNameGetsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("book export, bare name") << "(*.txt)" << "night-ferry" << "night-ferry.txt";
+        QTest::newRow("outline export, bare name") << "Text files(*.txt);;Text files (*.doc)" << "outline" << "outline.txt";
+        QTest::newRow("name with the suffix") << "Text files(*.txt)" << "chapter1.txt" << "chapter1.txt";
+    }
+    void typedNameGetsTheSuffix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typedName);
+        QFETCH(QString, written);
+        QStringList labels;
+        bool typed = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&]() {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || typed) {
+                if (dialog && waited.elapsed() > 10000)
+                    dialog->reject();  // fails below rather than waiting for ever
+                return;
+            }
+            typed = true;
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                labels << button->text();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->clear();
+            QTest::keyClicks(name, typedName);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll.start();
+        const QString path = CModalRunner::getSaveFileName(nullptr, QStringLiteral("请选择保存的位置"),
+                                                           m_folder.filePath(QStringLiteral("建议的名字")), filter);
+        QCOMPARE(path, m_folder.filePath(written));
+        QVERIFY2(labels.contains(QStringLiteral("保存(&S)")), qPrintable(labels.join(QLatin1Char('|'))));
+        QVERIFY(labels.contains(QStringLiteral("取消")));
+        QVERIFY(labels.contains(QStringLiteral("文件名(&N)：")));
+        QVERIFY(!labels.contains(QStringLiteral("&Save")));
+        QVERIFY(!labels.contains(QStringLiteral("Cancel")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QTranslator m_catalogue;
+};
+
 int runWidgetSuites(int argc, char **argv)
 {
     int status = 0;
@@ -675,6 +750,8 @@ int runWidgetSuites(int argc, char **argv)
     status |= QTest::qExec(&tabButton, argc, argv);
     TestClientTips clientTips;
     status |= QTest::qExec(&clientTips, argc, argv);
+    TestSaveDialog saveDialog;
+    status |= QTest::qExec(&saveDialog, argc, argv);
     return status;
 }
 

@@ -31,6 +31,8 @@
 #include <QSemaphore>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QUrl>
 #include <QtWebEngine/qtwebengineglobal.h>
@@ -129,6 +131,12 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QtWebEngine::initialize();
 
+    // The toolkit's own catalogue, where the system has it, under ours: our
+    // catalogue also names the labels of the file dialogs and buttons.
+    QTranslator toolkitCatalogue;
+    if (toolkitCatalogue.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&toolkitCatalogue);
     QTranslator catalogue;
     catalogue.load(QStringLiteral(":/res/client.qm"));
     app.installTranslator(&catalogue);

@@ -482,6 +482,7 @@ void CUiManager::followBookJobs()
     connect(books, &CBookJobManager::bookRowRestored, this, &CUiManager::insertBook);
     connect(books, &CBookJobManager::bookRowChanged, this, &CUiManager::refreshBook);
     connect(books, &CBookJobManager::chapterTextArrived, this, &CUiManager::chapterContent);
+    connect(books, &CBookJobManager::chapterRenamed, this, &CUiManager::renameChapterTab);
     connect(books, &CBookJobManager::chapterReleasing, this, &CUiManager::releaseChapter);
     connect(books, &CBookJobManager::bookReleasing, this, &CUiManager::releaseBook);
 }

@@ -27,6 +27,7 @@
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/common/CWindowShadow.h"
@@ -148,6 +149,8 @@ void Widget_Bookshelf::initConnects()
 {
     connect(m_group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             &Widget_Bookshelf::onTabClicked);
+    connect(ui->btnMemo, &QAbstractButton::clicked, this,
+            [this]() { MemoItemManager::getInstance()->showList(this, nullptr); });
     connect(ui->btnHeadImg, &QPushButton::clicked, this, [this]() {
         qDebug() << "CCCC0";
         showProfileDialog();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QAction>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -85,12 +86,32 @@ void CModalRunner::setFileChooser(FileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
+namespace {
+// The first file-name suffix a filter names: "txt" of "Text files(*.txt);;Text
+// files (*.doc)" or of "(*.txt)"; empty when it names none.
+QString firstSuffixOf(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    return pattern.match(filter).captured(1);
+}
+}
+
 QString CModalRunner::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                       const QString &filter)
 {
     if (fileChooser())
         return fileChooser()(parent, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    // A name typed without a suffix gets the chosen file type's, and the
+    // question before replacing a file asks about that name.
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(firstSuffixOf(filter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(firstSuffixOf(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 namespace {

@@ -50,6 +50,7 @@ public:
     static void setFileChooser(FileChooser chooser);
     // The system's dialog for naming a file to write; the installed chooser
     // answers it too.
+    // The dialog adds the chosen file type's suffix to a name typed without it.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter);
 

@@ -34,6 +34,11 @@ void Widget_Creation_Content::openWritingLock()
         CUiServices::toasts().showNoticeTip(tr("Currently locked"), 1000);
         return;
     }
+    // Only typing ends a lock by words, and the tutorial takes no typing.
+    if (!hasWritableBook()) {
+        CUiServices::toasts().showNoticeTip(tr("The writing lock works only in your own books"), 2000);
+        return;
+    }
     const int room = m_game->roomStatus();
     if (room == 2 || room == 3) {
         CUiServices::toasts().showNoticeTip(tr("You can't go into the dark room during the game"), 1000);

@@ -309,6 +309,8 @@ void Widget_Creation_Content::replaceEveryOccurrence(const QString &found, const
 void Widget_Creation_Content::replaceSensitiveWords(int mode)
 {
     clearHighlights();
+    if (mode >= 2 && !hasWritableBook())
+        return;
     const QList<T_SensitiveHit *> &hits = m_public->sensitiveWordEngine()->hits();
     if (hits.isEmpty())
         return;
@@ -388,4 +390,6 @@ void Widget_Creation_Content::replaceSensitiveHits(const QList<T_SensitiveHit *>
     QTextCursor place = edit->textCursor();
     place.setPosition(qBound(0, firstEnd, edit->document()->characterCount() - 1));
     edit->setTextCursor(place);
+    // Like a replace-all: the treated text is stored and sent at once.
+    saveChapter(true);
 }

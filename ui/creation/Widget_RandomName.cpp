@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStringListModel>
 
 // ---- tip ------------------------------------------------------------------------
@@ -131,6 +132,9 @@ bool CRandomNameDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 
 namespace {
 
+constexpr int kNamesShown = 20;
+constexpr int kDrawRounds = 10;
+
 struct KindRow
 {
     int id;
@@ -217,6 +221,9 @@ void Widget_RandomName::initConnect()
 {
     connect(ui->widgetTitle, &CBaseTitleBar::sig_close, this, &QWidget::close);
     connect(ui->btnCancel, SIGNAL(clicked()), this, SLOT(close()));
+    // A tool window, not a dialog: Escape closes it as the dialogs close.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(ui->buttonGroup, &QButtonGroup::idClicked, this, &Widget_RandomName::setKind);
     connect(ui->btnName, &QPushButton::clicked, this, [this]() { toggleSection(ui->btnName, ui->widgetName); });
     connect(ui->btnToponym, &QPushButton::clicked, this,
@@ -271,7 +278,23 @@ void Widget_RandomName::setKind(int id)
     generate();
 }
 
+// The engine draws every name independently, so one draw may hold a name
+// twice; the grid shows each name once, drawing again a few times to fill
+// it (a small table may leave it shorter).
 void Widget_RandomName::generate()
+{
+    QStringList names;
+    for (int round = 0; round < kDrawRounds && names.size() < kNamesShown; ++round) {
+        for (const QString &name : drawNames()) {
+            if (names.size() < kNamesShown && !names.contains(name))
+                names.append(name);
+        }
+    }
+    if (auto *model = qobject_cast<QStringListModel *>(ui->listView->model()))
+        model->setStringList(names);
+}
+
+QStringList Widget_RandomName::drawNames() const
 {
     CJobManager *jobs = CJobManager::getInstance();
     QStringList names;
@@ -280,16 +303,15 @@ void Widget_RandomName::generate()
         const int gender = ui->radioButton_man->isChecked() ? 1 : 2;
         const int length = ui->btnChineseName->isChecked() ? ui->buttonGroup_2->checkedId() : 3;
         static const int personBits[] = {1, 4, 2};
-        jobs->getPersonName(personBits[m_kind], gender, 3, length, names, 20, field);
+        jobs->getPersonName(personBits[m_kind], gender, 3, length, names, kNamesShown, field);
     } else if (m_kind >= 4 && m_kind <= 6) {
         static const int placeBits[] = {1, 2, 4};
-        jobs->getToponym(placeBits[m_kind - 4], names, 20, field);
+        jobs->getToponym(placeBits[m_kind - 4], names, kNamesShown, field);
     } else if (m_kind >= 8 && m_kind <= 10) {
         static const int gongBits[] = {1, 2, 4};
-        jobs->getGongName(gongBits[m_kind - 8], names, 20);
+        jobs->getGongName(gongBits[m_kind - 8], names, kNamesShown);
     }
-    if (auto *model = qobject_cast<QStringListModel *>(ui->listView->model()))
-        model->setStringList(names);
+    return names;
 }
 
 void Widget_RandomName::drawIntoField(int surnameKinds, const char *logLabel)

@@ -67,6 +67,7 @@ public:
 private:
     void initUi();
     void initConnect();
+    QStringList drawNames() const;
     void toggleSection(QPushButton *header, QWidget *section);
     void drawIntoField(int surnameKinds, const char *logLabel);
     void drawForKind();

@@ -55,6 +55,11 @@ void Dialog_Unlock::initUI()
     ui->btnMaxMac->hide();
     ui->btnMinMac->hide();
     ui->btnCloseMac->hide();
+    // Return in the password field confirms (while there is something to
+    // confirm) and never presses the close or forgot-password button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    ui->btnConfirm->setDefault(true);
     CToolWindowSkin::apply(this);
     CEscapeFilter::install(this);
 }
