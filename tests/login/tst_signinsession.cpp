@@ -45,7 +45,7 @@ const QString kOwnWords = QStringLiteral("本作者的词、另一个词");
 // What the local service says to a token it no longer knows.
 const QString kEndedSession = QStringLiteral("登录已失效，请重新登录");
 const QString kNoSession = QStringLiteral("请先登录");
-constexpr int kSlowAnswerMs = 4000;
+constexpr int kSlowAnswerMs = 8000;
 
 int scalar(const QString &sql, const QVariantList &values = {})
 {
