@@ -54,8 +54,8 @@ void CBookJobManager::printJobData(const T_JobData &job)
     else if (job.jobType == JobType::ChapterCreate)
         qDebug().noquote() << "replay: new chapter" << job.content
                            << CCommonHelper::secsToDateTime(quint32(job.createTime));
-    else
-        qDebug() << "";
+    // Other jobs leave no line: an empty line per replayed job told nothing
+    // and cost a write to the log.
 }
 
 CJobManager::Replay CBookJobManager::execUserJob(T_JobData &job)

@@ -24,7 +24,15 @@
 namespace {
 
 constexpr int kChangeListJob = JobType::ChangeList;
+// Most runs send the oldest job: the first read asks for a few ids, the
+// later ones (past jobs that wait) for more.
+constexpr int kFirstQueueBatch = 4;
 constexpr int kQueueBatch = 64;
+
+int queueBatch(int afterJobId)
+{
+    return afterJobId == 0 ? kFirstQueueBatch : kQueueBatch;
+}
 constexpr int kRefusedTipMs = 3000;
 const char *const kAdditiveStatisticsKeys[] = {"wordCount", "writeTime", "wordCountAll",
                                                "netIncrease", "outlineNum", "memoNum"};
@@ -100,7 +108,7 @@ QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
             ids.append(oldest.jobId);
         return ids;
     }
-    QSqlQuery *query = m_pendingIdsQuery.run({uid, afterJobId, kQueueBatch});
+    QSqlQuery *query = m_pendingIdsQuery.run({uid, afterJobId, queueBatch(afterJobId)});
     if (!query) {
         qWarning() << "reading the job queue failed";
         return ids;
@@ -156,6 +164,7 @@ void CJobManager::runQueueOnce()
     int lastSeen = 0;
     for (;;) {
         // Oldest first, a batch at a time: most runs stop at the first job.
+        const int batch = queueBatch(lastSeen);
         const QList<int> jobIds = pendingJobIds(uid, lastSeen);
         for (int jobId : jobIds) {
             lastSeen = jobId;
@@ -203,7 +212,7 @@ void CJobManager::runQueueOnce()
                 break;
             }
         }
-        if (jobIds.size() < kQueueBatch)
+        if (jobIds.size() < batch)
             break;
     }
     if (!anyLeft) {
