@@ -50,6 +50,8 @@ public:
 
     void add(const QString &path, Access access, ApiHandler handler);
     TS_ServiceReply dispatch(const TS_ServiceRequest &request);
+    // Whether the path is served to a signed-in author only.
+    bool needsSession(const QString &path) const;
 
 private:
     struct Route
