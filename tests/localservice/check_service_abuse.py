@@ -656,7 +656,8 @@ class OneAbusiveClient(ServiceCase):
         pipelined = b"GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 100000
         shapes = [
             ("600,000 one-byte chunks",
-             lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n" * 600000)), 200),
+             # A path that may carry a chapter's text: the chunks are read to the end.
+             lambda: raw_exchange(port, chunked_post("/chapter/newEditChapter", b"1\r\na\r\n" * 600000)), 200),
             ("a million trailer lines",
              lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n",
                                                      b"0\r\n" + b"X: y\r\n" * 1000000 + b"\r\n")), 431),

@@ -328,8 +328,14 @@ class IdleConnections(ServiceCase):
 class LogSize(ServiceCase):
     """The store's write-ahead log under steady saves, and once they stop."""
     settings = "requestDeadlineMs=5000\n"
+    # The saves go on at least this long, and until their texts alone (kept
+    # as UTF-16) have gone through the log twice the bound over, so that the
+    # bound is the log's doing; at most two minutes, whatever the machine.
     seconds = float(os.environ.get("INKFARN_CHECK_WAL_SECONDS", "60"))
+    longest = 120.0
     savers = 4
+    repeats = 3000
+    bound = 64 * MB
 
     def wal_bytes(self):
         try:
@@ -337,13 +343,13 @@ class LogSize(ServiceCase):
         except OSError:
             return 0
 
-    def save_steadily(self, author, ids, deadline, counts, index):
+    def save_steadily(self, author, ids, stop, counts, index):
         book, _, chapter = ids
         conn = self.service.connection(timeout=30)
         n = 0
         try:
-            while time.monotonic() < deadline:
-                text = ("第%d次保存。" % n) + "落霞与孤鹜齐飞，秋水共长天一色。" * 600
+            while not stop.is_set():
+                text = ("第%d次保存。" % n) + "落霞与孤鹜齐飞，秋水共长天一色。" * self.repeats
                 body = urllib.parse.urlencode({"book_id": book, "chapter_id": chapter, "content": text,
                                                "unique_code": author.code})
                 conn.request("POST", "/chapter/newEditChapter", body=body.encode(),
@@ -360,25 +366,37 @@ class LogSize(ServiceCase):
     def test_the_log_stays_bounded_and_shrinks_when_idle(self):
         authors = [Author(self.service, "1380000040%d" % i) for i in range(self.savers)]
         ids = [book_with_chapter(a) for a in authors]
-        deadline = time.monotonic() + self.seconds
         counts = [0] * self.savers
-        threads = [threading.Thread(target=self.save_steadily, args=(authors[i], ids[i], deadline, counts, i),
+        stop = threading.Event()
+        threads = [threading.Thread(target=self.save_steadily, args=(authors[i], ids[i], stop, counts, i),
                                     daemon=True) for i in range(self.savers)]
+        started = time.monotonic()
         for t in threads:
             t.start()
+
+        def written():
+            return sum(max(0, c) for c in counts) * 16 * self.repeats * 2
+
         largest = 0
         while any(t.is_alive() for t in threads):
             largest = max(largest, self.wal_bytes())
+            elapsed = time.monotonic() - started
+            if (elapsed >= self.seconds and written() >= 2 * self.bound) or elapsed >= self.longest:
+                stop.set()
             time.sleep(0.05)
         for t in threads:
             t.join()
+        elapsed = time.monotonic() - started
         self.assertNotIn(-1, counts)
         saves = sum(counts)
-        # The saves wrote far more than the bound: the bound is the log's doing.
-        self.assertGreater(saves * 40 * 1024, 64 * MB, "only %d saves" % saves)
-        self.assertLess(largest, 64 * MB, "the log reached %d MB after %d saves" % (largest >> 20, saves))
+        self.assertGreaterEqual(written(), 2 * self.bound, "only %d saves" % saves)
+        self.assertLess(largest, self.bound, "the log reached %d MB after %d saves" % (largest >> 20, saves))
+        idle_started = time.monotonic()
         self.assertTrue(wait_until(lambda: self.wal_bytes() < MB, 10),
                         "the log stayed at %d KB once idle" % (self.wal_bytes() >> 10))
+        sys.stderr.write("\n  %d saves (%d MB of text) in %.0f s; the log's largest %.1f MB,"
+                         " under 1 MB %.1f s after the last save\n"
+                         % (saves, written() >> 20, elapsed, largest / MB, time.monotonic() - idle_started))
 
 
 class PublicRows(ServiceCase):
