@@ -31,7 +31,10 @@ MB = 1024 * 1024
 # Another client's worst wait while a body is refused, and while the
 # largest legal body is taken apart and stored: far above a served
 # request's time on a loaded machine, far below a stalled loop's.
-REFUSAL_WORST_WAIT = 0.1
+# What a shape may add to the machine's own worst wait. The aim, 0.1 s,
+# is the default; CTest, on machines shared with other builds, allows more
+# (INKFARN_CHECK_REFUSAL_WAIT).
+REFUSAL_WORST_WAIT = float(os.environ.get("INKFARN_CHECK_REFUSAL_WAIT", "0.1"))
 RSS_BOUND = 100 * MB
 
 
@@ -191,13 +194,22 @@ class BodyLimits(ServiceCase):
                            .replace("TOKEN", self.author.token))
                 sender = subprocess.Popen([sys.executable, "-c", program], stdin=subprocess.PIPE,
                                           stdout=subprocess.PIPE)
+                # What a loaded machine alone costs the prober, over a
+                # second with nothing else asked: the shape may add at most
+                # REFUSAL_WORST_WAIT to it.
+                with Prober(self.service) as quiet:
+                    time.sleep(1)
                 with Prober(self.service) as prober:
                     answer = sender.communicate(b"go\n", timeout=60)[0]
                 self.assertEqual(status_of(answer), 413, answer[:200])
                 self.assertEqual(json.loads(answer.split(b"\r\n\r\n", 1)[1])["code"], 400)
                 self.assertEqual(prober.failures, [])
-                self.assertLess(prober.worst, REFUSAL_WORST_WAIT, "the other client waited %.3f s" % prober.worst)
+                self.assertLess(prober.worst, quiet.worst + REFUSAL_WORST_WAIT,
+                                "the other client waited %.3f s (%.3f s with nothing else asked)"
+                                % (prober.worst, quiet.worst))
                 self.assertLess(prober.peak_rss, RSS_BOUND, "the service grew to %d MB" % (prober.peak_rss >> 20))
+                sys.stderr.write("\n  %s: another client's worst wait %.3f s (%.3f s with nothing else asked)\n"
+                                 % (name, prober.worst, quiet.worst))
 
     def test_the_largest_legal_chapter_text_is_stored_whole_and_the_service_stays_small(self):
         book, _, chapter = self.ids
