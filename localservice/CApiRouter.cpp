@@ -26,6 +26,12 @@ QJsonValue CApiRouter::run(const Route &route, const TS_ServiceRequest &request)
     return route.handler(context);
 }
 
+bool CApiRouter::needsSession(const QString &path) const
+{
+    const auto route = m_routes.constFind(path);
+    return route != m_routes.constEnd() && route->access != Access::Public;
+}
+
 TS_ServiceReply CApiRouter::dispatch(const TS_ServiceRequest &request)
 {
     TS_ServiceReply reply;

@@ -52,6 +52,8 @@ public:
     // A reply with needsHash set is not an answer: the call is to run again
     // with that hash added to the request's hashes.
     TS_ServiceReply dispatch(const TS_ServiceRequest &request);
+    // Whether the path is served to a signed-in author only.
+    bool needsSession(const QString &path) const;
 
 private:
     struct Route

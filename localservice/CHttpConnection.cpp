@@ -35,6 +35,7 @@ QByteArray reasonOf(int status)
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
+    case 421: return "Misdirected Request";
     case 431: return "Request Header Fields Too Large";
     case 503: return "Service Unavailable";
     default: return "Error";
@@ -400,6 +401,14 @@ bool CHttpConnection::parseHead()
     lines.removeFirst();
     if (!readHeaderLines(lines))
         return false;
+    if (!namesAServedHost()) {
+        fail(421);
+        return false;
+    }
+    const int question = m_request.target.indexOf('?');
+    const QByteArray rawPath = question < 0 ? m_request.target : m_request.target.left(question);
+    m_bodyLimit = m_limits.bodyLimitOf ? qMin(m_limits.maxBodyBytes, m_limits.bodyLimitOf(rawPath))
+                                       : m_limits.maxBodyBytes;
     return chooseBody(parts.at(2) == "HTTP/1.0");
 }
 
@@ -431,6 +440,36 @@ bool CHttpConnection::readHeaderLines(const QList<QByteArray> &lines)
     return true;
 }
 
+// A request without a Host header comes from no browser and is served; one
+// naming a host (with or without a port) is served only for our own names.
+bool CHttpConnection::namesAServedHost() const
+{
+    const auto host = m_request.headers.constFind("host");
+    if (host == m_request.headers.constEnd() || m_limits.hostNames.isEmpty())
+        return true;
+    const QByteArray value = host.value().toLower();
+    int nameEnd = value.size();
+    if (value.startsWith('[')) {
+        nameEnd = value.indexOf(']') + 1;
+        if (nameEnd <= 0)
+            return false;
+    } else if (value.contains(':')) {
+        nameEnd = value.indexOf(':');
+    }
+    const QByteArray port = value.mid(nameEnd);
+    if (!port.isEmpty()) {
+        if (port.size() < 2 || port.size() > 6 || port.at(0) != ':')
+            return false;
+        for (int i = 1; i < port.size(); ++i)
+            if (port.at(i) < '0' || port.at(i) > '9')
+                return false;
+    }
+    QByteArray name = value.left(nameEnd);
+    if (name.endsWith('.'))
+        name.chop(1);   // "localhost." names the same host
+    return m_limits.hostNames.contains(name);
+}
+
 bool CHttpConnection::chooseBody(bool http10)
 {
     const QByteArray connection = m_request.headers.value("connection").toLower();
@@ -449,7 +488,7 @@ bool CHttpConnection::chooseBody(bool http10)
             fail(400);
             return false;
         }
-        if (m_left > m_limits.maxBodyBytes) {
+        if (m_left > m_bodyLimit) {
             fail(413);
             return false;
         }
@@ -516,7 +555,7 @@ bool CHttpConnection::readChunkSize()
         m_state = State::Trailers;
         return true;
     }
-    if (m_request.body.size() + m_framingBytes + size + 2 > m_limits.maxBodyBytes) {
+    if (m_request.body.size() + m_framingBytes + size + 2 > m_bodyLimit) {
         fail(413);
         return false;
     }
@@ -697,6 +736,12 @@ void CHttpConnection::refuse(int status, const QByteArray &envelope)
     respond(status, "application/json; charset=utf-8", envelope);
 }
 
+bool CHttpConnection::isIdle() const
+{
+    return m_socket && m_state == State::Head && !m_requestClock.isValid() && m_offset >= m_buffer.size()
+           && m_socket->bytesAvailable() == 0 && m_socket->bytesToWrite() == 0;
+}
+
 void CHttpConnection::checkDeadline()
 {
     if (!m_socket)
@@ -732,6 +777,17 @@ void CHttpConnection::close()
     m_file.reset();
     if (m_socket)
         m_socket->abort();
+    signalClosed();
+}
+
+void CHttpConnection::closeIdle()
+{
+    m_file.reset();
+    if (m_socket) {
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->abort();
+    }
     signalClosed();
 }
 

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // One request as read off a connection.
@@ -31,6 +32,13 @@ struct TS_HttpLimits
     // Authorities an absolute-form target may name ("127.0.0.1:8080"); the
     // front end fills them once it listens.
     QList<QByteArray> ownAuthorities;
+    // Host names (lower case, "[::1]" in brackets) a Host header may name;
+    // empty: any. A request naming another is refused (421): a web page
+    // whose name was made to point here must not reach the service.
+    QList<QByteArray> hostNames;
+    // The largest body a path (as sent, without the query) may carry, at
+    // most maxBodyBytes; unset: maxBodyBytes for every path.
+    std::function<qint64(const QByteArray &rawPath)> bodyLimitOf;
 };
 
 // One client connection. Reads requests (Content-Length or chunked bodies)
@@ -56,6 +64,10 @@ public:
     bool hasSentARequest() const { return m_requestsSeen > 0; }
     // Milliseconds since the connection was accepted.
     qint64 age() const { return m_ageClock.elapsed(); }
+    // Whether the connection is kept between requests, nothing of a next
+    // one having arrived; how long it has been so.
+    bool isIdle() const;
+    qint64 idleFor() const { return m_idleClock.elapsed(); }
 
     // Writes the answer to the current request; keeps the connection for
     // the next request unless it is to close. A HEAD request gets the head only.
@@ -72,13 +84,16 @@ public:
     void refuse(int status, const QByteArray &envelope);
 
     void close();
+    // Closes a connection idle between requests with a plain end of stream,
+    // which a client checks before it reuses the connection.
+    void closeIdle();
 
     // Unsent answer bytes past which a connection is no longer read.
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
 
 signals:
     void requestReady(CHttpConnection *connection, const TS_HttpRequest &request);
-    // A request was refused before it was whole (status 400, 408, 413, 414, 431);
+    // A request was refused before it was whole (status 400, 408, 413, 414, 421, 431);
     // the front end answers it, and the connection then closes.
     void failed(CHttpConnection *connection, int status, const QByteArray &target);
     void closed(CHttpConnection *connection);
@@ -94,6 +109,7 @@ private:
     void parse(int *budget);
     bool parseHead();
     bool readHeaderLines(const QList<QByteArray> &lines);
+    bool namesAServedHost() const;
     bool chooseBody(bool http10);
     bool readBody(int *budget);
     bool readChunkSize();
@@ -120,6 +136,7 @@ private:
     State m_state = State::Head;
     TS_HttpRequest m_request;
     qint64 m_left = 0;                 // body or chunk bytes still to come
+    qint64 m_bodyLimit = 0;            // the current request's path's limit
     qint64 m_framingBytes = 0;         // chunk size lines and their line ends
     int m_trailerBytes = 0;
     int m_headBytes = 0;

@@ -25,6 +25,9 @@ constexpr int kSweepIntervalMs = 200;
 // A connection over its address's cap is served only when its first
 // request arrives whole within this time.
 constexpr qint64 kOverCapGraceMs = 1000;
+// Connections kept free below the cap on all connections: once fewer are
+// left, idle kept connections are closed to make room for new ones.
+constexpr int kFreeConnections = 16;
 const QByteArray kJson = "application/json; charset=utf-8";
 
 QByteArray envelope(const TS_ServiceReply &reply, const QByteArray &userData)
@@ -61,6 +64,27 @@ bool hasControlBytes(const QByteArray &path)
     return false;
 }
 
+int fieldCount(const QByteArray &form)
+{
+    return form.isEmpty() ? 0 : form.count('&') + 1;
+}
+
+// The names a Host header may give: the loopback names, the address the
+// service listens on and the names its settings add.
+QList<QByteArray> servedHostNames(const CServiceConfig &config)
+{
+    QList<QByteArray> names{"127.0.0.1", "localhost", "[::1]"};
+    QStringList more = config.hostNames;
+    const QString listen = config.listenAddress.toLower();
+    more.append(listen.contains(QLatin1Char(':')) ? QLatin1Char('[') + listen + QLatin1Char(']') : listen);
+    for (const QString &name : qAsConst(more)) {
+        const QByteArray bytes = name.trimmed().toLower().toUtf8();
+        if (!bytes.isEmpty() && !names.contains(bytes))
+            names.append(bytes);
+    }
+    return names;
+}
+
 bool isFormOrEmpty(const TS_HttpRequest &request)
 {
     if (request.body.isEmpty())
@@ -89,10 +113,12 @@ QByteArray contentTypeOf(const QString &fileName)
 } // namespace
 
 CHttpFrontend::CHttpFrontend(CApiRouter &router, const CServiceConfig &config, QObject *parent)
-    : QObject(parent), m_calls(router), m_config(config)
+    : QObject(parent), m_calls(router), m_config(config), m_bodyLimits(router, config)
 {
     m_limits.maxBodyBytes = config.maxBodyBytes;
     m_limits.requestDeadlineMs = config.requestDeadlineMs;
+    m_limits.hostNames = servedHostNames(config);
+    m_limits.bodyLimitOf = [this](const QByteArray &rawPath) { return m_bodyLimits.forTarget(rawPath); };
     connect(&m_server, &QTcpServer::newConnection, this, &CHttpFrontend::onNewConnection);
     connect(&m_sweep, &QTimer::timeout, this, &CHttpFrontend::sweep);
 }
@@ -148,6 +174,7 @@ void CHttpFrontend::onNewConnection()
         // is still served when it sends a whole request at once (as the
         // program does), and refused only if it has not after a moment.
         const bool overAddressCap = count >= m_config.maxConnectionsPerAddress;
+        makeRoom();
         const bool tooMany = m_connections.size() >= m_config.maxConnections;
         auto *connection = new CHttpConnection(socket, m_limits, this);
         ++count;
@@ -160,6 +187,26 @@ void CHttpFrontend::onNewConnection()
         else if (overAddressCap)
             m_overAddressCap.insert(connection);
     }
+}
+
+// Near the cap, a kept connection waiting for its next request is the one
+// to go (its client opens a new one when it has something to ask); the
+// longest idle goes first, so a client holding hundreds idle cannot keep
+// another out.
+void CHttpFrontend::makeRoom()
+{
+    const int wanted = qMax(1, m_config.maxConnections - kFreeConnections);
+    if (m_connections.size() < wanted)
+        return;
+    CHttpConnection *longestIdle = nullptr;
+    for (CHttpConnection *connection : qAsConst(m_connections)) {
+        if (!connection->hasSentARequest() || !connection->isIdle())
+            continue;
+        if (!longestIdle || connection->idleFor() > longestIdle->idleFor())
+            longestIdle = connection;
+    }
+    if (longestIdle)
+        longestIdle->closeIdle();
 }
 
 void CHttpFrontend::refuseOverCap(CHttpConnection *connection)
@@ -197,8 +244,15 @@ void CHttpFrontend::onFailed(CHttpConnection *connection, int status, const QByt
     QString message;
     switch (status) {
     case 408: message = QStringLiteral("请求发送超时"); break;
-    case 413: message = QStringLiteral("请求内容超过 %1 字节的上限").arg(m_config.maxBodyBytes); break;
+    case 413: {
+        const int question = target.indexOf('?');
+        const QByteArray rawPath = question < 0 ? target : target.left(question);
+        message = QStringLiteral("请求内容超过 %1 字节的上限")
+                      .arg(qMin(m_config.maxBodyBytes, m_bodyLimits.forTarget(rawPath)));
+        break;
+    }
     case 414: message = QStringLiteral("请求地址过长"); break;
+    case 421: message = QStringLiteral("本服务不为该主机名提供服务"); break;
     case 431: message = QStringLiteral("请求头过长"); break;
     default: message = QStringLiteral("请求格式错误"); break;
     }
@@ -284,6 +338,8 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
         return;
     }
 
+    if (hasTooManyFields(connection, request, query))
+        return;
     TS_ServiceRequest call;
     call.method = QString::fromLatin1(request.method);
     call.path = QString::fromUtf8(path);
@@ -307,6 +363,8 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
 void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
                                const QByteArray &query)
 {
+    if (hasTooManyFields(connection, request, query))
+        return;
     TS_ServiceRequest call;
     call.method = QString::fromLatin1(request.method == "HEAD" ? QByteArray("GET") : request.method);
     call.path = QString::fromUtf8(path);
@@ -324,4 +382,16 @@ void CHttpFrontend::answerPage(CHttpConnection *connection, const TS_HttpRequest
         answered->respond(200, "text/html; charset=utf-8", html);
         CServiceLog::writeToFile(QStringLiteral("%1 %2").arg(asked).arg(reply.code));
     });
+}
+
+// No call has more than a few fields: a form of a great many is refused
+// before it is taken apart.
+bool CHttpFrontend::hasTooManyFields(CHttpConnection *connection, const TS_HttpRequest &request,
+                                     const QByteArray &query)
+{
+    if (fieldCount(query) + fieldCount(request.body) <= CBodyLimits::kMaxFormFields)
+        return false;
+    connection->respond(413, kJson, refusal(QStringLiteral("请求中的字段超过 %1 个").arg(CBodyLimits::kMaxFormFields),
+                                            request.headers.value("userdata")));
+    return true;
 }

@@ -1,6 +1,7 @@
 #ifndef CHTTPFRONTEND_H
 #define CHTTPFRONTEND_H
 
+#include "CBodyLimits.h"
 #include "CCallRunner.h"
 #include "CHttpConnection.h"
 
@@ -18,8 +19,11 @@ struct CServiceConfig;
 // whole (head and body) within a deadline, bodies (chunked ones too) and
 // addresses are limited, and each client address may keep only so many
 // connections still sending their first request (all local clients share
-// one address: one over the cap that sends a whole request is served). Every call is handed to the router and answered with the
-// envelope {"code","msg","server_time","userdata","content"}, refusals too.
+// one address: one over the cap that sends a whole request is served).
+// Near the cap on all connections, kept connections idle between requests
+// give way to new ones, the longest idle first. Only requests naming one of
+// the service's host names are served. Every call is handed to the router
+// and answered with the envelope {"code","msg","server_time","userdata","content"}, refusals too.
 // GET also serves the service's own pages and pictures and the head images.
 class CHttpFrontend : public QObject
 {
@@ -40,6 +44,8 @@ private:
     void onClosed(CHttpConnection *connection);
     void sweep();
     void refuseOverCap(CHttpConnection *connection);
+    void makeRoom();
+    bool hasTooManyFields(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &query);
 
     void answerPage(CHttpConnection *connection, const TS_HttpRequest &request, const QByteArray &path,
                     const QByteArray &query);
@@ -52,6 +58,7 @@ private:
     QTcpServer m_server;
     QTimer m_sweep;
     TS_HttpLimits m_limits;
+    CBodyLimits m_bodyLimits;
     QSet<CHttpConnection *> m_connections;
     QHash<QString, int> m_perAddress;
     QSet<CHttpConnection *> m_overAddressCap;   // waiting for a whole first request

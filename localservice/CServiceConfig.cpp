@@ -34,11 +34,15 @@ QString CServiceConfig::usage()
         "  --data-dir DIR       the service's own data folder (default <program folder>/localservice-data)\n"
         "  --password-salt S    salt shared with the client's password digest\n"
         "  --session-word W     word shared with the client's session code\n"
-        "  --max-body-bytes N   largest accepted request body (default 20 MB)\n"
+        "  --max-body-bytes N   largest accepted request body on any path (default 20 MB)\n"
         "  --wx-qr-lifetime S   seconds a WeChat QR code waits for its confirmation (default 300)\n"
         "Settings may also be given in <data folder>/service.ini: group [service] with listen,\n"
         "port, passwordSalt, sessionWord, maxBodyBytes, sessionCodeWindowSecs, requestDeadlineMs,\n"
-        "maxConnectionsPerAddress, maxConnections; group [update]\n"
+        "maxConnectionsPerAddress, maxConnections, maxTextBodyBytes (chapter texts, outlines, the head\n"
+        "picture; 8 MB), maxCallBodyBytes (other calls of a signed-in author; 1 MB), maxPublicBodyBytes\n"
+        "(public calls and pages; 64 KB), hostNames (names served besides 127.0.0.1, localhost, [::1]),\n"
+        "smsKeepSecs (86400), smsCodesKept (10000), smsSendsKept (50000), qrCodesKept (10000),\n"
+        "pageIdsPerDay (1000); group [update]\n"
         "with status (1 offered, 2 required), name, versionCode, url, updateLog, channel, and\n"
         "file (an installer under the data folder, served at /update/<name>; the offer carries\n"
         "its SHA-256 unless sha256 is set).\n"
@@ -130,6 +134,16 @@ void CServiceConfig::readSettingsFile()
     maxConnectionsPerAddress = qMax(1, settings.value(QStringLiteral("maxConnectionsPerAddress"),
                                                       maxConnectionsPerAddress).toInt());
     maxConnections = qMax(1, settings.value(QStringLiteral("maxConnections"), maxConnections).toInt());
+    maxTextBodyBytes = qMax<qint64>(1024, settings.value(QStringLiteral("maxTextBodyBytes"), maxTextBodyBytes).toLongLong());
+    maxCallBodyBytes = qMax<qint64>(1024, settings.value(QStringLiteral("maxCallBodyBytes"), maxCallBodyBytes).toLongLong());
+    maxPublicBodyBytes = qMax<qint64>(1024, settings.value(QStringLiteral("maxPublicBodyBytes"),
+                                                           maxPublicBodyBytes).toLongLong());
+    hostNames = settings.value(QStringLiteral("hostNames"), hostNames).toStringList();
+    smsKeepSecs = qMax(60, settings.value(QStringLiteral("smsKeepSecs"), smsKeepSecs).toInt());
+    smsCodesKept = qMax(1, settings.value(QStringLiteral("smsCodesKept"), smsCodesKept).toInt());
+    smsSendsKept = qMax(1, settings.value(QStringLiteral("smsSendsKept"), smsSendsKept).toInt());
+    qrCodesKept = qMax(1, settings.value(QStringLiteral("qrCodesKept"), qrCodesKept).toInt());
+    pageIdsPerDay = qMax(1, settings.value(QStringLiteral("pageIdsPerDay"), pageIdsPerDay).toInt());
     settings.endGroup();
 
     settings.beginGroup(QStringLiteral("update"));

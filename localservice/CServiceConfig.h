@@ -16,11 +16,26 @@ struct CServiceConfig
     QString dataDir;
     QString passwordSalt = QStringLiteral("inkfarnLocal14");
     QString sessionWord = QStringLiteral("inkfarn");
-    qint64 maxBodyBytes = 20 * 1024 * 1024;
+    qint64 maxBodyBytes = 20 * 1024 * 1024;  // no body is larger, whatever its path
+    // Bodies by path: a chapter's text, an outline or the head picture; any
+    // other call of a signed-in author; a public call or an unknown path.
+    qint64 maxTextBodyBytes = 8 * 1024 * 1024;
+    qint64 maxCallBodyBytes = 1024 * 1024;
+    qint64 maxPublicBodyBytes = 64 * 1024;
+    // Host names requests may name besides 127.0.0.1, localhost and [::1].
+    QStringList hostNames;
     int sessionCodeWindowSecs = 3600;
     int requestDeadlineMs = 5000;            // head and body of one request must arrive within it
     int maxConnectionsPerAddress = 32;       // open connections one client address may keep
-    int maxConnections = 512;                // open connections in all        // how far a new session code's time may lie from now
+    int maxConnections = 512;                // open connections in all
+    // Rows public calls leave behind: SMS codes and sends are kept a day,
+    // and at most so many of each; QR codes past their life are dropped,
+    // and at most so many are kept; a day keeps the counts of so many pages.
+    int smsKeepSecs = 86400;
+    int smsCodesKept = 10000;
+    int smsSendsKept = 50000;
+    int qrCodesKept = 10000;
+    int pageIdsPerDay = 1000;
 
     // The update offer of the update check; status 0 means "no update".
     int updateStatus = 0;

@@ -160,6 +160,8 @@ bool CServiceStore::open(const QString &filePath, QString *error)
         return false;
     // Checkpoints run beside the requests, never inside one.
     QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    // When this connection starts the log over, the file is cut back too.
+    QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(CWalCheckpointer::kKeptLogBytes));
     m_checkpointer.reset(new CWalCheckpointer(filePath));
     return true;
 }
@@ -247,8 +249,12 @@ int CServiceStore::insert(const QString &sql, const QVariantList &values)
 
 void CServiceStore::begin()
 {
-    if (!m_db.transaction())
-        throw CStoreFailure(m_db.lastError().text());
+    // The writer's lock is taken at the start, where SQLite waits for it:
+    // a transaction that read first and then found the lock held (by a
+    // checkpoint emptying the log) would fail at once instead of waiting.
+    QSqlQuery begin(m_db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw CStoreFailure(begin.lastError().text());
 }
 
 void CServiceStore::commit()

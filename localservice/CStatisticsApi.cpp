@@ -1,5 +1,7 @@
 #include "CStatisticsApi.h"
 
+#include "CServiceConfig.h"
+
 #include "CApiRouter.h"
 #include "CDictionaryApi.h"
 #include "CServiceStore.h"
@@ -222,6 +224,13 @@ QJsonValue pageUsage(TS_CallContext &call)
         throw CRequestRefused(QStringLiteral("type 须为 1 或 2"));
     const int page = call.in.integer("page_id");
     const QString day = QDate::currentDate().toString(Qt::ISODate);
+    // Anyone may count a view of any page number: a day counts so many
+    // pages, and views of further ones are not recorded.
+    const bool counted = call.store.scalar(QStringLiteral("SELECT 1 FROM page_usage WHERE day = ? AND type = ? AND page_id = ?"),
+                                           {day, type, page}).isValid();
+    if (!counted && call.store.scalar(QStringLiteral("SELECT COUNT(*) FROM page_usage WHERE day = ?"), {day}).toInt()
+                        >= call.config.pageIdsPerDay)
+        return QJsonObject();
     call.store.exec(QStringLiteral("INSERT INTO page_usage (day, type, page_id, count) VALUES (?, ?, ?, 1)"
                                    " ON CONFLICT (day, type, page_id) DO UPDATE SET count = count + 1"),
                     {day, type, page});

@@ -6,11 +6,13 @@
 #include "CWeChatApi.h"
 #include "CBookApi.h"
 #include "CChapterApi.h"
+#include "CDataFolder.h"
 #include "CDictionaryApi.h"
 #include "CHttpFrontend.h"
 #include "CMemoApi.h"
 #include "CRequestReader.h"
 #include "COutlineApi.h"
+#include "CPublicRowExpiry.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
 #include "CServiceStore.h"
@@ -84,8 +86,8 @@ int main(int argc, char *argv[])
     QString error;
     if (!config.parse(arguments, &error))
         return fail(error + QStringLiteral("\n") + CServiceConfig::usage());
-    if (!QDir().mkpath(config.dataDir))
-        return fail(QStringLiteral("cannot create the data folder %1").arg(config.dataDir));
+    if (!CDataFolder::prepare(config.dataDir, &error))
+        return fail(error);
     if (!CServiceLog::open(config.dataDir))
         return fail(QStringLiteral("cannot open the log in %1").arg(config.dataDir));
     if (!CDictionaryApi::load(config.dataDir, &error))
@@ -124,6 +126,9 @@ int main(int argc, char *argv[])
         CServiceLog::write(QStringLiteral("messaging hub on 127.0.0.1:%1").arg(hub.port()));
     else
         CServiceLog::write(QStringLiteral("messaging hub not started: %1").arg(error));
+
+    CPublicRowExpiry expiry(store, config);
+    expiry.expire();
 
     CHttpFrontend frontend(router, config);
     if (!frontend.start(&error))

@@ -230,7 +230,7 @@ void drain(int fd)
 // One client sending a shape over and over until told to stop.
 using Shape = std::function<void(int port, const std::atomic<bool> &stop)>;
 
-const std::string kChunkedHead = "POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\n"
+const std::string kChunkedHead = "POST /authorcount/pvUv HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                  "Content-Type: application/x-www-form-urlencoded\r\n"
                                  "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
 
@@ -309,16 +309,16 @@ std::vector<std::pair<const char *, Shape>> abusiveShapes()
     trailers += "\r\n";
     std::string pipelined;
     for (int i = 0; i < 100000; ++i)
-        pipelined += "GET /probe HTTP/1.1\r\nHost: x\r\n\r\n";
-    pipelined += "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        pipelined += "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    pipelined += "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     return {
         {"600,000 one-byte chunks", [chunks](int port, const std::atomic<bool> &stop) { sendReading(port, chunks, stop); }},
         {"a million trailer lines", [trailers](int port, const std::atomic<bool> &stop) { sendReading(port, trailers, stop); }},
         {"100,000 pipelined GETs", [pipelined](int port, const std::atomic<bool> &stop) { sendReading(port, pipelined, stop); }},
         {"banners never read", [](int port, const std::atomic<bool> &stop) {
-             sendUnread(port, "GET /pages/banner1.png HTTP/1.1\r\nHost: x\r\n\r\n", stop); }},
+             sendUnread(port, "GET /pages/banner1.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", stop); }},
         {"installers never read", [](int port, const std::atomic<bool> &stop) {
-             sendUnread(port, "GET /update/setup.bin HTTP/1.1\r\nHost: x\r\n\r\n", stop); }},
+             sendUnread(port, "GET /update/setup.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", stop); }},
         {"32 slow connections", slowConnections},
     };
 }

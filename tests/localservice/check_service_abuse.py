@@ -42,13 +42,13 @@ def session_code(uid, when):
 class Service:
     """The built service on a free port in a data folder of its own."""
 
-    def __init__(self, extra_settings=""):
-        self.folder = tempfile.mkdtemp(prefix="inkfarn-check-")
+    def __init__(self, extra_settings="", folder=None, extra_args=()):
+        self.folder = folder or tempfile.mkdtemp(prefix="inkfarn-check-")
         if extra_settings:
             with open(os.path.join(self.folder, "service.ini"), "w") as f:
                 f.write("[service]\n" + extra_settings)
         self.process = subprocess.Popen(
-            [SERVICE, "--port", "0", "--data-dir", self.folder],
+            [SERVICE, "--port", "0", "--data-dir", self.folder] + list(extra_args),
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, encoding="utf-8")
         self.lines = []
         self.port = None
@@ -255,7 +255,7 @@ class Limits(ServiceCase):
     def test_a_chunked_body_over_the_limit_is_refused_and_nothing_stored(self):
         book, _, chapter = self.ids
         form = "book_id=%d&chapter_id=%d&unique_code=%s&content=" % (book, chapter, self.author.code)
-        head = ("POST /chapter/newEditChapter HTTP/1.1\r\nHost: x\r\ntoken: %s\r\n"
+        head = ("POST /chapter/newEditChapter HTTP/1.1\r\nHost: 127.0.0.1\r\ntoken: %s\r\n"
                 "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n"
                 % self.author.token).encode()
         piece = b"a" * (1024 * 1024)
@@ -487,26 +487,26 @@ class Framing(ServiceCase):
         port = self.service.port
         own = "127.0.0.1:%d" % port
         shapes = [
-            ("plain page", b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 200),
+            ("plain page", b"GET /m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 200),
             ("blank before the colon",
-             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length : 6\r\n\r\ntype=1", 400),
+             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length : 6\r\n\r\ntype=1", 400),
             ("folded header line",
-             b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n", 400),
+             b"GET /m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n", 400),
             ("tab-folded header line",
-             b"GET /m/agreement HTTP/1.1\r\nHost: x\r\nX-Note: a\r\n\tb\r\nConnection: close\r\n\r\n", 400),
-            ("NUL in the path", b"GET /m/agreement%00junk HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
-            ("line feed in the path", b"GET /m/agreement%0A HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
-            ("bare line feed ends a line", b"GET /m/agreement HTTP/1.1\nHost: x\r\nConnection: close\r\n\r\n", 400),
+             b"GET /m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\r\n\tb\r\nConnection: close\r\n\r\n", 400),
+            ("NUL in the path", b"GET /m/agreement%00junk HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 400),
+            ("line feed in the path", b"GET /m/agreement%0A HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 400),
+            ("bare line feed ends a line", b"GET /m/agreement HTTP/1.1\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 400),
             ("absolute form naming another host",
-             b"GET http://elsewhere.example/m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400),
+             b"GET http://elsewhere.example/m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 400),
             ("absolute form naming this service",
-             b"GET http://" + own.encode() + b"/m/agreement HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 200),
-            ("two lengths", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n"
+             b"GET http://" + own.encode() + b"/m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 200),
+            ("two lengths", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 6\r\n"
                             b"Content-Length: 7\r\n\r\ntype=1", 400),
-            ("chunked with a length", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n"
+            ("chunked with a length", b"POST /authorcount/pvUv HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 6\r\n"
                                       b"Transfer-Encoding: chunked\r\n\r\n6\r\ntype=1\r\n0\r\n\r\n", 400),
             ("trailers past the head limit",
-             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n6\r\ntype=1\r\n0\r\n"
+             b"POST /authorcount/pvUv HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n6\r\ntype=1\r\n0\r\n"
              + b"X-Pad: yyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\r\n" * 600 + b"\r\n", 431),
         ]
         for name, request, expected in shapes:
@@ -518,8 +518,8 @@ class Framing(ServiceCase):
 
     def test_a_head_is_answered_without_a_body_on_a_kept_connection(self):
         answer = raw_exchange(self.service.port,
-                              b"HEAD /m/agreement HTTP/1.1\r\nHost: x\r\n\r\n"
-                              b"GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                              b"HEAD /m/agreement HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                              b"GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
         head, rest = answer.split(b"\r\n\r\n", 1)
         self.assertTrue(head.startswith(b"HTTP/1.1 200"), head)
         self.assertNotIn(b"Content-Length: 0\r", head + b"\r")
@@ -544,7 +544,7 @@ class Installer(ServiceCase):
                 ("NUL and a suffix", b"/update/setup.bin%00.txt", 400),
                 ("other name", b"/update/setup.txt", 200)):   # an API path: the envelope's refusal
             with self.subTest(target=name):
-                answer = raw_exchange(port, b"GET " + target + b" HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                answer = raw_exchange(port, b"GET " + target + b" HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
                 self.assertEqual(status_of(answer), expected, answer[:200])
                 if name == "exact":
                     self.assertEqual(len(answer.split(b"\r\n\r\n", 1)[1]), self.size)
@@ -612,7 +612,7 @@ RSS_BOUND = 100 * 1024 * 1024
 
 
 def chunked_post(path, pieces, tail=b"0\r\n\r\n"):
-    head = ("POST %s HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
             "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" % path).encode()
     return head + pieces + tail
 
@@ -623,7 +623,7 @@ class OneAbusiveClient(ServiceCase):
 
     def unread_pipeline(self, target, count, seconds):
         """Pipelined requests whose answers are never read, for a while."""
-        request = ("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % target).encode()
+        request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % target).encode()
         s = socket.create_connection(("127.0.0.1", self.service.port))
         s.setblocking(False)
         data = request * count
@@ -654,15 +654,16 @@ class OneAbusiveClient(ServiceCase):
             f.write("[update]\nfile=%s\n" % setup_name)
         with open(os.path.join(self.service.folder, setup_name), "wb") as f:
             f.truncate(32 * 1024 * 1024)
-        pipelined = b"GET /probe HTTP/1.1\r\nHost: x\r\n\r\n" * 100000
+        pipelined = b"GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" * 100000
         shapes = [
             ("600,000 one-byte chunks",
-             lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n" * 600000)), 200),
+             # A path that may carry a chapter's text: the chunks are read to the end.
+             lambda: raw_exchange(port, chunked_post("/chapter/newEditChapter", b"1\r\na\r\n" * 600000)), 200),
             ("a million trailer lines",
              lambda: raw_exchange(port, chunked_post("/authorcount/pvUv", b"1\r\na\r\n",
                                                      b"0\r\n" + b"X: y\r\n" * 1000000 + b"\r\n")), 431),
             ("100,000 pipelined requests",
-             lambda: raw_exchange(port, pipelined + b"GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+             lambda: raw_exchange(port, pipelined + b"GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"),
              200),
             ("pipelined banners never read",
              lambda: self.unread_pipeline("/pages/banner1.png", 200000, 3), 200),
