@@ -6,6 +6,7 @@
 #include "ToolsFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -265,7 +266,17 @@ void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
 
     QVERIFY(setStoreWritable(false));
     typeInto(text, QStringLiteral("再改"));
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), kNoteRefused, 10000);
+    // Told on the note itself, whole, where the author looks: the writing
+    // window's toast lies under the note list and the notes.
+    auto *notice = child<QLabel>(note, "labelSaveRefused");
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QCOMPARE(notice->text(), kNoteRefused);
+    QCOMPARE(notice->window(), static_cast<QWidget *>(note));
+    const QRect onNote(notice->mapTo(note, QPoint(0, 0)), notice->size());
+    QVERIFY(note->rect().contains(onNote));
+    QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+    QVERIFY(lastTip() != kNoteRefused);
     QVERIFY(note->isDirty());
     QCOMPARE(committedNote(localId), QStringLiteral("初稿"));
     // Ctrl+S in the note is refused the same way.
@@ -277,6 +288,7 @@ void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!note->isDirty());
     QCOMPARE(committedNote(localId), QStringLiteral("初稿再改"));
+    QVERIFY(!notice->isVisible());
 }
 
 void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
