@@ -10,6 +10,7 @@ list(APPEND INKFARN_SOURCES common/JobType.h)
 # Safe file names proposed for exports
 list(APPEND INKFARN_SOURCES
   common/CExportFileName.h common/CExportFileName.cpp
+  common/CExportFailure.h common/CExportFailure.cpp
 )
 # Deployment settings of the messaging service
 list(APPEND INKFARN_SOURCES

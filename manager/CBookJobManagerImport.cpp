@@ -4,6 +4,7 @@
 #include "manager/CBookJobManager.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFailure.h"
 #include "common/CExportFileName.h"
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
@@ -427,6 +428,16 @@ QString CBookJobManager::proposedExportName(const T_Book &book)
     return CExportFileName::propose(book.bookName, QStringLiteral("book"));
 }
 
+namespace {
+
+QString bookExportFailureText(QFileDevice::FileError error)
+{
+    return CExportFailure::isDiskFull(error) ? CBookJobManager::tr("create failed,disk full")
+                                             : CBookJobManager::tr("create failed,not write power");
+}
+
+} // namespace
+
 T_BookExportResult CBookJobManager::books_export(T_Book *book, const QString &path)
 {
     if (!book || path.isEmpty())
@@ -434,7 +445,7 @@ T_BookExportResult CBookJobManager::books_export(T_Book *book, const QString &pa
     // The file appears only once it is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {false, tr("create failed,not write power")};
+        return {false, bookExportFailureText(file.error())};
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     if (!writeBookText(book, stream)) {
@@ -444,7 +455,7 @@ T_BookExportResult CBookJobManager::books_export(T_Book *book, const QString &pa
     }
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit())
-        return {false, tr("create failed,not write power")};
+        return {false, bookExportFailureText(file.error())};
     return {true, tr("book export success")};
 }
 

@@ -1,6 +1,7 @@
 #include "outline/COutlineModel.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFailure.h"
 #include "common/CExportFileName.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
@@ -10,7 +11,7 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 
@@ -395,13 +396,13 @@ QString COutlineModel::proposedExportName() const
            + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmss"));
 }
 
-bool COutlineModel::exportTo(const QString &path) const
+QFileDevice::FileError COutlineModel::exportTo(const QString &path) const
 {
     if (!m_book)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
+        return QFileDevice::UnspecifiedError;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return file.error();
     QList<const T_Outline *> chosen;
     for (const T_Outline *entry : qAsConst(items())) {
         if (entry->checked)
@@ -416,8 +417,9 @@ bool COutlineModel::exportTo(const QString &path) const
             << typeTitle(chosen.at(i)->type) << QStringLiteral("----------\n") << chosen.at(i)->content;
     }
     out.flush();
-    file.close();
-    return true;
+    if (out.status() != QTextStream::Ok || !file.commit())
+        return file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
+    return QFileDevice::NoError;
 }
 
 void COutlineModel::exportAll()
@@ -428,6 +430,7 @@ void COutlineModel::exportAll()
                                                        QStringLiteral("Text files(*.txt);;Text files (*.doc)"));
     if (path.isEmpty())
         return;
-    if (!exportTo(path))
-        ZuMessageBox::showButtons(nullptr, tr("create failed"), tr("create failed"), ZuMessageBox::Ok);
+    const QFileDevice::FileError error = exportTo(path);
+    if (error != QFileDevice::NoError)
+        ZuMessageBox::showButtons(nullptr, tr("create failed"), CExportFailure::cause(error), ZuMessageBox::Ok);
 }

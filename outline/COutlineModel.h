@@ -2,6 +2,7 @@
 #define COUTLINEMODEL_H
 
 #include <QAbstractListModel>
+#include <QFileDevice>
 
 struct T_Book;
 struct T_Outline;
@@ -54,8 +55,9 @@ public:
     void setExpanded(int localId, bool expanded);
     void setAllExpanded(bool expanded);
     int checkState() const;
-    // Writes the checked entries to the file (false: it could not be created).
-    bool exportTo(const QString &path) const;
+    // Writes the checked entries to the file; the file appears only once it
+    // is complete. NoError, or why it could not be written.
+    QFileDevice::FileError exportTo(const QString &path) const;
     QString proposedExportName() const;
     void exportAll();
     int rowOf(int localId) const;

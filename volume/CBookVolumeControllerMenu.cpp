@@ -2,6 +2,7 @@
 #include "volume/CBookVolumeController.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFailure.h"
 #include "common/CExportFileName.h"
 #include "common/TextRules.h"
 #include "common/JobType.h"
@@ -321,7 +322,7 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        ZuMessageBox::showButtons(nullptr, tr("create failed"), tr("create power"), ZuMessageBox::Ok);
+        ZuMessageBox::showButtons(nullptr, tr("create failed"), CExportFailure::cause(file.error()), ZuMessageBox::Ok);
         return;
     }
     QString text = chapter->content;
@@ -332,5 +333,5 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
     stream << text;
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit())
-        ZuMessageBox::showButtons(nullptr, tr("create failed"), tr("create power"), ZuMessageBox::Ok);
+        ZuMessageBox::showButtons(nullptr, tr("create failed"), CExportFailure::cause(file.error()), ZuMessageBox::Ok);
 }

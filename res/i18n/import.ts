@@ -32,8 +32,23 @@
         <translation>书籍导出失败，没有写入权限</translation>
     </message>
     <message>
+        <source>create failed,disk full</source>
+        <translation>书籍导出失败，磁盘空间不足</translation>
+    </message>
+    <message>
         <source>book export success</source>
         <translation>书籍导出成功</translation>
+    </message>
+</context>
+<context>
+    <name>CExportFailure</name>
+    <message>
+        <source>disk full</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>create power</source>
+        <translation>没有写入权限</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -392,6 +394,80 @@ private slots:
                 const QString fault = closeButtonFault(shown.window, shot);
                 QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 %2 @%3: %4")
                                                          .arg(which, QLatin1String(theme.name)).arg(scale).arg(fault)));
+            }
+        }
+        useDisplayScale(1.0);
+    }
+
+    // The book information's category boxes show a whole category name at
+    // every scale: their width grows with their font.
+    void bookInformationCategoriesFit_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void bookInformationCategoriesFit()
+    {
+        QFETCH(double, scale);
+        const struct { int theme; const char *name; } themes[] = {{Style_Light, "light"}, {Style_Dark, "dark"}};
+        useDisplayScale(scale);
+        for (const auto &theme : themes) {
+            applyTheme(theme.theme, QString::fromLatin1(theme.name));
+            Shown shown = build(QStringLiteral("book information"));
+            QVERIFY(QTest::qWaitForWindowExposed(shown.owner.get()));
+            const QList<QComboBox *> combos = shown.window->findChildren<QComboBox *>();
+            QCOMPARE(combos.size(), 4);
+            for (QComboBox *combo : combos) {
+                combo->clear();
+                combo->addItem(QStringLiteral("玄幻奇幻"));
+                combo->addItem(QStringLiteral("现代言情"));
+            }
+            // The men's page as it opens, then the women's page as a click on
+            // its channel shows it.
+            const struct { const char *radio; const char *name; } channels[] = {{nullptr, "men"}, {"radioWomen", "women"}};
+            for (const auto &channel : channels) {
+                if (channel.radio) {
+                    auto *radio = shown.window->findChild<QRadioButton *>(QString::fromLatin1(channel.radio));
+                    QVERIFY(radio);
+                    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+                    QVERIFY(radio->isChecked());
+                }
+                QCoreApplication::processEvents();
+                const QImage shot = shown.window->grab().toImage();
+                QVERIFY(shot.save(QDir(m_outDir).filePath(QStringLiteral("book-information-%1-%2-%3.png")
+                                                              .arg(QLatin1String(theme.name), QLatin1String(channel.name))
+                                                              .arg(scale))));
+                int checked = 0;
+                for (QComboBox *combo : combos) {
+                    if (!combo->isVisibleTo(shown.window))
+                        continue;
+                    ++checked;
+                    const QString where = QStringLiteral("%1 @%2 %3").arg(QLatin1String(theme.name)).arg(scale)
+                                              .arg(combo->objectName());
+                    QStyleOptionComboBox option;
+                    option.initFrom(combo);
+                    option.editable = false;
+                    option.currentText = combo->currentText();
+                    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                       QStyle::SC_ComboBoxEditField, combo);
+                    const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+                    QVERIFY2(needed <= field.width(),
+                             qPrintable(QStringLiteral("%1: the name needs %2 of %3").arg(where).arg(needed)
+                                            .arg(field.width())));
+                    QVERIFY2(combo->fontMetrics().height() <= field.height(),
+                             qPrintable(where + QStringLiteral(": the name is taller than the box")));
+                    QVERIFY2(shown.window->rect().contains(inWindow(combo, shown.window)),
+                             qPrintable(where + QStringLiteral(" sticks out")));
+                    QVERIFY2(combo->parentWidget()->rect().contains(combo->geometry()),
+                             qPrintable(where + QStringLiteral(" is cut by its page")));
+                    for (QComboBox *other : combos) {
+                        if (other != combo && other->parentWidget() == combo->parentWidget())
+                            QVERIFY2(!combo->geometry().intersects(other->geometry()),
+                                     qPrintable(where + QStringLiteral(" overlaps ") + other->objectName()));
+                    }
+                }
+                QCOMPARE(checked, 2);
             }
         }
         useDisplayScale(1.0);

@@ -10,6 +10,7 @@
 #include "manager/CPublicManager.h"
 #include "outline/COutlineBookModel.h"
 #include "outline/COutlineController.h"
+#include "common/CExportFailure.h"
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
 #include "records/VolumeRecords.h"
@@ -467,7 +468,9 @@ void TestOutline::exportWritesTheCheckedEntries()
     answer = folder.filePath(QStringLiteral("missing/folder/out.txt"));
     m_controller->exportAll();
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.at(0).text, tr("create failed"));
+    QCOMPARE(m_boxes.at(0).title, tr("create failed"));
+    QCOMPARE(m_boxes.at(0).text, CExportFailure::tr("create power"));
+    QVERIFY(!QFileInfo::exists(answer));
     CModalRunner::setFileChooser(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "manager/CJobState.h"
 #include "support/ScreenShots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -137,12 +138,50 @@ class TestSettingsScreens : public QObject
         }
     }
 
+    // Every text of the page ends inside the page: none runs off its right
+    // edge, and a wrapped one shows all of its lines.
+    void checkTextsInsidePage(QWidget *settings, const QString &theme)
+    {
+        screenshots::settle(settings);
+        auto *area = settings->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        QVERIFY(area);
+        QWidget *viewport = area->viewport();
+        const int right = viewport->width();
+        QVERIFY2(area->widget()->width() <= right,
+                 qPrintable(QStringLiteral("%1 @%2: the page's content is %3 wide in %4")
+                                .arg(theme, m_scaleName).arg(area->widget()->width()).arg(right)));
+        const QList<QWidget *> parts = area->widget()->findChildren<QWidget *>();
+        int checked = 0;
+        for (QWidget *w : parts) {
+            auto *label = qobject_cast<QLabel *>(w);
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            if (!w->isVisibleTo(settings) || !(label || button) || w->size().isEmpty())
+                continue;
+            const QString text = label ? label->text() : button->text();
+            if (text.isEmpty())
+                continue;
+            ++checked;
+            const int end = w->mapTo(viewport, QPoint(w->width(), 0)).x();
+            QVERIFY2(end <= right, qPrintable(QStringLiteral("%1 @%2: %3 ends at %4, the page at %5")
+                                                  .arg(theme, m_scaleName, w->objectName()).arg(end).arg(right)));
+            if (!(label && label->wordWrap()))
+                QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->width(),
+                         qPrintable(QStringLiteral("%1 @%2: %3 is cut").arg(theme, m_scaleName, w->objectName())));
+            if (label && label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                         qPrintable(QStringLiteral("%1 @%2: %3 shows only part of its lines")
+                                        .arg(theme, m_scaleName, w->objectName())));
+        }
+        QVERIFY2(checked >= 20, qPrintable(theme + ": too few texts"));
+    }
+
     void shootBoth(const QString &theme)
     {
         click("btn_setup");
         QWidget *settings = shelf()->getContent()->page(2);
         QVERIFY(settings && settings->isVisible());
         checkPageColour(settings, theme);
+        checkTextsInsidePage(settings, theme);
         checkGlyphs(settings, "settings " + theme, 20);
         shoot("page-" + theme);
         signOutQuestion(settings, theme);

@@ -6,6 +6,7 @@
 #include "ToolsFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -271,7 +272,17 @@ void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
 
     QVERIFY(setStoreWritable(false));
     typeInto(text, QStringLiteral("再改"));
-    QTRY_COMPARE_WITH_TIMEOUT(lastTip(), kNoteRefused, 10000);
+    // Told on the note itself, whole, where the author looks: the writing
+    // window's toast lies under the note list and the notes.
+    auto *notice = child<QLabel>(note, "labelSaveRefused");
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QCOMPARE(notice->text(), kNoteRefused);
+    QCOMPARE(notice->window(), static_cast<QWidget *>(note));
+    const QRect onNote(notice->mapTo(note, QPoint(0, 0)), notice->size());
+    QVERIFY(note->rect().contains(onNote));
+    QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+    QVERIFY(lastTip() != kNoteRefused);
     QVERIFY(note->isDirty());
     QCOMPARE(committedNote(localId), QStringLiteral("初稿"));
     // Ctrl+S in the note is refused the same way.
@@ -283,6 +294,7 @@ void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!note->isDirty());
     QCOMPARE(committedNote(localId), QStringLiteral("初稿再改"));
+    QVERIFY(!notice->isVisible());
 }
 
 // Closing a note whose text the store refuses keeps the window open with
@@ -312,7 +324,10 @@ void TestSaveRefusals::refusedNoteStaysOpenWhenClosed()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(note);
     QVERIFY(note->isVisible());
-    QCOMPARE(lastTip(), kNoteKeptOpen);
+    // Told on the note itself, which stays in sight.
+    auto *notice = note->findChild<QLabel *>(QStringLiteral("labelSaveRefused"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->text(), kNoteKeptOpen);
     const QString typed = firstText ? QStringLiteral("写下") : QStringLiteral("初写下");
     QCOMPARE(note->form()->textEdit->toPlainText(), typed);
 

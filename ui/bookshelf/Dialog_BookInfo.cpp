@@ -3,6 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "ui/common/CDesignScale.h"
 #include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
@@ -109,8 +110,18 @@ void Dialog_BookInfo::initUI()
     m_comSubMan = ui->comSubMan;
     m_comPrimaryWomen = ui->comPrimaryWomen;
     m_comSubWomen = ui->comSubWomen;
-    for (QComboBox *combo : {m_comPrimaryMan, m_comSubMan, m_comPrimaryWomen, m_comSubWomen})
+    for (QComboBox *combo : {m_comPrimaryMan, m_comSubMan, m_comPrimaryWomen, m_comSubWomen}) {
         combo->setItemDelegate(new QStyledItemDelegate(combo));
+        // Designed 132 wide at scale 1, their font grows with the scale. Next
+        // to the cover there is not always room for two of that width: they
+        // share what there is rather than overlap and lose their arrows.
+        combo->setMinimumWidth(0);
+        combo->setMaximumWidth(CDesignScale::px(132));
+        combo->setSizePolicy(QSizePolicy::Expanding, combo->sizePolicy().verticalPolicy());
+    }
+    // What the boxes leave goes after them.
+    for (QSpacerItem *spacer : {ui->layoutManSpacer, ui->layoutWomenSpacer})
+        spacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_labelPixmap = ui->labelPixmap;
     m_btnSystemCover = ui->btnSystemCover;
     m_btnCustomCover = ui->btnCustomCover;

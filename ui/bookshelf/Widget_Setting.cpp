@@ -83,6 +83,11 @@ Widget_Setting::Widget_Setting(QWidget *parent)
                             static_cast<QWidget *>(ui->radioButton_manual), static_cast<QWidget *>(ui->btnCheckUpdate),
                             static_cast<QWidget *>(ui->label_11), static_cast<QWidget *>(ui->lineEdit_6)})
         hidden->hide();
+    // The rendering hint's font grows with the display scale: it wraps at the
+    // page's edge rather than run past it.
+    ui->labelTips_2->setWordWrap(true);
+    ui->scrollArea->viewport()->installEventFilter(this);
+    ui->scrollArea->widget()->installEventFilter(this);
     ui->label_13->setText(tr("© Inkfarn Writing. All rights reserved. The program, its texts, pictures and design "
                              "are protected by copyright; copying, changing or passing them on needs our consent. "
                              "What authors write with it stays their own."));
@@ -436,7 +441,22 @@ bool Widget_Setting::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->lineEditBoss && filterBossKey(event))
         return true;
+    if ((watched == ui->scrollArea->viewport() || watched == ui->scrollArea->widget())
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitRenderingHint();
     return QWidget::eventFilter(watched, event);
+}
+
+void Widget_Setting::fitRenderingHint()
+{
+    // On one line where the page has room for it, wrapped at the page's
+    // right edge where it has not.
+    QLabel *hint = ui->labelTips_2;
+    const int oneLine = hint->fontMetrics().horizontalAdvance(hint->text()) + hint->contentsMargins().left()
+                        + hint->contentsMargins().right() + 2 * hint->margin() + 1;
+    const int start = hint->mapTo(ui->scrollArea->widget(), QPoint(0, 0)).x();
+    const int room = ui->scrollArea->viewport()->width() - start;
+    hint->setMinimumWidth(qBound(0, room, oneLine));
 }
 
 bool Widget_Setting::filterBossKey(QEvent *event)

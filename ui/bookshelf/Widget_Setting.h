@@ -48,6 +48,7 @@ private:
     void initConnects();
     void applySkin();
     void save();
+    void fitRenderingHint();
 
     void onCloseBehaviour(QAbstractButton *button);
     void onRendering(QAbstractButton *button);

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -68,6 +69,7 @@ MemoItemWidget::MemoItemWidget(QWidget *parent)
     ui->btnDing->hide();
     initMenu();
     initConnects();
+    initRefusalNotice();
     // A note being written reaches the store within a second.
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &MemoItemWidget::onTick);
@@ -211,14 +213,14 @@ bool MemoItemWidget::saveMemo(bool send)
         m_dirty = true;
         if (!m_saveFailing) {
             m_saveFailing = true;
-            CUiServices::toasts().showInfoTip(
-                tr("The note could not be stored; it is kept and will be stored again"), 3000);
+            tellRefusal();
         }
         return false;
     }
     m_dirty = false;
     m_unsent = !send;
     m_saveFailing = false;
+    m_refusalNotice->hide();
     updateList();
     if (send)
         m_jobs->updateStatictics(m_public->authorInfo().uid, m_public->todayStatistics(), kNotesStatistics);
@@ -375,14 +377,38 @@ bool MemoItemWidget::storeBeforeClosing()
     return m_memo || ui->textEdit->toPlainText().isEmpty();
 }
 
+void MemoItemWidget::initRefusalNotice()
+{
+    m_refusalNotice = new QLabel(ui->widgetContent);
+    m_refusalNotice->setObjectName(QStringLiteral("labelSaveRefused"));
+    m_refusalNotice->setTextFormat(Qt::PlainText);
+    m_refusalNotice->setWordWrap(true);
+    m_refusalNotice->setStyleSheet(QStringLiteral("color:#D9363E;background:transparent;"));
+    m_refusalNotice->hide();
+    // Under the text, above the colour button: it stays until the note is stored.
+    ui->verticalLayout_3->insertWidget(ui->verticalLayout_3->indexOf(ui->textEdit) + 1, m_refusalNotice);
+}
+
+void MemoItemWidget::tellRefusal()
+{
+    const QString text = tr("The note could not be stored; it is kept and will be stored again");
+    if (!isVisible()) {
+        // A note that is closing can only tell it on the writing window.
+        CUiServices::toasts().showInfoTip(text, 3000);
+        return;
+    }
+    m_refusalNotice->setText(text);
+    m_refusalNotice->show();
+}
+
 void MemoItemWidget::closeEvent(QCloseEvent *event)
 {
     // What was typed reaches the store before the window goes; while the
     // store refuses it the window stays open with its text.
     if (!storeBeforeClosing()) {
         event->ignore();
-        CUiServices::toasts().showInfoTip(
-            tr("The note could not be stored; it stays open until it is"), 3000);
+        m_refusalNotice->setText(tr("The note could not be stored; it stays open until it is"));
+        m_refusalNotice->show();
         return;
     }
     emit sig_closed();

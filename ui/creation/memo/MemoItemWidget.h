@@ -11,6 +11,7 @@ class CPublicManager;
 class MemoColorPallet;
 class NcFramelessHelper;
 class QAction;
+class QLabel;
 class QMenu;
 namespace Ui {
 class MemoItemWidget;
@@ -71,6 +72,8 @@ private:
     void copySelection();
     void showMenu(const QPoint &pos);
     void onTick();
+    void initRefusalNotice();
+    void tellRefusal();
 
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_public = nullptr;
@@ -84,6 +87,9 @@ private:
     QString m_color;
     NcFramelessHelper *m_frameless = nullptr;
     QMenu *m_menu = nullptr;
+    // Told on the note itself: the writing window's toast lies under the
+    // note list and the notes.
+    QLabel *m_refusalNotice = nullptr;
     QAction *m_cut = nullptr;
     QAction *m_copy = nullptr;
     QAction *m_paste = nullptr;
