@@ -225,16 +225,12 @@ void Dialog_TimeMachine::restoreVersion()
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
-    const QString previousText = m_chapter->content;
-    const int previousWords = m_chapter->wordCount;
-    if (previousText != version->content && !keepCurrentAsVersion()) {
+    if (m_chapter->content != version->content && !keepCurrentAsVersion()) {
         qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
 
-    m_chapter->content = version->content;
-    m_chapter->calcWordCount();
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_chapter->localBookId;
     request.custom.localChapterId = m_chapter->localId;
@@ -243,8 +239,6 @@ void Dialog_TimeMachine::restoreVersion()
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;
     if (!m_jobs->chapter_edit_content(request)) {
-        m_chapter->content = previousText;
-        m_chapter->wordCount = previousWords;
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
