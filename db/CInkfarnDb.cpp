@@ -98,6 +98,10 @@ void useWriteAheadLog(QSqlDatabase &db)
         qWarning() << "the store stays in rollback-journal mode" << pragma.lastError().text();
     if (!pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         qWarning() << "the store's sync level could not be set" << pragma.lastError().text();
+    // The log is copied into the file by the disk-sync thread
+    // (CStoreDiskSync), never inside a commit of the window's thread.
+    if (!pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")))
+        qWarning() << "the store's automatic checkpoint stays on" << pragma.lastError().text();
 }
 
 // A store set aside may still have commits in its write-ahead log (the

@@ -44,6 +44,7 @@ public:
     QString lastError() const { return m_lastError; }
     // The disk syncs of the store's log since the store was opened.
     int diskSyncCount() const { return m_diskSync.syncCount(); }
+    int diskCheckpointCount() const { return m_diskSync.checkpointCount(); }
 
     // Runs work on the thread that owns the store, waiting for it when called
     // from another thread (the book import): the connection is only ever

@@ -2,6 +2,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <chrono>
 #include <fcntl.h>
@@ -23,6 +26,8 @@ void CStoreDiskSync::start(const QString &databasePath, int intervalMs)
     stop();
     m_stop = false;
     m_syncs = 0;
+    m_checkpoints = 0;
+    m_databasePath = databasePath;
     m_thread = std::thread([this, databasePath, intervalMs] { run(databasePath, intervalMs); });
 }
 
@@ -74,11 +79,63 @@ void CStoreDiskSync::syncFolderOf(const QByteArray &path)
     syncFile(slash > 0 ? path.left(slash) : QByteArray("."));
 }
 
+// A passive checkpoint never holds back the program's writes; a write
+// landing meanwhile only leaves the rest of the log for the next round.
+// When the whole log was copied, a write that changes nothing (the file's
+// application id set to itself) starts the log anew from this thread.
+bool CStoreDiskSync::checkpoint(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen() && !db.open()) {
+        qWarning() << "the store's checkpoint connection did not open" << db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !query.next()) {
+        qWarning() << "the store's log could not be checkpointed" << query.lastError().text();
+        return false;
+    }
+    const bool busy = query.value(0).toInt() != 0;
+    const int logFrames = query.value(1).toInt();
+    const int copiedFrames = query.value(2).toInt();
+    query.finish();
+    ++m_checkpoints;
+    if (busy || logFrames < 0 || copiedFrames != logFrames)
+        return true;
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return true;
+    const qint64 applicationId = query.value(0).toLongLong();
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)))
+        qWarning() << "the store's log was not started anew" << query.lastError().text();
+    return true;
+}
+
 void CStoreDiskSync::run(QString databasePath, int intervalMs)
 {
     const QByteArray log = QFile::encodeName(databasePath + QStringLiteral("-wal"));
+    const QString connectionName =
+        QStringLiteral("inkfarn_disk_sync_%1").arg(quintptr(this), 0, 16);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    runLoop(log, connectionName, intervalMs);
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void CStoreDiskSync::runLoop(const QByteArray &log, const QString &connectionName, int intervalMs)
+{
     FileState synced;
     bool changedAtLastLook = false;
+    int roundsSinceCheckpoint = kRoundsBetweenCheckpoints;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
         m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs));
@@ -94,11 +151,18 @@ void CStoreDiskSync::run(QString databasePath, int intervalMs)
                 ++m_syncs;
                 std::lock_guard<std::mutex> hook(g_afterSyncMutex);
                 if (g_afterSync)
-                    g_afterSync(databasePath);
+                    g_afterSync(m_databasePath);
             } else {
                 qWarning() << "the store's log could not be synced to the disk";
             }
             synced = now;
+            // The log's file keeps its size when it starts anew: a few
+            // rounds between checkpoints keep the disk from copying each
+            // save twice at once.
+            if (now.size >= kCheckpointLogBytes && ++roundsSinceCheckpoint >= kRoundsBetweenCheckpoints) {
+                checkpoint(connectionName);
+                roundsSinceCheckpoint = 0;
+            }
         }
         changedAtLastLook = changed;
         lock.lock();

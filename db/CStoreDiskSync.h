@@ -17,6 +17,13 @@
 // rather than the commits, so that no write path of the program can be
 // left out, and syncs once more after the last change it saw, since a
 // write may land in the same clock tick as the sync before.
+//
+// It also checkpoints the log into the database file here, once the log
+// has grown past a few megabytes: the program's own connection has the
+// automatic checkpoint off, since it would copy the log and sync the files
+// inside a commit on the window's thread. The log is then started anew by a
+// small write of this thread, so that the header sync of a new log happens
+// here as well and not in the window's next save.
 class CStoreDiskSync
 {
 public:
@@ -36,7 +43,12 @@ public:
     // the store as it stood then).
     static void setAfterSync(std::function<void(const QString &databasePath)> afterSync);
 
+    // Checkpoints done since the start (whole or partial).
+    int checkpointCount() const { return m_checkpoints.load(); }
+
     static constexpr int kDefaultIntervalMs = 250;
+    static constexpr qint64 kCheckpointLogBytes = 4 * 1024 * 1024;
+    static constexpr int kRoundsBetweenCheckpoints = 8;
 
 private:
     struct FileState
@@ -54,12 +66,16 @@ private:
     static FileState stateOf(const QByteArray &path);
     static bool syncFile(const QByteArray &path);
     static void syncFolderOf(const QByteArray &path);
+    void runLoop(const QByteArray &log, const QString &connectionName, int intervalMs);
+    bool checkpoint(const QString &connectionName);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
     std::thread m_thread;
     std::atomic<int> m_syncs{0};
+    std::atomic<int> m_checkpoints{0};
+    QString m_databasePath;
 };
 
 #endif // CSTOREDISKSYNC_H

@@ -26,11 +26,18 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     T_Chapter *chapter = fillChapterTag(tag);
     if (!chapter)
         return false;
-    chapter->updateTime = request.update_time;
+    // The record in memory follows the store: it takes the text, its count
+    // and its time only once the store holds them, so a refusal leaves it
+    // as the store has it.
+    T_Chapter stored;
+    stored.localId = chapter->localId;
+    stored.content = request.content;
+    stored.calcWordCount();
+    stored.updateTime = request.update_time;
     // The text and its job are one change: the store never holds a saved
     // text that is not on its way to the service.
     CStoreTransaction change(m_db);
-    if (!m_db->updateChapterContent(chapter))
+    if (!m_db->updateChapterContent(stored))
         return false;
     if (!m_db->updateBookLastEdit(tag.localBookId, chapter->localId))
         return false;
@@ -45,6 +52,10 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         request.save_tokens = m_db->markChapterSend(chapter->localId);
     if (!change.commit(queued != QueueResult::Failed && (!sendNow || !request.save_tokens.isEmpty())))
         return false;
+    chapter->content = request.content;
+    chapter->isContentLoaded = true;
+    chapter->wordCount = stored.wordCount;
+    chapter->updateTime = stored.updateTime;
     if (book)
         book->lastEditChapterId = chapter->localId;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << tag.bookId << tag.chapterId;
@@ -61,11 +72,17 @@ bool CBookJobManager::chapter_edit_contentLocal(TC_Chapter_Edit_Content &request
     T_Chapter *chapter = fillChapterTag(request.custom);
     if (!chapter)
         return false;
+    T_Chapter stored;
+    stored.localId = chapter->localId;
+    stored.content = request.content;
+    stored.calcWordCount();
+    stored.updateTime = chapter->updateTime;
+    if (!m_db->updateChapterContent(stored))
+        return false;
     chapter->content = request.content;
     chapter->isContentLoaded = true;
-    chapter->calcWordCount();
-    const bool stored = m_db->updateChapterContent(chapter);
-    return m_db->updateBookLastEdit(request.custom.localBookId, chapter->localId) && stored;
+    chapter->wordCount = stored.wordCount;
+    return m_db->updateBookLastEdit(request.custom.localBookId, chapter->localId);
 }
 
 bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
@@ -116,16 +133,14 @@ bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const
     T_Chapter *made = book->getChapter(copy.custom.localChapterId);
     if (!made)
         return false;
-    made->content = content;
-    made->isContentLoaded = true;
-    made->calcWordCount();
     TC_Chapter_Edit_Content text;
     text.custom.localBookId = book->localId;
     text.custom.localChapterId = made->localId;
     text.content = content;
     text.update_time = now();
     text.isSendToSrv = true;
-    chapter_edit_content(text);
+    if (!chapter_edit_content(text))
+        qWarning() << "the conflict copy" << made->localId << "was made but its text was not stored";
     book->updateWordNum();
     emit treeChapterAdded(book, made);
     return true;

@@ -247,9 +247,6 @@ bool CBookVolumeController::importChapter(QString &content)
     // GB18030; line ends become line feeds as a text read would make them.
     QString text = CBookTextFile::decode(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    chapter->isContentLoaded = true;
-    chapter->content = text;
-    chapter->calcWordCount();
 
     // Stored before it is shown: a later save of the author's own typing then
     // follows it in the queue instead of being overwritten by it.
@@ -264,8 +261,6 @@ bool CBookVolumeController::importChapter(QString &content)
     if (!m_jobs->chapter_edit_content(request)) {
         // The new chapter stays as the store has it: empty.
         qWarning() << "import chapter: the store refused the text" << m_jobs->lastError();
-        chapter->content.clear();
-        chapter->calcWordCount();
         ZuMessageBox::showButtons(nullptr, tr("error"), tr("The chapter's text could not be stored"),
                                   ZuMessageBox::Ok);
         return false;

@@ -4,6 +4,7 @@
 // a real store that is made to refuse (read-only connection, a trigger that
 // aborts one kind of write, a table taken away).
 #include "ToolsFixture.h"
+#include "CServiceClient.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -107,6 +108,9 @@ private slots:
     void typedTextIsCommittedAtTheNextTick();
     void ctrlSCommitsAtOnce();
     void refusedEditorTextStaysUnsavedUntilTheStoreTakesIt();
+    void refusedSaveLeavesRecordAndStoreAgreeing_data();
+    void refusedSaveLeavesRecordAndStoreAgreeing();
+    void textStoredAfterARefusedSendIsSentAtTheNextTick();
     void refusedNoteTextStaysUnsavedUntilTheStoreTakesIt();
     void refusedNoteStaysOpenWhenClosed_data();
     void refusedNoteStaysOpenWhenClosed();
@@ -125,6 +129,9 @@ private:
     Widget_Creation_Content *content() const { return m_ui->creation()->getContentWidget(); }
     QWidget *focusedEditor();
     bool waitForTick();
+    // A new book, volume and chapter that the service holds too, known to
+    // the program as a synchronisation leaves them (ids, no jobs).
+    T_Chapter *chapterOnTheService(const QString &bookName, CServiceClient &client);
 
     Session m_session;
     CUiManager *m_ui = CUiManager::getInstance();
@@ -253,6 +260,139 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QCOMPARE(committedChapter(chapter->localId), typed);
     QCOMPARE(chapter->content, typed);
     QVERIFY(!content()->hasUnstoredText());
+}
+
+void TestSaveRefusals::refusedSaveLeavesRecordAndStoreAgreeing_data()
+{
+    QTest::addColumn<bool>("byTheTimeMachine");
+    QTest::newRow("the tick's save") << false;
+    QTest::newRow("the time machine's restore") << true;
+}
+
+void TestSaveRefusals::refusedSaveLeavesRecordAndStoreAgreeing()
+{
+    QFETCH(bool, byTheTimeMachine);
+    T_Chapter *chapter = openChapter(QStringLiteral("字数一致之书"), QStringLiteral("存好的字"));
+    QVERIFY(chapter);
+    const int id = chapter->localId;
+    // An old time, so that a time taken by a refused save shows.
+    QVERIFY(exec(QStringLiteral("update tb_chapter set updateTime = 1600000000 where localId = %1").arg(id)));
+    chapter->updateTime = 1600000000;
+    QWidget *editor = focusedEditor();
+    QVERIFY(editor);
+    if (byTheTimeMachine) {
+        content()->tickTimer()->stop();
+        QSqlQuery version(QSqlDatabase::database());
+        version.prepare(QStringLiteral("insert into tb_contentblade(uid,localBookId,localChapterId,bookId,"
+                                       "chapterId,content,wordCount,createTime) values(?,?,?,0,0,?,9,?)"));
+        for (const QVariant &value : QVariantList{m_model->authorInfo().uid, chapter->localBookId, id,
+                                                 QStringLiteral("很久以前写下的九个字"), now() - 50})
+            version.addBindValue(value);
+        QVERIFY2(version.exec(), qPrintable(version.lastError().text()));
+        QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before update of content on tb_chapter "
+                                    "begin select raise(abort, 'refused'); end")));
+        Dialog_TimeMachine machine(chapter, nullptr);
+        machine.show();
+        QCOMPARE(machine.selectedIndex(), 0);
+        machine.restoreVersion();
+        QCOMPARE(lastTip(), kRestoreRefused);
+    } else {
+        QVERIFY(setStoreWritable(false));
+        QTest::keyClicks(editor, QStringLiteral(" many more words typed"));
+        QVERIFY(waitForTick());
+        QCOMPARE(lastTip(), kEditorRefused);
+    }
+    QCOMPARE(chapter->content, committedChapter(id));
+    QCOMPARE(chapter->wordCount,
+             committedText(QStringLiteral("select wordCount from tb_chapter where localId = ?"), id).toInt());
+    QCOMPARE(chapter->updateTime, 1600000000);
+    QCOMPARE(committedText(QStringLiteral("select updateTime from tb_chapter where localId = ?"), id).toInt(),
+             1600000000);
+}
+
+T_Chapter *TestSaveRefusals::chapterOnTheService(const QString &bookName, CServiceClient &client)
+{
+    const auto idIn = [](const QJsonObject &reply, const char *key) {
+        return reply.value(QStringLiteral("content")).toObject().value(QLatin1String(key)).toInt();
+    };
+    const int bookId = idIn(client.post(QStringLiteral("/newbooks/addBook"),
+                                        {{"book_name", bookName}, {"local_id", "1"},
+                                         {"update_time", QString::number(now())}, {"import", "1"}}),
+                            "book_id");
+    const int volumeId = idIn(client.post(QStringLiteral("/volume/addVolume"),
+                                          {{"book_id", QString::number(bookId)}, {"volume_name", "第一卷"}}),
+                              "volume_id");
+    const int chapterId = idIn(client.post(QStringLiteral("/newchapter/createChapter"),
+                                           {{"book_id", QString::number(bookId)},
+                                            {"volume_id", QString::number(volumeId)},
+                                            {"local_id", "1"}, {"chapter_name", "第一章"}}),
+                               "chapter_id");
+    if (bookId < 1 || volumeId < 1 || chapterId < 1)
+        return nullptr;
+    CBookJobManager *books = CBookJobManager::getInstance();
+    TC_Books_AddBook record(bookName, now(), now(), QString());
+    record.custom.bookId = bookId;
+    if (!books->books_addLocal(record))
+        return nullptr;
+    T_Book *book = m_model->getBookByLocalId(record.custom.localBookId);
+    if (!book)
+        return nullptr;
+    TC_Volume_Add volume(book->localId, bookId, -1, 1, now(), QStringLiteral("第一卷"), 1);
+    volume.custom.volumeId = volumeId;
+    volume.custom.syn = 1;
+    if (!books->volume_add(volume))
+        return nullptr;
+    TC_Chapter_Create made(book->localId, bookId, volume.custom.localVolumeId, volumeId, now(), 1,
+                           QStringLiteral("第一章"));
+    made.custom.chapterId = chapterId;
+    made.custom.syn = 1;
+    if (!books->chapter_create(made) || !exec(QStringLiteral("delete from tb_job")))
+        return nullptr;
+    return book->getChapter(made.custom.localChapterId);
+}
+
+// The pause's save is the one that sends; when the store refused it, the
+// text the store takes later goes to the service at that tick, with no
+// key pressed after it.
+void TestSaveRefusals::textStoredAfterARefusedSendIsSentAtTheNextTick()
+{
+    QVERIFY(m_session.service.restart(m_session.serviceData.path()));
+    const TS_Author_Info &author = m_model->authorInfo();
+    CServiceClient client(m_session.service.baseUrl());
+    client.setSession(author.token.toUtf8(), author.uniqueCode);
+    T_Chapter *chapter = chapterOnTheService(QStringLiteral("暂停发送之书"), client);
+    QVERIFY(chapter);
+    const int bookId = chapter->bookId;
+    const int chapterId = chapter->chapterId;
+    const auto serviceCopy = [&]() {
+        return client.get(QStringLiteral("/chapter/chapter"),
+                          {{"book_id", QString::number(bookId)}, {"chapter_id", QString::number(chapterId)}})
+            .value(QStringLiteral("content"))
+            .toObject()
+            .value(QStringLiteral("content"))
+            .toString();
+    };
+    T_Book *book = m_model->getBookByLocalId(chapter->localBookId);
+    Widget_Creation *window = openWritingWindow(book);
+    CBookVolumeController::getInstance()->selectChapter(chapter);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(m_ui->currentChapter(), chapter);
+    QWidget *editor = focusedEditor();
+    QVERIFY(editor);
+
+    QVERIFY(setStoreWritable(false));
+    QTest::keyClicks(editor, QStringLiteral("written while the disk refused"));
+    const QString typed = content()->getPlainText();
+    // Typing stops; the pause's sending save comes and is refused.
+    QSignalSpy ticks(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 6, 10000);
+    QCOMPARE(committedChapter(chapter->localId), QString());
+    QVERIFY(setStoreWritable(true));
+    QVERIFY(waitForTick());
+    QCOMPARE(committedChapter(chapter->localId), typed);
+    QVERIFY(QTest::qWaitFor([&]() { return serviceCopy() == typed; }, 8000));
+    m_session.service.stop();
 }
 
 void TestSaveRefusals::refusedNoteTextStaysUnsavedUntilTheStoreTakesIt()

@@ -296,6 +296,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
         // A text the tick stored and not sent goes out with the queue.
         m_textUnsent = false;
         m_saveFailing = false;
+        m_sendOwed = false;
     }
     m_book = book;
     m_chapter = chapter;
@@ -370,27 +371,28 @@ bool Widget_Creation_Content::saveChapter(bool full)
         return true;
     if (changed)
         qInfo() << "saveChapter" << m_chapter->content.size() << text.size();
-    // The chapter in memory is what the store holds: on a refusal it keeps
-    // the stored text, so every later save (the tick's, the one at quit)
-    // still sees the editor's text as unsaved and tries again.
-    const QString stored = m_chapter->content;
-    m_chapter->content = text;
-    m_chapter->calcWordCount();
-
+    // The chapter in memory is what the store holds (the save changes it
+    // only once stored): on a refusal it keeps the stored text, so every
+    // later save (the tick's, the one at quit) still sees the editor's text
+    // as unsaved and tries again.
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_chapter->localBookId;
     request.custom.localChapterId = m_chapter->localId;
     request.custom.jobType = JobType::ChapterEditContent;
     request.content = text;
     request.update_time = int(CCommonHelper::currentServerTime());
-    request.isSendToSrv = full;
+    // A refused sending save (the pause's, Ctrl+S) still owes the service
+    // its text: the save that finally stores it sends it.
+    const bool sending = full || m_sendOwed;
+    request.isSendToSrv = sending;
     if (!m_jobs->chapter_edit_content(request)) {
-        m_chapter->content = stored;
         qWarning() << "saveChapter: the store refused chapter" << m_chapter->localId << m_jobs->lastError();
+        m_sendOwed = sending;
         reportSaveFailure();
         return false;
     }
-    m_textUnsent = !full;
+    m_textUnsent = !sending;
+    m_sendOwed = false;
     m_saveFailing = false;
 
     const int uid = m_public->authorInfo().uid;
@@ -399,7 +401,7 @@ bool Widget_Creation_Content::saveChapter(bool full)
     // stored again with the next save or when the lock ends.
     if (lock.lockType != 0 && !m_jobs->updateWriteLock(lock, uid))
         qWarning() << "saveChapter: the writing lock's progress was not stored";
-    if (full)
+    if (sending)
         m_jobs->updateStatictics(uid, m_public->todayStatistics(), 0);
     if (m_book) {
         m_book->lastEditChapterId = m_chapter->localId;
@@ -568,7 +570,9 @@ void Widget_Creation_Content::onCreationTimer()
     if (!m_chapter)
         return;
     const qint64 now = CCommonHelper::currentServerTime();
-    const int count = m_chapter->wordCount;
+    // The editor's count at the last tick; the chapter's own count is what
+    // the store holds and changes only with a stored save.
+    const int count = m_state->lastWordCount;
     T_Statistics &today = m_public->todayStatistics();
     T_LockConf &lock = m_public->lockConf();
     TickCounters &counters = tickCounters();
@@ -618,10 +622,7 @@ void Widget_Creation_Content::onCreationTimer()
     else
         today.netIncrease += words - count;
 
-    if (m_state->lastWordCount != words) {
-        m_chapter->wordCount = words;
-        m_state->lastWordCount = words;
-    }
+    m_state->lastWordCount = words;
 
     if (m_state->isStarted) {
         if (++m_state->speedTick >= kSpeedWindowTicks) {

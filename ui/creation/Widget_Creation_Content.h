@@ -262,6 +262,7 @@ private:
     bool m_modalOpen = false;
     bool m_textUnsent = false;   // stored by the tick, not yet sent
     bool m_saveFailing = false;  // the store refuses the text; the author was told
+    bool m_sendOwed = false;     // a sending save was refused: the next stored save sends
 
     // Search and sensitive-word paint.
     CEditorHighlighter *m_highlighter = nullptr;

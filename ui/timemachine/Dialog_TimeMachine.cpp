@@ -310,16 +310,12 @@ void Dialog_TimeMachine::restoreVersion()
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
-    const QString previousText = shown->content;
-    const int previousWords = shown->wordCount;
-    if (previousText != version.content && !keepCurrentAsVersion(*shown)) {
+    if (shown->content != version.content && !keepCurrentAsVersion(*shown)) {
         qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
 
-    shown->content = version.content;
-    shown->calcWordCount();
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = m_localBookId;
     request.custom.localChapterId = m_localChapterId;
@@ -328,8 +324,6 @@ void Dialog_TimeMachine::restoreVersion()
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;
     if (!m_jobs->chapter_edit_content(request)) {
-        shown->content = previousText;
-        shown->wordCount = previousWords;
         CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
         showVersions(m_selectedIndex);
         return;
