@@ -221,6 +221,8 @@ private:
     void asynBackTimeMachine(const QByteArray &body);
     void asynBackVolumeAdd(const QByteArray &body);
     void asynBackVolumeList(const QByteArray &body);
+    void asynBackBookList(const QByteArray &body);
+    bool holdsBookWithoutServiceId() const;
     void requestVolumeList(const T_Book *book);
     // Applies a downloaded text; an open chapter with the author's own
     // differing text keeps it and the download becomes a copy.

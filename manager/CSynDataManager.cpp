@@ -391,18 +391,22 @@ void CSynDataManager::endPass()
     }
 }
 
-// The first run of a signed-in author in this process compares every
-// book's chapter versions with the ones this store's texts were based on:
-// the download sends no computer its own changes, so a store that went back
-// learns the texts it lost only so. The chapter list's answer queues them.
+// The first run of a signed-in author in this process compares the
+// service's books, each book's volumes and chapter versions with what this
+// store holds: the download sends no computer its own changes, so a store
+// that went back (a crash of the machine) learns only so of the books,
+// volumes and texts it lost. The lists' answers queue what it lacks.
 void CSynDataManager::addTextVersionChecks()
 {
     const int uid = m_publicManager->authorInfo().uid;
     if (uid < 1 || m_textVersionsChecked.contains(uid))
         return;
+    addSynItem(LoadBookList, 0, 0, 0);
     for (const T_Book *book : qAsConst(m_publicManager->bookList())) {
-        if (book->bookId >= 1 && book->bookId != CBookJobManager::kNotebookBookId)
+        if (book->bookId >= 1 && book->bookId != CBookJobManager::kNotebookBookId) {
+            addSynItem(LoadVolumeList, book->bookId, 0, 0);
             addSynItem(LoadChapterList, book->bookId, 0, 0);
+        }
     }
 }
 
@@ -642,6 +646,8 @@ const QHash<int, CSynDataManager::ChangeStep> &CSynDataManager::changeSteps()
         {30, {Subject::RecycledBook, &CSynDataManager::execBookHardDelete}},
         {31, {Subject::RecycledBook, &CSynDataManager::execBookRestore}},
         {LoadChapterList, {Subject::Book, &CSynDataManager::execLoadChapterList}},
+        {LoadBookList, {Subject::None, &CSynDataManager::execLoadBookList}},
+        {LoadVolumeList, {Subject::Book, &CSynDataManager::execLoadVolumeList}},
     };
     return steps;
 }
@@ -709,6 +715,8 @@ CSynDataManager::Step CSynDataManager::execBookData(const SynItem &item, T_Book 
     if (!appended)
         return awaitAnswer(sent, "books_info");
     noteRefused(sent, "books_info");
+    // The volumes first: the chapters list names theirs.
+    addSynItem(LoadVolumeList, item.bookId, 0, 0);
     addSynItem(LoadChapterList, item.bookId, 0, 0);
     return Step::Advance;
 }
@@ -745,6 +753,25 @@ CSynDataManager::Step CSynDataManager::execLoadChapterList(const SynItem &item, 
     request.custom.uid = m_publicManager->authorInfo().uid;
     m_http->chapter_chapterMenu_asyn(request);
     addSynItem(Placeholder, item.bookId, 0, 0);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadBookList(const SynItem &, T_Book *)
+{
+    T_Http_Custom request;
+    request.jobType = JobType::BookList;
+    request.uid = m_publicManager->authorInfo().uid;
+    request.syn = beginWait();
+    m_http->books_booksList_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadVolumeList(const SynItem &, T_Book *book)
+{
+    TC_Volume_List request = volumeListRequest(book);
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    m_http->volume_volumeList_asyn(request);
     return Step::Wait;
 }
 

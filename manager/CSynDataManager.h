@@ -35,7 +35,12 @@ class CSynDataManager : public QObject
     Q_OBJECT
 public:
     enum Pass { BookPass = 0, MemoPass = 1, Ended = 2 };
-    enum InternalType { LoadChapterList = 100001, Placeholder = 100002 };
+    enum InternalType {
+        LoadChapterList = 100001,
+        Placeholder = 100002,
+        LoadBookList = 100003,
+        LoadVolumeList = 100004
+    };
     static constexpr int kChangeListJob = JobType::ChangeList;
     static constexpr int kConfirmJob = JobType::ChangeConfirm;
     static constexpr int kNotebookBookId = -1024;
@@ -147,6 +152,8 @@ private:
     Step execBookHardDelete(const SynItem &item, T_Book *book);
     Step execBookRestore(const SynItem &item, T_Book *book);
     Step execLoadChapterList(const SynItem &item, T_Book *book);
+    Step execLoadBookList(const SynItem &item, T_Book *);
+    Step execLoadVolumeList(const SynItem &item, T_Book *book);
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;

@@ -267,6 +267,11 @@ QNetworkReply::NetworkError CInkfarnHttp::books_booksList(T_Http_Custom &custom,
                         &CInkfarnUrl::setHttpBookList);
 }
 
+void CInkfarnHttp::books_booksList_asyn(T_Http_Custom &custom)
+{
+    sendAsyn(Verb::Get, BooksList, custom, {uniqueCode()});
+}
+
 void CInkfarnHttp::books_bookinfo_asyn(TC_Books_Info &request)
 {
     sendAsyn(Verb::Get, BooksInfo, request.custom,

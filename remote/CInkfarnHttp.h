@@ -31,6 +31,7 @@ public:
     // ---- books ----
     void books_addBook_asyn(TC_Books_AddBook &request);
     QNetworkReply::NetworkError books_booksList(T_Http_Custom &custom, TS_Books_List &reply);
+    void books_booksList_asyn(T_Http_Custom &custom);
     void books_bookinfo_asyn(TC_Books_Info &request);
     void books_deleteBook_asyn(TC_Books_Delete &request);
     void books_restoreBook_asyn(TC_Books_Delete &request);
