@@ -39,7 +39,8 @@ public:
         LoadChapterList = 100001,
         Placeholder = 100002,
         LoadBookList = 100003,
-        LoadVolumeList = 100004
+        LoadVolumeList = 100004,
+        LoadMemoList = 100005
     };
     static constexpr int kChangeListJob = JobType::ChangeList;
     static constexpr int kConfirmJob = JobType::ChangeConfirm;
@@ -101,6 +102,8 @@ private:
     void endPass();
     void endRun();
     void addTextVersionChecks();
+    void addMemoListCheck();
+    void addLostMemos(const QByteArray &body);
     void abortRun();
     void requestChangeList(bool memoPass);
     void confirm(bool memoPass, int waitToken = 0);
@@ -154,6 +157,7 @@ private:
     Step execLoadChapterList(const SynItem &item, T_Book *book);
     Step execLoadBookList(const SynItem &item, T_Book *);
     Step execLoadVolumeList(const SynItem &item, T_Book *book);
+    Step execLoadMemoList(const SynItem &item, T_Book *);
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;

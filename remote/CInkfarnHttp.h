@@ -136,6 +136,7 @@ public:
     void memoDel_asyn(TC_Memo_Del &request);
     void memoEdit_asyn(TC_Memo_Edit &request);
     void memoDetail_asyn(TC_Memo_Detail &request);
+    void memoList_asyn(T_Http_Custom &custom);
 
     // ---- dictionaries ----
     QNetworkReply::NetworkError sensitive_editSensitive(TC_Sensitive_Edit &request,

@@ -102,7 +102,7 @@ private slots:
     void storeThatWentBackLosesNoNewerText();
     void machineCrashTakesBackOnlyTheLastMoment_data();
     void machineCrashTakesBackOnlyTheLastMoment();
-    void machineCrashLeavesNoBookOrVolumeOnTheServiceOnly();
+    void machineCrashLeavesNoBookVolumeOrNoteOnTheServiceOnly();
     void tutorialNotebookIsWholeAfterAKill_data();
     void tutorialNotebookIsWholeAfterAKill();
 };
@@ -328,10 +328,10 @@ void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
     QCOMPARE(figures.value("jobs").toInt(), 0);
 }
 
-// A book and a volume the service made in the moment before a crash of the
-// machine took the store back: the next run's first synchronisation brings
+// A book, a volume and a note the service made in the moment before a
+// crash of the machine took the store back: the next run's first synchronisation brings
 // them back (the download lists no computer its own changes), once each.
-void TestKillPoints::machineCrashLeavesNoBookOrVolumeOnTheServiceOnly()
+void TestKillPoints::machineCrashLeavesNoBookVolumeOrNoteOnTheServiceOnly()
 {
     FaultRun world;
     QVERIFY(world.setUp(QStringLiteral("13760000001")));
@@ -339,7 +339,7 @@ void TestKillPoints::machineCrashLeavesNoBookOrVolumeOnTheServiceOnly()
     QCOMPARE(world.runDriver({QStringLiteral("twin-chapter"), QStringLiteral("先有的章")}), 0);
     QTemporaryDir earlier;
     QVERIFY(world.copyStoreTo(earlier.path()));
-    QCOMPARE(world.runDriver({QStringLiteral("new-book-and-volume")}), 0);
+    QCOMPARE(world.runDriver({QStringLiteral("new-book-volume-and-note")}), 0);
     QVERIFY(world.restoreStoreFrom(earlier.path()));
 
     QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
