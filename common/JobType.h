@@ -63,6 +63,7 @@ constexpr int MemoContent = 3005;
 constexpr int MemoHold = 3006;         // attachment, position and size
 constexpr int MemoEdit = 3007;         // colour, text and hold folded into one
 constexpr int MemoDetail = 3008;
+constexpr int MemoList = 3009;         // the ids of the author's notes
 // download synchronisation
 constexpr int ChangeList = 3010;
 constexpr int ChangeConfirm = 3011;

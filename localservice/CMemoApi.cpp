@@ -5,6 +5,7 @@
 #include "CAuthorData.h"
 #include "CServiceStore.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -96,6 +97,17 @@ QJsonValue memoDetail(TS_CallContext &call)
                        {QStringLiteral("location"), query.value(6).toString()}};
 }
 
+// The ids of the author's notes, oldest first.
+QJsonValue memoList(TS_CallContext &call)
+{
+    QSqlQuery query = call.store.exec(
+        QStringLiteral("SELECT id FROM memos WHERE author_id = ? ORDER BY id"), {call.session.authorId});
+    QJsonArray list;
+    while (query.next())
+        list.append(QJsonObject{{QStringLiteral("id"), query.value(0).toInt()}});
+    return list;
+}
+
 } // namespace
 
 void CMemoApi::registerRoutes(CApiRouter &router)
@@ -104,4 +116,5 @@ void CMemoApi::registerRoutes(CApiRouter &router)
     router.add(QStringLiteral("/memo/delMemo"), Access::Session, deleteMemo);
     router.add(QStringLiteral("/memo/editMemo"), Access::Session, editMemo);
     router.add(QStringLiteral("/memo/memoDetail"), Access::Session, memoDetail);
+    router.add(QStringLiteral("/memo/memoList"), Access::Session, memoList);
 }

@@ -487,6 +487,47 @@ void CBookJobManager::asynBackBookEdit(const QByteArray &body)
         book->coverUrl = reply.cover;
 }
 
+// A book of this store that still waits for its service id: its create
+// may have reached the service with the answer lost, and a listed book this
+// store lacks may be that one. The create's answer links the two.
+bool CBookJobManager::holdsBookWithoutServiceId() const
+{
+    for (const QList<T_Book *> &books : {m_public->bookList(), m_public->recycledBookList()}) {
+        for (const T_Book *book : books) {
+            if (book->bookId < 1 && book->bookId != kNotebookBookId)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The service's books this store lacks (a crash of the machine took the
+// store back after the service made them) come back as books of another
+// computer do: through the synchronisation, with no job queued.
+void CBookJobManager::asynBackBookList(const QByteArray &body)
+{
+    TS_Books_List reply;
+    CInkfarnUrl::setHttpBookList(body, &reply);
+    if (reply.head.code != 200 || !reply.items)
+        return;
+    if (holdsBookWithoutServiceId()) {
+        qDebug() << "book list: a book still waits for its service id; none added";
+        return;
+    }
+    constexpr int kSynBookAdd = 1;
+    CSynDataManager *sync = CSynDataManager::getInstance();
+    for (int i = 0; i < reply.count; ++i) {
+        const TS_Books_ListItem &item = reply.items.data()[i];
+        if (item.book_id < 1 || m_public->getBookByBookId(item.book_id)
+            || m_public->getRecycledBookByBookId(item.book_id)
+            || sync->hasSynItem(kSynBookAdd, item.book_id, 0))
+            continue;
+        qDebug() << "book list: the store lacks book" << item.book_id;
+        sync->addSynItem(kSynBookAdd, item.book_id, 0, 0,
+                         compactJson(QJsonObject{{QStringLiteral("book_name"), item.book_name}}));
+    }
+}
+
 void CBookJobManager::asynBackBookInfo(const QByteArray &body)
 {
     TS_Books_Info reply;
@@ -543,6 +584,7 @@ void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &b
     switch (jobType) {
     case JobType::BookCreate: asynBackBookAdd(body); break;
     case JobType::BookInfo: asynBackBookInfo(body); break;
+    case JobType::BookList: asynBackBookList(body); break;
     case JobType::BookEdit: asynBackBookEdit(body); break;
     case JobType::ChapterCreate: asynBackChapterCreate(body); break;
     case JobType::ChapterBatchCreate: asynBackChapterBatch(body); break;

@@ -229,6 +229,8 @@ private:
     void asynBackTimeMachine(const QByteArray &body);
     void asynBackVolumeAdd(const QByteArray &body);
     void asynBackVolumeList(const QByteArray &body);
+    void asynBackBookList(const QByteArray &body);
+    bool holdsBookWithoutServiceId() const;
     void requestVolumeList(const T_Book *book);
     void askRecycledChapterInfo(const T_Book *book, const QList<T_Chapter> &recycled);
     // Applies a downloaded text; an open chapter with the author's own

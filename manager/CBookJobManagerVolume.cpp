@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 bool CBookJobManager::volume_add(TC_Volume_Add &request)
 {
     T_Http_Custom &tag = request.custom;
@@ -259,12 +261,21 @@ void CBookJobManager::asynBackVolumeList(const QByteArray &body)
         book = m_public->getBookByBookId(reply.head.custom.bookId);
     if (!book)
         return;
+    // A volume of this store still waiting for its service id may be a
+    // listed one whose create's answer was lost: the answer links them, so
+    // no listed volume is added meanwhile.
+    const bool createPending = std::any_of(book->volumeList.cbegin(), book->volumeList.cend(),
+                                           [](const T_Volume *volume) { return volume->volumeId < 1; });
     for (const TS_Volume_ListItem &item : qAsConst(reply.list)) {
         if (T_Volume *volume = book->getVolumeById(item.id)) {
             volume->orderNum = item.order_num;
             volume->volumeName = item.volume_name;
             m_db->requireWrite(m_db->updateVolumeOrder(volume), "updateVolumeOrder");
             m_db->requireWrite(m_db->updateVolumeName(volume), "updateVolumeName");
+            continue;
+        }
+        if (createPending) {
+            qDebug() << "volume list: a volume still waits for its service id; not added" << item.id;
             continue;
         }
         auto *volume = new T_Volume;

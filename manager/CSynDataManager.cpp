@@ -129,6 +129,8 @@ void CSynDataManager::attachTo(CJobManager *jobs)
 {
     jobs->setReplyHandler(kChangeListJob, kChangeListJob,
                           [this](int, int listToken, QByteArray &body) { setSynData(body, listToken); });
+    jobs->setReplyHandler(JobType::MemoList, JobType::MemoList,
+                          [this](int, int, QByteArray &body) { addLostMemos(body); });
     CJobManager::Hooks &hooks = jobs->hooks();
     hooks.startSynData = [this]() { getSynData(); };
     hooks.execSynData = [this]() { execSynData(); };
@@ -225,6 +227,8 @@ void CSynDataManager::setSynData(const QByteArray &body, int listToken)
         dropConfirmedChanges();
     if (m_pass == BookPass && firstPage)
         addTextVersionChecks();
+    else if (m_pass == MemoPass && firstPage)
+        addMemoListCheck();
     for (const T_SynchronizaTion_SynBookDataItem &item : qAsConst(m_list))
         printSynType(item);
     countExpectedReplies();
@@ -399,18 +403,57 @@ void CSynDataManager::endPass()
     }
 }
 
-// The first run of a signed-in author in this process compares every
-// book's chapter versions with the ones this store's texts were based on:
-// the download sends no computer its own changes, so a store that went back
-// learns the texts it lost only so. The chapter list's answer queues them.
+// The first run of a signed-in author in this process compares the
+// service's books, each book's volumes and chapter versions with what this
+// store holds: the download sends no computer its own changes, so a store
+// that went back (a crash of the machine) learns only so of the books,
+// volumes and texts it lost. The lists' answers queue what it lacks.
 void CSynDataManager::addTextVersionChecks()
 {
     const int uid = m_publicManager->authorInfo().uid;
     if (uid < 1 || m_textVersionsChecked.contains(uid))
         return;
     for (const T_Book *book : qAsConst(m_publicManager->bookList())) {
-        if (book->bookId >= 1 && book->bookId != CBookJobManager::kNotebookBookId)
+        if (book->bookId >= 1 && book->bookId != CBookJobManager::kNotebookBookId) {
+            addSynItem(LoadVolumeList, book->bookId, 0, 0);
             addSynItem(LoadChapterList, book->bookId, 0, 0);
+        }
+    }
+}
+
+// The same for the books and the notes, in the first run's notes pass: the
+// books pass has brought every book of another computer by then, so a book
+// the list names that the store lacks is one the store lost.
+void CSynDataManager::addMemoListCheck()
+{
+    const int uid = m_publicManager->authorInfo().uid;
+    if (uid < 1 || m_textVersionsChecked.contains(uid))
+        return;
+    addSynItem(LoadBookList, 0, 0, 0);
+    addSynItem(LoadMemoList, 0, 0, 0);
+}
+
+// The service's notes this store lacks come back as notes of another
+// computer do. While a note of this store waits for its service id, a
+// listed note may be that one (its create's answer was lost): the create's
+// answer links them, so none is added then.
+void CSynDataManager::addLostMemos(const QByteArray &body)
+{
+    TS_Memo_List reply;
+    CInkfarnUrl::setHttpMemoList(body, &reply);
+    if (reply.head.code != 200)
+        return;
+    const QList<T_Memo *> &memos = m_publicManager->memoList();
+    if (std::any_of(memos.cbegin(), memos.cend(), [](const T_Memo *memo) { return memo->memoId < 1; })) {
+        qDebug() << "note list: a note still waits for its service id; none added";
+        return;
+    }
+    constexpr int kSynMemoAdd = 15;
+    for (const int memoId : qAsConst(reply.ids)) {
+        if (memoId < 1 || m_publicManager->getMemoByMemoId(memoId) || hasSynItem(kSynMemoAdd, memoId, 0))
+            continue;
+        qDebug() << "note list: the store lacks note" << memoId;
+        addSynItem(kSynMemoAdd, memoId, 0, 0);
     }
 }
 
@@ -650,6 +693,9 @@ const QHash<int, CSynDataManager::ChangeStep> &CSynDataManager::changeSteps()
         {30, {Subject::RecycledBook, &CSynDataManager::execBookHardDelete}},
         {31, {Subject::RecycledBook, &CSynDataManager::execBookRestore}},
         {LoadChapterList, {Subject::Book, &CSynDataManager::execLoadChapterList}},
+        {LoadBookList, {Subject::None, &CSynDataManager::execLoadBookList}},
+        {LoadVolumeList, {Subject::Book, &CSynDataManager::execLoadVolumeList}},
+        {LoadMemoList, {Subject::None, &CSynDataManager::execLoadMemoList}},
     };
     return steps;
 }
@@ -753,6 +799,35 @@ CSynDataManager::Step CSynDataManager::execLoadChapterList(const SynItem &item, 
     request.custom.uid = m_publicManager->authorInfo().uid;
     m_http->chapter_chapterMenu_asyn(request);
     addSynItem(Placeholder, item.bookId, 0, 0);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadBookList(const SynItem &, T_Book *)
+{
+    T_Http_Custom request;
+    request.jobType = JobType::BookList;
+    request.uid = m_publicManager->authorInfo().uid;
+    request.syn = beginWait();
+    m_http->books_booksList_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadVolumeList(const SynItem &, T_Book *book)
+{
+    TC_Volume_List request = volumeListRequest(book);
+    request.custom.uid = m_publicManager->authorInfo().uid;
+    request.custom.syn = beginWait();
+    m_http->volume_volumeList_asyn(request);
+    return Step::Wait;
+}
+
+CSynDataManager::Step CSynDataManager::execLoadMemoList(const SynItem &, T_Book *)
+{
+    T_Http_Custom request;
+    request.jobType = JobType::MemoList;
+    request.uid = m_publicManager->authorInfo().uid;
+    request.syn = beginWait();
+    m_http->memoList_asyn(request);
     return Step::Wait;
 }
 

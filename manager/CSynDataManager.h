@@ -35,7 +35,13 @@ class CSynDataManager : public QObject
     Q_OBJECT
 public:
     enum Pass { BookPass = 0, MemoPass = 1, Ended = 2 };
-    enum InternalType { LoadChapterList = 100001, Placeholder = 100002 };
+    enum InternalType {
+        LoadChapterList = 100001,
+        Placeholder = 100002,
+        LoadBookList = 100003,
+        LoadVolumeList = 100004,
+        LoadMemoList = 100005
+    };
     static constexpr int kChangeListJob = JobType::ChangeList;
     static constexpr int kConfirmJob = JobType::ChangeConfirm;
     static constexpr int kNotebookBookId = -1024;
@@ -96,6 +102,8 @@ private:
     void endPass();
     void endRun();
     void addTextVersionChecks();
+    void addMemoListCheck();
+    void addLostMemos(const QByteArray &body);
     void abortRun();
     void requestChangeList(bool memoPass);
     void confirm(bool memoPass, int waitToken = 0);
@@ -147,6 +155,9 @@ private:
     Step execBookHardDelete(const SynItem &item, T_Book *book);
     Step execBookRestore(const SynItem &item, T_Book *book);
     Step execLoadChapterList(const SynItem &item, T_Book *book);
+    Step execLoadBookList(const SynItem &item, T_Book *);
+    Step execLoadVolumeList(const SynItem &item, T_Book *book);
+    Step execLoadMemoList(const SynItem &item, T_Book *);
 
     CInkfarnHttp *m_http = nullptr;
     CPublicManager *m_publicManager = nullptr;

@@ -3,6 +3,8 @@
 
 #include "records/HttpRecords.h"
 
+#include <QList>
+
 // Sticky notes. The note's service id is the tag's memoId, its local id the
 // tag's localMemoId.
 
@@ -64,6 +66,12 @@ struct TS_Memo_Add
 {
     T_Http_S head;
     int memo_id = 0;  // the new note's service id
+};
+
+struct TS_Memo_List
+{
+    T_Http_S head;
+    QList<int> ids;  // the service ids of the author's notes
 };
 
 struct TS_Memo_Detail

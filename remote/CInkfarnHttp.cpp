@@ -33,7 +33,7 @@ enum PathId {
     CountSave = 53, CountMemo = 54, CountUserData = 55,
     AuthorDelData = 56, AuthorBanner = 57, AuthorWxCodeLogin = 58, AuthorPollingWx = 59,
     AuthorWxBindPhone = 60, ForumHtmlRed = 61,
-    MemoAdd = 63, MemoDel = 64, MemoEdit = 65, MemoDetail = 66,
+    MemoAdd = 63, MemoDel = 64, MemoEdit = 65, MemoDetail = 66, MemoList = 67,
     AppVersion = 68,
     ImGetSign = 69, ImUser = 70, ImMatchRoom = 71, ImUpdateWordNum = 72,
     ImCancelMember = 73, ImFriendRoom = 74, ImIsInRoom = 75, ImJoinGame = 76,
@@ -271,6 +271,11 @@ QNetworkReply::NetworkError CInkfarnHttp::books_booksList(T_Http_Custom &custom,
 {
     return sendAndParse(Verb::Get, BooksList, custom, {uniqueCode()}, &reply,
                         &CInkfarnUrl::setHttpBookList);
+}
+
+void CInkfarnHttp::books_booksList_asyn(T_Http_Custom &custom)
+{
+    sendAsyn(Verb::Get, BooksList, custom, {uniqueCode()});
 }
 
 void CInkfarnHttp::books_bookinfo_asyn(TC_Books_Info &request)
@@ -922,6 +927,11 @@ void CInkfarnHttp::memoDetail_asyn(TC_Memo_Detail &request)
 {
     sendAsyn(Verb::Get, MemoDetail, request.custom,
              {uniqueCodeWithUid(), Param::number("memo_id", request.custom.memoId)});
+}
+
+void CInkfarnHttp::memoList_asyn(T_Http_Custom &custom)
+{
+    sendAsyn(Verb::Get, MemoList, custom, {uniqueCodeWithUid()});
 }
 
 // ---- dictionaries -----------------------------------------------------------

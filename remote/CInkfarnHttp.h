@@ -33,6 +33,7 @@ public:
     // ---- books ----
     void books_addBook_asyn(TC_Books_AddBook &request);
     QNetworkReply::NetworkError books_booksList(T_Http_Custom &custom, TS_Books_List &reply);
+    void books_booksList_asyn(T_Http_Custom &custom);
     void books_bookinfo_asyn(TC_Books_Info &request);
     void books_deleteBook_asyn(TC_Books_Delete &request);
     void books_restoreBook_asyn(TC_Books_Delete &request);
@@ -137,6 +138,7 @@ public:
     void memoDel_asyn(TC_Memo_Del &request);
     void memoEdit_asyn(TC_Memo_Edit &request);
     void memoDetail_asyn(TC_Memo_Detail &request);
+    void memoList_asyn(T_Http_Custom &custom);
 
     // ---- dictionaries ----
     QNetworkReply::NetworkError sensitive_editSensitive(TC_Sensitive_Edit &request,

@@ -734,6 +734,15 @@ void CInkfarnUrl::setHttpMemoAdd(const QByteArray &body, TS_Memo_Add *reply)
     readJsonInt(content, QStringLiteral("memo_id"), reply->memo_id);
 }
 
+void CInkfarnUrl::setHttpMemoList(const QByteArray &body, TS_Memo_List *reply)
+{
+    QJsonArray content;
+    if (!reply || !readArrayReply(body, reply->head, content))
+        return;
+    for (const QJsonValue &value : content)
+        reply->ids.append(jsonToInt(value.toObject().value(QStringLiteral("id"))));
+}
+
 void CInkfarnUrl::setHttpMemoDetail(const QByteArray &body, TS_Memo_Detail *reply)
 {
     QJsonObject content;

@@ -107,6 +107,7 @@ public:
     // ---- notes ----
     static void setHttpMemoAdd(const QByteArray &body, TS_Memo_Add *reply);
     static void setHttpMemoDetail(const QByteArray &body, TS_Memo_Detail *reply);
+    static void setHttpMemoList(const QByteArray &body, TS_Memo_List *reply);
 
     // ---- dictionaries ----
     static void setHttpSensitiveGet(const QByteArray &body, TS_Sensitive_Get *reply);

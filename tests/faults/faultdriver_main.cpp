@@ -802,6 +802,14 @@ int main(int argc, char *argv[])
             return fail("twin chapter");
         return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("twin chapter did not drain");
     }
+    if (mode == QLatin1String("new-book-volume-and-note")) {
+        // Made in the moment before a crash of the machine takes the store back.
+        T_Book *first = CPublicManager::getInstance()->bookList().value(0);
+        if (!first || !CBookJobManager::getInstance()->createVolume(first, false) || !driver.newBook(2)
+            || !driver.newNote(1))
+            return fail("new book, volume and note");
+        return QTest::qWaitFor([] { return pendingJobs() == 0; }, 20000) ? 0 : fail("new objects did not drain");
+    }
     if (mode == QLatin1String("twin-save")) {
         T_Chapter *chapter = driver.chapterNamed(args.value(6));
         if (!chapter || !driver.saveText(chapter, args.value(7)))

@@ -102,6 +102,7 @@ private slots:
     void storeThatWentBackLosesNoNewerText();
     void machineCrashTakesBackOnlyTheLastMoment_data();
     void machineCrashTakesBackOnlyTheLastMoment();
+    void machineCrashLeavesNoBookVolumeOrNoteOnTheServiceOnly();
     void tutorialNotebookIsWholeAfterAKill_data();
     void tutorialNotebookIsWholeAfterAKill();
 };
@@ -325,6 +326,32 @@ void TestKillPoints::machineCrashTakesBackOnlyTheLastMoment()
     QCOMPARE(figures.value("duplicates").toInt(), 0);
     QCOMPARE(figures.value("stranded").toInt(), 0);
     QCOMPARE(figures.value("jobs").toInt(), 0);
+}
+
+// A book, a volume and a note the service made in the moment before a
+// crash of the machine took the store back: the next run's first synchronisation brings
+// them back (the download lists no computer its own changes), once each.
+void TestKillPoints::machineCrashLeavesNoBookVolumeOrNoteOnTheServiceOnly()
+{
+    FaultRun world;
+    QVERIFY(world.setUp(QStringLiteral("13760000001")));
+    world.setResumeSession(true);  // one session throughout, as the program keeps it
+    QCOMPARE(world.runDriver({QStringLiteral("twin-chapter"), QStringLiteral("先有的章")}), 0);
+    QTemporaryDir earlier;
+    QVERIFY(world.copyStoreTo(earlier.path()));
+    QCOMPARE(world.runDriver({QStringLiteral("new-book-volume-and-note")}), 0);
+    QVERIFY(world.restoreStoreFrom(earlier.path()));
+
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    const QJsonObject figures = world.figures();
+    QVERIFY2(!figures.isEmpty(), qPrintable(world.lastOutput()));
+    QCOMPARE(figures.value("duplicates").toInt(), 0);
+    QCOMPARE(figures.value("stranded").toInt(), 0);
+    QCOMPARE(figures.value("jobs").toInt(), 0);
+
+    // A second run adds nothing more.
+    QCOMPARE(world.runDriver({QStringLiteral("drain")}, 120000), 0);
+    QCOMPARE(world.figures().value("duplicates").toInt(), 0);
 }
 
 void TestKillPoints::tutorialNotebookIsWholeAfterAKill_data()

@@ -68,7 +68,7 @@ inline void answerEverythingButChangeLists(ScriptedHttpServer &server)
         "/bookoutline/outlineDetail", "/bookoutline/outlineList", "/volume/volumeList",
         "/volume/delVolume", "/memo/addMemo", "/memo/editMemo", "/memo/delMemo",
         "/memo/memoDetail", "/im/score", "/newchapter/newEditChapter", "/chapter/recycle",
-        "/chapter/delChapter"};
+        "/chapter/delChapter", "/books/booksList", "/memo/memoList"};
     ScriptedReply ok = ScriptedReply::envelope(200);
     ok.echoUserData = true;
     for (const char *path : paths)

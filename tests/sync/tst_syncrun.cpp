@@ -71,6 +71,7 @@ private:
     void startRun(const QJsonArray &books, const QJsonArray &memos);
     bool waitRunEnd();
     QList<int> confirmations() const;
+    QList<RecordedRequest> completionVolumeLists() const;
     QStringList otherPaths() const;
 
     QTemporaryDir m_root;
@@ -155,6 +156,18 @@ QList<int> TestSyncRun::confirmations() const
             ids.append(parameter(request, QStringLiteral("task_id")).toInt());
     }
     return ids;
+}
+
+// The volume lists the old data's completion asked for: the first run's own
+// comparison of each book's volumes waits for its answer (a syn token).
+QList<RecordedRequest> TestSyncRun::completionVolumeLists() const
+{
+    QList<RecordedRequest> lists;
+    for (const RecordedRequest &request : requestsTo(m_server, "/volume/volumeList")) {
+        if (tagOf(request).syn == 0)
+            lists.append(request);
+    }
+    return lists;
 }
 
 // The paths the run asked for besides the change lists, confirmations and
@@ -612,7 +625,7 @@ void TestSyncRun::oldDataCompletedOncePerAuthor()
     startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_server, "/newchapter/chapterMenu").size(), 1, kWaitMs);
-    const QList<RecordedRequest> volumes = requestsTo(m_server, "/volume/volumeList");
+    const QList<RecordedRequest> volumes = completionVolumeLists();
     QCOMPARE(volumes.size(), 1);
     QCOMPARE(parameter(volumes.first(), QStringLiteral("book_id")).toInt(), kBookId);
     // The notebook only gets its volume; the service is never asked about it.
@@ -626,14 +639,14 @@ void TestSyncRun::oldDataCompletedOncePerAuthor()
     // No completion is asked for again: every answer of the run has landed.
     QVERIFY(m_open->waitUntilNoneOpen());
     QVERIFY(waits::nothingHappensFor(
-        300, [&] { return !requestsTo(m_server, "/volume/volumeList").isEmpty(); }, "a second volume completion"));
+        300, [&] { return !completionVolumeLists().isEmpty(); }, "a second volume completion"));
 
     // Another author signed in on this computer gets the completion too.
     signIn(kUid + 11);
     m_server.clearRequests();
     startRun(QJsonArray(), QJsonArray());
     QVERIFY(waitRunEnd());
-    QCOMPARE(requestsTo(m_server, "/volume/volumeList").size(), 1);
+    QCOMPARE(completionVolumeLists().size(), 1);
 }
 
 // ---- the open chapter ------------------------------------------------------------
