@@ -409,7 +409,15 @@ void TestSyncRun::fullPagesAreFollowedByTheNext()
         if (request.path == kChangeList || request.path == kConfirm)
             seen << QString::fromLatin1(request.path);
     }
-    QCOMPARE(seen, order);
+    // Up to the page after the last waited confirmation the order is fixed;
+    // a pass's last confirmation and the next pass's list leave together,
+    // in either order.
+    const int fixed = 2 * waited + 1;
+    QCOMPARE(seen.mid(0, fixed), order.mid(0, fixed));
+    QStringList rest = seen.mid(fixed), expectedRest = order.mid(fixed);
+    rest.sort();
+    expectedRest.sort();
+    QCOMPARE(rest, expectedRest);
     // Only a full page's confirmation is waited for.
     int waitedFor = 0;
     for (const RecordedRequest &request : requestsTo(m_server, kConfirm))

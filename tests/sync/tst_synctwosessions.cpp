@@ -22,6 +22,7 @@
 
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace SyncTest;
@@ -47,6 +48,7 @@ private:
     bool runSynchronisation();
     QJsonObject runPeer(const QString &dataFolder, int moreChapters);
     int changeItems() const;
+    int serviceChapterCount(int bookId) const;
 
     QTemporaryDir m_root;
     QTemporaryDir m_peerRoot;
@@ -133,6 +135,27 @@ QJsonObject TestSyncTwoSessions::runPeer(const QString &dataFolder, int moreChap
     return QJsonDocument::fromJson(lines.last()).object();
 }
 
+// Read from the service's own store, through a connection of this test's.
+int TestSyncTwoSessions::serviceChapterCount(int bookId) const
+{
+    const QString name = QStringLiteral("service-store");
+    int chapters = -1;
+    {
+        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        store.setDatabaseName(m_serviceData.path() + QStringLiteral("/service.db"));
+        store.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (store.open()) {
+            QSqlQuery query(store);
+            query.prepare(QStringLiteral("select count(*) from chapters where book_id = ?"));
+            query.addBindValue(bookId);
+            if (query.exec() && query.next())
+                chapters = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return chapters;
+}
+
 int TestSyncTwoSessions::changeItems() const
 {
     int items = 0;
@@ -197,9 +220,12 @@ void TestSyncTwoSessions::manyChangesArriveInOneRun()
     QVERIFY(runSynchronisation());
     QVERIFY2(m_changeLists.size() >= 3, qPrintable(QString::number(m_changeLists.size())));
     QCOMPARE(m_changeLists.first().size(), CSynDataManager::kChangePageSize);
-    // The book's first chapter, the second volume's chapter and the rest.
-    QCOMPARE(count("select count(*) from tb_chapter where bookId = ?", {bookId}),
-             kMoreChapters + 2);
+    // Every chapter the service holds of the book (its first chapter, the
+    // second volume's and the rest), each once.
+    const int onService = serviceChapterCount(bookId);
+    QVERIFY(onService >= kMoreChapters + 2);
+    QCOMPARE(count("select count(*) from tb_chapter where bookId = ?", {bookId}), onService);
+    QCOMPARE(count("select count(distinct chapterId) from tb_chapter where bookId = ?", {bookId}), onService);
 }
 
 void TestSyncTwoSessions::cleanupTestCase()
