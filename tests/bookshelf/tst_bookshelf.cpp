@@ -34,7 +34,6 @@
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/memo/MemoListWidget.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
-#include "manager/CBookJobManager.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "ui/bookshelf/Widget_PersonalData.h"
@@ -468,25 +467,6 @@ private slots:
     }
 
     // ---- top bar -----------------------------------------------------------
-
-    // The notice of a conflict copy found by a synchronisation stays for its
-    // time; the run's end, told right after, follows it.
-    void conflictNoticeOutlastsTheRunsEnd()
-    {
-        Widget_Bookshelf *shelf = signIn();
-        CUiManager::getInstance()->listenToJobs();  // as the start-up does
-        Widget_Bookshelf_Top *top = shelf->getTop();
-        top->beginSynData();
-        top->synIndicator()->setProperty("msec", QDateTime::currentMSecsSinceEpoch() - 2500);
-        emit CBookJobManager::getInstance()->conflictCopyArrived(1, {QStringLiteral("第一章（冲突）")});
-        top->endSynData(true);
-        QVERIFY2(shelf->clientTips()->text().contains(QStringLiteral("两份都已保留")),
-                 qPrintable(shelf->clientTips()->text()));
-        QVERIFY(waits::nothingHappensFor(
-            2000, [&] { return !shelf->clientTips()->text().contains(QStringLiteral("两份都已保留")); },
-            "the conflict notice replaced by the run's end"));
-        QTRY_COMPARE_WITH_TIMEOUT(shelf->clientTips()->text(), QString::fromUtf8("同步成功"), 9000);
-    }
 
     void indicatorMinimumTime()
     {

@@ -24,8 +24,6 @@
 #include "ui/common/CZuHeadButton.h"
 #include "ui/common/CZuHeadLabel.h"
 #include "ui/common/Widget_ClientTips.h"
-
-#include <QPropertyAnimation>
 #include "ui/common/widget_tips.h"
 
 namespace {
@@ -505,42 +503,6 @@ private slots:
         QVERIFY(tips.isVisible());
         QCOMPARE(tips.fadeDuration(), 3000);
         QCOMPARE(tips.holdTimer()->interval(), 1200);
-    }
-
-    // A shorter tip does not cut a longer notice short (the end of a
-    // synchronisation after a conflict copy's notice): it follows it. A tip
-    // as long or longer, or the same text again, shows at once.
-    void shorterTipFollowsALongerOne_data()
-    {
-        QTest::addColumn<QString>("second");
-        QTest::addColumn<int>("secondMs");
-        QTest::addColumn<bool>("waits");
-        QTest::newRow("shorter waits") << "同步成功" << 1000 << true;
-        QTest::newRow("as long shows at once") << "另一条" << 5000 << false;
-        QTest::newRow("same text again") << "两份都已保留" << 1000 << false;
-    }
-    void shorterTipFollowsALongerOne()
-    {
-        QFETCH(QString, second);
-        QFETCH(int, secondMs);
-        QFETCH(bool, waits);
-        QWidget window;
-        window.resize(800, 600);
-        window.show();
-        Widget_ClientTips tips(&window);
-        tips.showTip("两份都已保留", 2, 5000);
-        tips.showTip(second, 1, secondMs);
-        QCOMPARE(tips.text(), waits ? QString("两份都已保留") : second);
-        if (!waits)
-            return;
-        // The notice holds, fades out, and only then the next one shows.
-        tips.holdTimer()->start(0);
-        QTRY_COMPARE(tips.fadeAnimation()->state(), QAbstractAnimation::Running);
-        QCOMPARE(tips.text(), QString("两份都已保留"));
-        tips.fadeAnimation()->setCurrentTime(tips.fadeAnimation()->duration());
-        QTRY_COMPARE(tips.text(), second);
-        QVERIFY(tips.isVisible());
-        QCOMPARE(tips.fadeDuration(), secondMs);
     }
 };
 

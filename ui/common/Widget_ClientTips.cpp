@@ -48,10 +48,6 @@ Widget_ClientTips::Widget_ClientTips(QWidget *parent)
     connect(m_fade, &QPropertyAnimation::finished, this, [this]() {
         hide();
         m_opacity->setOpacity(1.0);
-        if (m_hasWaiting) {
-            m_hasWaiting = false;
-            present(m_waiting);
-        }
     });
 
     m_holdTimer = new QTimer(this);
@@ -100,29 +96,8 @@ void Widget_ClientTips::setNoticeSheet()
 
 void Widget_ClientTips::showTip(const QString &text, int kind, int msec)
 {
-    const Tip tip{text, kind, msec};
-    if (mustWait(tip)) {
-        m_waiting = tip;
-        m_hasWaiting = true;
-        return;
-    }
-    m_hasWaiting = false;
-    present(tip);
-}
-
-bool Widget_ClientTips::mustWait(const Tip &tip) const
-{
-    return isVisible() && m_shown.isValid() && tip.text != text() && tip.msec < m_fadeMs
-           && m_shown.elapsed() < kHoldMs + m_fadeMs;
-}
-
-void Widget_ClientTips::present(const Tip &tip)
-{
-    const QString &text = tip.text;
-    const int kind = tip.kind;
-    m_fadeMs = tip.msec;
+    m_fadeMs = msec;
     m_kind = kind;
-    m_shown.restart();
     if (m_fade->state() == QAbstractAnimation::Running) {
         m_opacity->setOpacity(1.0);
         m_fade->stop();

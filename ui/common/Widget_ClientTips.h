@@ -1,7 +1,6 @@
 #ifndef WIDGET_CLIENTTIPS_H
 #define WIDGET_CLIENTTIPS_H
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QTimer;
@@ -14,9 +13,7 @@ class Widget_ClientTips;
 
 // The toast of a main window: an icon and one line of text on a coloured
 // bar that shows at full opacity, holds for 1200 ms, fades out over the time
-// the caller chose and hides. The owning window places it. A shorter tip
-// that comes while a longer one shows waits until that one has faded (the
-// latest such tip only), so a notice stays readable for its time.
+// the caller chose and hides. The owning window places it.
 class Widget_ClientTips : public QWidget
 {
     Q_OBJECT
@@ -52,14 +49,6 @@ public:
     void setScale(double scale) { m_scale = scale; }
 
 private:
-    struct Tip
-    {
-        QString text;
-        int kind = Error;
-        int msec = 0;
-    };
-    void present(const Tip &tip);
-    bool mustWait(const Tip &tip) const;
     void setBackgroundSheet(const char *sheet);
     void setNoticeSheet();
 
@@ -69,9 +58,6 @@ private:
     QTimer *m_holdTimer = nullptr;
     int m_fadeMs = 0;
     int m_kind = Error;
-    QElapsedTimer m_shown;
-    Tip m_waiting;
-    bool m_hasWaiting = false;
     double m_scale = 1.0;
     Ui::Widget_ClientTips *ui = nullptr;
 };
