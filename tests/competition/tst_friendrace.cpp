@@ -18,7 +18,6 @@
 #include <QtTest>
 
 #include <QClipboard>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -85,14 +84,7 @@ struct TS_Copy
 // Everything the copy's log files hold so far.
 QString logText(const TS_Copy &copy)
 {
-    QString text;
-    QDirIterator it(copy.root.filePath(QStringLiteral("logs")), {QStringLiteral("client_*.log")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return programLog(copy.root.path());
 }
 
 // A line that the copy logs within the time; only the log after `from`

@@ -175,10 +175,13 @@ void TestProgramAutoSignIn::restartWithOlderWordListsStaysSignedIn()
     QVERIFY(!isBlank(grab(shelf)));
     QVERIFY(!signInDialogVisible(pid));
 
+    // Both word lists are fetched, the author's own one inside the session
+    // (its answer may come after the synchronisation's end), and no answer
+    // says the session is gone.
+    const QRegularExpression wordListAnswer(QStringLiteral("jobType=2004 , jobId=0 , code=200"));
+    QTest::qWaitFor([&]() { return logSince(logOffset).count(wordListAnswer) >= 2; }, 20000);
     const QString log = logSince(logOffset);
-    // Both word lists were fetched, the author's own one inside the session,
-    // and no answer said the session was gone.
-    QCOMPARE(log.count(QRegularExpression(QStringLiteral("jobType=2004 , jobId=0 , code=200"))), 2);
+    QCOMPARE(log.count(wordListAnswer), 2);
     QVERIFY2(!log.contains(QStringLiteral("code=300")), "an answer 300 at the automatic sign-in");
     QVERIFY2(!log.contains(QStringLiteral("the sign-in stops")), "the automatic sign-in stopped");
     QCOMPARE(m_program.state(), QProcess::Running);

@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
@@ -252,10 +251,12 @@ inline QImage grab(const XWindow &window)
 // Everything the program's log files under its data root hold so far.
 inline QString programLog(const QString &dataRoot)
 {
+    // One file per start, named by its start time: read in that order, so an
+    // offset taken before a restart still marks where the restart begins.
     QString text;
-    QDirIterator it(dataRoot + QStringLiteral("/logs"), {QStringLiteral("client_*.log")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
+    const QDir logs(dataRoot + QStringLiteral("/logs"));
+    for (const QString &name : logs.entryList({QStringLiteral("client_*.log")}, QDir::Files, QDir::Name)) {
+        QFile file(logs.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             text += QString::fromUtf8(file.readAll());
     }
