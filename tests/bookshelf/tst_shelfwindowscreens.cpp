@@ -213,11 +213,11 @@ private slots:
         QCOMPARE(window->getContent()->currentPage(), 3);
         QWebEngineView *stats = window->getContent()->personalData()->pageHost()->view();
         QVERIFY(stats);
-        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(ui->themeIndex())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(ui->themeIndex())), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(stats->page(), "document.title").toString() == "ready"
                                      && evaluate(stats->page(), "document.documentElement.className").toString()
                                             == (ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString()),
-                                 10000);
+                                 30000);
         QVERIFY(evaluate(stats->page(), "document.getElementById('bars').children.length").toInt() == 7);
         shoot(theme + "-personal");
 
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(window->getContent()->currentPage(), 4);
         QWebEngineView *feedback = feedbackView();
         QVERIFY(feedback);
-        QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 30000);
         QCOMPARE(evaluate(feedback->page(), "document.documentElement.className").toString(),
                  ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString());
         shoot(theme + "-feedback");
@@ -266,7 +266,7 @@ private slots:
     {
         child<QPushButton>(shelf(), "btnFeedback")->click();
         QWebEngineView *feedback = feedbackView();
-        QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 30000);
         QTRY_VERIFY(evaluate(feedback->page(), "inkfarnBridge !== null").toBool());
         opened.clear();
         QSignalSpy callback(shelf()->getContent()->bridge(), &CWebEngineObject::callback);

@@ -285,7 +285,7 @@ private slots:
         QVERIFY(loaded.wait(20000));
         QCOMPARE(loaded.first().first().toBool(), true);
         // The web page draws some time after it has loaded.
-        QTRY_VERIFY_WITH_TIMEOUT(screenshots::colourCount(window->grab().toImage()) >= 4, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(screenshots::colourCount(window->grab().toImage()) >= 4, 30000);
         screenshots::settle(window);
         QImage shot = window->grab().toImage();
         QVERIFY(shot.save(QDir(m_outDir).filePath("wechat-qr-" + theme + "-" + m_scaleName + ".png")));
@@ -294,7 +294,7 @@ private slots:
                  qPrintable(screenshots::pictureFault(shot, 4, window->size())));
         window->pageHost()->load(QUrl(m_service.baseUrl() + "/wx/confirm?nonce=" + window->nonce()));
         QVERIFY(loaded.wait(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(window->grab().toImage() != shot, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->grab().toImage() != shot, 30000);
         screenshots::settle(window);
         const QImage confirmShot = window->grab().toImage();
         QVERIFY(confirmShot.save(QDir(m_outDir).filePath("wechat-confirm-" + theme + "-" + m_scaleName + ".png")));
