@@ -185,7 +185,7 @@ QJsonValue addVolume(TS_CallContext &call)
     const qint64 time = call.in.timeOrNow("update_time");
     const int localId = call.in.integer("local_id");
     const qint64 stamp = call.in.integer("update_time");
-    const int known = CCreateLedger::find(call, QStringLiteral("volume"), localId, stamp);
+    const int known = CCreateLedger::find(call, QStringLiteral("volume"), localId, stamp, bookId);
     if (known > 0)
         return QJsonObject{{QStringLiteral("volume_id"), known}};
     // Volumes count from 0, like the client's own numbering.

@@ -77,7 +77,7 @@ QJsonValue createChapter(TS_CallContext &call)
     const int localId = call.in.integer("local_id");
     const QString name = call.in.text("chapter_name");
     const qint64 stamp = call.in.integer("update_time");
-    int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp);
+    int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp, bookId);
     if (chapterId < 1) {
         chapterId = appendChapter(call, bookId, volumeId, localId, name, QString(),
                                   call.in.timeOrNow("update_time"));
@@ -108,7 +108,7 @@ QJsonValue batchCreate(TS_CallContext &call)
             throw CRequestRefused(QStringLiteral("a chapter of the list has no volume_id"));
         CAuthorData::requireVolume(call, bookId, volumeId);
         const int localId = chapter.value(QStringLiteral("local_id")).toInt();
-        int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp);
+        int chapterId = CCreateLedger::find(call, QStringLiteral("chapter"), localId, stamp, bookId);
         if (chapterId > 0) {
             QJsonObject answer = chapterInfo(CAuthorData::chapterObject(call.store, chapterId));
             answer.insert(QStringLiteral("local_id"), localId);

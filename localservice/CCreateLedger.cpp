@@ -29,7 +29,7 @@ QString deviceOf(TS_CallContext &call)
 
 } // namespace
 
-int CCreateLedger::find(TS_CallContext &call, const QString &kind, int localId, qint64 stamp)
+int CCreateLedger::find(TS_CallContext &call, const QString &kind, int localId, qint64 stamp, int bookId)
 {
     if (localId < 1)
         return 0;
@@ -40,8 +40,11 @@ int CCreateLedger::find(TS_CallContext &call, const QString &kind, int localId, 
     if (objectId < 1)
         return 0;
     // The table name comes from the fixed list above.
-    const bool exists = call.store.scalar(
-        QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(objectTable(kind)), {objectId}).isValid();
+    const bool exists = bookId > 0
+        ? call.store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ? AND book_id = ?").arg(objectTable(kind)),
+                            {objectId, bookId}).isValid()
+        : call.store.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(objectTable(kind)), {objectId})
+              .isValid();
     return exists ? objectId : 0;
 }
 

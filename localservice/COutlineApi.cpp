@@ -39,7 +39,7 @@ QJsonValue createOutline(TS_CallContext &call)
     const QString content = call.in.text("content");
     const qint64 time = call.in.timeOrNow("update_time");
     const qint64 stamp = call.in.integer("update_time");
-    const int known = CCreateLedger::find(call, QStringLiteral("outline"), localId, stamp);
+    const int known = CCreateLedger::find(call, QStringLiteral("outline"), localId, stamp, bookId);
     if (known > 0)
         return QJsonObject{{QStringLiteral("local_id"), localId}, {QStringLiteral("book_id"), bookId},
                            {QStringLiteral("outline_id"), known}, {QStringLiteral("type"), type}};

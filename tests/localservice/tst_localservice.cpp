@@ -80,6 +80,8 @@ private slots:
     void staleSaveOfTheSameComputerKeepsTheNewerText_data();
     void staleSaveOfTheSameComputerKeepsTheNewerText();
     void importStateReachesTheBookData();
+    void aReplayedCreateStaysInItsBook_data();
+    void aReplayedCreateStaysInItsBook();
     void chapterMoves_data();
     void chapterMoves();
     void volumeAndOutlineMoves_data();
@@ -657,6 +659,55 @@ void TestLocalService::staleSaveOfTheSameComputerKeepsTheNewerText()
                                 .value(QStringLiteral("menu")).toArray();
     QCOMPARE(menu.at(0).toObject().value(QStringLiteral("version")).toInt(),
              late.value(QStringLiteral("version")).toInt());
+}
+
+// A create that comes again (its answer was lost) answers the object of the
+// first; the same local id and second in another book is a client that lost
+// its store's last moment and handed the id out again: a new object there.
+void TestLocalService::aReplayedCreateStaysInItsBook_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("idField");
+    QTest::newRow("chapter") << QStringLiteral("/newchapter/createChapter") << QStringLiteral("chapter_id");
+    QTest::newRow("volume") << QStringLiteral("/volume/addVolume") << QStringLiteral("volume_id");
+    QTest::newRow("outline") << QStringLiteral("/bookoutline/newCreateBookOutline") << QStringLiteral("outline_id");
+}
+
+void TestLocalService::aReplayedCreateStaysInItsBook()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, idField);
+    CServiceClient client(m_service.baseUrl());
+    TS_Author author;
+    int firstBook = 0, firstVolume = 0, chapterId = 0;
+    writerWithChapter(client, nextPhone(), &author, &firstBook, &firstVolume, &chapterId);
+    if (QTest::currentTestFailed())
+        return;
+    const QJsonObject otherBook = client.post(QStringLiteral("/newbooks/addBook"),
+                                              {{"book_name", "Other"}, {"local_id", "2"}, {"import", "1"}});
+    EXPECT_CODE(otherBook, 200);
+    const int secondBook = contentObject(otherBook).value(QStringLiteral("book_id")).toInt();
+    const QJsonObject otherVolume = client.post(QStringLiteral("/volume/addVolume"),
+                                                {{"book_id", QString::number(secondBook)}, {"volume_name", "V"}});
+    EXPECT_CODE(otherVolume, 200);
+    const int secondVolume = contentObject(otherVolume).value(QStringLiteral("volume_id")).toInt();
+
+    // The id made, or 0 when the create was refused.
+    const auto create = [&](int bookId, int volumeId) {
+        const QJsonObject answer = client.post(
+            path, {{"book_id", QString::number(bookId)}, {"volume_id", QString::number(volumeId)},
+                   {"local_id", "17"}, {"update_time", "1797583344"}, {"chapter_name", "第27章"},
+                   {"volume_name", "卷"}, {"type", "1"}, {"title", "线"}});
+        return answer.value(QStringLiteral("code")).toInt() == 200 ? contentObject(answer).value(idField).toInt() : 0;
+    };
+    const int first = create(firstBook, firstVolume);
+    QVERIFY(first > 0);
+    QCOMPARE(create(firstBook, firstVolume), first);
+    const int inOtherBook = create(secondBook, secondVolume);
+    QVERIFY(inOtherBook > 0);
+    QVERIFY(inOtherBook != first);
+    // And that one is what a replay in the other book finds from then on.
+    QCOMPARE(create(secondBook, secondVolume), inOtherBook);
 }
 
 void TestLocalService::importStateReachesTheBookData()
