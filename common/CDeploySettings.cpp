@@ -24,22 +24,43 @@ QString CDeploySettings::settingsFilePath()
 namespace {
 // What identifies one state of the settings file: a rewrite through QSettings
 // replaces the file (a new inode), an edit in place changes its times or size.
-QByteArray fileStamp(const QString &path)
+struct FileStamp
 {
+    bool present = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return present == other.present && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+FileStamp fileStamp(const QString &path)
+{
+    FileStamp stamp;
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QByteArrayLiteral("absent");
-    return QByteArray::number(qulonglong(info.st_ino)) + ':' + QByteArray::number(qlonglong(info.st_size)) + ':'
-           + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec))
-           + ':' + QByteArray::number(qlonglong(info.st_ctim.tv_sec)) + '.'
-           + QByteArray::number(qlonglong(info.st_ctim.tv_nsec));
+        return stamp;
+    stamp.present = true;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return stamp;
 }
 
 struct DeployCache
 {
     QMutex mutex;
     QString path;
-    QByteArray stamp;
+    bool read = false;
+    FileStamp stamp;
     QHash<QString, QString> values;
 };
 
@@ -48,25 +69,47 @@ DeployCache &deployCache()
     static DeployCache cache;
     return cache;
 }
+
+// Passes of this thread that look at the file once (CDeploySettings::OnePass),
+// and whether the outermost one has looked already.
+thread_local int t_passDepth = 0;
+thread_local bool t_passLooked = false;
 } // namespace
 
+CDeploySettings::OnePass::OnePass()
+{
+    if (t_passDepth++ == 0)
+        t_passLooked = false;
+}
+
+CDeploySettings::OnePass::~OnePass()
+{
+    --t_passDepth;
+}
+
 // The job queue asks for the service address and its time-outs with every
-// request: the file is parsed again only when it changed.
+// request: the file is parsed again only when it changed, and looked at once
+// per pass.
 QString CDeploySettings::value(const char *key, const QString &fallback)
 {
     const QString path = settingsFilePath();
-    const QByteArray stamp = fileStamp(path);
     DeployCache &cache = deployCache();
     QMutexLocker locker(&cache.mutex);
-    if (cache.path != path || cache.stamp != stamp) {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("deploy"));
-        cache.values.clear();
-        const QStringList keys = settings.childKeys();
-        for (const QString &name : keys)
-            cache.values.insert(name, settings.value(name).toString());
-        cache.path = path;
-        cache.stamp = stamp;
+    const bool trusted = t_passDepth > 0 && t_passLooked && cache.read && cache.path == path;
+    if (!trusted) {
+        t_passLooked = t_passDepth > 0;
+        const FileStamp stamp = fileStamp(path);
+        if (!cache.read || cache.path != path || cache.stamp != stamp) {
+            QSettings settings(path, QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("deploy"));
+            cache.values.clear();
+            const QStringList keys = settings.childKeys();
+            for (const QString &name : keys)
+                cache.values.insert(name, settings.value(name).toString());
+            cache.path = path;
+            cache.stamp = stamp;
+            cache.read = true;
+        }
     }
     const QString text = cache.values.value(QLatin1String(key));
     return text.isEmpty() ? fallback : text;

@@ -29,6 +29,18 @@ public:
 
     static constexpr int kDefaultServicePort = 17878;
 
+    // While one lives on a thread, the settings file is looked at only by the
+    // first read of that thread (a pass of the job queue asks for the same
+    // values several times within microseconds).
+    class OnePass
+    {
+    public:
+        OnePass();
+        ~OnePass();
+        OnePass(const OnePass &) = delete;
+        OnePass &operator=(const OnePass &) = delete;
+    };
+
 private:
     static QString value(const char *key, const QString &fallback);
 };

@@ -282,6 +282,14 @@ private:
     // runner reads the whole row of the one it sends only).
     QList<int> pendingJobIds(int uid, int afterJobId) const;
     bool readJob(int jobId, T_JobData &job) const;
+    struct JobState
+    {
+        int jobType = 0;
+        int createTime = 0;
+        int ext1 = 0;
+        bool sameContent = false;  // as the content given to readJobState
+    };
+    bool readJobState(int jobId, const QString &content, JobState *state) const;
     Replay replay(T_JobData &job);
     void runQueueOnce();
     void dispatch(const T_JobData &job, bool recordedByReplay);
@@ -351,7 +359,14 @@ private:
     // The queue's reads, prepared once.
     mutable CKeptStatement m_pendingIdsQuery{
         "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
-    mutable CKeptStatement m_jobRowQuery{"select * from tb_job where jobId = ?"};
+    mutable CKeptStatement m_jobRowQuery{
+        "select jobId, uid, jobType, localBookId, bookId, localVolumeId, volumeId, localChapterId,"
+        " chapterId, localMemoId, memoId, content, createTime, ext1 from tb_job where jobId = ?"};
+    // What an answer compares with the request it belongs to; the text is
+    // compared in the store, not read out.
+    mutable CKeptStatement m_jobStateQuery{
+        "select jobType, createTime, ext1, coalesce(content, '') = coalesce(?, '') from tb_job"
+        " where jobId = ?"};
     CSystemManager *m_systemManager = nullptr;
     CInkfarnHttp *m_http = nullptr;
 

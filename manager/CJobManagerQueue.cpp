@@ -57,23 +57,24 @@ QJsonObject parseObject(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
+// The columns in the order m_jobRowQuery names them.
 T_JobData jobFromQuery(const QSqlQuery &query)
 {
     T_JobData job;
-    job.jobId = query.value(QStringLiteral("jobId")).toInt();
-    job.uid = query.value(QStringLiteral("uid")).toInt();
-    job.jobType = query.value(QStringLiteral("jobType")).toInt();
-    job.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-    job.bookId = query.value(QStringLiteral("bookId")).toInt();
-    job.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-    job.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-    job.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-    job.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-    job.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-    job.memoId = query.value(QStringLiteral("memoId")).toInt();
-    job.content = query.value(QStringLiteral("content")).toString();
-    job.createTime = query.value(QStringLiteral("createTime")).toInt();
-    job.ext1 = query.value(QStringLiteral("ext1")).toInt();
+    job.jobId = query.value(0).toInt();
+    job.uid = query.value(1).toInt();
+    job.jobType = query.value(2).toInt();
+    job.localBookId = query.value(3).toInt();
+    job.bookId = query.value(4).toInt();
+    job.localVolumeId = query.value(5).toInt();
+    job.volumeId = query.value(6).toInt();
+    job.localChapterId = query.value(7).toInt();
+    job.chapterId = query.value(8).toInt();
+    job.localMemoId = query.value(9).toInt();
+    job.memoId = query.value(10).toInt();
+    job.content = query.value(11).toString();
+    job.createTime = query.value(12).toInt();
+    job.ext1 = query.value(13).toInt();
     return job;
 }
 
@@ -131,12 +132,29 @@ bool CJobManager::readJob(int jobId, T_JobData &job) const
     return found;
 }
 
+bool CJobManager::readJobState(int jobId, const QString &content, JobState *state) const
+{
+    QSqlQuery *query = m_jobStateQuery.run({content, jobId});
+    if (!query)
+        return false;
+    const bool found = query->next();
+    if (found) {
+        state->jobType = query->value(0).toInt();
+        state->createTime = query->value(1).toInt();
+        state->ext1 = query->value(2).toInt();
+        state->sameContent = query->value(3).toInt() == 1;
+    }
+    m_jobStateQuery.done();
+    return found;
+}
+
 // ---- queue runner -----------------------------------------------------------
 
 void CJobManager::execUserJob()
 {
     if (!signedIn())
         return;
+    const CDeploySettings::OnePass settingsRead;
     if (m_runnerActive) {
         m_runAgain = true;
         return;
@@ -342,19 +360,22 @@ bool CJobManager::settleAnswered(const T_Http_Custom &tag, int code, qint64 requ
     if (!deletesRow(code))
         return false;  // kept for a later retry
 
-    T_JobData row;
-    if (!readJob(tag.jobId, row))
+    JobState row;
+    if (!readJobState(tag.jobId, sent.content, &row))
         return true;  // already gone
-    if (isAdditiveType(row.jobType))
-        return settleAdditive(row, found && sent.additive ? &sent : nullptr);
+    if (isAdditiveType(row.jobType)) {
+        T_JobData whole;
+        if (!readJob(tag.jobId, whole))
+            return true;
+        return settleAdditive(whole, found && sent.additive ? &sent : nullptr);
+    }
     if (found) {
         if (outstanding > 0)
             return false;  // a later request for this row is still out
-        if (sent.content != row.content || sent.createTime != row.createTime
-            || sent.ext1 != row.ext1)
+        if (!row.sameContent || sent.createTime != row.createTime || sent.ext1 != row.ext1)
             return false;  // a later change was folded in since this request left
     }
-    return settleRow(row.jobId);
+    return settleRow(tag.jobId);
 }
 
 // Inside the answer's transaction: a row that cannot be deleted fails the
@@ -416,6 +437,8 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
 {
     if (!reply)
         return;
+    // The answer and the next job's request read the settings file once.
+    const CDeploySettings::OnePass settingsRead;
     // The tag of the request this client sent decides, not the echo.
     T_Http_Custom tag;
     tag.setUserData(QString::fromLatin1(reply->request().rawHeader(QByteArrayLiteral("userdata"))));

@@ -1,22 +1,53 @@
 #include "remote/CHttpParams.h"
 
-#include <QUrl>
+namespace {
+
+bool isUnreserved(uchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+           || c == '.' || c == '_' || c == '~';
+}
+
+// The value as UTF-8 with every byte other than ASCII letters, digits and
+// "-._~" (and "%" when keepPercent is set) written as %XX in upper-case
+// hexadecimal: what QUrl::toPercentEncoding writes, without its passes over
+// a byte array and the copy into a string (a chapter's text goes out with
+// every save).
+QString percentEncoded(const QString &value, bool keepPercent)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = value.toUtf8();
+    QString out(bytes.size() * 3, Qt::Uninitialized);
+    QChar *write = out.data();
+    for (const char byte : bytes) {
+        const uchar c = uchar(byte);
+        if (isUnreserved(c) || (keepPercent && c == '%')) {
+            *write++ = QLatin1Char(char(c));
+        } else {
+            *write++ = QLatin1Char('%');
+            *write++ = QLatin1Char(hex[c >> 4]);
+            *write++ = QLatin1Char(hex[c & 0xF]);
+        }
+    }
+    out.truncate(int(write - out.constData()));
+    return out;
+}
+
+} // namespace
 
 void CHttpParams::appendQueryItem(const QString &key, const QString &value, bool encode,
                                   bool keepEmpty)
 {
     if (value.isEmpty() && !keepEmpty)
         return;
-    // QUrl::toPercentEncoding keeps exactly the unreserved set "-._~" and
-    // the alphanumerics and writes upper-case hexadecimal digits.
-    appendPair(key, encode ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value);
+    appendPair(key, encode ? percentEncoded(value, false) : value);
 }
 
 void CHttpParams::appendEscapedItem(const QString &key, const QString &value)
 {
     if (value.isEmpty())
         return;
-    appendPair(key, QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral("%"))));
+    appendPair(key, percentEncoded(value, true));
 }
 
 void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero)

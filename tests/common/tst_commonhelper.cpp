@@ -192,6 +192,49 @@ private slots:
         QVERIFY(CDeploySettings::apiBaseUrl() != QStringLiteral("http://127.0.0.1:1"));
     }
 
+    // A pass of the job queue looks at the file once, at its first read: a
+    // change made before the pass is seen in it, one made after it ends is
+    // seen by the next read, and another data root is always looked at.
+    void deploySettingsOnePassLooksAtItsStart()
+    {
+        const QString path = CDeploySettings::settingsFilePath();
+        const auto write = [](const QString &file, const char *ms) {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue("deploy/syncTimeoutMs", ms);
+            ini.sync();
+        };
+        write(path, "1111");
+        QCOMPARE(CDeploySettings::syncTimeoutMs(), 1111);
+        write(path, "2222");
+        {
+            const CDeploySettings::OnePass pass;
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), 2222);
+            {
+                const CDeploySettings::OnePass inner;
+                QCOMPARE(CDeploySettings::syncTimeoutMs(), 2222);
+            }
+            QTemporaryDir otherRoot;
+            const QString rootBefore = CCommonHelper::appDirPath();
+            CCommonHelper::setDataRoot(otherRoot.path());
+            QDir().mkpath(QFileInfo(CDeploySettings::settingsFilePath()).absolutePath());
+            write(CDeploySettings::settingsFilePath(), "5555");
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), 5555);
+            CCommonHelper::setDataRoot(rootBefore);
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), 2222);
+        }
+        write(path, "3333");
+        QCOMPARE(CDeploySettings::syncTimeoutMs(), 3333);
+        {
+            const CDeploySettings::OnePass pass;
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), 3333);
+        }
+        QFile::remove(path);
+        {
+            const CDeploySettings::OnePass pass;
+            QCOMPARE(CDeploySettings::syncTimeoutMs(), 30000);
+        }
+    }
+
     void fileMd5()
     {
         const QString file = m_root.filePath("abc.txt");

@@ -1,5 +1,7 @@
 // The queue runner, the reply router and the forwarders' checks, against a
 // scripted HTTP server on 127.0.0.1 and a real store in a temporary folder.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include "JobTestSupport.h"
@@ -55,6 +57,8 @@ private slots:
     void lostAnswerMakesJobSendableAfterTimeout();
     void answerToOlderRequestKeepsLaterFold();
     void lateAnswerToOlderRequestKeepsLaterFold();
+    void answerSettlesOnlyTheTextItCarried_data();
+    void answerSettlesOnlyTheTextItCarried();
     void additivePointsSubtractWhatWasAcknowledged();
     void unsendableJobsDoNotBlockTheQueue();
     void sendableJobBehindManyWaitingOnesIsFound();
@@ -479,6 +483,59 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     m_jobs->execUserJob();
     QVERIFY(waitForReplies(2));
     QVERIFY(!JobRows::exists(job));
+}
+
+// Whatever of the row changed while its request was out (the text alone,
+// the time alone, the text emptied) keeps the row for the next request; a
+// row as it was sent goes.
+void TestJobRouter::answerSettlesOnlyTheTextItCarried_data()
+{
+    QTest::addColumn<bool>("fold");
+    QTest::addColumn<QString>("foldedText");
+    QTest::addColumn<int>("foldedTime");
+    QTest::addColumn<bool>("rowStays");
+
+    QTest::newRow("nothing folded in") << false << QString() << 0 << false;
+    QTest::newRow("the same text again") << true << QStringLiteral("\u7B2C\u4E00\u53E5") << 100 << false;
+    QTest::newRow("a longer text at the same time") << true << QStringLiteral("\u7B2C\u4E00\u53E5\u3002") << 100
+                                                    << true;
+    QTest::newRow("one character changed") << true << QStringLiteral("\u7B2C\u4E8C\u53E5") << 100 << true;
+    QTest::newRow("the text emptied") << true << QString() << 100 << true;
+    QTest::newRow("the same text later") << true << QStringLiteral("\u7B2C\u4E00\u53E5") << 101 << true;
+}
+
+void TestJobRouter::answerSettlesOnlyTheTextItCarried()
+{
+    QFETCH(bool, fold);
+    QFETCH(QString, foldedText);
+    QFETCH(int, foldedTime);
+    QFETCH(bool, rowStays);
+
+    T_Http_Custom save;
+    save.uid = m_model->authorInfo().uid;
+    save.jobType = JobType::ChapterEditContent;
+    save.localBookId = 1;
+    save.bookId = 11;
+    save.localChapterId = 5;
+    save.chapterId = 55;
+    CInkfarnDb *db = CInkfarnDb::getInstance();
+    QVERIFY(db->addJob(save, QStringLiteral("\u7B2C\u4E00\u53E5"), 100, 0));
+    const int job = save.jobId;
+    m_jobs->noteRequestSent(save);
+    m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(300));
+    send(save);
+    if (fold) {
+        T_Http_Custom typedOn = save;
+        typedOn.jobType = JobType::ChapterEditContent;
+        QVERIFY(db->addJob(typedOn, foldedText, foldedTime, 0));
+        QCOMPARE(typedOn.jobId, job);
+    }
+    QVERIFY(waitForReplies(1));
+    QCOMPARE(JobRows::exists(job), rowStays);
+    if (rowStays) {
+        const QJsonObject kept = QJsonDocument::fromJson(JobRows::read(job).content.toUtf8()).object();
+        QCOMPARE(kept.value(QStringLiteral("content")).toString(), foldedText);
+    }
 }
 
 void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()

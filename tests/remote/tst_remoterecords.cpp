@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -242,6 +243,18 @@ void TestRemoteRecords::params_data()
     QTest::newRow("key never encoded") << B([](CHttpParams &p) {
         p.appendQueryItem("a b", "c");
     }) << "a b=c";
+    // Every ASCII character, text of two to four UTF-8 bytes and a lone
+    // surrogate: the bytes the service decodes are Qt's own encoding's.
+    QString everything;
+    for (int c = 1; c < 0x80; ++c)
+        everything += QChar(c);
+    everything += QStringLiteral("\u00E9\u7AE0\U0001F600") + QChar(0xD800) + QStringLiteral("x");
+    QTest::newRow("every ASCII byte, multi-byte and broken text") << B([everything](CHttpParams &p) {
+        p.appendQueryItem("k", everything);
+    }) << QStringLiteral("k=") + QString::fromLatin1(QUrl::toPercentEncoding(everything));
+    QTest::newRow("escaped value keeps its escapes only") << B([](CHttpParams &p) {
+        p.appendEscapedItem("d", QStringLiteral("data:a%20b c&=+\u7AE0"));
+    }) << "d=data%3Aa%20b%20c%26%3D%2B%E7%AB%A0";
 }
 
 void TestRemoteRecords::params()

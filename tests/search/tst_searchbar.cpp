@@ -15,6 +15,8 @@
 #include "ui_Dialog_Search.h"
 
 #include <QClipboard>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
 
@@ -81,6 +83,7 @@ private slots:
     void replaceAllAsksThenDeletesEveryOccurrence_data();
     void replaceAllAsksThenDeletesEveryOccurrence();
     void replaceAllWithoutSearchTextDoesNothing();
+    void replaceAllKeepsParagraphsAndTheirFormat();
     void replacingIsRefusedForTheTutorialBook();
     void paintLeavesTheUndoHistoryAlone();
     void foreignChangesDropTheMatches_data();
@@ -306,6 +309,33 @@ void TestSearchBar::replaceAllAsksThenDeletesEveryOccurrence()
         QCOMPARE(text(), QStringLiteral("好坏好坏好坏"));
         QVERIFY(!edit->document()->isUndoAvailable());
     }
+}
+
+// The replaced text keeps its paragraphs, each with the editor's paragraph
+// and character format, and markup in the replacement stays characters.
+void TestSearchBar::replaceAllKeepsParagraphsAndTheirFormat()
+{
+    const QString original = QStringLiteral("好坏\n坏好\n\n好坏好");
+    openChapter(original);
+    QTextDocument *doc = m_content->getTextEdit()->document();
+    const QTextBlockFormat paragraph = doc->lastBlock().blockFormat();
+    const QTextCharFormat characters = QTextCursor(doc->lastBlock()).charFormat();
+    m_answer = 0;
+    m_content->searchText(QStringLiteral("坏"));
+    m_content->replaceAll(QStringLiteral("<b>&amp;"));
+    const QString result = QStringLiteral("好<b>&amp;\n<b>&amp;好\n\n好<b>&amp;好");
+    QCOMPARE(text(), result);
+    QCOMPARE(storedContent(m_chapter->localId), result);
+    QCOMPARE(doc->blockCount(), 4);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat(), paragraph);
+        QTextCursor inBlock(block);
+        inBlock.movePosition(QTextCursor::EndOfBlock);
+        QCOMPARE(inBlock.charFormat().font(), characters.font());
+        QCOMPARE(inBlock.charFormat().foreground(), characters.foreground());
+    }
+    doc->undo();
+    QCOMPARE(text(), original);
 }
 
 void TestSearchBar::replaceAllWithoutSearchTextDoesNothing()

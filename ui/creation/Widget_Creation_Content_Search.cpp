@@ -264,9 +264,6 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                                   tr("yes"), tr("no"));
     if (answer != 0)
         return;
-    // The paint goes before the text changes: no painted place is carried
-    // through thousands of edits.
-    clearHighlights();
     dropMatches();
     replaceEveryOccurrence(m_searchText, replacement);
     saveChapter(true);
@@ -282,24 +279,25 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
 void Widget_Creation_Content::replaceEveryOccurrence(const QString &found, const QString &replacement)
 {
     Creation_TextEdit *edit = ui->tedit_creation;
-    // The plain text has one character per position of the document, so the
-    // places found in it are the document's.
-    const QString plain = edit->toPlainText();
-    const QTextCharFormat format = editorCharFormat();
-    const int growth = replacement.length() - found.length();
+    QString text = edit->toPlainText();
+    const QString before = text;
+    text.replace(found, replacement, Qt::CaseSensitive);
+    if (text == before) {
+        clearHighlights();
+        return;
+    }
+    // The whole text goes in one edit (laid out once, one undo gives it
+    // back) in the editor's own format: "<b>" and "&amp;" stay characters.
     QTextCursor cursor(edit->document());
-    // One edit: the text is laid out once and one undo takes it all back.
     m_ownEdit = true;
     cursor.beginEditBlock();
-    int shift = 0;
-    for (int at = plain.indexOf(found, 0, Qt::CaseSensitive); at >= 0;
-         at = plain.indexOf(found, at + found.length(), Qt::CaseSensitive)) {
-        cursor.setPosition(at + shift);
-        cursor.setPosition(at + shift + found.length(), QTextCursor::KeepAnchor);
-        // Plain text in the editor's own format: "<b>" and "&amp;" stay characters.
-        cursor.insertText(replacement, format);
-        shift += growth;
-    }
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    // Every painted place now stands at the empty text's start, where
+    // taking the paint away measures no line; painted places carried
+    // through thousands of small edits cost each edit as much again.
+    clearHighlights();
+    cursor.insertText(text, editorCharFormat());
     cursor.endEditBlock();
     m_ownEdit = false;
 }
