@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 using namespace ImportTest;
 
@@ -51,6 +52,7 @@ private:
     QTemporaryDir m_root;
     QTemporaryDir m_files;
     LocalServiceSession m_service;
+    QTranslator m_catalogue;
 };
 
 void TestImportService::initTestCase()
@@ -59,6 +61,9 @@ void TestImportService::initTestCase()
     QVERIFY(m_files.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     QVERIFY(m_service.start(3000));
+    // The chapter and volume headings the import looks for.
+    QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&m_catalogue);
     CModalRunner::setHandler([](QDialog *) { return int(QDialog::Accepted); });
     CJobManager::getInstance();
     QVERIFY(CInkfarnDb::getInstance()->init());
@@ -131,7 +136,9 @@ void TestImportService::chaptersOverOneRequestsLimitAllReachTheService()
     disconnect(completion);
 
     QList<TServiceChapter> stored;
-    QTRY_VERIFY_WITH_TIMEOUT((stored = serviceChaptersOf(QStringLiteral("长章"))).size() >= chapterCount, 90000);
+    // A batch the service refuses ends the wait at once.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (stored = serviceChaptersOf(QStringLiteral("长章"))).size() >= chapterCount || refused.count() > 0, 90000);
     QCOMPARE(refused.count(), 0);
     QCOMPARE(stored.size(), chapterCount);
     for (int i = 0; i < chapterCount; ++i) {
