@@ -79,6 +79,8 @@ void CMessagingHub::onNewConnection()
             CServiceLog::write(QStringLiteral("hub: a handshake naming a host not served closed"));
             connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("host not served"));
+            // A peer that never answers the close is not kept waiting for.
+            QTimer::singleShot(m_settings.loginDeadlineMs, socket, [socket] { socket->abort(); });
             continue;
         }
         socket->setMaxAllowedIncomingFrameSize(kLargestFrame);

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks from outside what the local writing service lets grow or reach:
 its log under steady saves, kept connections held idle by another local
-process, bodies over their path's limit, the modes of its data folder, the
-rows public calls leave behind, requests naming a foreign host. Standard
-library only; loopback only; every loop is bounded in count and time.
+process, bodies over their path's limit and the largest legal one (with
+the order of the saves behind it), the modes of its data folder, the rows
+public calls leave behind, requests and hub handshakes naming a foreign
+host. Standard library only; loopback only; every loop is bounded in count
+and time.
 Usage: check_service_resources.py SERVICE_BINARY
 (INKFARN_CHECK_WAL_SECONDS sets the steady-save run; a minute by hand,
-shorter under CTest.)
+shorter under CTest. INKFARN_CHECK_BODY_RUNS sets how often each large body
+is sent, 3 by default.)
 """
 import base64
 import hashlib
