@@ -1,6 +1,7 @@
 #include "CCallRunner.h"
 
 #include "CApiRouter.h"
+#include "CAsideCalls.h"
 #include "CCredentials.h"
 #include "CHttpConnection.h"
 #include "CServiceLog.h"
@@ -30,10 +31,71 @@ CCallRunner::CCallRunner(CApiRouter &router, QObject *parent)
 
 CCallRunner::~CCallRunner()
 {
+    // Stopped first: nothing comes back from it once this is gone.
+    m_aside.reset();
     m_workers.waitForDone();
 }
 
+void CCallRunner::runLongTextsAside(std::unique_ptr<CAsideCalls> aside)
+{
+    m_aside = std::move(aside);
+}
+
+bool CCallRunner::goesAside(const QString &path, const QByteArray &token, int bodyBytes) const
+{
+    return m_aside && !token.isEmpty() && bodyBytes >= CAsideCalls::kAsideBodyBytes && m_aside->takes(path);
+}
+
 void CCallRunner::run(CHttpConnection *connection, const TS_ServiceRequest &call, const Answer &answer)
+{
+    const auto behind = m_behindAside.find(call.token);
+    if (!call.token.isEmpty() && behind != m_behindAside.end()) {
+        behind->append(TWaiting{connection, call, QByteArray(), QByteArray(), answer, false});
+        return;
+    }
+    runHere(connection, call, answer);
+}
+
+void CCallRunner::runAside(CHttpConnection *connection, const TS_ServiceRequest &call, const QByteArray &query,
+                           const QByteArray &body, const Answer &answer)
+{
+    const auto behind = m_behindAside.find(call.token);
+    if (behind != m_behindAside.end()) {
+        behind->append(TWaiting{connection, call, query, body, answer, true});
+        return;
+    }
+    sendAside(connection, call, query, body, answer);
+}
+
+void CCallRunner::sendAside(CHttpConnection *connection, const TS_ServiceRequest &call, const QByteArray &query,
+                            const QByteArray &body, const Answer &answer)
+{
+    m_behindAside.insert(call.token, {});
+    // The connection may close and be deleted meanwhile.
+    const QPointer<CHttpConnection> waiting(connection);
+    const QByteArray token = call.token;
+    m_aside->submit(call, query, body, this, [this, waiting, token, answer](const TS_ServiceReply &reply) {
+        if (waiting)
+            answer(waiting.data(), reply);
+        runWaitingBehind(token);
+    });
+}
+
+void CCallRunner::runWaitingBehind(const QByteArray &token)
+{
+    QList<TWaiting> waiting = m_behindAside.take(token);
+    while (!waiting.isEmpty()) {
+        const TWaiting next = waiting.takeFirst();
+        if (next.aside) {
+            sendAside(next.connection.data(), next.call, next.query, next.body, next.answer);
+            m_behindAside[token] = waiting;
+            return;
+        }
+        runHere(next.connection.data(), next.call, next.answer);
+    }
+}
+
+void CCallRunner::runHere(CHttpConnection *connection, const TS_ServiceRequest &call, const Answer &answer)
 {
     const TS_ServiceReply reply = m_router.dispatch(call);
     if (!reply.needsHash) {

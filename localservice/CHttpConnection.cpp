@@ -1,5 +1,7 @@
 #include "CHttpConnection.h"
 
+#include "CServedHosts.h"
+
 #include <QHostAddress>
 
 #include <QDebug>
@@ -445,29 +447,7 @@ bool CHttpConnection::readHeaderLines(const QList<QByteArray> &lines)
 bool CHttpConnection::namesAServedHost() const
 {
     const auto host = m_request.headers.constFind("host");
-    if (host == m_request.headers.constEnd() || m_limits.hostNames.isEmpty())
-        return true;
-    const QByteArray value = host.value().toLower();
-    int nameEnd = value.size();
-    if (value.startsWith('[')) {
-        nameEnd = value.indexOf(']') + 1;
-        if (nameEnd <= 0)
-            return false;
-    } else if (value.contains(':')) {
-        nameEnd = value.indexOf(':');
-    }
-    const QByteArray port = value.mid(nameEnd);
-    if (!port.isEmpty()) {
-        if (port.size() < 2 || port.size() > 6 || port.at(0) != ':')
-            return false;
-        for (int i = 1; i < port.size(); ++i)
-            if (port.at(i) < '0' || port.at(i) > '9')
-                return false;
-    }
-    QByteArray name = value.left(nameEnd);
-    if (name.endsWith('.'))
-        name.chop(1);   // "localhost." names the same host
-    return m_limits.hostNames.contains(name);
+    return host == m_request.headers.constEnd() || CServedHosts::allowsHost(m_limits.hostNames, host.value());
 }
 
 bool CHttpConnection::chooseBody(bool http10)

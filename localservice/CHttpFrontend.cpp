@@ -4,7 +4,9 @@
 #include "CUpdateApi.h"
 
 #include "CApiRouter.h"
+#include "CAsideCalls.h"
 #include "CFormDecoder.h"
+#include "CServedHosts.h"
 #include "CServiceConfig.h"
 #include "CServiceLog.h"
 
@@ -69,22 +71,6 @@ int fieldCount(const QByteArray &form)
     return form.isEmpty() ? 0 : form.count('&') + 1;
 }
 
-// The names a Host header may give: the loopback names, the address the
-// service listens on and the names its settings add.
-QList<QByteArray> servedHostNames(const CServiceConfig &config)
-{
-    QList<QByteArray> names{"127.0.0.1", "localhost", "[::1]"};
-    QStringList more = config.hostNames;
-    const QString listen = config.listenAddress.toLower();
-    more.append(listen.contains(QLatin1Char(':')) ? QLatin1Char('[') + listen + QLatin1Char(']') : listen);
-    for (const QString &name : qAsConst(more)) {
-        const QByteArray bytes = name.trimmed().toLower().toUtf8();
-        if (!bytes.isEmpty() && !names.contains(bytes))
-            names.append(bytes);
-    }
-    return names;
-}
-
 bool isFormOrEmpty(const TS_HttpRequest &request)
 {
     if (request.body.isEmpty())
@@ -117,8 +103,9 @@ CHttpFrontend::CHttpFrontend(CApiRouter &router, const CServiceConfig &config, Q
 {
     m_limits.maxBodyBytes = config.maxBodyBytes;
     m_limits.requestDeadlineMs = config.requestDeadlineMs;
-    m_limits.hostNames = servedHostNames(config);
+    m_limits.hostNames = CServedHosts::namesFor(config);
     m_limits.bodyLimitOf = [this](const QByteArray &rawPath) { return m_bodyLimits.forTarget(rawPath); };
+    m_calls.runLongTextsAside(std::make_unique<CAsideCalls>(config.dataDir + QStringLiteral("/service.db"), config));
     connect(&m_server, &QTcpServer::newConnection, this, &CHttpFrontend::onNewConnection);
     connect(&m_sweep, &QTimer::timeout, this, &CHttpFrontend::sweep);
 }
@@ -343,8 +330,6 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     TS_ServiceRequest call;
     call.method = QString::fromLatin1(request.method);
     call.path = QString::fromUtf8(path);
-    CFormDecoder::decode(query, call.params);
-    CFormDecoder::decode(request.body, call.params);
     call.token = request.headers.value("token");
     call.uniqueCodeHeader = request.headers.value("uniquecode");
     call.userData = userData;
@@ -352,11 +337,18 @@ void CHttpFrontend::answerApi(CHttpConnection *connection, const TS_HttpRequest 
     call.peerAddress = connection->peerAddress();
 
     const QString asked = call.method + QLatin1Char(' ') + call.path;
-    m_calls.run(connection, call, [userData, asked](CHttpConnection *answered, const TS_ServiceReply &reply) {
+    const auto answer = [userData, asked](CHttpConnection *answered, const TS_ServiceReply &reply) {
         answered->respond(200, kJson, envelope(reply, userData));
         // The request log: what was asked and how it was answered.
         CServiceLog::writeToFile(QStringLiteral("%1 %2").arg(asked).arg(reply.code));
-    });
+    };
+    if (m_calls.goesAside(call.path, call.token, request.body.size())) {
+        m_calls.runAside(connection, call, query, request.body, answer);
+        return;
+    }
+    CFormDecoder::decode(query, call.params);
+    CFormDecoder::decode(request.body, call.params);
+    m_calls.run(connection, call, answer);
 }
 
 // A page made by a handler: its "html" answer, or the refusal as a page.

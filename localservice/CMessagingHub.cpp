@@ -2,6 +2,7 @@
 
 #include "CJsonGuard.h"
 
+#include "CServedHosts.h"
 #include "CServiceLog.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
 
 namespace {
 
@@ -23,11 +25,21 @@ QString compact(const QJsonObject &object)
 } // namespace
 
 CMessagingHub::CMessagingHub(const CCompetitionSettings &settings, const CLoginSignature &signature,
-                             QObject *parent)
-    : QObject(parent), m_settings(settings), m_signature(signature),
+                             const QList<QByteArray> &hostNames, QObject *parent)
+    : QObject(parent), m_settings(settings), m_signature(signature), m_hostNames(hostNames),
       m_server(QStringLiteral("inkfarn-hub"), QWebSocketServer::NonSecureMode)
 {
     connect(&m_server, &QWebSocketServer::newConnection, this, &CMessagingHub::onNewConnection);
+    // Browsers always send an Origin; the program sends none.
+    connect(&m_server, &QWebSocketServer::originAuthenticationRequired, this,
+            [this](QWebSocketCorsAuthenticator *authenticator) {
+                const QByteArray origin = authenticator->origin().toUtf8();
+                const bool allowed = origin.isEmpty() || CServedHosts::allowsOrigin(m_hostNames, origin);
+                if (!allowed)
+                    CServiceLog::write(QStringLiteral("hub: a handshake from origin %1 refused")
+                                           .arg(QString::fromLatin1(origin.left(120).toPercentEncoding(":/[]."))));
+                authenticator->setAllowed(allowed);
+            });
 }
 
 CMessagingHub::~CMessagingHub()
@@ -63,6 +75,14 @@ void CMessagingHub::onNewConnection()
 {
     while (QWebSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        if (!namesAServedHost(socket)) {
+            CServiceLog::write(QStringLiteral("hub: a handshake naming a host not served closed"));
+            connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("host not served"));
+            // A peer that never answers the close is not kept waiting for.
+            QTimer::singleShot(m_settings.loginDeadlineMs, socket, [socket] { socket->abort(); });
+            continue;
+        }
         socket->setMaxAllowedIncomingFrameSize(kLargestFrame);
         socket->setMaxAllowedIncomingMessageSize(kLargestFrame);
         m_uidOf.insert(socket, QString());
@@ -75,6 +95,12 @@ void CMessagingHub::onNewConnection()
                 socket->close();
         });
     }
+}
+
+bool CMessagingHub::namesAServedHost(const QWebSocket *socket) const
+{
+    const QByteArray host = socket->request().rawHeader("Host");
+    return host.isEmpty() || CServedHosts::allowsHost(m_hostNames, host);
 }
 
 void CMessagingHub::onDisconnected(QWebSocket *socket)

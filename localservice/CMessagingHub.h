@@ -16,6 +16,10 @@ class QWebSocket;
 // in to with a signature from /im/getSign. The service puts authors into one
 // group per room and sends group messages to a room and one-to-one messages
 // from its own account. One connection per uid: a second login kicks the first.
+// Only handshakes naming the service's own host names are taken: a foreign
+// Origin is refused before the upgrade (403), a foreign Host is closed at
+// once (policy violation) before any frame is read, so a web page whose name
+// was made to point at 127.0.0.1 cannot reach the hub.
 //
 // Frames are JSON text. From the program: {"op":"login","seq","uid","sig"},
 // {"op":"groupQuit","seq","group"}, {"op":"logout","seq"}. To the program:
@@ -36,8 +40,9 @@ public:
         SignatureRejected = 70001,
     };
 
+    // hostNames: as CServedHosts gives them; empty: any.
     CMessagingHub(const CCompetitionSettings &settings, const CLoginSignature &signature,
-                  QObject *parent = nullptr);
+                  const QList<QByteArray> &hostNames, QObject *parent = nullptr);
     ~CMessagingHub() override;
 
     bool start(QString *error);
@@ -56,6 +61,7 @@ public:
 
 private:
     void onNewConnection();
+    bool namesAServedHost(const QWebSocket *socket) const;
     void onFrame(QWebSocket *socket, const QString &frame);
     void onDisconnected(QWebSocket *socket);
     void login(QWebSocket *socket, const QJsonObject &request);
@@ -66,6 +72,7 @@ private:
 
     const CCompetitionSettings &m_settings;
     const CLoginSignature &m_signature;
+    const QList<QByteArray> m_hostNames;
     QWebSocketServer m_server;
     QHash<QWebSocket *, QString> m_uidOf;
     QHash<QString, QWebSocket *> m_socketOf;

@@ -152,6 +152,9 @@ QString CRequestReader::text(const char *key, const QString &fallback) const
     const QString name = QString::fromLatin1(key);
     if (!m_request.params.contains(name))
         return fallback;
+    const auto converted = m_request.texts.constFind(name);
+    if (converted != m_request.texts.constEnd())
+        return converted.value();
     return fromUtf8(m_request.params.value(name));
 }
 

@@ -140,7 +140,7 @@ CServiceStore::~CServiceStore()
     }
 }
 
-bool CServiceStore::open(const QString &filePath, QString *error)
+bool CServiceStore::open(const QString &filePath, QString *error, Checkpoints checkpoints)
 {
     m_connectionName = QStringLiteral("service-") + QUuid::createUuid().toString();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -162,7 +162,8 @@ bool CServiceStore::open(const QString &filePath, QString *error)
     QSqlQuery(m_db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     // When this connection starts the log over, the file is cut back too.
     QSqlQuery(m_db).exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(CWalCheckpointer::kKeptLogBytes));
-    m_checkpointer.reset(new CWalCheckpointer(filePath));
+    if (checkpoints == Checkpoints::RunHere)
+        m_checkpointer.reset(new CWalCheckpointer(filePath));
     return true;
 }
 

@@ -14,7 +14,7 @@
 
 // The service's own SQLite store ("<data folder>/service.db"). Every value
 // travels as a bound parameter; every request runs in one transaction that
-// the router commits or rolls back. Used from the service's main thread only.
+// the router commits or rolls back. Used from the thread that opened it only.
 class CServiceStore
 {
 public:
@@ -23,7 +23,10 @@ public:
     CServiceStore(const CServiceStore &) = delete;
     CServiceStore &operator=(const CServiceStore &) = delete;
 
-    bool open(const QString &filePath, QString *error);
+    // Who checkpoints the log: the store's own thread, or another
+    // connection's (a second connection to the same file).
+    enum class Checkpoints { RunHere, LeftToOthers };
+    bool open(const QString &filePath, QString *error, Checkpoints checkpoints = Checkpoints::RunHere);
     // False for a store made before texts were kept as UTF-16: it cannot
     // keep U+FFFE and U+FFFF, which are then refused rather than altered.
     bool keepsNoncharacters() const { return m_keepsNoncharacters; }

@@ -1,6 +1,7 @@
 #ifndef T_SERVICETYPES_H
 #define T_SERVICETYPES_H
 
+#include <QHash>
 #include <QJsonValue>
 #include <QMultiMap>
 #include <QString>
@@ -32,6 +33,9 @@ struct TS_ServiceRequest
     QByteArray baseUrl;                      // scheme and host the client used
     QString peerAddress;                     // the client's address
     QVector<TS_PasswordHash> hashes;         // worked out for this call so far
+    // Long values already converted to text (off the event loop, before
+    // the call's transaction), by key.
+    QHash<QString, QString> texts;
 };
 
 // The answer of one call: the envelope's code, message and payload.

@@ -24,6 +24,7 @@
 #include "CCompetitionSettings.h"
 #include "CLoginSignature.h"
 #include "CMessagingHub.h"
+#include "CServedHosts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
     if (config.port == 0 && !competition.hubPortConfigured)
         competition.hubPort = 0;
     const CLoginSignature signature(competition.signSecret, competition.signLifetimeSecs);
-    CMessagingHub hub(competition, signature);
+    CMessagingHub hub(competition, signature, CServedHosts::namesFor(config));
     CCompetitionRooms rooms(store, hub, competition);
     rooms.endInterruptedGames();
     CCompetitionApi::registerRoutes(router, rooms, signature);

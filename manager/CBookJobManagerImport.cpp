@@ -9,6 +9,7 @@
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "db/CStoreTransaction.h"
+#include "manager/CImportBatches.h"
 #include "manager/CPublicManager.h"
 #include "manager/CThreadImportBook.h"
 #include "manager/CJobNotifier.h"
@@ -25,17 +26,10 @@
 
 namespace {
 
-constexpr int kChaptersPerJob = 20;
 constexpr int kInterruptedTipMs = 5000;
 constexpr int kImportFailedTipMs = 3000;
 // Chapters written before this time were stored without paragraph layout.
 constexpr int kReflowBefore = 1592193600;
-
-int expectedReplies(int chapters)
-{
-    const int batches = chapters / kChaptersPerJob;
-    return chapters % kChaptersPerJob == 0 ? 2 * batches : 2 * batches + 2;
-}
 
 template<typename T>
 void sortByOrder(QList<T *> &list, bool ascending)
@@ -258,6 +252,9 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
                                             QList<T_Chapter *> &chapters)
 {
     bool bookThere = false;
+    // Cut by count and by size, so that no request is over the service's
+    // body limit: each batch is queued and answered (two counts each).
+    const QList<int> batches = CImportBatches::split(chapters);
     runOnGuiThread([&]() {
         T_Book *book = m_public->getBookByLocalId(localBookId);
         if (!book)
@@ -270,11 +267,13 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             refreshBookItem(book);
             return;
         }
-        book->synCount += expectedReplies(chapters.size());
+        book->synCount += 2 * batches.size();
     });
     // One job's chapters per step, so the GUI thread is never held long.
-    for (int first = 0; bookThere && first < chapters.size(); first += kChaptersPerJob) {
-        QList<T_Chapter *> batch = chapters.mid(first, kChaptersPerJob);
+    int first = 0;
+    for (int b = 0; bookThere && b < batches.size(); first += batches.at(b), ++b) {
+        QList<T_Chapter *> batch = chapters.mid(first, batches.at(b));
+        const bool last = b + 1 == batches.size();
         runOnGuiThread([&]() {
             T_Book *book = m_public->getBookByLocalId(localBookId);
             // One transaction per job's chapters keeps each step short.
@@ -283,7 +282,7 @@ bool CBookJobManager::queueImportedChapters(int localBookId, int importTime,
             bool queued = batchStored;
             // The last step stores the book as complete here with its last
             // chapters; the service learns how many it is to hold.
-            if (queued && first + kChaptersPerJob >= chapters.size())
+            if (queued && last)
                 queued = m_db->setBookImportState(localBookId, CInkfarnDb::ImportStored);
             if (!m_db->endWrite(queued) || !queued) {
                 qWarning() << "storing imported chapters failed:" << m_db->lastError();

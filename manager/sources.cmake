@@ -45,6 +45,7 @@ list(APPEND INKFARN_SOURCES
   manager/CBookTextFile.h manager/CBookTextFile.cpp
   manager/CThreadImportBook.h manager/CThreadImportBook.cpp
   manager/CBookJobManagerImport.cpp manager/BookExportResult.h
+  manager/CImportBatches.h manager/CImportBatches.cpp
 )
 # What the jobs may ask of the user interface, what they tell it and their
 # running state

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Checks from outside what the local writing service lets grow or reach:
 its log under steady saves, kept connections held idle by another local
-process, bodies over their path's limit, the modes of its data folder, the
-rows public calls leave behind, requests naming a foreign host. Standard
-library only; loopback only; every loop is bounded in count and time.
+process, bodies over their path's limit and the largest legal one (with
+the order of the saves behind it), the modes of its data folder, the rows
+public calls leave behind, requests and hub handshakes naming a foreign
+host. Standard library only; loopback only; every loop is bounded in count
+and time.
 Usage: check_service_resources.py SERVICE_BINARY
 (INKFARN_CHECK_WAL_SECONDS sets the steady-save run; a minute by hand,
-shorter under CTest.)
+shorter under CTest. INKFARN_CHECK_BODY_RUNS sets how often each large body
+is sent, 3 by default.)
 """
+import base64
 import hashlib
 import json
 import os
+import re
 import socket
 import sqlite3
 import stat
@@ -36,6 +41,8 @@ MB = 1024 * 1024
 # (INKFARN_CHECK_REFUSAL_WAIT).
 REFUSAL_WORST_WAIT = float(os.environ.get("INKFARN_CHECK_REFUSAL_WAIT", "0.1"))
 RSS_BOUND = 100 * MB
+# Runs of each large body: the worst wait over them is what counts.
+BODY_RUNS = int(os.environ.get("INKFARN_CHECK_BODY_RUNS", "3"))
 
 
 def wait_until(predicate, seconds, step=0.1):
@@ -105,6 +112,103 @@ class HostNames(ServiceCase):
             self.assertEqual(status_of(answer), 421, answer[:200])
 
 
+def websocket_frame(text):
+    """One masked text frame, as a client sends it."""
+    payload = text.encode()
+    mask = os.urandom(4)
+    head = bytes([0x81])
+    if len(payload) < 126:
+        head += bytes([0x80 | len(payload)])
+    else:
+        head += bytes([0x80 | 126]) + len(payload).to_bytes(2, "big")
+    return head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+
+def hub_exchange(port, host, origin):
+    """A WebSocket handshake with the hub naming host (and origin when given),
+    then, once upgraded, a sign-in with a wrong signature. Returns the
+    status of the handshake and the first frame's opcode and payload (None
+    when nothing came)."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    try:
+        head = ("GET / HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n"
+                % (host, base64.b64encode(os.urandom(16)).decode()))
+        if origin is not None:
+            head += "Origin: %s\r\n" % origin
+        s.sendall((head + "\r\n").encode())
+        data = b""
+        while b"\r\n\r\n" not in data:
+            part = s.recv(65536)
+            if not part:
+                return status_of(data) if data else "close", None
+            data += part
+        answer, rest = data.split(b"\r\n\r\n", 1)
+        status = status_of(answer)
+        if status != 101:
+            return status, None
+        try:
+            s.sendall(websocket_frame(json.dumps({"op": "login", "seq": 1, "uid": "1", "sig": "wrong"})))
+        except OSError:
+            pass
+        while len(rest) < 2 or len(rest) < 2 + (rest[1] & 0x7F):
+            try:
+                part = s.recv(65536)
+            except OSError:
+                part = b""
+            if not part:
+                return status, None
+            rest += part
+        return status, (rest[0] & 0x0F, rest[2:2 + (rest[1] & 0x7F)])
+    except socket.timeout:
+        return "timeout", None
+    finally:
+        s.close()
+
+
+class HubHostNames(ServiceCase):
+    """The messaging hub takes the same host names as the HTTP side: a web
+    page whose name was pointed at 127.0.0.1 cannot open a WebSocket to it."""
+    settings = "hostNames=writer.test\n"
+
+    def test_only_handshakes_naming_the_services_own_names_are_taken(self):
+        found = [re.search(r"messaging hub on 127\.0\.0\.1:(\d+)", line) for line in self.service.lines]
+        ports = [int(match.group(1)) for match in found if match]
+        self.assertTrue(ports, "the hub did not start")
+        port = ports[0]
+        own = "127.0.0.1:%d" % port
+        served, refused, closed = "served", "refused", "closed"
+        cases = [
+            ("address and port, no origin", own, None, served),
+            ("localhost", "localhost:%d" % port, None, served),
+            ("a name from the settings", "writer.test", None, served),
+            ("our own origin", own, "http://127.0.0.1:%d" % port, served),
+            ("a foreign host", "attacker.example:%d" % port, None, closed),
+            ("our address inside a foreign host", "127.0.0.1.attacker.example", None, closed),
+            ("a foreign origin", own, "http://attacker.example:%d" % port, refused),
+            ("our address inside a foreign origin", own, "http://127.0.0.1.attacker.example", refused),
+            ("a null origin", own, "null", refused),
+            ("foreign host and origin", "attacker.example", "http://attacker.example", refused),
+        ]
+        for name, host, origin, expected in cases:
+            with self.subTest(case=name):
+                status, frame = hub_exchange(port, host, origin)
+                if expected == refused:
+                    self.assertEqual(status, 403)
+                    continue
+                self.assertEqual(status, 101)
+                self.assertIsNotNone(frame)
+                opcode, payload = frame
+                if expected == served:
+                    # Its frames are read: the wrong signature is answered.
+                    self.assertEqual(opcode, 1, payload)
+                    self.assertEqual(json.loads(payload)["code"], 70001)
+                else:
+                    # Closed before any frame is read, as a policy violation.
+                    self.assertEqual(opcode, 8, payload)
+                    self.assertEqual(int.from_bytes(payload[:2], "big"), 1008)
+
+
 class BodyLimits(ServiceCase):
     """Each path takes the body it can carry; one over is refused at once,
     and neither a refused nor the largest legal body holds the others up."""
@@ -150,6 +254,34 @@ class BodyLimits(ServiceCase):
             s.close()
         self.assertEqual(status_of(answer), 413, answer[:200])
 
+    def probe_beside(self, action):
+        """Another client's worst wait over a second with nothing else asked
+        and over a second from the start of action (at least as long as it
+        runs), and the service's peak size; the action's result."""
+        with Prober(self.service) as quiet:
+            time.sleep(1)
+        with Prober(self.service) as busy:
+            started = time.monotonic()
+            result = action()
+            time.sleep(max(0.0, 1 - (time.monotonic() - started)))
+        self.assertEqual(busy.failures, [])
+        return quiet.worst, busy.worst, busy.peak_rss, result
+
+    def assert_worst_of_runs(self, name, runs):
+        """runs: what probe_beside gave for each run. The worst wait beside
+        the shape, over every run, may exceed the worst the machine alone
+        cost over as many seconds by REFUSAL_WORST_WAIT at most; a single
+        run is too much at the mercy of a loaded machine's scheduler."""
+        quiet = max(run[0] for run in runs)
+        busy = max(run[1] for run in runs)
+        peak = max(run[2] for run in runs)
+        sys.stderr.write("\n  %s: another client's worst wait over %d runs %.3f s (%s); %.3f s with nothing"
+                         " else asked; the service's peak %d MB\n"
+                         % (name, len(runs), busy, ", ".join("%.3f" % run[1] for run in runs), quiet, peak >> 20))
+        self.assertLess(busy, quiet + REFUSAL_WORST_WAIT,
+                        "the other client waited %.3f s (%.3f s with nothing else asked)" % (busy, quiet))
+        self.assertLess(peak, RSS_BOUND, "the service grew to %d MB" % (peak >> 20))
+
     def test_large_bodies_neither_stall_the_others_nor_grow_the_service(self):
         # Each body is made and sent by a process of its own, so that the
         # prober here shares no interpreter lock with the sender.
@@ -192,24 +324,24 @@ class BodyLimits(ServiceCase):
                            "sys.stdout.buffer.write(b''.join(parts))\n")
                 program = (program.replace("PORT", str(self.service.port)).replace("CODE", self.author.code)
                            .replace("TOKEN", self.author.token))
-                sender = subprocess.Popen([sys.executable, "-c", program], stdin=subprocess.PIPE,
-                                          stdout=subprocess.PIPE)
-                # What a loaded machine alone costs the prober, over a
-                # second with nothing else asked: the shape may add at most
-                # REFUSAL_WORST_WAIT to it.
-                with Prober(self.service) as quiet:
-                    time.sleep(1)
-                with Prober(self.service) as prober:
-                    answer = sender.communicate(b"go\n", timeout=60)[0]
-                self.assertEqual(status_of(answer), 413, answer[:200])
-                self.assertEqual(json.loads(answer.split(b"\r\n\r\n", 1)[1])["code"], 400)
-                self.assertEqual(prober.failures, [])
-                self.assertLess(prober.worst, quiet.worst + REFUSAL_WORST_WAIT,
-                                "the other client waited %.3f s (%.3f s with nothing else asked)"
-                                % (prober.worst, quiet.worst))
-                self.assertLess(prober.peak_rss, RSS_BOUND, "the service grew to %d MB" % (prober.peak_rss >> 20))
-                sys.stderr.write("\n  %s: another client's worst wait %.3f s (%.3f s with nothing else asked)\n"
-                                 % (name, prober.worst, quiet.worst))
+                runs = []
+                for _ in range(BODY_RUNS):
+                    # The body is made before the seconds probed.
+                    sender = subprocess.Popen([sys.executable, "-c", program], stdin=subprocess.PIPE,
+                                              stdout=subprocess.PIPE)
+                    run = self.probe_beside(lambda: sender.communicate(b"go\n", timeout=60)[0])
+                    answer = run[3]
+                    self.assertEqual(status_of(answer), 413, answer[:200])
+                    self.assertEqual(json.loads(answer.split(b"\r\n\r\n", 1)[1])["code"], 400)
+                    runs.append(run)
+                self.assert_worst_of_runs(name, runs)
+
+    def save_text(self, book, chapter, text, connection=None):
+        body = ("book_id=%d&chapter_id=%d&content=%s" % (book, chapter, urllib.parse.quote(text))).encode()
+        conn = connection or self.service.connection(timeout=60)
+        conn.request("POST", "/chapter/newEditChapter?unique_code=" + self.author.code, body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded", "token": self.author.token})
+        return conn
 
     def test_the_largest_legal_chapter_text_is_stored_whole_and_the_service_stays_small(self):
         book, _, chapter = self.ids
@@ -217,24 +349,61 @@ class BodyLimits(ServiceCase):
         form_prefix = "book_id=%d&chapter_id=%d&content=" % (book, chapter)
         # Percent-encoded, each of these characters costs 9 bytes.
         count = (8 * MB - len(form_prefix) - 64) // len(urllib.parse.quote(line).encode())
-        text = line * count
-        body = (form_prefix + urllib.parse.quote(text)).encode()
-        self.assertLessEqual(len(body), 8 * MB)
-        with Prober(self.service) as prober:
-            conn = self.service.connection(timeout=60)
-            conn.request("POST", "/chapter/newEditChapter?unique_code=" + self.author.code, body=body,
-                         headers={"Content-Type": "application/x-www-form-urlencoded", "token": self.author.token})
-            answer = json.loads(conn.getresponse().read())
-            conn.close()
-        self.assertEqual(answer["code"], 200, answer)
-        content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
-        self.assertEqual(content["content"], text)
-        self.assertEqual(prober.failures, [])
-        self.assertLess(prober.peak_rss, RSS_BOUND, "the service grew to %d MB" % (prober.peak_rss >> 20))
-        # Storing so long a text still holds the others up (the store is
-        # written on the service's one loop): reported, not yet bounded.
-        sys.stderr.write("\n  the largest legal body held another client up %.3f s; the service's peak %d MB\n"
-                         % (prober.worst, prober.peak_rss >> 20))
+        runs = []
+        for run in range(BODY_RUNS):
+            # A new text each run: each is stored as a new version.
+            text = line * (count - run)
+            self.assertLessEqual(len(form_prefix) + len(urllib.parse.quote(text)), 8 * MB)
+
+            def store():
+                conn = self.save_text(book, chapter, text)
+                answer = json.loads(conn.getresponse().read())
+                conn.close()
+                return answer
+
+            result = self.probe_beside(store)
+            self.assertEqual(result[3]["code"], 200, result[3])
+            content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
+            self.assertEqual(content["content"], text)
+            runs.append(result)
+        self.assert_worst_of_runs("the largest legal chapter text stored", runs)
+
+    def service_has_read(self, conn):
+        """Whether the service has taken every byte sent on conn off its
+        socket (loopback: its side of the connection shows in /proc)."""
+        client_port = conn.sock.getsockname()[1]
+        with open("/proc/net/tcp") as table:
+            for row in table.readlines()[1:]:
+                fields = row.split()
+                local, remote, queues = fields[1], fields[2], fields[4]
+                if (int(local.split(":")[1], 16) == self.service.port
+                        and int(remote.split(":")[1], 16) == client_port):
+                    return int(queues.split(":")[1], 16) == 0
+        return False
+
+    def test_a_long_text_and_the_saves_after_it_are_stored_in_their_order(self):
+        # The long text goes first; a short save of the same chapter on
+        # another connection of the same author, sent once the long one has
+        # arrived and while it is still being stored, must land after it.
+        book, _, chapter = self.ids
+        for round_ in range(3):
+            long_text = "长" * (700 * 1024 + round_)
+            short_text = "短稿 %d" % round_
+            first = self.save_text(book, chapter, long_text)
+            self.assertTrue(wait_until(lambda: self.service_has_read(first), 10, step=0.001))
+            # A round trip through the loop: the long one's last bytes are parsed.
+            probe = self.service.connection()
+            probe.request("GET", "/probe")
+            probe.getresponse().read()
+            probe.close()
+            second = self.save_text(book, chapter, short_text)
+            answers = [json.loads(conn.getresponse().read()) for conn in (first, second)]
+            first.close()
+            second.close()
+            self.assertEqual([answer["code"] for answer in answers], [200, 200], answers)
+            self.assertLess(answers[0]["content"]["version"], answers[1]["content"]["version"], answers)
+            content = self.author.ok("/chapter/chapter", {"book_id": book, "chapter_id": chapter})
+            self.assertEqual(content["content"], short_text)
 
 
 class DataFolderModes(unittest.TestCase):
