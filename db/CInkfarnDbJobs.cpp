@@ -212,8 +212,9 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
 // A chapter's pending row holds its text, its name or both, and the text is
 // long: the row is read back and parsed only when it holds the other key
 // too, otherwise the change replaces it. Both writers of these rows (this
-// store and the toolkit) escape every quote inside a string, so a key is
-// found by its quoted name followed by a colon.
+// store and the toolkit) write compact JSON and escape every quote inside a
+// string, so a key is found by its quoted name followed by a colon, and a
+// string never looks like one.
 int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom, const QString &otherKey, bool *holdsOtherKey)
 {
     QSqlQuery query(m_db);
@@ -237,8 +238,9 @@ QString CInkfarnDb::findChapterEditContent(int jobId)
     return query.value(0).toString();
 }
 
-// The JSON of these rows is written by the store itself (an object with one
-// string at the path), so the text goes into the store once, as it is.
+// The JSON of these rows is built by the store from the bound text (an
+// object with one string at the path): the program neither encodes nor
+// copies a long text for it.
 bool CInkfarnDb::insertJsonJob(T_Http_Custom &custom, const QString &path, const QString &value, int createTime,
                                int ext1)
 {

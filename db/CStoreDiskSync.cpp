@@ -89,7 +89,9 @@ void CStoreDiskSync::syncFolderOf(const QByteArray &path)
 // thread holds the write lock: while it is held no other connection can
 // start the log anew (it appends instead). Then a write that changes
 // nothing (the file's application id set to itself) starts the log anew
-// here, if the log was still wholly copied when this thread took the lock.
+// here, if the log was still wholly copied when this thread took the lock
+// (a lock not had within the busy time leaves the restart to the next
+// write, as before).
 bool CStoreDiskSync::checkpoint(const QString &connectionName, const QString &pinName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);

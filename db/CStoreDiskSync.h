@@ -3,13 +3,13 @@
 
 #include <QString>
 
-class QSqlQuery;
-
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+class QSqlQuery;
 
 // Brings the store's write-ahead log to the disk within about a second of
 // a commit, on a thread of its own: the store commits with
