@@ -102,6 +102,11 @@ void useWriteAheadLog(QSqlDatabase &db)
     // (CStoreDiskSync), never inside a commit of the window's thread.
     if (!pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")))
         qWarning() << "the store's automatic checkpoint stays on" << pragma.lastError().text();
+    // A save of a long chapter changes a few megabytes of pages (its text
+    // and its job's): with the default two megabytes of cache the commit
+    // spilled pages to the log and read them back in the middle.
+    if (!pragma.exec(QStringLiteral("PRAGMA cache_size=-32768")))
+        qWarning() << "the store's page cache stays at its default" << pragma.lastError().text();
 }
 
 // A store set aside may still have commits in its write-ahead log (the

@@ -261,6 +261,13 @@ private:
     // (-1 when the select failed, 0 when there is none).
     int findPendingRow(const QString &sql, const QVariantList &values, QJsonObject *content);
     bool writeFoldedRow(int jobId, const QJsonObject &content, int createTime);
+    // A chapter's pending edit (-1 when the select failed, 0 when there is
+    // none), and whether its JSON holds the other key too.
+    int findChapterEditRow(const T_Http_Custom &custom, const QString &otherKey, bool *holdsOtherKey);
+    QString findChapterEditContent(int jobId);
+    // A row whose JSON is one string value at a path ("$.key").
+    bool insertJsonJob(T_Http_Custom &custom, const QString &path, const QString &value, int createTime, int ext1);
+    bool replaceJsonRow(int jobId, const QString &path, const QString &value, int createTime);
     bool dropPendingJobs(const QString &column, int localId);
     QJsonObject readJsonObject(const QString &text) const;
 

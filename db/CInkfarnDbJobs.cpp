@@ -182,27 +182,88 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
     if (custom.jobType != JobType::ChapterRename && custom.jobType != JobType::ChapterEditContent)
         return insertJob(custom, content, createTime, ext1);
 
-    qDebug() << "CInkfarnDb::updateLocalJob_Chapter ================";
     const QString key = custom.jobType == JobType::ChapterRename ? QStringLiteral("name")
                                                                  : QStringLiteral("content");
-    QJsonObject pending;
-    const int jobId = findPendingRow(
-        "select jobId,content from tb_job where uid = ? and jobType = ? and localChapterId = ?",
-        {custom.uid, JobType::ChapterEdit, custom.localChapterId}, &pending);
+    const QString otherKey = custom.jobType == JobType::ChapterRename ? QStringLiteral("content")
+                                                                      : QStringLiteral("name");
+    bool holdsOtherKey = false;
+    const int jobId = findChapterEditRow(custom, otherKey, &holdsOtherKey);
     if (jobId < 0)
         return false;
+    const QString path = QStringLiteral("$.") + key;
     if (jobId == 0) {
-        qDebug() << "t_custom.jobType = WriteJob_ChapterEdit =====================";
         custom.jobType = JobType::ChapterEdit;
-        QJsonObject fresh;
-        fresh.insert(key, content);
-        return insertJob(custom, compact(fresh), createTime, ext1);
+        return insertJsonJob(custom, path, content, createTime, ext1);
     }
-    pending.insert(key, content);
-    if (!writeFoldedRow(jobId, pending, createTime))
+    bool folded = false;
+    if (holdsOtherKey) {
+        QJsonObject pending = readJsonObject(findChapterEditContent(jobId));
+        pending.insert(key, content);
+        folded = writeFoldedRow(jobId, pending, createTime);
+    } else {
+        folded = replaceJsonRow(jobId, path, content, createTime);
+    }
+    if (!folded)
         return false;
     custom.jobId = jobId;
     return true;
+}
+
+// A chapter's pending row holds its text, its name or both, and the text is
+// long: the row is read back and parsed only when it holds the other key
+// too, otherwise the change replaces it. Both writers of these rows (this
+// store and the toolkit) write compact JSON and escape every quote inside a
+// string, so a key is found by its quoted name followed by a colon, and a
+// string never looks like one.
+int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom, const QString &otherKey, bool *holdsOtherKey)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query,
+              "select jobId,instr(content,?) > 0 from tb_job where uid = ? and jobType = ? and "
+              "localChapterId = ? order by jobId desc limit 1",
+              {QStringLiteral("\"%1\":").arg(otherKey), custom.uid, JobType::ChapterEdit,
+               custom.localChapterId}))
+        return -1;
+    if (!query.next())
+        return 0;
+    *holdsOtherKey = query.value(1).toBool();
+    return query.value(0).toInt();
+}
+
+QString CInkfarnDb::findChapterEditContent(int jobId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select content from tb_job where jobId = ?", {jobId}) || !query.next())
+        return QString();
+    return query.value(0).toString();
+}
+
+// The JSON of these rows is built by the store from the bound text (an
+// object with one string at the path): the program neither encodes nor
+// copies a long text for it.
+bool CInkfarnDb::insertJsonJob(T_Http_Custom &custom, const QString &path, const QString &value, int createTime,
+                               int ext1)
+{
+    QSqlQuery query(m_db);
+    const bool ok = exec(query,
+        "insert into tb_job(uid,jobType,localBookId,bookId,localVolumeId,volumeId,localChapterId,"
+        "chapterId,localMemoId,memoId,content,createTime,ext1) "
+        "values(?,?,?,?,?,?,?,?,?,?,json_set('{}',?,coalesce(?,'')),?,?)",
+        {custom.uid, custom.jobType, custom.localBookId, custom.bookId, custom.localVolumeId,
+         custom.volumeId, custom.localChapterId, custom.chapterId, custom.localMemoId,
+         custom.memoId, path, value, createTime, ext1});
+    if (!ok)
+        return false;
+    const int jobId = query.lastInsertId().toInt();
+    custom.jobId = jobId > 0 ? jobId : lastInsertId("tb_job");
+    return custom.jobId > 0;
+}
+
+bool CInkfarnDb::replaceJsonRow(int jobId, const QString &path, const QString &value, int createTime)
+{
+    QSqlQuery query(m_db);
+    return exec(query, "update tb_job set content = json_set('{}',?,coalesce(?,'')),createTime = ? where jobId = ?",
+                {path, value, createTime, jobId});
 }
 
 bool CInkfarnDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &content,

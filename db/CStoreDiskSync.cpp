@@ -81,34 +81,59 @@ void CStoreDiskSync::syncFolderOf(const QByteArray &path)
 
 // A passive checkpoint never holds back the program's writes; a write
 // landing meanwhile only leaves the rest of the log for the next round.
-// When the whole log was copied, a write that changes nothing (the file's
-// application id set to itself) starts the log anew from this thread.
-bool CStoreDiskSync::checkpoint(const QString &connectionName)
+//
+// The log is started anew only by this thread: a write that finds the whole
+// log copied starts it anew and syncs the new log's header inside its commit,
+// and on the window's thread that sync is a wait for the disk. So a read
+// snapshot of this thread is held from before the checkpoint until this
+// thread holds the write lock: while it is held no other connection can
+// start the log anew (it appends instead). Then a write that changes
+// nothing (the file's application id set to itself) starts the log anew
+// here, if the log was still wholly copied when this thread took the lock
+// (a lock not had within the busy time leaves the restart to the next
+// write, as before).
+bool CStoreDiskSync::checkpoint(const QString &connectionName, const QString &pinName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen() && !db.open()) {
+    QSqlDatabase pinDb = QSqlDatabase::database(pinName, false);
+    if ((!db.isOpen() && !db.open()) || (!pinDb.isOpen() && !pinDb.open())) {
         qWarning() << "the store's checkpoint connection did not open" << db.lastError().text();
         return false;
     }
+    QSqlQuery pin(pinDb);
+    const bool pinned = pin.exec(QStringLiteral("BEGIN"))
+                        && pin.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && pin.next();
+    pin.finish();
     QSqlQuery query(db);
+    bool whole = false;
     if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !query.next()) {
         qWarning() << "the store's log could not be checkpointed" << query.lastError().text();
-        return false;
+    } else {
+        const bool busy = query.value(0).toInt() != 0;
+        const int logFrames = query.value(1).toInt();
+        const int copiedFrames = query.value(2).toInt();
+        ++m_checkpoints;
+        whole = !busy && logFrames >= 0 && copiedFrames == logFrames;
     }
-    const bool busy = query.value(0).toInt() != 0;
-    const int logFrames = query.value(1).toInt();
-    const int copiedFrames = query.value(2).toInt();
     query.finish();
-    ++m_checkpoints;
-    if (busy || logFrames < 0 || copiedFrames != logFrames)
-        return true;
-    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
-        return true;
-    const qint64 applicationId = query.value(0).toLongLong();
+    const bool locked = whole && pinned && query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    pin.exec(QStringLiteral("COMMIT"));
+    pin.finish();
+    if (locked)
+        restartLog(query);
+    return whole;
+}
+
+void CStoreDiskSync::restartLog(QSqlQuery &query)
+{
+    bool written = query.exec(QStringLiteral("PRAGMA application_id")) && query.next();
+    const qint64 applicationId = written ? query.value(0).toLongLong() : 0;
     query.finish();
-    if (!query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)))
+    written = written && query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId));
+    query.finish();
+    if (!query.exec(written ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) || !written)
         qWarning() << "the store's log was not started anew" << query.lastError().text();
-    return true;
+    query.finish();
 }
 
 void CStoreDiskSync::run(QString databasePath, int intervalMs)
@@ -116,22 +141,30 @@ void CStoreDiskSync::run(QString databasePath, int intervalMs)
     const QByteArray log = QFile::encodeName(databasePath + QStringLiteral("-wal"));
     const QString connectionName =
         QStringLiteral("inkfarn_disk_sync_%1").arg(quintptr(this), 0, 16);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    const QString pinName = connectionName + QStringLiteral("_pin");
+    for (const QString &name : {connectionName, pinName}) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
-        if (db.open())
+        // Only the rounds of this thread checkpoint: an automatic one after
+        // a commit here could copy the whole log outside them.
+        if (db.open()) {
             QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        }
     }
-    runLoop(log, connectionName, intervalMs);
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        db.close();
+    runLoop(log, connectionName, pinName, intervalMs);
+    for (const QString &name : {connectionName, pinName}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
-void CStoreDiskSync::runLoop(const QByteArray &log, const QString &connectionName, int intervalMs)
+void CStoreDiskSync::runLoop(const QByteArray &log, const QString &connectionName, const QString &pinName,
+                             int intervalMs)
 {
     FileState synced;
     bool changedAtLastLook = false;
@@ -160,7 +193,7 @@ void CStoreDiskSync::runLoop(const QByteArray &log, const QString &connectionNam
             // rounds between checkpoints keep the disk from copying each
             // save twice at once.
             if (now.size >= kCheckpointLogBytes && ++roundsSinceCheckpoint >= kRoundsBetweenCheckpoints) {
-                checkpoint(connectionName);
+                checkpoint(connectionName, pinName);
                 roundsSinceCheckpoint = 0;
             }
         }

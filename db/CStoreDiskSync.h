@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+class QSqlQuery;
+
 // Brings the store's write-ahead log to the disk within about a second of
 // a commit, on a thread of its own: the store commits with
 // synchronous=NORMAL (a commit is with the operating system when it
@@ -23,7 +25,7 @@
 // automatic checkpoint off, since it would copy the log and sync the files
 // inside a commit on the window's thread. The log is then started anew by a
 // small write of this thread, so that the header sync of a new log happens
-// here as well and not in the window's next save.
+// here as well and never in a save of the window's thread.
 class CStoreDiskSync
 {
 public:
@@ -66,8 +68,10 @@ private:
     static FileState stateOf(const QByteArray &path);
     static bool syncFile(const QByteArray &path);
     static void syncFolderOf(const QByteArray &path);
-    void runLoop(const QByteArray &log, const QString &connectionName, int intervalMs);
-    bool checkpoint(const QString &connectionName);
+    void runLoop(const QByteArray &log, const QString &connectionName, const QString &pinName,
+                 int intervalMs);
+    bool checkpoint(const QString &connectionName, const QString &pinName);
+    static void restartLog(QSqlQuery &query);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

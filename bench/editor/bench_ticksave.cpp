@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -79,6 +80,21 @@ void typeOneKey(Creation_TextEdit *edit)
     QApplication::sendEvent(edit, &release);
 }
 
+// The window's thread's own processor time, to tell work from waiting (for
+// the processor on a loaded machine, or for the disk).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The rest of the second, the event loop running as it does for the author.
 void waitOutTheSecond(const QElapsedTimer &second)
 {
@@ -119,6 +135,7 @@ int main(int argc, char **argv)
     edit->setTextCursor(cursor);
 
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     int unsaved = 0;
     for (int i = 0; i < ticks; ++i) {
         QElapsedTimer second;
@@ -126,8 +143,10 @@ int main(int argc, char **argv)
         typeOneKey(edit);
         QElapsedTimer tick;
         tick.start();
+        const double cpuBefore = threadCpuMs();
         content.onCreationTimer();
         times.push_back(double(tick.nsecsElapsed()) / 1e6);
+        cpuTimes.push_back(threadCpuMs() - cpuBefore);
         if (content.hasUnstoredText())
             ++unsaved;
         waitOutTheSecond(second);
@@ -139,5 +158,7 @@ int main(int argc, char **argv)
     std::printf("median %.2f ms  worst %.2f ms  checkpoints %d  disk syncs %d  ticks left unsaved %d\n",
                 sorted[sorted.size() / 2], sorted.back(), CInkfarnDb::getInstance()->diskCheckpointCount(),
                 CInkfarnDb::getInstance()->diskSyncCount(), unsaved);
+    std::printf("processor time of the window's thread per tick: median %.2f ms  worst %.2f ms\n",
+                medianOf(cpuTimes), *std::max_element(cpuTimes.begin(), cpuTimes.end()));
     return unsaved == 0 ? 0 : 3;
 }

@@ -72,6 +72,58 @@ private slots:
         QTest::newRow("sql") << QString("x'); drop table tb_job; --");
         QTest::newRow("1 MB") << QString(1 << 20, QChar(0x6587));
     }
+    // A chapter's pending edit is folded by the store: whatever the text
+    // holds, the row reads back as the last text with the pending name kept,
+    // and a row that is no JSON gives way to the change.
+    void chapterEditFoldKeepsTextAndName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pendingRow");  // written by hand first; empty = none
+        QTest::addColumn<QString>("name");        // of a rename queued between the texts; empty = none
+        QTest::newRow("quoted key inside the text")
+            << QString("he wrote \"name\":\"x\" and {\"content\":1}") << QString() << QString();
+        QTest::newRow("quoted key inside the text, name pending")
+            << QString("\"name\":\"fake\"") << QString() << QString("Real");
+        QTest::newRow("escapes and controls")
+            << QString("back\\slash\ttab\nline\r") + QChar(1) + QChar(0x1f) << QString() << QString();
+        QTest::newRow("outside the basic plane, name pending")
+            << QString::fromUtf8("笔\xF0\x9F\x96\x8B第一章") << QString() << QString::fromUtf8("第“一”章");
+        QTest::newRow("empty text") << QString("") << QString() << QString();
+        QTest::newRow("row that is no JSON") << QString("text") << QString("{broken") << QString();
+        QTest::newRow("row with a name that is no JSON")
+            << QString("text") << QString("\"name\":{broken") << QString();
+    }
+    void chapterEditFoldKeepsTextAndName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pendingRow);
+        QFETCH(QString, name);
+        CInkfarnDb *db = store.db();
+        T_Http_Custom tag;
+        tag.uid = kAuthor;
+        tag.localChapterId = 3;
+        if (!pendingRow.isEmpty())
+            QVERIFY(store.run("insert into tb_job(uid,jobType,localChapterId,content,createTime) values(?,?,3,?,1)",
+                              {kAuthor, JobType::ChapterEdit, pendingRow}));
+        tag.jobType = JobType::ChapterEditContent;
+        QVERIFY(db->addJob(tag, QString("first"), 1, 0));
+        const int jobId = tag.jobId;
+        if (!name.isEmpty()) {
+            tag.jobType = JobType::ChapterRename;
+            QVERIFY(db->addJob(tag, name, 2, 0));
+        }
+        tag.jobType = JobType::ChapterEditContent;
+        QVERIFY(db->addJob(tag, text, 3, 0));
+        QCOMPARE(tag.jobId, jobId);
+        QCOMPARE(store.count("tb_job"), 1);
+        const QJsonObject row = QJsonDocument::fromJson(
+            store.scalar("select content from tb_job where jobId = ?", {jobId}).toString().toUtf8()).object();
+        QCOMPARE(row.value("content").toString(), text);
+        QCOMPARE(row.contains("name"), !name.isEmpty());
+        QCOMPARE(row.value("name").toString(), name);
+        QCOMPARE(store.scalar("select createTime from tb_job where jobId = ?", {jobId}).toInt(), 3);
+    }
+
     void textsRoundTrip()
     {
         QFETCH(QString, text);
