@@ -44,6 +44,11 @@ const QPoint kOutlineSave(1157, 257);
 const QPoint kOutlineClose(1163, 84);
 const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstChapter(78, 107);
+const QPoint kTreeSecondChapter(78, 139);
+const QRect kFirstRowRect(30, 95, 140, 24);
+const QRect kTabRect(220, 32, 130, 28);
+const QSize kChapterMenuSize(166, 276);
+const QPoint kMenuRename(43, 84);
 // Over the settings page where the idle-lock time's box passes.
 const QPoint kSettingsWheelAt(691, 390);
 const int kWheelStep = 60;
@@ -149,6 +154,9 @@ private:
     bool gone(const XWindow &window, int timeoutMs = 10000) const;
     QVariant storeValue(const QString &sql, const QVariantList &values = {}) const;
     void shoot(const QString &name) const;
+    bool openChapterMenu(const QPoint &row);
+    bool chooseRename();
+    int chapterCount(const QString &name) const;
 
     QProcess m_windowManager;
     QProcess m_compositor;
@@ -160,6 +168,7 @@ private:
     QProcess m_program;
     XWindow m_shelf;
     XWindow m_writing;
+    XWindow m_menu;
     bool m_signedIn = false;
 };
 
@@ -471,21 +480,80 @@ void TestProgramWalk::exportWritesTheNameWithItsExtension()
     QSKIP("later");
 }
 
+// The menu's 重命名: the name field takes the keys until Escape, Return
+// or a click elsewhere ends it, and the chapter's tab follows the new name.
 void TestProgramWalk::renameAnotherChapterFromItsMenu()
 {
     QVERIFY(!m_writing.id.isEmpty());
+    // A second chapter, named as offered; it opens.
     QVERIFY(click(m_writing, px(kTreeNewChapter.x()), px(kTreeNewChapter.y())));
-    QTest::qWait(2000);
-    shoot(QStringLiteral("new-chapter.png"));
+    QVERIFY(QTest::qWaitFor([&]() { return chapterCount(QStringLiteral("第2章")) == 1; }, 10000));
     QVERIFY(key(QStringLiteral("Return")));
-    QTest::qWait(2000);
-    shoot(QStringLiteral("new-chapter-named.png"));
-    QVERIFY(rightClick(m_writing, px(kTreeFirstChapter.x()), px(kTreeFirstChapter.y())));
-    QTest::qWait(2000);
-    shoot(QStringLiteral("chapter-menu.png"));
-    for (const XWindow &w : visibleWindows(pid()))
-        qInfo() << w.id << w.name << w.geometry;
+
+    // The first chapter's menu, closed again: the chapter is open now and
+    // its row and tab show its name.
+    QVERIFY(openChapterMenu(kTreeFirstChapter));
+    const QPoint renameSpot = m_menu.geometry.topLeft() + kMenuRename;
     QVERIFY(key(QStringLiteral("Escape")));
+    QVERIFY(gone(m_menu, 5000));
+    // The pointer where the menu's 重命名 will leave it, for like pictures.
+    QVERIFY(xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(renameSpot.x()),
+                 QString::number(renameSpot.y())}));
+    const QRect rowRect = kFirstRowRect.translated(-missingShadowMargin(), -missingShadowMargin());
+    const QRect tabRect = kTabRect.translated(-missingShadowMargin(), -missingShadowMargin());
+    const QImage shown = steadyPicture(m_writing);
+    const QImage row = shown.copy(rowRect);
+    const QImage tab = shown.copy(tabRect);
+
+    // Escape: the name stays, the field goes, the keys went nowhere else.
+    QVERIFY(openChapterMenu(kTreeFirstChapter));
+    QVERIFY(chooseRename());
+    QVERIFY(type(QStringLiteral("Harbour")));
+    QVERIFY(key(QStringLiteral("Escape")));
+    QVERIFY2(QTest::qWaitFor([&]() { return grabNow(m_writing).copy(rowRect) == row; }, 10000),
+             "the name field stays open after Escape");
+    QCOMPARE(chapterCount(QStringLiteral("第1章")), 1);
+    QCOMPARE(chapterCount(QStringLiteral("Harbour")), 0);
+    QCOMPARE(storeValue(QStringLiteral("select count(*) from tb_chapter where content like '%Harbour%'")).toInt(), 0);
+
+    // Return: the new name is stored and shows on the open chapter's tab.
+    QVERIFY(openChapterMenu(kTreeFirstChapter));
+    QVERIFY(chooseRename());
+    QVERIFY(type(QStringLiteral("Harbour")));
+    QVERIFY(key(QStringLiteral("Return")));
+    QVERIFY2(QTest::qWaitFor([&]() { return chapterCount(QStringLiteral("Harbour")) == 1; }, 10000),
+             "the new name is not stored");
+    QCOMPARE(chapterCount(QStringLiteral("第1章")), 0);
+    QVERIFY2(QTest::qWaitFor([&]() { return grabNow(m_writing).copy(tabRect) != tab; }, 10000),
+             "the chapter's tab keeps the old name");
+    shoot(QStringLiteral("renamed.png"));
+
+    // A click into the text ends the edit and keeps what was typed.
+    QVERIFY(openChapterMenu(kTreeSecondChapter));
+    QVERIFY(chooseRename());
+    QVERIFY(type(QStringLiteral("Dawn")));
+    QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
+    QVERIFY2(QTest::qWaitFor([&]() { return chapterCount(QStringLiteral("Dawn")) == 1; }, 10000),
+             "a click elsewhere did not keep the new name");
+    QCOMPARE(chapterCount(QStringLiteral("第2章")), 0);
+}
+
+bool TestProgramWalk::openChapterMenu(const QPoint &row)
+{
+    if (!rightClick(m_writing, px(row.x()), px(row.y())))
+        return false;
+    m_menu = awaitOwn(sized(kChapterMenuSize), 10000);
+    return !m_menu.id.isEmpty();
+}
+
+bool TestProgramWalk::chooseRename()
+{
+    return click(m_menu, kMenuRename.x(), kMenuRename.y()) && gone(m_menu, 5000);
+}
+
+int TestProgramWalk::chapterCount(const QString &name) const
+{
+    return storeValue(QStringLiteral("select count(*) from tb_chapter where name = ?"), {name}).toInt();
 }
 
 void TestProgramWalk::writingLockIsRefusedInTheTutorial()
