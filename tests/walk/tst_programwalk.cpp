@@ -43,6 +43,8 @@ const QPoint kOutlineAdd(1035, 84);
 const QPoint kOutlineSave(1157, 257);
 const QPoint kOutlineClose(1163, 84);
 const QPoint kTreeNewChapter(91, 33);
+const QPoint kWritingClose(1153, 38);
+const QPoint kShelfSecondBook(479, 192);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
@@ -475,9 +477,29 @@ void TestProgramWalk::newOutlineEntryTakesTheKeys()
     QVERIFY(click(m_writing, px(kOutlineClose.x()), px(kOutlineClose.y())));
 }
 
+// F1 exports the open chapter: a name typed without its extension is
+// written as name.txt.
 void TestProgramWalk::exportWritesTheNameWithItsExtension()
 {
-    QSKIP("later");
+    QVERIFY(!m_writing.id.isEmpty());
+    QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
+    QVERIFY(type(QStringLiteral("the ferry left at dawn")));
+    QVERIFY(key(QStringLiteral("F1")));
+    const XWindow chooser = awaitOwn([this](const XWindow &w) { return w.id != m_writing.id; });
+    QVERIFY2(!chooser.id.isEmpty(), "F1 opened no file dialog");
+    QCOMPARE(chooser.name, QStringLiteral("请选择保存的位置"));
+    QVERIFY(!isBlank(steadyPicture(chooser)));
+    shoot(QStringLiteral("export-dialog.png"));
+    const QString typed = QDir(m_exports.path()).filePath(QStringLiteral("night"));
+    QVERIFY(key(QStringLiteral("ctrl+a")));
+    QVERIFY(type(typed));
+    QVERIFY(key(QStringLiteral("Return")));
+    const QString written = typed + QStringLiteral(".txt");
+    QVERIFY2(QTest::qWaitFor([&]() { return QFileInfo::exists(written); }, 10000), "no night.txt written");
+    QVERIFY(!QFileInfo::exists(typed));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("the ferry left at dawn")));
 }
 
 // The menu's 重命名: the name field takes the keys until Escape, Return
@@ -558,7 +580,28 @@ int TestProgramWalk::chapterCount(const QString &name) const
 
 void TestProgramWalk::writingLockIsRefusedInTheTutorial()
 {
-    QSKIP("later");
+    QVERIFY(!m_writing.id.isEmpty());
+    QVERIFY(click(m_writing, px(kWritingClose.x()), px(kWritingClose.y())));
+    QVERIFY2(gone(m_writing), "the writing window stays");
+    // The tutorial notebook, second on the shelf now.
+    QVERIFY(click(m_shelf, px(kShelfSecondBook.x()), px(kShelfSecondBook.y())));
+    const XWindow tutorial = awaitOwn(sized(kWritingSize));
+    QVERIFY2(!tutorial.id.isEmpty(), "the tutorial notebook did not open");
+    QVERIFY(click(tutorial, px(kIntoTheText.x()), px(kIntoTheText.y())));
+
+    // F9 is refused (no lock dialog takes the keys): F10 after it opens the
+    // note list, and the window keeps its size.
+    QVERIFY(key(QStringLiteral("F9")));
+    QVERIFY(key(QStringLiteral("F10")));
+    const XWindow list = awaitOwn(sized(kNoteListSize));
+    QVERIFY2(!list.id.isEmpty(), "the keys after F9 went to a writing-lock dialog");
+    shoot(QStringLiteral("tutorial-lock-refused.png"));
+    const QList<XWindow> shown = visibleWindows(pid());
+    QCOMPARE(shown.size(), 2);
+    for (const XWindow &window : shown)
+        QVERIFY2(window.id == list.id || window.geometry == tutorial.geometry, qPrintable(window.name));
+    QVERIFY(click(list, kNoteListClose.x(), kNoteListClose.y()));
+    QVERIFY(gone(list));
 }
 
 QTEST_MAIN(TestProgramWalk)
