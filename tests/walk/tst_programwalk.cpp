@@ -45,6 +45,9 @@ const QPoint kOutlineClose(1163, 84);
 const QPoint kTreeNewChapter(91, 33);
 const QPoint kWritingClose(1153, 38);
 const QPoint kShelfSecondBook(479, 192);
+const QPoint kSensitiveConfirm(183, 262);
+const QPoint kSensitiveDash(37, 215);
+const QPoint kSensitiveClose(342, 28);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
@@ -142,6 +145,7 @@ private slots:
     void newOutlineEntryTakesTheKeys();
     void exportWritesTheNameWithItsExtension();
     void renameAnotherChapterFromItsMenu();
+    void sensitiveTreatmentReachesTheService();
     void writingLockIsRefusedInTheTutorial();
 
 private:
@@ -159,6 +163,7 @@ private:
     bool openChapterMenu(const QPoint &row);
     bool chooseRename();
     int chapterCount(const QString &name) const;
+    QVariant serviceValue(const QString &sql, const QVariantList &values) const;
 
     QProcess m_windowManager;
     QProcess m_compositor;
@@ -251,6 +256,29 @@ QVariant TestProgramWalk::storeValue(const QString &sql, const QVariantList &val
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(m_root.filePath(QStringLiteral("data/db/wrt.db")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(sql);
+            for (const QVariant &bound : values)
+                query.addBindValue(bound);
+            if (query.exec() && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return value;
+}
+
+// A value the service keeps in its store, read beside it.
+QVariant TestProgramWalk::serviceValue(const QString &sql, const QVariantList &values) const
+{
+    const QString connection = QStringLiteral("walk-service-store");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_serviceData.filePath(QStringLiteral("service.db")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open()) {
             QSqlQuery query(db);
@@ -576,6 +604,40 @@ bool TestProgramWalk::chooseRename()
 int TestProgramWalk::chapterCount(const QString &name) const
 {
     return storeValue(QStringLiteral("select count(*) from tb_chapter where name = ?"), {name}).toInt();
+}
+
+// The check's treatment, "-" between the word's characters, reaches the
+// service's store at once, as a replace-all does, not at the next save.
+void TestProgramWalk::sensitiveTreatmentReachesTheService()
+{
+    QVERIFY(!m_writing.id.isEmpty());
+    QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
+    QVERIFY(type(QStringLiteral("他去赌博了")));
+    const auto serviceHolds = [this](const QString &text) {
+        return serviceValue(QStringLiteral("select count(*) from chapters where content like ?"),
+                            {QStringLiteral("%") + text + QStringLiteral("%")})
+                   .toInt()
+               == 1;
+    };
+    // The typed text is saved and sent by Ctrl+S before the treatment.
+    QVERIFY(key(QStringLiteral("ctrl+s")));
+    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("他去赌博了")); }, 30000),
+             "the typed text did not reach the service");
+
+    QVERIFY(key(QStringLiteral("F7")));
+    const XWindow check = awaitOwn(named(QStringLiteral("敏感词检测")));
+    QVERIFY2(!check.id.isEmpty(), "F7 opened no sensitive-word check");
+    QVERIFY(click(check, kSensitiveConfirm.x(), kSensitiveConfirm.y()));  // 检测
+    QVERIFY(QTest::qWaitFor([&]() { return !isBlank(grabNow(check)); }, 5000));
+    const QImage found = steadyPicture(check);
+    QVERIFY(click(check, kSensitiveDash.x(), kSensitiveDash.y()));
+    QVERIFY(QTest::qWaitFor([&]() { return grabNow(check) != found; }, 5000));  // the choice shows
+    shoot(QStringLiteral("sensitive-treatment.png"));
+    QVERIFY(click(check, kSensitiveConfirm.x(), kSensitiveConfirm.y()));  // 确认
+    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("他去赌-博了")); }, 15000),
+             "the treated text did not reach the service at once");
+    QVERIFY(click(check, kSensitiveClose.x(), kSensitiveClose.y()));
+    QVERIFY2(gone(check), "the check stays after its ×");
 }
 
 void TestProgramWalk::writingLockIsRefusedInTheTutorial()
