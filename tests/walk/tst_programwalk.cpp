@@ -48,6 +48,8 @@ const QPoint kShelfSecondBook(479, 192);
 const QPoint kSensitiveConfirm(183, 262);
 const QPoint kSensitiveDash(37, 215);
 const QPoint kSensitiveClose(342, 28);
+// The status bar's idle time.
+const QRect kIdleClockRect(783, 733, 64, 18);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
@@ -627,6 +629,13 @@ void TestProgramWalk::sensitiveTreatmentReachesTheService()
     QVERIFY(key(QStringLiteral("F7")));
     const XWindow check = awaitOwn(named(QStringLiteral("敏感词检测")));
     QVERIFY2(!check.id.isEmpty(), "F7 opened no sensitive-word check");
+    // The author pauses: the idle clock on the status bar moves on, and the
+    // save that follows the end of typing is behind; the treatment that
+    // follows comes by the mouse alone.
+    const QRect idleClock = kIdleClockRect.translated(-missingShadowMargin(), -missingShadowMargin());
+    const QImage clock = steadyPicture(m_writing).copy(idleClock);
+    QVERIFY2(QTest::qWaitFor([&]() { return grabNow(m_writing).copy(idleClock) != clock; }, 20000),
+             "the idle clock does not move");
     QVERIFY(click(check, kSensitiveConfirm.x(), kSensitiveConfirm.y()));  // 检测
     QVERIFY(QTest::qWaitFor([&]() { return !isBlank(grabNow(check)); }, 5000));
     const QImage found = steadyPicture(check);
