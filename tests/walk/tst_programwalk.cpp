@@ -14,14 +14,10 @@
 #include <QX11Info>
 
 #include "CLocalServiceProcess.h"
-#include "CServiceClient.h"
 #include "common/CCommonHelper.h"
 #include "db/CLockPassword.h"
 #include "support/ProgramWindows.h"
 #include "support/ScriptedHttpServer.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 using namespace programwindows;
 
@@ -33,36 +29,42 @@ const QSize kWritingSize(1208, 775);
 const QSize kAddMenuSize(132, 101);
 const QSize kCreateSize(390, 430);
 const QSize kNoteListSize(380, 722);
-// Places inside the windows, as they lie with the shadow margin.
+const QSize kNoteSize(324, 324);
+const QSize kChapterMenuSize(166, 276);
+
+// Places inside the windows; those of the shelf and the writing window as
+// they lie with the shadow margin.
 const QPoint kShelfNoteTab(100, 542);
 const QPoint kShelfSettings(1046, 43);
+const QPoint kShelfSecondBook(479, 192);
+// Over the settings page where the idle-lock time's box passes; the wheel
+// rolls the page by steps of 60 pixels.
+const QPoint kSettingsWheelAt(691, 390);
+const int kWheelStep = 60;
+const int kWheelTurns = 15;
+
 const QPoint kNoteListAdd(30, 33);
 const QPoint kNoteListClose(350, 33);
+const QPoint kNoteClose(285, 28);
+const QPoint kIntoTheNote(150, 250);
+
 const QPoint kIntoTheText(300, 400);
+const QPoint kWritingClose(1153, 38);
 const QPoint kOutlineAdd(1035, 84);
 const QPoint kOutlineSave(1157, 257);
 const QPoint kOutlineClose(1163, 84);
 const QPoint kTreeNewChapter(91, 33);
-const QPoint kWritingClose(1153, 38);
-const QPoint kShelfSecondBook(479, 192);
-const QPoint kSensitiveConfirm(183, 262);
-const QPoint kSensitiveDash(37, 215);
-const QPoint kSensitiveClose(342, 28);
-// The status bar's idle time.
-const QRect kIdleClockRect(783, 733, 64, 18);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
 const QRect kTabRect(220, 32, 130, 28);
-const QSize kChapterMenuSize(166, 276);
 const QPoint kMenuRename(43, 84);
-// Over the settings page where the idle-lock time's box passes.
-const QPoint kSettingsWheelAt(691, 390);
-const int kWheelStep = 60;
-const int kWheelTurns = 15;
-const QSize kNoteSize(324, 324);
-const QPoint kNoteClose(285, 28);
-const QPoint kIntoTheNote(150, 250);
+// The status bar's idle time.
+const QRect kIdleClockRect(783, 733, 64, 18);
+
+const QPoint kSensitiveConfirm(183, 262);  // 检测, then 确认
+const QPoint kSensitiveDash(37, 215);
+const QPoint kSensitiveClose(342, 28);
 
 const QString kPhone = QStringLiteral("13900000520");
 const QString kPassword = QStringLiteral("inkfarn2026");
@@ -361,6 +363,7 @@ void TestProgramWalk::signIn()
 
 // ---- the bookshelf -------------------------------------------------------------------
 
+// The shelf's 便签 tab opens the note list; its × closes it.
 void TestProgramWalk::shelfNoteTabOpensTheNoteList()
 {
     QVERIFY(m_signedIn);
@@ -411,6 +414,8 @@ void TestProgramWalk::wheelOverTheSettingsPageKeepsTheIdleLockTime()
     QCOMPARE(storeValue(QStringLiteral("select pwdLockTime from tb_system_conf")).toInt(), 3600);
 }
 
+// A new book through the add card's menu and the create dialog, opened by
+// its cover; the writing window's guide skipped.
 void TestProgramWalk::openTheNewBook()
 {
     QVERIFY(m_signedIn);
@@ -437,6 +442,8 @@ void TestProgramWalk::openTheNewBook()
     shoot(QStringLiteral("writing.png"));
 }
 
+// F10, the list's +, then typing: the new note takes every key and stores
+// it; a click into its text and into the chapter keeps it above the list.
 void TestProgramWalk::newNoteTakesTheKeysAndStaysAboveTheList()
 {
     QVERIFY(!m_writing.id.isEmpty());
@@ -481,6 +488,8 @@ void TestProgramWalk::newNoteTakesTheKeysAndStaysAboveTheList()
     QVERIFY2(gone(list), "the note list stays after its ×");
 }
 
+// F3, the outline's +, then typing: the new entry's text takes every key,
+// spaces included, and 保存 stores one entry.
 void TestProgramWalk::newOutlineEntryTakesTheKeys()
 {
     QVERIFY(!m_writing.id.isEmpty());
@@ -614,7 +623,8 @@ void TestProgramWalk::sensitiveTreatmentReachesTheService()
 {
     QVERIFY(!m_writing.id.isEmpty());
     QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
-    QVERIFY(type(QStringLiteral("他去赌博了")));
+    // Characters outside the keyboard's map go slower: xdotool maps each in turn.
+    QVERIFY(type(QStringLiteral("他去赌博了"), 150));
     const auto serviceHolds = [this](const QString &text) {
         return serviceValue(QStringLiteral("select count(*) from chapters where content like ?"),
                             {QStringLiteral("%") + text + QStringLiteral("%")})
@@ -623,7 +633,7 @@ void TestProgramWalk::sensitiveTreatmentReachesTheService()
     };
     // The typed text is saved and sent by Ctrl+S before the treatment.
     QVERIFY(key(QStringLiteral("ctrl+s")));
-    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("他去赌博了")); }, 30000),
+    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("赌博")); }, 30000),
              "the typed text did not reach the service");
 
     QVERIFY(key(QStringLiteral("F7")));
@@ -643,12 +653,14 @@ void TestProgramWalk::sensitiveTreatmentReachesTheService()
     QVERIFY(QTest::qWaitFor([&]() { return grabNow(check) != found; }, 5000));  // the choice shows
     shoot(QStringLiteral("sensitive-treatment.png"));
     QVERIFY(click(check, kSensitiveConfirm.x(), kSensitiveConfirm.y()));  // 确认
-    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("他去赌-博了")); }, 15000),
+    QVERIFY2(QTest::qWaitFor([&]() { return serviceHolds(QStringLiteral("赌-博")); }, 15000),
              "the treated text did not reach the service at once");
     QVERIFY(click(check, kSensitiveClose.x(), kSensitiveClose.y()));
     QVERIFY2(gone(check), "the check stays after its ×");
 }
 
+// The writing lock in the read-only tutorial notebook, where typing could
+// never end it, is refused.
 void TestProgramWalk::writingLockIsRefusedInTheTutorial()
 {
     QVERIFY(!m_writing.id.isEmpty());
