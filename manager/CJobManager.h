@@ -180,52 +180,95 @@ public:
     void author_info(TC_Author_Info &request, TS_Author_Info &reply);
     void author_updateAuthor(TC_Author_Update &request, TS_Author_Update &reply);
     void author_uploadimg(TC_Author_UploadImg &request, T_Author_uoloadImg &reply);
-    int author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply);
+    [[nodiscard]] int author_bannerList(TC_Author_BannerList &request, TS_Author_BannerList &reply);
     // Asks the service for the forum red-dot state (job type 7).
     void author_htmlRed(T_Http_Custom &custom);
 
     // ---- store forwarders ---------------------------------------------------
     [[nodiscard]] bool updateCreationConf(const T_CreationConf &conf, int uid);
-    bool updateSystemConf(const T_SystemConf &conf, int uid);
-    bool updateWriteLock(const T_LockConf &lock, int uid);
-    bool books_setLastEditChapter(int localBookId, int localChapterId);
-    bool updateBookMoney(int localBookId, double money);
-    bool getChapterContent(T_Chapter *chapter);
-    bool getChapterList(T_Book *book);
-    bool getChapterBlades(int localChapterId, QList<T_ContentBlade *> &list);
+    [[nodiscard]] bool updateSystemConf(const T_SystemConf &conf, int uid);
+    [[nodiscard]] bool updateWriteLock(const T_LockConf &lock, int uid);
+    [[nodiscard]] bool books_setLastEditChapter(int localBookId, int localChapterId);
+    [[nodiscard]] bool updateBookMoney(int localBookId, double money);
+    [[nodiscard]] bool getChapterContent(T_Chapter *chapter);
+    [[nodiscard]] bool getChapterList(T_Book *book);
+    [[nodiscard]] bool getChapterBlades(int localChapterId, QList<T_ContentBlade *> &list);
     void setBookToTop(T_Book *book, bool toTop);
 
     // ---- book, volume, chapter and note forwarders ---------------------------
-    bool books_add(TC_Books_AddBook &request);
-    bool books_edit(TC_Books_Edit &request);
-    bool books_delete(TC_Books_Delete &request);
-    bool books_restore(TC_Books_Delete &request);
-    bool books_delete_hard(TC_Books_Delete_Hard &request);
-    bool books_delete_local(T_Book *book);
+    [[nodiscard]] bool books_add(TC_Books_AddBook &request);
+    [[nodiscard]] bool books_edit(TC_Books_Edit &request);
+    [[nodiscard]] bool books_delete(TC_Books_Delete &request);
+    [[nodiscard]] bool books_restore(TC_Books_Delete &request);
+    [[nodiscard]] bool books_delete_hard(TC_Books_Delete_Hard &request);
+    [[nodiscard]] bool books_delete_local(T_Book *book);
     // The window chose the file; the result tells the author how it went.
-    T_BookExportResult books_export(T_Book *book, const QString &path);
+    [[nodiscard]] T_BookExportResult books_export(T_Book *book, const QString &path);
     // The request's book_name holds the path of the text file.
-    bool books_import(TC_Books_AddBook &request);
-    bool chapter_create(TC_Chapter_Create &request);
-    bool chapter_edit_name(TC_Chapter_Edit_Name &request);
-    bool chapter_edit_content(TC_Chapter_Edit_Content &request);
-    bool chapter_del(TC_Chapter_Del &request);
-    bool chapter_recycle(TC_Chapter_Recycle &request);
+    [[nodiscard]] bool books_import(TC_Books_AddBook &request);
+    [[nodiscard]] bool chapter_create(TC_Chapter_Create &request);
+    [[nodiscard]] bool chapter_edit_name(TC_Chapter_Edit_Name &request);
+    [[nodiscard]] bool chapter_edit_content(TC_Chapter_Edit_Content &request);
+    [[nodiscard]] bool chapter_del(TC_Chapter_Del &request);
+    [[nodiscard]] bool chapter_recycle(TC_Chapter_Recycle &request);
     // orders: the target volume's order numbers as the tree shows them after
     // the move (local chapter id to order number); empty: worked out from
     // the book.
-    bool chapter_move(TC_Chapter_Move &request, QMap<int, int> orders = {});
-    bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
-    bool volume_add(TC_Volume_Add &request);
-    bool volume_edit(TC_Volume_Edit &request);
-    bool volume_del_restore(TC_Volume_Delete &request);
-    bool volume_move(TC_Volume_Move &request, QMap<int, int> orders);
-    bool memoAdd(TC_Memo_Add &request);
-    bool memoDel(TC_Memo_Del &request);
-    bool memoDetail(TC_Memo_Detail &request);
-    bool memoEditColor(TC_Memo_Edit &request);
-    bool memoEditContent(TC_Memo_Edit &request);
-    bool memoEditHold(TC_Memo_Edit &request);
+    [[nodiscard]] bool chapter_move(TC_Chapter_Move &request, QMap<int, int> orders = {});
+    [[nodiscard]] bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
+    [[nodiscard]] bool volume_add(TC_Volume_Add &request);
+    [[nodiscard]] bool volume_edit(TC_Volume_Edit &request);
+    [[nodiscard]] bool volume_del_restore(TC_Volume_Delete &request);
+    [[nodiscard]] bool volume_move(TC_Volume_Move &request, QMap<int, int> orders);
+    [[nodiscard]] bool memoAdd(TC_Memo_Add &request);
+    [[nodiscard]] bool memoDel(TC_Memo_Del &request);
+    [[nodiscard]] bool memoDetail(TC_Memo_Detail &request);
+    [[nodiscard]] bool memoEditColor(TC_Memo_Edit &request);
+    [[nodiscard]] bool memoEditContent(TC_Memo_Edit &request);
+    [[nodiscard]] bool memoEditHold(TC_Memo_Edit &request);
+
+    // ---- operations the windows call -----------------------------------------
+    // (CJobManagerOperations.cpp) A window names what changes by local ids;
+    // the request and its job tag are built here. False: refused, nothing
+    // stored; the window tells the author.
+    [[nodiscard]] bool editBook(int localBookId, const QString &name, const QString &intro,
+                                int channel, int cateId, int cateFid, const QString &cover);
+    [[nodiscard]] bool recycleBook(int localBookId);
+    [[nodiscard]] bool restoreBook(int localBookId);
+    [[nodiscard]] bool deleteBookForGood(int localBookId);
+    // The import runs on its own thread and tells the author how it went.
+    [[nodiscard]] bool importBook(const QString &path);
+    // localChapterId: the new chapter's local id (may stay 0 on success
+    // when the store gave none).
+    [[nodiscard]] bool createChapter(int localBookId, int localVolumeId, int orderNum,
+                                     const QString &name, int &localChapterId);
+    [[nodiscard]] bool renameChapter(int localBookId, int localChapterId, const QString &name);
+    [[nodiscard]] bool recycleChapter(int localBookId, int localVolumeId, int localChapterId);
+    [[nodiscard]] bool restoreChapter(int localBookId, int localVolumeId, int localChapterId);
+    // Removes a recycled chapter for good.
+    [[nodiscard]] bool deleteChapter(int localBookId, int localChapterId);
+    // direction: 0 within a volume, 1 to an earlier volume, 2 to a later one;
+    // orders as for chapter_move.
+    [[nodiscard]] bool moveChapter(int localBookId, int localChapterId, int localReferenceId,
+                                   int localFromVolumeId, int localToVolumeId, int direction,
+                                   const QMap<int, int> &orders);
+    [[nodiscard]] bool deleteVolume(int localBookId, int localVolumeId);
+    [[nodiscard]] bool restoreVolume(int localBookId, int localVolumeId);
+    [[nodiscard]] bool renameVolume(int localBookId, int localVolumeId, const QString &name);
+    // orders: local volume id to its new order number.
+    [[nodiscard]] bool moveVolume(int localBookId, int localFromVolumeId, int localToVolumeId,
+                                  const QMap<int, int> &orders);
+    // localMemoId: the new note's local id.
+    [[nodiscard]] bool addMemo(const QString &text, const QString &color, int &localMemoId);
+    // fromSync: the service removed the note; nothing is sent back.
+    [[nodiscard]] bool deleteMemo(int localMemoId, bool fromSync);
+    // The note's text, colour, pin and place as the shared note holds them;
+    // send false: stored and queued, the queue sends it later.
+    [[nodiscard]] bool storeMemoText(int localMemoId, bool send);
+    [[nodiscard]] bool recolourMemo(int localMemoId, const QString &color);
+    [[nodiscard]] bool pinMemo(int localMemoId, int localBookId, int localChapterId, float x,
+                               float y);
+    [[nodiscard]] bool unpinMemo(int localMemoId);
 
     // ---- system forwarders --------------------------------------------------
     void sensitive_edit(TC_Sensitive_Edit &request);

@@ -13,6 +13,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   manager/CJobManager.h manager/CJobManager.cpp
   manager/CJobManagerQueue.cpp manager/CJobManagerFacade.cpp
+  manager/CJobManagerOperations.cpp
   manager/CUserJobManager.h manager/CUserJobManager.cpp
   manager/CSystemManager.h manager/CSystemManager.cpp
   manager/CSystemManagerNames.cpp

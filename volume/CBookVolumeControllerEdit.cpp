@@ -3,12 +3,9 @@
 #include "volume/CBookVolumeController.h"
 
 #include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
-#include "records/ChapterRecords.h"
-#include "records/VolumeRecords.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
@@ -20,15 +17,6 @@
 
 #include <QDebug>
 #include <QTimer>
-
-namespace {
-
-int now()
-{
-    return int(CCommonHelper::currentServerTime());
-}
-
-} // namespace
 
 // A refusal is told through volumeRefused.
 T_Volume *CBookVolumeController::createVolume(T_Book *book, bool syn)
@@ -53,15 +41,8 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
 {
     if (!m_volumeModel || !book)
         return;
-    int volumeId = -1;
-    if (localVolumeId != -1) {
-        const T_Volume *volume = book->getVolume(localVolumeId);
-        volumeId = volume ? volume->volumeId : -1;
-    } else {
+    if (localVolumeId == -1)
         localVolumeId = m_volumeModel->getSelectedVolume().localId;
-        const T_Volume *volume = book->getVolume(localVolumeId);
-        volumeId = volume ? volume->volumeId : -1;
-    }
     int maxOrder = 0;
     for (const QList<T_Chapter *> *list : {&book->chapterList, &book->recycleChapterList}) {
         for (const T_Chapter *chapter : *list)
@@ -74,17 +55,15 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
             last = chapter;
     }
     const QString name = CCommonHelper::nextChapterName(last ? last->name : QString()).trimmed();
-    // The constructor stamps the time plus the order number.
-    TC_Chapter_Create request(book->localId, book->bookId, localVolumeId, volumeId, now(),
-                              orderNum, name);
-    if (!m_jobs->chapter_create(request)) {
+    int localChapterId = 0;
+    if (!m_jobs->createChapter(book->localId, localVolumeId, orderNum, name, localChapterId)) {
         refuseChange();
         return;
     }
 
     CBookChapterModel *model = m_volumeModel->findChapterModel(localVolumeId);
-    T_Chapter *chapter = book->getChapter(request.custom.localChapterId);
-    if (!model || !chapter || request.custom.localChapterId < 1)
+    T_Chapter *chapter = book->getChapter(localChapterId);
+    if (!model || !chapter || localChapterId < 1)
         return;
     model->addItem(CBookChapterItem(*chapter, localVolumeId));
     const int row = model->count() - 1;
@@ -121,13 +100,7 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
     if (!model || !m_book)
         return;
     model->setChapterName(row, name);
-    TC_Chapter_Edit_Name request;
-    request.custom.localBookId = m_book->localId;
-    request.custom.localChapterId = localChapterId;
-    request.custom.jobType = JobType::ChapterRename;
-    request.chapter_name = name;
-    request.update_time = now();
-    if (!m_jobs->chapter_edit_name(request))
+    if (!m_jobs->renameChapter(m_book->localId, localChapterId, name))
         refuseChange();
 }
 
@@ -158,9 +131,7 @@ void CBookVolumeController::deleteVolume()
         return;
     if (m_chapter && m_chapter->localVolumeId == volume->localId)
         saveEditorText();
-    TC_Volume_Delete request(m_book->localId, m_book->bookId, volume->localId, volume->volumeId, 0,
-                             now());
-    if (!m_jobs->volume_del_restore(request)) {
+    if (!m_jobs->deleteVolume(m_book->localId, volume->localId)) {
         refuseChange();
         return;
     }
@@ -204,9 +175,7 @@ void CBookVolumeController::deleteChapter()
     if (wasCurrent)
         saveEditorText();
     const T_Chapter deleted = *chapter;
-    TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 0,
-                               now());
-    if (!m_jobs->chapter_recycle(request)) {
+    if (!m_jobs->recycleChapter(chapter->localBookId, chapter->localVolumeId, chapter->localId)) {
         refuseChange();
         return;
     }
@@ -232,9 +201,7 @@ void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
 {
     if (!book || !chapter || !m_volumeModel || !m_book || book->localId != m_book->localId)
         return;
-    TC_Chapter_Recycle request(chapter->localBookId, chapter->localVolumeId, chapter->localId, 1,
-                               now());
-    if (!m_jobs->chapter_recycle(request)) {
+    if (!m_jobs->restoreChapter(chapter->localBookId, chapter->localVolumeId, chapter->localId)) {
         refuseChange();
         return;
     }
@@ -242,9 +209,7 @@ void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
     if (!volume)
         return;
     if (volume->status == 0) {
-        TC_Volume_Delete restore(m_book->localId, m_book->bookId, volume->localId, volume->volumeId,
-                                 1, now());
-        if (!m_jobs->volume_del_restore(restore)) {
+        if (!m_jobs->restoreVolume(m_book->localId, volume->localId)) {
             refuseChange();
             return;
         }
@@ -296,9 +261,8 @@ void CBookVolumeController::moveChapterInVolume(int from, int localVolumeId, int
     // changed no number.
     if (!m_book || from == to || sourceFrom < 0 || sourceTarget < 0 || sourceFrom == sourceTarget)
         return;
-    TC_Chapter_Move request(m_book->localId, movedId, referenceId, localVolumeId, localVolumeId, now());
-    request.direction = 0;
-    const bool moved = m_jobs->chapter_move(request, getChapterOrderMap(localVolumeId));
+    const bool moved = m_jobs->moveChapter(m_book->localId, movedId, referenceId, localVolumeId,
+                                           localVolumeId, 0, getChapterOrderMap(localVolumeId));
     if (!moved)
         refuseChange();
 }
@@ -349,10 +313,9 @@ void CBookVolumeController::moveChapterBetweenVolumes(int from, int localFromVol
     moved.localVolumeId = localToVolumeId;
     toModel->insertItem(moved, insertRow, bottom);
 
-    TC_Chapter_Move request(m_book->localId, moved.chapter.localId, referenceId, localFromVolumeId,
-                            localToVolumeId, now());
-    request.direction = direction;
-    const bool stored = m_jobs->chapter_move(request, getChapterOrderMap(localToVolumeId));
+    const bool stored =
+        m_jobs->moveChapter(m_book->localId, moved.chapter.localId, referenceId, localFromVolumeId,
+                            localToVolumeId, direction, getChapterOrderMap(localToVolumeId));
     if (!stored)
         refuseChange();
 }

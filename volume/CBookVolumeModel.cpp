@@ -1,9 +1,6 @@
 #include "volume/CBookVolumeModel.h"
 
-#include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
-#include "records/VolumeRecords.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "volume/CBookChapterModel.h"
@@ -121,15 +118,8 @@ void CBookVolumeModel::renameVolume(int row, const QString &name)
 
 bool CBookVolumeModel::queueRename(const T_Volume &volume)
 {
-    TC_Volume_Edit request;
-    request.custom.localBookId = m_book ? m_book->localId : volume.localBookId;
-    request.custom.bookId = m_book ? m_book->bookId : volume.bookId;
-    request.custom.localVolumeId = volume.localId;
-    request.custom.volumeId = volume.volumeId;
-    request.custom.jobType = JobType::VolumeRename;
-    request.volume_name = volume.volumeName;
-    request.update_time = int(CCommonHelper::currentServerTime());
-    return m_jobs->volume_edit(request);
+    return m_jobs->renameVolume(m_book ? m_book->localId : volume.localBookId, volume.localId,
+                                volume.volumeName);
 }
 
 void CBookVolumeModel::tellRefused()
@@ -162,18 +152,9 @@ void CBookVolumeModel::moveItem(int from, int to, int /*count*/)
 
 void CBookVolumeModel::queueMove(int fromLocalId, int toLocalId, const QMap<int, int> &orders)
 {
-    TC_Volume_Move request;
-    request.custom.localBookId = m_book->localId;
-    request.custom.bookId = m_book->bookId;
-    request.custom.jobType = JobType::VolumeMove;
-    request.localFromVolumeId = fromLocalId;
-    request.fromVolumeId = -1;
-    request.localToVolumeId = toLocalId;
-    request.toVolumeId = -1;
-    request.update_time = int(CCommonHelper::currentServerTime());
     // The tree shows the new order for this run; the store and the service
     // keep the old one, which the next opening of the book shows.
-    if (!m_jobs->volume_move(request, orders))
+    if (!m_jobs->moveVolume(m_book->localId, fromLocalId, toLocalId, orders))
         tellRefused();
 }
 

@@ -132,7 +132,11 @@ void BM_ImportNovel(benchmark::State &state)
         tick.start();
         TC_Books_AddBook request;
         request.book_name = g_novelPath;
-        CJobManager::getInstance()->books_import(request);
+        if (!CJobManager::getInstance()->books_import(request)) {
+            QObject::disconnect(done);
+            state.SkipWithError("the import was refused");
+            break;
+        }
         loop.exec();
 
         state.PauseTiming();

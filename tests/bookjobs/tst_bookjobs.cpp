@@ -110,6 +110,8 @@ private slots:
     void bookRecycleRestoreAndHardDelete();
     void everyAnswerAdvancesTheBooksSyncProgress();
     void bookInfoParentCategory();
+    void windowOperationsSendTheirOwnJob_data();
+    void windowOperationsSendTheirOwnJob();
 
 private:
     T_Book *makeBook(int bookId, const QList<int> &volumeIds, int chaptersPerVolume);
@@ -1559,6 +1561,116 @@ void TestBookJobs::savesNameTheVersionTheyWereBasedOn()
     QCOMPARE(parameter(m_server.requests().first(), QStringLiteral("base_version")),
              QString::number(pendingText ? 3 : 5));
     QTRY_COMPARE_WITH_TIMEOUT(store->chapterServiceVersion(chapter->localId), 9, kWaitMs);
+}
+
+// The operations the windows call build their requests themselves: each
+// change leaves under its own job type, to its own address, for the ids
+// the window named. A prepared change (into a recycle bin) goes first.
+void TestBookJobs::windowOperationsSendTheirOwnJob_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("jobType");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("create chapter") << "createChapter" << JobType::ChapterCreate
+                                    << QByteArray("/newchapter/createChapter");
+    QTest::newRow("rename chapter") << "renameChapter" << JobType::ChapterRename
+                                    << QByteArray("/chapter/newEditChapter");
+    QTest::newRow("recycle chapter") << "recycleChapter" << JobType::ChapterRecycle
+                                     << QByteArray("/chapter/recycle");
+    QTest::newRow("restore chapter") << "restoreChapter" << JobType::ChapterRecycle
+                                     << QByteArray("/chapter/recycle");
+    QTest::newRow("delete chapter") << "deleteChapter" << JobType::ChapterDelete
+                                    << QByteArray("/chapter/delChapter");
+    QTest::newRow("move chapter") << "moveChapter" << JobType::ChapterMove
+                                  << QByteArray("/newchapter/move");
+    QTest::newRow("rename volume") << "renameVolume" << JobType::VolumeRename
+                                   << QByteArray("/volume/editVolume");
+    QTest::newRow("delete volume") << "deleteVolume" << JobType::VolumeDeleteRestore
+                                   << QByteArray("/volume/delVolume");
+    QTest::newRow("restore volume") << "restoreVolume" << JobType::VolumeDeleteRestore
+                                    << QByteArray("/volume/delVolume");
+    QTest::newRow("move volume") << "moveVolume" << JobType::VolumeMove
+                                 << QByteArray("/volume/move");
+    QTest::newRow("edit book") << "editBook" << JobType::BookEdit << QByteArray("/books/editBook");
+    QTest::newRow("recycle book") << "recycleBook" << JobType::BookDelete
+                                  << QByteArray("/books/deleteBook");
+    QTest::newRow("restore book") << "restoreBook" << JobType::BookRestore
+                                  << QByteArray("/books/deleteBook");
+    QTest::newRow("delete book for good") << "deleteBookForGood" << JobType::BookDeleteHard
+                                          << QByteArray("/books/recycleBook");
+}
+
+void TestBookJobs::windowOperationsSendTheirOwnJob()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, jobType);
+    QFETCH(QByteArray, path);
+    T_Book *book = makeBook(11, {21, 22}, 2);
+    QVERIFY(book);
+    const int bookId = book->localId;
+    const int volume = book->volumeList.at(0)->localId;
+    const int otherVolume = book->volumeList.at(1)->localId;
+    const int chapter = book->chapterList.at(0)->localId;
+    const int otherChapter = book->chapterList.at(1)->localId;
+
+    bool prepared = true;
+    if (operation == QLatin1String("restoreChapter") || operation == QLatin1String("deleteChapter"))
+        prepared = m_jobs->recycleChapter(bookId, volume, chapter);
+    else if (operation == QLatin1String("restoreVolume"))
+        prepared = m_jobs->deleteVolume(bookId, volume);
+    else if (operation == QLatin1String("restoreBook") || operation == QLatin1String("deleteBookForGood"))
+        prepared = m_jobs->recycleBook(bookId);
+    QVERIFY(prepared);
+    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));
+    m_server.clearRequests();
+
+    int chapterId = 0;
+    const QString name = QStringLiteral("新的名字");
+    bool done = false;
+    if (operation == QLatin1String("createChapter"))
+        done = m_jobs->createChapter(bookId, volume, 9, name, chapterId);
+    else if (operation == QLatin1String("renameChapter"))
+        done = m_jobs->renameChapter(bookId, chapter, name);
+    else if (operation == QLatin1String("recycleChapter"))
+        done = m_jobs->recycleChapter(bookId, volume, chapter);
+    else if (operation == QLatin1String("restoreChapter"))
+        done = m_jobs->restoreChapter(bookId, volume, chapter);
+    else if (operation == QLatin1String("deleteChapter"))
+        done = m_jobs->deleteChapter(bookId, chapter);
+    else if (operation == QLatin1String("moveChapter"))
+        done = m_jobs->moveChapter(bookId, chapter, otherChapter, volume, volume, 0, {});
+    else if (operation == QLatin1String("renameVolume"))
+        done = m_jobs->renameVolume(bookId, volume, name);
+    else if (operation == QLatin1String("deleteVolume"))
+        done = m_jobs->deleteVolume(bookId, volume);
+    else if (operation == QLatin1String("restoreVolume"))
+        done = m_jobs->restoreVolume(bookId, volume);
+    else if (operation == QLatin1String("moveVolume"))
+        done = m_jobs->moveVolume(bookId, volume, otherVolume, {{volume, 2}, {otherVolume, 1}});
+    else if (operation == QLatin1String("editBook"))
+        done = m_jobs->editBook(bookId, name, QStringLiteral("简介"), 1, 0, 0, QString());
+    else if (operation == QLatin1String("recycleBook"))
+        done = m_jobs->recycleBook(bookId);
+    else if (operation == QLatin1String("restoreBook"))
+        done = m_jobs->restoreBook(bookId);
+    else if (operation == QLatin1String("deleteBookForGood"))
+        done = m_jobs->deleteBookForGood(bookId);
+    else
+        QFAIL("no such operation");
+    QVERIFY(done);
+    if (operation == QLatin1String("createChapter"))
+        QVERIFY(chapterId >= 1);
+
+    QVERIFY(m_server.waitForRequests(1, kWaitMs));
+    const RecordedRequest sent = m_server.lastRequest();
+    QVERIFY2(sent.path.endsWith(path), sent.path.constData());
+    T_Http_Custom tag;
+    tag.setUserData(QString::fromLatin1(sent.header("userdata")));
+    QCOMPARE(tag.jobType, jobType);
+    QCOMPARE(tag.localBookId, bookId);
+    QCOMPARE(tag.bookId, 11);
+    if (operation.contains(QLatin1String("Chapter")) && operation != QLatin1String("moveChapter"))
+        QCOMPARE(tag.localChapterId, operation == QLatin1String("createChapter") ? chapterId : chapter);
 }
 
 QTEST_MAIN(TestBookJobs)

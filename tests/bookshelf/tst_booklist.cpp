@@ -179,12 +179,9 @@ private slots:
         bin.reload();
         QCOMPARE(bin.rowCount(), 2);
         // Without a job manager operation the restore is refused: the row stays.
-        TC_Books_Delete request;
-        request.custom.localBookId = 0;
-        QVERIFY(!bin.restoreBook(0, request));
+        QVERIFY(!bin.restoreBook(0, 0));
         QCOMPARE(bin.rowCount(), 2);
-        TC_Books_Delete_Hard hard;
-        QVERIFY(!bin.deleteBook(1, hard));
+        QVERIFY(!bin.deleteBook(1, 0));
         QCOMPARE(bin.rowCount(), 2);
     }
 

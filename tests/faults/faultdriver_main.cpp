@@ -148,7 +148,8 @@ public:
         CJobState::instance()->setSignInState(CJobState::SignedIn);
         CBookJobManager::getInstance()->loadBookList();
         for (T_Book *book : CPublicManager::getInstance()->bookList()) {
-            jobs->getChapterList(book);
+            if (!jobs->getChapterList(book))
+                return false;
             CInkfarnDb::getInstance()->getVolumeList(book);
         }
         return true;

@@ -177,7 +177,7 @@ void TestMemoWindows::cleanup()
         request.custom.localMemoId = memo->localId;
         request.custom.memoId = memo->memoId;
         request.custom.syn = 1;
-        CJobManager::getInstance()->memoDel(request);
+        QVERIFY(CJobManager::getInstance()->memoDel(request));
     }
     QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
     MemoListWidget::setDragRunner(nullptr);

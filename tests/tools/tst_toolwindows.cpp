@@ -733,7 +733,7 @@ void TestToolWindows::writingLockLimits()
         QCOMPARE(lastTip(), byTime ? QStringLiteral("锁定时间最小10分钟，最大24小时")
                                    : QStringLiteral("锁定字数最少1000字，最多20万字"));
     }
-    CJobManager::getInstance()->updateWriteLock(T_LockConf(), uid);
+    QVERIFY(CJobManager::getInstance()->updateWriteLock(T_LockConf(), uid));
 }
 
 void TestToolWindows::writingLockModeSwitch()

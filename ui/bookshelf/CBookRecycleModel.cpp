@@ -63,14 +63,14 @@ bool CBookRecycleModel::removeAfter(int row, bool done, const QModelIndex &paren
     return true;
 }
 
-bool CBookRecycleModel::restoreBook(int row, TC_Books_Delete &request, const QModelIndex &parent)
+bool CBookRecycleModel::restoreBook(int row, int localBookId, const QModelIndex &parent)
 {
-    return removeAfter(row, m_jobManager->books_restore(request), parent);
+    return removeAfter(row, m_jobManager->restoreBook(localBookId), parent);
 }
 
-bool CBookRecycleModel::deleteBook(int row, TC_Books_Delete_Hard &request, const QModelIndex &parent)
+bool CBookRecycleModel::deleteBook(int row, int localBookId, const QModelIndex &parent)
 {
-    return removeAfter(row, m_jobManager->books_delete_hard(request), parent);
+    return removeAfter(row, m_jobManager->deleteBookForGood(localBookId), parent);
 }
 
 void CBookRecycleModel::reload()

@@ -7,8 +7,6 @@
 
 class CJobManager;
 class CPublicManager;
-struct TC_Books_Delete;
-struct TC_Books_Delete_Hard;
 
 // One row of the book recycle bin.
 struct BookRecycleItem
@@ -41,8 +39,8 @@ public:
 
     // Each asks the job manager first and removes the row only when it
     // agreed; a refusal leaves the row where it is and returns false.
-    bool restoreBook(int row, TC_Books_Delete &request, const QModelIndex &parent = QModelIndex());
-    bool deleteBook(int row, TC_Books_Delete_Hard &request, const QModelIndex &parent = QModelIndex());
+    bool restoreBook(int row, int localBookId, const QModelIndex &parent = QModelIndex());
+    bool deleteBook(int row, int localBookId, const QModelIndex &parent = QModelIndex());
     // Reads the recycled list again.
     void reload();
 

@@ -1,10 +1,8 @@
 #include "ui/bookshelf/Dialog_BookInfo.h"
 #include "ui_Dialog_BookInfo.h"
 
-#include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CDesignScale.h"
-#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
@@ -346,17 +344,9 @@ void Dialog_BookInfo::save()
         reject();
         return;
     }
-    TC_Books_Edit request;
-    request.custom.localBookId = m_localBookId;
-    request.custom.jobType = JobType::BookEdit;
-    request.book_name = name;
-    request.intro = intro;
-    request.channel_type = channel;
-    request.cate_id = cateId;
-    request.cate_fid = cateFid;
-    request.cover = coverChanged ? m_coverPath : QString();
-    request.update_time = int(CCommonHelper::currentServerTime());
-    const bool ok = CJobManager::getInstance()->books_edit(request);
+    const bool ok = CJobManager::getInstance()->editBook(
+        m_localBookId, name, intro, channel, cateId, cateFid,
+        coverChanged ? m_coverPath : QString());
     qDebug() << "book edit" << m_localBookId << channel << cateId << name << intro << m_coverPath << ok;
     if (ok)
         accept();

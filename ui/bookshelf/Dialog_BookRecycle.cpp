@@ -1,10 +1,7 @@
 #include "ui/bookshelf/Dialog_BookRecycle.h"
 #include "ui_Dialog_BookRecycle.h"
 
-#include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "manager/CPublicManager.h"
-#include "records/BookRecords.h"
 #include "ui/bookshelf/BookDialogFrame.h"
 #include "ui/bookshelf/CBookRecycleDelegate.h"
 #include "ui/bookshelf/CBookRecycleModel.h"
@@ -64,11 +61,7 @@ void Dialog_BookRecycle::onRestore(int index, int localBookId, const QString &bo
     if (!self)
         return;
     if (answer == 0) {
-        TC_Books_Delete request;
-        request.custom.localBookId = localBookId;
-        request.custom.jobType = JobType::BookRestore;
-        request.update_time = int(CCommonHelper::currentServerTime());
-        if (!m_model->restoreBook(index, request))
+        if (!m_model->restoreBook(index, localBookId))
             CUiServices::toasts().showInfoTip(tr("Failed to restore book"), 1000);
     }
     showPage();
@@ -82,11 +75,7 @@ void Dialog_BookRecycle::onDelete(int index, int localBookId, const QString &boo
     if (!self)
         return;
     if (answer == 0) {
-        TC_Books_Delete_Hard request;
-        request.custom.localBookId = localBookId;
-        request.custom.jobType = JobType::BookDeleteHard;
-        request.update_time = int(CCommonHelper::currentServerTime());
-        if (!m_model->deleteBook(index, request))
+        if (!m_model->deleteBook(index, localBookId))
             CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
     }
     showPage();

@@ -5,7 +5,6 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
@@ -253,16 +252,12 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
     book = m_publicManager->getBookByLocalId(localBookId);  // may have gone meanwhile
     if (!book)
         return;
-    TC_Books_Delete request;
-    request.custom.localBookId = localBookId;
-    request.custom.jobType = JobType::BookDelete;
-    request.update_time = serverNow();
     if (tutorial) {
         const bool ok = m_jobManager->books_delete_local(book);
         qDebug() << "delete tutorial book:" << ok;
         return;
     }
-    if (!m_jobManager->books_delete(request))
+    if (!m_jobManager->recycleBook(localBookId))
         CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
 }
 
@@ -283,14 +278,9 @@ void Widget_BookShelfList::onImport()
                                                        QStringLiteral("."), QStringLiteral("*.txt"));
     if (!self || path.isEmpty())
         return;
-    TC_Books_AddBook request;
-    request.book_name = path;
-    request.custom.jobType = JobType::BookImport;
-    request.create_time = serverNow();
-    request.update_time = request.create_time;
     // The import runs on its own thread and reports to the author itself;
     // false only for an empty path, excluded above.
-    (void)m_jobManager->books_import(request);
+    (void)m_jobManager->importBook(path);
 }
 
 T_Book *Widget_BookShelfList::createBook(const QString &title)

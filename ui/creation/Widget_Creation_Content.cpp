@@ -539,7 +539,6 @@ void Widget_Creation_Content::countGrowth(int delta)
             if (m_state->scoreWords >= kWordsPerPoint) {
                 qInfo() << "addScore";
                 TC_Im_Score score;
-                score.custom.jobType = JobType::UserPoints;
                 score.score = 1;
                 CUserJobManager::getInstance()->author_addScore(score);
                 m_state->scoreWords -= kWordsPerPoint;
@@ -644,7 +643,6 @@ void Widget_Creation_Content::onCreationTimer()
     if (m_tickCount % 2 == 0 && m_game->roomStatus() == kPlayingRoom
         && m_game->m_writeNum > m_game->m_reportedWriteNum) {
         TC_Im_UpdateWordNum report;
-        report.custom.jobType = JobType::GameWordCount;
         report.word_num = m_game->m_writeNum;
         m_game->spellingBee_updateWordNum(report);
         m_game->m_reportedWriteNum = m_game->m_writeNum;

@@ -3,10 +3,8 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "common/TextRules.h"
-#include "common/JobType.h"
 #include "db/DbBookRecords.h"
 #include "manager/CJobManager.h"
-#include "records/ChapterRecords.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CWindowPlacement.h"
@@ -272,13 +270,8 @@ bool Widget_RecycleBin::confirm(const QString &title, const QString &text)
 bool Widget_RecycleBin::deleteChapter(T_Chapter *chapter)
 {
     const int localId = chapter->localId;
-    TC_Chapter_Del request;
-    request.custom.localBookId = chapter->localBookId;
-    request.custom.localChapterId = localId;
-    request.custom.jobType = JobType::ChapterDelete;
-    request.update_time = int(CCommonHelper::currentServerTime());
     // The bin's own list tells whether it went: a refusal keeps the chapter.
-    if (!m_jobs->chapter_del(request))
+    if (!m_jobs->deleteChapter(chapter->localBookId, localId))
         qWarning() << "recycle bin: chapter" << localId << "was not deleted:" << m_jobs->lastError();
     return !recycled(localId);
 }

@@ -463,7 +463,7 @@ void Widget_Test::on_btn_bannerList_clicked()
 {
     TC_Author_BannerList request;
     TS_Author_BannerList reply;
-    m_jobs->author_bannerList(request, reply);
+    report(m_jobs->author_bannerList(request, reply) == HttpCode::Success, "author_bannerList");
 }
 
 // ---- WeChat ---------------------------------------------------------------------

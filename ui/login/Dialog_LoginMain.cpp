@@ -115,7 +115,7 @@ void Dialog_LoginMain::fetchBanners()
     TC_Author_BannerList request;
     TS_Author_BannerList reply;
     QPointer<Dialog_LoginMain> self(this);
-    CJobManager::getInstance()->author_bannerList(request, reply);
+    const int result = CJobManager::getInstance()->author_bannerList(request, reply);
     // The request waits in a nested event loop: a sign-in may have removed
     // the dialog meanwhile.
     if (!self)
@@ -125,8 +125,8 @@ void Dialog_LoginMain::fetchBanners()
     Widget_Banner *banner = ui->widgetBanner;
     banner->imageList().clear();
     banner->linkList().clear();
-    if (reply.head.code != HttpCode::Success) {
-        qDebug() << "http bannerList errCode = " << reply.head.code << ",msg = " << reply.head.msg;
+    if (result != HttpCode::Success || reply.head.code != HttpCode::Success) {
+        qDebug() << "http bannerList errCode = " << result << reply.head.code << ",msg = " << reply.head.msg;
         return;
     }
     for (int i = 0; i < reply.count && reply.items; ++i) {

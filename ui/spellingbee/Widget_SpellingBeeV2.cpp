@@ -1,6 +1,5 @@
 #include "ui/spellingbee/Widget_SpellingBeeV2.h"
 
-#include "common/JobType.h"
 #include "ui_Widget_SpellingBeeV2.h"
 
 #include "manager/CPublicManager.h"
@@ -176,7 +175,6 @@ void Widget_SpellingBeeV2::startMatching()
     m_startGuardTimer->start();
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_Room request;
-    request.custom.jobType = JobType::MatchRoom;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
     m_manager->spellingBee_matchRoom(request);
@@ -190,7 +188,6 @@ void Widget_SpellingBeeV2::createRoom()
     setButtonsEnabled(false);
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_Room request;
-    request.custom.jobType = JobType::FriendRoom;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;
     // A refused request gets no answer, which would enable the buttons again.
@@ -201,7 +198,6 @@ void Widget_SpellingBeeV2::createRoom()
 void Widget_SpellingBeeV2::cancelMatching()
 {
     T_Http_Custom custom;
-    custom.jobType = JobType::CancelMatch;
     m_manager->spellingBee_cancelMember(custom);
 }
 
@@ -356,7 +352,6 @@ void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
     setButtonsEnabled(false);
     const TS_Author_Info &author = m_publicManager->authorInfo();
     TC_Im_JoinGame request;
-    request.custom.jobType = JobType::JoinGame;
     request.room_id = roomId;
     request.nicker = author.authorName;
     request.img = author.headImgUrl;

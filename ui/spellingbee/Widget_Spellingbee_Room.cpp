@@ -3,7 +3,6 @@
 #include "ui_Widget_Spellingbee_Room.h"
 
 #include "common/CDeploySettings.h"
-#include "common/JobType.h"
 #include "manager/CSpellingBeeManager.h"
 #include "records/ImRecords.h"
 #include "ui/common/CModalRunner.h"
@@ -141,14 +140,12 @@ void Widget_Spellingbee_Room::invite()
 void Widget_Spellingbee_Room::startGame()
 {
     T_Http_Custom custom;
-    custom.jobType = JobType::StartGame;
     m_manager->spellingBee_startGame(custom);
 }
 
 void Widget_Spellingbee_Room::quitRoom()
 {
     TC_Im_LeaveRoom request;
-    request.custom.jobType = JobType::LeaveRoom;
     request.room_id = m_manager->getRoomId();
     m_manager->spellingBee_leaveRoom(request);
 }

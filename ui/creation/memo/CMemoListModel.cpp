@@ -1,12 +1,9 @@
 #include "ui/creation/memo/CMemoListModel.h"
 
-#include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 
 namespace {
-constexpr int kMemoDelJob = JobType::MemoDelete;
 
 QList<int> localIdsOf(const QList<T_Memo *> &memos)
 {
@@ -81,14 +78,8 @@ bool CMemoListModel::removeMemoRow(int row, bool fromSync)
     const T_Memo *memo = m_public->getMemoByLocalId(localId);
     if (!memo || localId < 1)
         return false;
-    TC_Memo_Del request;
-    request.custom.jobType = kMemoDelJob;
-    request.custom.syn = fromSync ? 1 : 0;
-    request.custom.localMemoId = localId;
-    request.custom.memoId = memo->memoId;
-    request.update_time = int(CCommonHelper::currentServerTime());
     // Announced only for a note that really left the list.
-    if (!m_jobs->memoDel(request) || m_public->getMemoByLocalId(localId))
+    if (!m_jobs->deleteMemo(localId, fromSync) || m_public->getMemoByLocalId(localId))
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     m_localIds.removeAt(row);

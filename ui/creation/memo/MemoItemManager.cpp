@@ -1,7 +1,5 @@
 #include "ui/creation/memo/MemoItemManager.h"
 
-#include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
@@ -17,7 +15,6 @@
 namespace {
 constexpr int kOpenListFlag = 9;
 constexpr int kNewNoteFlag = 10;
-constexpr int kMemoDelJob = JobType::MemoDelete;
 }
 
 const QString MemoItemManager::kDarkColour = QStringLiteral("#4F4F4F");
@@ -178,13 +175,7 @@ void MemoItemManager::memoRemoved(int row, int localId, bool fromSync)
     T_Memo *memo = m_public->memoList().value(row);
     if (!memo)
         return;
-    TC_Memo_Del request;
-    request.custom.jobType = kMemoDelJob;
-    request.custom.syn = fromSync ? 1 : 0;
-    request.custom.localMemoId = memo->localId;
-    request.custom.memoId = memo->memoId;
-    request.update_time = int(CCommonHelper::currentServerTime());
     // A refusal keeps the note in the store and in the list: nothing is lost.
-    if (!CJobManager::getInstance()->memoDel(request))
-        qWarning() << "note" << request.custom.localMemoId << "was not deleted";
+    if (!CJobManager::getInstance()->deleteMemo(memo->localId, fromSync))
+        qWarning() << "note" << memo->localId << "was not deleted";
 }

@@ -3,7 +3,6 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CEditorAccess.h"
@@ -26,10 +25,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int kMemoAddJob = JobType::MemoAdd;
-constexpr int kMemoColourJob = JobType::MemoColor;
-constexpr int kMemoTextJob = JobType::MemoContent;
-constexpr int kMemoHoldJob = JobType::MemoHold;
 constexpr int kNotesStatistics = 2;
 constexpr int kPalletDelayMs = 20;
 constexpr int kTickMs = 1000;
@@ -154,17 +149,13 @@ void MemoItemWidget::onTextChanged()
     }
     if (text.isEmpty())
         return;
-    TC_Memo_Add request;
-    request.custom.jobType = kMemoAddJob;
-    request.content = text;
-    request.update_time = now();
-    request.color = m_color;
     qInfo() << "Create Memo" << "length" << text.size() << m_color;
-    if (!m_jobs->memoAdd(request))
+    int localMemoId = 0;
+    if (!m_jobs->addMemo(text, m_color, localMemoId))
         return;  // the next change tries again
     today.memoNum = text.size();
     m_jobs->updateStatictics(m_public->authorInfo().uid, today, kNotesStatistics);
-    m_memo = m_public->getMemoByLocalId(request.custom.localMemoId);
+    m_memo = m_public->getMemoByLocalId(localMemoId);
     if (m_memo)
         m_memo->color = m_color;
     MemoItemManager::getInstance()->memoAdded(0);
@@ -199,12 +190,7 @@ bool MemoItemWidget::saveMemo(bool send)
     // A text the tick stored without sending goes out with the next sending save.
     if (!m_memo || !(m_dirty || (send && m_unsent)))
         return true;
-    TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
-                         m_memo->localBookId, m_memo->localChapterId, m_memo->x, m_memo->y,
-                         m_memo->isHold ? 1 : 0, m_memo->width, m_memo->height);
-    request.custom.jobType = kMemoTextJob;
-    request.isSendToSrv = send;
-    const bool saved = m_jobs->memoEditContent(request);
+    const bool saved = m_jobs->storeMemoText(m_memo->localId, send);
     qInfo() << "saveMemo" << saved << m_memo->localId << m_memo->color << "length" << m_memo->content.size();
     if (!saved) {
         // The text stays in the note and marked unsaved: the next tick,
@@ -309,11 +295,7 @@ void MemoItemWidget::onColorChosen(const QString &color)
     setColor(color);
     if (!m_memo)
         return;
-    TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, color,
-                         m_memo->localBookId, m_memo->localChapterId, m_memo->x, m_memo->y,
-                         m_memo->isHold ? 1 : 0, m_memo->width, m_memo->height);
-    request.custom.jobType = kMemoColourJob;
-    const bool saved = m_jobs->memoEditColor(request);
+    const bool saved = m_jobs->recolourMemo(m_memo->localId, color);
     qInfo() << "memoColorEdit" << saved << m_memo->localId << color;
     if (saved) {
         m_memo->color = color;
@@ -340,16 +322,16 @@ void MemoItemWidget::toggleDing()
         return;
     const T_UserConf &conf = m_public->userConf();
     if (currentDing()) {
-        TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
-                             m_memo->localBookId, 0, 0, 0, 0, 0, 0);
-        request.custom.jobType = kMemoHoldJob;
-        qInfo() << "UnDing" << m_jobs->memoEditHold(request);
+        const bool unpinned = m_jobs->unpinMemo(m_memo->localId);
+        qInfo() << "UnDing" << unpinned;
+        if (!unpinned)
+            tellRefusal();
     } else {
-        TC_Memo_Edit request(m_memo->localId, m_memo->memoId, now(), m_memo->content, m_memo->color,
-                             conf.curLocalBookId, conf.curLocalChapterId, pos().x(), pos().y(), 0, 0, 0);
-        request.custom.jobType = kMemoHoldJob;
-        qInfo() << "Ding" << m_jobs->memoEditHold(request) << conf.curLocalBookId << conf.curLocalChapterId
-                << pos();
+        const bool pinned = m_jobs->pinMemo(m_memo->localId, conf.curLocalBookId,
+                                            conf.curLocalChapterId, pos().x(), pos().y());
+        qInfo() << "Ding" << pinned << conf.curLocalBookId << conf.curLocalChapterId << pos();
+        if (!pinned)
+            tellRefusal();
     }
     updateList();
     setMemo(m_memo);
