@@ -25,6 +25,7 @@
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSignals.h"
+#include "ui/common/Widget_ClientTips.h"
 #include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
@@ -50,6 +51,8 @@ namespace {
 const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
 // Long enough to read the copy's name.
 constexpr int kConflictCopyTipMs = 5000;
+// Between a notice's fade and the next toast, so the two never overlap.
+constexpr int kNoticeGapMs = 300;
 constexpr int kBindPhoneDeclinedSignOutMs = 500;
 }
 
@@ -98,6 +101,11 @@ void CUiManager::listenToJobs()
             [this](int, const QStringList &copyNames) {
                 m_toasts->showStateTip(tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、"))), true,
                                        kConflictCopyTipMs);
+                // The run that found it ends right after: its toast must not
+                // take the notice's place before the author could read it.
+                if (bookshelf())
+                    bookshelf()->getTop()->letNoticeShowFor(Widget_ClientTips::kHoldMs + kConflictCopyTipMs
+                                                            + kNoticeGapMs);
             });
     connect(CIMSdkManager::getInstance(), &CIMSdkManager::sig_kickedOut, this, &CUiManager::onKickedOut,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));

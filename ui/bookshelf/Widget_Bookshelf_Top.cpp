@@ -196,6 +196,20 @@ void Widget_Bookshelf_Top::finishSynData(bool success)
     ui->labelSync->hide();
     ui->labelSyncTip->hide();
     m_syncTimer->stop();
+    const qint64 noticeLeftMs = m_noticeShowsUntilMs - QDateTime::currentMSecsSinceEpoch();
+    if (noticeLeftMs > 0)
+        QTimer::singleShot(int(noticeLeftMs), this, [this, success]() { tellSynEnd(success); });
+    else
+        tellSynEnd(success);
+}
+
+void Widget_Bookshelf_Top::letNoticeShowFor(int msec)
+{
+    m_noticeShowsUntilMs = qMax(m_noticeShowsUntilMs, QDateTime::currentMSecsSinceEpoch() + msec);
+}
+
+void Widget_Bookshelf_Top::tellSynEnd(bool success)
+{
     if (success)
         CUiServices::toasts().showNoticeTip(tr("Synchronous success"), kToastMs);
     else

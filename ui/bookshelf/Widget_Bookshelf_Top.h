@@ -30,6 +30,9 @@ public:
 
     void beginSynData();
     void endSynData(bool success);
+    // A notice that names its own cause (a conflict copy the run kept) shows
+    // for msec from now: the run's end is told after it, not over it.
+    void letNoticeShowFor(int msec);
     void clearChecked();
     void changeSkin();
     void setSyncMovie();
@@ -52,6 +55,7 @@ private:
     void initConnects();
     void onSyncTick();
     void finishSynData(bool success);
+    void tellSynEnd(bool success);
 
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;
@@ -60,6 +64,7 @@ private:
     QButtonGroup *m_group = nullptr;
     double m_scale = 1.0;
     bool m_lastSuccess = false;
+    qint64 m_noticeShowsUntilMs = 0;  // epoch ms
     Ui::Widget_Bookshelf_Top *ui = nullptr;
 };
 
