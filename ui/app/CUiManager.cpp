@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLayout>
@@ -51,8 +52,6 @@ namespace {
 const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
 // Long enough to read the copy's name.
 constexpr int kConflictCopyTipMs = 5000;
-// Between a notice's fade and the next toast, so the two never overlap.
-constexpr int kNoticeGapMs = 300;
 constexpr int kBindPhoneDeclinedSignOutMs = 500;
 }
 
@@ -99,13 +98,14 @@ void CUiManager::listenToJobs()
 {
     connect(CBookJobManager::getInstance(), &CBookJobManager::conflictCopyArrived, this,
             [this](int, const QStringList &copyNames) {
-                m_toasts->showStateTip(tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、"))), true,
-                                       kConflictCopyTipMs);
+                const QString notice = tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、")));
+                m_toasts->showStateTip(notice, true, kConflictCopyTipMs);
                 // The run that found it ends right after: its toast must not
                 // take the notice's place before the author could read it.
-                if (bookshelf())
-                    bookshelf()->getTop()->letNoticeShowFor(Widget_ClientTips::kHoldMs + kConflictCopyTipMs
-                                                            + kNoticeGapMs);
+                const QPointer<Widget_ClientTips> tips = m_toasts->currentTips();
+                if (bookshelf() && tips)
+                    bookshelf()->getTop()->holdEndToastWhile(
+                        [tips, notice]() { return tips && !tips->isHidden() && tips->text() == notice; });
             });
     connect(CIMSdkManager::getInstance(), &CIMSdkManager::sig_kickedOut, this, &CUiManager::onKickedOut,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));

@@ -25,6 +25,8 @@ namespace {
 int g_syncTextCounter = 0;
 const char kStartProperty[] = "msec";
 constexpr int kToastMs = 1000;
+// How often the run's end looks whether the notice it waits for is gone.
+constexpr int kNoticeCheckMs = 100;
 }
 
 Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
@@ -196,16 +198,22 @@ void Widget_Bookshelf_Top::finishSynData(bool success)
     ui->labelSync->hide();
     ui->labelSyncTip->hide();
     m_syncTimer->stop();
-    const qint64 noticeLeftMs = m_noticeShowsUntilMs - QDateTime::currentMSecsSinceEpoch();
-    if (noticeLeftMs > 0)
-        QTimer::singleShot(int(noticeLeftMs), this, [this, success]() { tellSynEnd(success); });
-    else
-        tellSynEnd(success);
+    tellSynEndAfterNotice(success);
 }
 
-void Widget_Bookshelf_Top::letNoticeShowFor(int msec)
+void Widget_Bookshelf_Top::holdEndToastWhile(NoticeShowing showing)
 {
-    m_noticeShowsUntilMs = qMax(m_noticeShowsUntilMs, QDateTime::currentMSecsSinceEpoch() + msec);
+    m_noticeShowing = std::move(showing);
+}
+
+void Widget_Bookshelf_Top::tellSynEndAfterNotice(bool success)
+{
+    if (m_noticeShowing && m_noticeShowing()) {
+        QTimer::singleShot(kNoticeCheckMs, this, [this, success]() { tellSynEndAfterNotice(success); });
+        return;
+    }
+    m_noticeShowing = nullptr;
+    tellSynEnd(success);
 }
 
 void Widget_Bookshelf_Top::tellSynEnd(bool success)
