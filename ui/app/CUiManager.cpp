@@ -38,10 +38,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
