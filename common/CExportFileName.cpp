@@ -1,5 +1,7 @@
 #include "common/CExportFileName.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool isForbidden(QChar ch)
@@ -24,4 +26,9 @@ QString CExportFileName::propose(const QString &name, const QString &fallback)
     if (safe.isEmpty() || safe.count(QLatin1Char('.')) == safe.size())
         return fallback;
     return safe;
+}
+
+QString CExportFileName::textFilter()
+{
+    return QCoreApplication::translate("CExportFileName", "Text files (*.txt)");
 }

@@ -14,6 +14,10 @@ public:
     // and control characters, trimmed, and never "." or ".."; fallback when
     // nothing is left.
     static QString propose(const QString &name, const QString &fallback);
+
+    // The one file type the exports write and the chapter import reads:
+    // plain UTF-8 text, named in the author's language.
+    static QString textFilter();
 };
 
 #endif // CEXPORTFILENAME_H

@@ -426,8 +426,9 @@ void COutlineModel::exportAll()
 {
     if (!m_book)
         return;
+    // Plain UTF-8 text is all this writes, so that is all it offers.
     const QString path = CModalRunner::getSaveFileName(nullptr, tr("save local"), proposedExportName(),
-                                                       QStringLiteral("Text files(*.txt);;Text files (*.doc)"));
+                                                       CExportFileName::textFilter());
     if (path.isEmpty())
         return;
     const QFileDevice::FileError error = exportTo(path);

@@ -224,7 +224,7 @@ bool CBookVolumeController::importChapter(QString &content)
     if (!m_book || isTutorial())
         return false;
     const QString path = CModalRunner::getOpenFileName(nullptr, tr("import chapter"), QStringLiteral("."),
-                                                       QStringLiteral("Text File (*.txt)"));
+                                                       CExportFileName::textFilter());
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -305,7 +305,7 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
     const QString suggested = CExportFileName::propose(chapter->name, QStringLiteral("chapter"));
     // Plain UTF-8 text is all this writes, so that is all it offers.
     const QString path = CModalRunner::getSaveFileName(nullptr, tr("save local"), suggested,
-                                                       QStringLiteral("Text files(*.txt)"));
+                                                       CExportFileName::textFilter());
     if (path.isEmpty())
         return;
     // The file dialog ran an event loop, in which a synchronisation may have

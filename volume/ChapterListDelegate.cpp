@@ -31,13 +31,14 @@ QWidget *ChapterListDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
+// The other chapters' names stay readable on the dark pages too.
 QColor ChapterListDelegate::textColour(int style, bool current)
 {
     if (style & 1)
-        return QColor(current ? "#3470FF" : "#5D6066");
+        return QColor(current ? "#3470FF" : "#9A9FAA");
     switch (style) {
     case Style_Green: return QColor(current ? "#255D3C" : "#57876B");
-    case Style_Geek: return QColor(current ? "#21CC47" : "#0F5E21");
+    case Style_Geek: return QColor(current ? "#21CC47" : "#7A9A82");
     default: return QColor(current ? "#3470FF" : "#525252");  // light and custom
     }
 }

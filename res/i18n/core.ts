@@ -104,4 +104,11 @@
         <translation>默认卷</translation>
     </message>
 </context>
+<context>
+    <name>CExportFileName</name>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>文本文件 (*.txt)</translation>
+    </message>
+</context>
 </TS>

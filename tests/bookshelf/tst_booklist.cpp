@@ -369,14 +369,17 @@ private slots:
     {
         QTest::addColumn<int>("style");
         QTest::addColumn<QColor>("current");
-        QTest::newRow("light") << int(Style_Light) << QColor("#0A84FF");
-        QTest::newRow("green") << int(Style_Green) << QColor("#205134");
-        QTest::newRow("geek") << int(Style_Geek) << QColor("#21CC47");
+        QTest::addColumn<QColor>("other");  // readable on the list's page
+        QTest::newRow("light") << int(Style_Light) << QColor("#0A84FF") << QColor("#616161");
+        QTest::newRow("dark") << int(Style_Dark) << QColor("#0A84FF") << QColor("#9A9FAA");
+        QTest::newRow("green") << int(Style_Green) << QColor("#205134") << QColor("#616161");
+        QTest::newRow("geek") << int(Style_Geek) << QColor("#21CC47") << QColor("#7A9A82");
     }
     void previewTileHighlightsTheOpenBook()
     {
         QFETCH(int, style);
         QFETCH(QColor, current);
+        QFETCH(QColor, other);
         setStyle(style);
         addShelfBook(1, "MMMM");
         addShelfBook(2, "WWWW");
@@ -394,7 +397,7 @@ private slots:
         };
         QVERIFY(hasColour(render(0), nameLine, current));   // book 2 is row 0
         QVERIFY(!hasColour(render(1), nameLine, current));
-        QVERIFY(hasColour(render(1), nameLine, style == Style_Geek ? QColor("#0F5E21") : QColor("#616161")));
+        QVERIFY(hasColour(render(1), nameLine, other));
     }
 
     void mouseTableOfTheCards()

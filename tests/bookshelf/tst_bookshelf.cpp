@@ -13,6 +13,8 @@
 #include <QTranslator>
 
 #include "FakePageHost.h"
+#include "manager/CBookJobManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CJobState.h"
 #include "support/CoordinatorReset.h"
 #include "support/StoreQueries.h"
@@ -467,6 +469,35 @@ private slots:
     }
 
     // ---- top bar -----------------------------------------------------------
+
+    // A synchronisation that kept a conflict copy ends right after telling
+    // it: the notice holds and fades out whole under its own text, and the
+    // run's end is told after it, not over it.
+    void conflictNoticeOutlastsTheRunsEnd()
+    {
+        Widget_Bookshelf *shelf = signIn();
+        shelf->show();
+        ui->listenToJobs();  // as the start-up does
+        CJobState::instance()->setShowSyncProgress(true);
+        Widget_Bookshelf_Top *top = shelf->getTop();
+        Widget_ClientTips *tips = shelf->clientTips();
+        emit CJobNotifier::instance()->sig_synStarted();
+        QVERIFY(top->isSynIndicatorShown());
+        // A run long past the indicator's minimum time: its end is told at once.
+        top->synIndicator()->setProperty("msec", QDateTime::currentMSecsSinceEpoch() - 2500);
+        emit CBookJobManager::getInstance()->conflictCopyArrived(1, {QStringLiteral("第一章（冲突）")});
+        emit CJobNotifier::instance()->sig_synEnded(true);
+        QVERIFY(!top->isSynIndicatorShown());
+        const QString notice = tips->text();
+        QVERIFY2(notice.contains(QStringLiteral("两份都已保留")) && notice.contains(QStringLiteral("第一章（冲突）")),
+                 qPrintable(notice));
+        QVERIFY(!tips->isHidden());
+        QVERIFY(QTest::qWaitFor([&] { return tips->text() != notice || tips->isHidden(); }, 12000));
+        QCOMPARE(tips->text(), notice);
+        QVERIFY(tips->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(tips->text(), QString::fromUtf8("同步成功"), 3000);
+        QVERIFY(!tips->isHidden());
+    }
 
     void indicatorMinimumTime()
     {

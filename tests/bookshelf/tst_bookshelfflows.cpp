@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include "BookJobsServiceSession.h"
 #include "BookshelfTestSupport.h"
 #include "manager/CJobState.h"
+#include "support/SaveDialogTyping.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -424,6 +426,28 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().trimmed().isEmpty());  // the first volume and chapter
         m_grid->onExport(0);  // no book: nothing
+    }
+
+    // The toolkit's save dialog itself, answered by keys: its one file type
+    // and its buttons read in Chinese, and a name typed without ".txt" is
+    // written with it.
+    void exportDialogReadsInChinese()
+    {
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(QStringLiteral(":/res/client.qm")));
+        QCoreApplication::installTranslator(&catalogue);
+        const int id = createBook("Chinese labels");
+        QVERIFY(id > 0);
+        CModalRunner::setFileChooser(nullptr);
+        SaveDialogTyping author(m_root.filePath("whole-book"));
+        m_grid->onExport(id);
+        QCoreApplication::removeTranslator(&catalogue);
+        QVERIFY(author.typed);
+        QCOMPARE(author.fileTypes, QStringList{QStringLiteral("文本文件 (*.txt)")});
+        const QString shown = author.texts.join(QLatin1Char('|'));
+        QVERIFY2(shown.contains(QStringLiteral("保存")) && shown.contains(QStringLiteral("取消")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Save")) && !shown.contains(QStringLiteral("Cancel")), qPrintable(shown));
+        QTRY_VERIFY(QFileInfo::exists(m_root.filePath("whole-book.txt")));
     }
 
     void ballAndRecycleButtonPlaces()

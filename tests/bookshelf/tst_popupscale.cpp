@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -121,9 +123,14 @@ Shown build(const QString &which)
         box->addButton(QStringLiteral("取消"));
         shown.owner.reset(box);
         shown.window = box;
-    } else if (which == QLatin1String("sign-in")) {
-        shown.owner.reset(new Dialog_LoginMain);
-        shown.window = shown.owner.get();
+    } else if (which.startsWith(QLatin1String("sign-in"))) {
+        auto *dialog = new Dialog_LoginMain;
+        if (which == QLatin1String("sign-in registration"))
+            dialog->onDealToggle(1);
+        else if (which == QLatin1String("sign-in reset"))
+            dialog->onDealToggle(2);
+        shown.owner.reset(dialog);
+        shown.window = dialog;
     } else if (which == QLatin1String("sensitive words")) {
         shown.owner.reset(new Widget_SensitiveWords);
         shown.window = shown.owner.get();
@@ -190,12 +197,35 @@ QString whyTextIsCut(QWidget *w)
     const QFontMetrics fm = w->fontMetrics();
     if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (!button->text().isEmpty() && fm.horizontalAdvance(button->text()) > button->width())
-            return QStringLiteral("text wider than the button");
+            return QStringLiteral("text wider than the button (%1 in %2)")
+                .arg(fm.horizontalAdvance(button->text())).arg(button->width());
+        // A styled push button draws its text inside its contents, clipped
+        // there: its padding (the style's own where the sheet gives none)
+        // takes room too.
+        if (qobject_cast<QPushButton *>(w) && !button->text().isEmpty() && button->icon().isNull()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            if (fm.horizontalAdvance(button->text()) > contents.width())
+                return QStringLiteral("text wider than the button's contents (%1 in %2)")
+                    .arg(fm.horizontalAdvance(button->text())).arg(contents.width());
+        }
         // The ink of the text, not the line's leading, must fit (its
         // antialiased edge row may touch the border).
         if (!button->text().isEmpty() && fm.tightBoundingRect(button->text()).height() > button->height() + 1)
             return QStringLiteral("text taller than the button (%1 in %2)")
                 .arg(fm.tightBoundingRect(button->text()).height()).arg(button->height());
+        // Where a push button draws its one line: the line centred in the
+        // button, the ink on its baseline; no row of the ink may fall
+        // outside the button.
+        if (qobject_cast<QPushButton *>(w) && !button->text().isEmpty() && !button->text().contains(QLatin1Char('\n'))) {
+            const QRect ink = fm.tightBoundingRect(button->text());
+            const int baseline = (button->height() - fm.height()) / 2 + fm.ascent();
+            if (baseline + ink.top() < 0 || baseline + ink.bottom() >= button->height())
+                return QStringLiteral("text ink rows %1..%2 outside the button's 0..%3")
+                    .arg(baseline + ink.top()).arg(baseline + ink.bottom()).arg(button->height() - 1);
+        }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         const QRect room = label->contentsRect();
         if (label->wordWrap()) {
@@ -203,7 +233,8 @@ QString whyTextIsCut(QWidget *w)
             if (needed.height() > room.height())
                 return QStringLiteral("wrapped text taller than the label");
         } else if (fm.horizontalAdvance(label->text()) > room.width() || fm.height() > room.height()) {
-            return QStringLiteral("text larger than the label");
+            return QStringLiteral("text larger than the label (%1x%2 in %3x%4)")
+                .arg(fm.horizontalAdvance(label->text())).arg(fm.height()).arg(room.width()).arg(room.height());
         }
     } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
         if (fm.height() > edit->height())
@@ -241,7 +272,7 @@ QString closeButtonFault(QWidget *window, const QImage &shot)
 
 bool hasCloseButton(const QString &which)
 {
-    return which != QLatin1String("sign-in") && !which.startsWith(QLatin1String("guide"));
+    return !which.startsWith(QLatin1String("sign-in")) && !which.startsWith(QLatin1String("guide"));
 }
 
 } // namespace
@@ -274,6 +305,8 @@ private slots:
             {"guide long", QSize(218, 120)},
             {"question", QSize(380, 180)},
             {"sign-in", QSize(882, 505)},
+            {"sign-in registration", QSize(882, 505)},
+            {"sign-in reset", QSize(882, 505)},
             {"sensitive words", QSize(372, 308)},
             {"random names", QSize(618, 478)},
             {"lock screen", QSize(348, 442)},

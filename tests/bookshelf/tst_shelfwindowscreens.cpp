@@ -19,6 +19,7 @@
 #include <QtWebEngine/qtwebengineglobal.h>
 
 #include "CLocalServiceProcess.h"
+#include "support/DisplayScale.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/Waits.h"
 #include "common/CCommonHelper.h"
@@ -88,6 +89,7 @@ class TestBookshelfScreens : public QObject
     CLocalServiceProcess service;
     CUiManager *ui = nullptr;
     QTranslator catalogue;
+    double m_scale = 1.0;  // INKFARN_TEST_DPI_SCALE
     QList<QUrl> opened;
 
     Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
@@ -132,8 +134,10 @@ class TestBookshelfScreens : public QObject
     {
         screenshots::settle(shelf());
         const QImage image = shelf()->grab().toImage();
+        // At scale 1 the names stay as they were; other scales add theirs.
+        const QString scaled = m_scale == 1.0 ? name : QStringLiteral("%1-%2").arg(name).arg(m_scale);
         QVERIFY(!screenshots::save(image, QStringLiteral("inkfarn-bookshelf-screens"),
-                                   QStringLiteral("bookshelf-%1.png").arg(name)).isEmpty());
+                                   QStringLiteral("bookshelf-%1.png").arg(scaled)).isEmpty());
         QVERIFY2(screenshots::colourCount(image, 4) > 20, qPrintable(name + ": flat picture"));
     }
 
@@ -153,6 +157,11 @@ private slots:
         QVERIFY(catalogue.load(QStringLiteral(":/res/client.qm")));
         QApplication::installTranslator(&catalogue);
         CCommonHelper::setDataRoot(root.path());
+        const QByteArray scale = qgetenv("INKFARN_TEST_DPI_SCALE");
+        if (!scale.isEmpty()) {
+            m_scale = scale.toDouble();
+            useDisplayScale(m_scale);
+        }
         QVERIFY(service.start(serviceData.path()));
         writeServiceSettings(service.baseUrl(), 5000);
         QSettings settings(CDeploySettings::settingsFilePath(), QSettings::IniFormat);
@@ -177,7 +186,7 @@ private slots:
         QTRY_VERIFY(shelf()->guide() && shelf()->guide()->isVisible());
         CSystemManager::getInstance()->setUserGuide(18);
         shelf()->guide()->hide();
-        shelf()->resize(1100, 700);
+        shelf()->resize(int(1100 * m_scale), int(700 * m_scale));
         QVERIFY(QTest::qWaitForWindowExposed(shelf()));
     }
 
@@ -195,6 +204,8 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::newRow("light") << int(Style_Light) << "light";
         QTest::newRow("dark") << int(Style_Dark) << "dark";
+        QTest::newRow("green") << int(Style_Green) << "green";
+        QTest::newRow("geek") << int(Style_Geek) << "geek";
     }
     void pages()
     {
@@ -229,6 +240,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 30000);
         QCOMPARE(evaluate(feedback->page(), "document.documentElement.className").toString(),
                  ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString());
+        // The view paints the new theme a moment after the page took it: the
+        // picture is taken once the page's background shows there.
+        const QColor pageColours[] = {QColor("#FBFBFB"), QColor("#2B2D31"), QColor("#E6F1E4"), QColor("#0E1410")};
+        const QColor pageColour = pageColours[ui->themeIndex()];
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->grab().toImage().pixelColor(feedback->width() / 2, feedback->height() - 10)
+                                     == pageColour,
+                                 10000);
         shoot(theme + "-feedback");
 
         // The guide over the window: a fresh store shows it after a resize.

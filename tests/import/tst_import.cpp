@@ -656,7 +656,7 @@ void TestImport::exportBook()
     QVERIFY(exportThroughTheShelf(book));
     QTRY_COMPARE(caption, u("请选择保存的位置"));
     QCOMPARE(suggested, u("导出之书"));
-    QCOMPARE(filter, QStringLiteral("(*.txt)"));  // plain text is all it writes
+    QCOMPARE(filter, u("文本文件 (*.txt)"));  // plain text is all it writes
 
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));

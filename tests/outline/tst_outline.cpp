@@ -14,6 +14,7 @@
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
 #include "records/VolumeRecords.h"
+#include "support/SaveDialogTyping.h"
 #include "support/StoreQueries.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
@@ -30,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 using StoreQueries::count;
 using StoreQueries::scalar;
@@ -77,6 +79,7 @@ private slots:
     void removeCheckedDeletesOnlyChecked();
     void moveRenumbersTheStoreAndQueues();
     void exportWritesTheCheckedEntries();
+    void exportDialogReadsInChinese();
     void callbacksFromTheBookJobs();
     void f3OpensTheOutlineOfTheOpenBook();
 
@@ -472,6 +475,33 @@ void TestOutline::exportWritesTheCheckedEntries()
     QCOMPARE(m_boxes.at(0).text, CExportFailure::tr("create power"));
     QVERIFY(!QFileInfo::exists(answer));
     CModalRunner::setFileChooser(nullptr);
+}
+
+// The toolkit's save dialog itself, answered by keys: its one file type and
+// its buttons read in Chinese, and a name typed without ".txt" is written
+// with it.
+void TestOutline::exportDialogReadsInChinese()
+{
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&catalogue);
+    T_Book *book = makeBook(QStringLiteral("大纲之书"));
+    const int plot = saved(book, 2, 1, QStringLiteral("情节"))->localId;
+    m_controller->addAllItem(book);
+    m_controller->check(plot, true);
+    QTemporaryDir folder;
+    CModalRunner::setFileChooser(nullptr);
+    SaveDialogTyping author(folder.filePath(QStringLiteral("my-outline")));
+    m_controller->exportAll();
+    QCoreApplication::removeTranslator(&catalogue);
+    QVERIFY(author.typed);
+    QCOMPARE(author.fileTypes, QStringList{QStringLiteral("文本文件 (*.txt)")});
+    const QString shown = author.texts.join(QLatin1Char('|'));
+    QVERIFY2(shown.contains(QStringLiteral("保存")) && shown.contains(QStringLiteral("取消")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("Save")) && !shown.contains(QStringLiteral("Cancel")), qPrintable(shown));
+    QFile file(folder.filePath(QStringLiteral("my-outline.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).endsWith(QStringLiteral("情节")));
 }
 
 void TestOutline::callbacksFromTheBookJobs()

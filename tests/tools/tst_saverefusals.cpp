@@ -599,7 +599,7 @@ void TestSaveRefusals::exportRefusesAnUnreadableChapter()
     messages.clear();
     tree->exportChapter(chapter);
     QVERIFY(messages.isEmpty());
-    QCOMPARE(filter, QStringLiteral("Text files(*.txt)"));  // plain text is all it writes
+    QCOMPARE(filter, QStringLiteral("文本文件 (*.txt)"));  // plain text is all it writes
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("另一章"));

@@ -140,6 +140,16 @@ void TestToolScreens::shoot(QWidget *window, const QString &name, const QString 
                  qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(name, label->text())
                                 .arg(needed).arg(label->height())));
     }
+    // An empty field shows its whole hint.
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || !edit->text().isEmpty() || edit->placeholderText().isEmpty())
+            continue;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: the hint \"%2\" needs %3 px, has %4")
+                                                .arg(name, edit->placeholderText()).arg(needed).arg(room)));
+    }
     const QImage shot = window->grab().toImage();
     const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2.png").arg(name, theme));
     QVERIFY(shot.save(file));

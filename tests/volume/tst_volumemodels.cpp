@@ -522,9 +522,9 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("other");
         QTest::newRow("light") << int(Style_Light) << "#3470FF" << "#525252";
-        QTest::newRow("dark") << int(Style_Dark) << "#3470FF" << "#5D6066";
+        QTest::newRow("dark") << int(Style_Dark) << "#3470FF" << "#9A9FAA";
         QTest::newRow("green") << int(Style_Green) << "#255D3C" << "#57876B";
-        QTest::newRow("geek") << int(Style_Geek) << "#21CC47" << "#0F5E21";
+        QTest::newRow("geek") << int(Style_Geek) << "#21CC47" << "#7A9A82";
         QTest::newRow("custom") << int(Style_Custom) << "#3470FF" << "#525252";
     }
     void delegatePaintsPerTheme()

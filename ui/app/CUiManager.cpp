@@ -25,6 +25,7 @@
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSignals.h"
+#include "ui/common/Widget_ClientTips.h"
 #include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
 #include "ui/creation/Widget_Creation.h"
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,8 +98,14 @@ void CUiManager::listenToJobs()
 {
     connect(CBookJobManager::getInstance(), &CBookJobManager::conflictCopyArrived, this,
             [this](int, const QStringList &copyNames) {
-                m_toasts->showStateTip(tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、"))), true,
-                                       kConflictCopyTipMs);
+                const QString notice = tr("conflict copy kept").arg(copyNames.join(QStringLiteral("、")));
+                m_toasts->showStateTip(notice, true, kConflictCopyTipMs);
+                // The run that found it ends right after: its toast must not
+                // take the notice's place before the author could read it.
+                const QPointer<Widget_ClientTips> tips = m_toasts->currentTips();
+                if (bookshelf() && tips)
+                    bookshelf()->getTop()->holdEndToastWhile(
+                        [tips, notice]() { return tips && !tips->isHidden() && tips->text() == notice; });
             });
     connect(CIMSdkManager::getInstance(), &CIMSdkManager::sig_kickedOut, this, &CUiManager::onKickedOut,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));

@@ -33,3 +33,13 @@ void CUiToasts::showStateTip(const QString &text, bool on, int msec)
 {
     showTip(text, on ? CUiManager::TipStateOn : CUiManager::TipStateOff, msec);
 }
+
+Widget_ClientTips *CUiToasts::currentTips() const
+{
+    if (m_ui.windowMode() == CUiManager::BookshelfMode) {
+        Widget_Bookshelf *bookshelf = m_ui.bookshelf();
+        return bookshelf ? bookshelf->clientTips() : nullptr;
+    }
+    Widget_Creation *creation = m_ui.creation();
+    return creation ? creation->clientTips() : nullptr;
+}

@@ -3,6 +3,7 @@
 
 class QString;
 class CUiManager;
+class Widget_ClientTips;
 
 // The coordinator's toasts: a short tip over the current main window.
 class CUiToasts
@@ -14,6 +15,8 @@ public:
     void showInfoTip(const QString &text, int msec);
     void showNoticeTip(const QString &text, int msec);
     void showStateTip(const QString &text, bool on, int msec);
+    // The toast the next tip shows in: the current main window's.
+    Widget_ClientTips *currentTips() const;
 
 private:
     CUiManager &m_ui;

@@ -286,7 +286,9 @@ void CBookListDelegate::paintTile(QPainter *painter, const QStyleOptionViewItem 
 {
     const BookShelf_Book book = recordOf(index);
     const int style = m_qssManager->currentStyle();
-    QColor nameColour = style == Style_Geek ? QColor("#0F5E21") : QColor("#616161");
+    // Other books' names stay readable on the list's dark pages too.
+    QColor nameColour = style == Style_Geek ? QColor("#7A9A82") : (style & Style_Dark) ? QColor("#9A9FAA")
+                                                                                       : QColor("#616161");
     if (book.localBookId > 0 && book.localBookId == m_publicManager->currentBookId()) {
         nameColour = style == Style_Green ? QColor("#205134")
                      : style == Style_Geek ? QColor("#21CC47")

@@ -4,6 +4,7 @@
 #include "outline/COutlineController.h"
 
 #include "common/CCommonHelper.h"
+#include "common/CExportFileName.h"
 #include "common/DPIAdapter.h"
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
@@ -220,7 +221,7 @@ void Widget_BookShelfList::onExport(int localBookId)
     // Plain UTF-8 text is all the export writes, so that is all it offers.
     const QString path = CModalRunner::getSaveFileName(window(), CBookJobManager::exportChooserTitle(),
                                                        CBookJobManager::proposedExportName(*book),
-                                                       QStringLiteral("(*.txt)"));
+                                                       CExportFileName::textFilter());
     if (path.isEmpty())
         return;
     const T_BookExportResult result = m_jobManager->books_export(book, path);

@@ -25,6 +25,8 @@ namespace {
 int g_syncTextCounter = 0;
 const char kStartProperty[] = "msec";
 constexpr int kToastMs = 1000;
+// How often the run's end looks whether the notice it waits for is gone.
+constexpr int kNoticeCheckMs = 100;
 }
 
 Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
@@ -196,6 +198,26 @@ void Widget_Bookshelf_Top::finishSynData(bool success)
     ui->labelSync->hide();
     ui->labelSyncTip->hide();
     m_syncTimer->stop();
+    tellSynEndAfterNotice(success);
+}
+
+void Widget_Bookshelf_Top::holdEndToastWhile(NoticeShowing showing)
+{
+    m_noticeShowing = std::move(showing);
+}
+
+void Widget_Bookshelf_Top::tellSynEndAfterNotice(bool success)
+{
+    if (m_noticeShowing && m_noticeShowing()) {
+        QTimer::singleShot(kNoticeCheckMs, this, [this, success]() { tellSynEndAfterNotice(success); });
+        return;
+    }
+    m_noticeShowing = nullptr;
+    tellSynEnd(success);
+}
+
+void Widget_Bookshelf_Top::tellSynEnd(bool success)
+{
     if (success)
         CUiServices::toasts().showNoticeTip(tr("Synchronous success"), kToastMs);
     else

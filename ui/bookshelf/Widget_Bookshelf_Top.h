@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CPublicManager;
 class CQssManager;
 class QButtonGroup;
@@ -30,6 +32,10 @@ public:
 
     void beginSynData();
     void endSynData(bool success);
+    // While a notice that names its own cause shows (a conflict copy the run
+    // kept), the run's end is told after it, not over it.
+    using NoticeShowing = std::function<bool()>;
+    void holdEndToastWhile(NoticeShowing showing);
     void clearChecked();
     void changeSkin();
     void setSyncMovie();
@@ -52,6 +58,8 @@ private:
     void initConnects();
     void onSyncTick();
     void finishSynData(bool success);
+    void tellSynEndAfterNotice(bool success);
+    void tellSynEnd(bool success);
 
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;
@@ -60,6 +68,7 @@ private:
     QButtonGroup *m_group = nullptr;
     double m_scale = 1.0;
     bool m_lastSuccess = false;
+    NoticeShowing m_noticeShowing;
     Ui::Widget_Bookshelf_Top *ui = nullptr;
 };
 
