@@ -39,7 +39,7 @@
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSignals.h"
+#include "manager/CJobNotifier.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 
@@ -345,8 +345,8 @@ private slots:
         QFETCH(QString, text);
         Widget_Bookshelf *shelf = signIn();
         auto *feedback = child<CIconButton>(shelf, "btnFeedback");
-        emit CUiSignals::instance()->sig_UserNotice(1, 3);
-        emit CUiSignals::instance()->sig_UserNotice(status, num);
+        emit CJobNotifier::instance()->sig_userNotice(1, 3);
+        emit CJobNotifier::instance()->sig_userNotice(status, num);
         QCOMPARE(!feedback->badge()->isHidden(), visible);
         QCOMPARE(feedback->badge()->text(), text);
     }
@@ -416,7 +416,7 @@ private slots:
     void levelFrame()
     {
         Widget_Bookshelf *shelf = signIn();
-        emit CUiSignals::instance()->sig_LevelUpgrade(3, 4);
+        emit CJobNotifier::instance()->sig_levelUpgraded(3, 4);
         QCOMPARE(shelf->levelFrame()->styleSheet(),
                  QString("border-image:url(%1)").arg(CSystemManager::getInstance()->getLevelImg(4, 2)));
         QVERIFY(shelf->levelFrame()->testAttribute(Qt::WA_TransparentForMouseEvents));

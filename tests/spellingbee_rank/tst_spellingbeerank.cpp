@@ -777,7 +777,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance());
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), *ui, *ui, *ui, *ui);
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {

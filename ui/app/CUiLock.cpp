@@ -7,6 +7,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/login/Dialog_Unlock.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ CUiLock::~CUiLock()
 
 bool CUiLock::isLocked() const
 {
-    return m_publicManager->lockConf().lockType != 0;
+    return CWritingLock::isOn();
 }
 
 bool CUiLock::isHiddenForRestore(const QWidget *window)

@@ -77,7 +77,7 @@ CUiManager::CUiManager()
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
     // The competition windows follow the competition manager.
-    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), this);
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *this, *this, *this, *this, this);
 
     if (qApp)
         qApp->installEventFilter(this);
@@ -86,7 +86,8 @@ CUiManager::CUiManager()
     // backend gives none.
     auto *keyReports = new CKeyDownReporter(this);
     connect(keyReports, &CKeyDownReporter::keyDown, CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
-    connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { resetIdleCounter(); });
+    // A key going down anywhere counts as activity.
+    connect(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed, this, [this]() { resetIdleCounter(); });
     connectJobNotifier();
 }
 
@@ -137,7 +138,7 @@ void CUiManager::logOut() { m_windows->logOut(); }
 QPointer<QWidget> CUiManager::currentWindow() const { return m_windows->currentWindow(); }
 QRect CUiManager::currentWindowRect() const { return m_windows->currentWindowRect(); }
 int CUiManager::currentWindowHeight() const { return m_windows->currentWindowHeight(); }
-int CUiManager::themeIndex() const { return m_windows->themeIndex(); }
+int CUiManager::themeIndex() const { return m_qssManager->themeIndex(); }
 void CUiManager::applySkin(int style) { m_windows->applySkin(style); }
 bool CUiManager::showBindPhone() { return m_windows->showBindPhone(); }
 void CUiManager::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
@@ -503,11 +504,7 @@ void CUiManager::connectJobNotifier()
     connect(jobs, &CJobNotifier::sig_headImageChanged, this, &CUiManager::loadUserHeadImg);
     connect(jobs, &CJobNotifier::sig_weChatPolled, this, &CUiManager::pollingWx);
     connect(jobs, &CJobNotifier::sig_weChatBindPolled, this, &CUiManager::pollingBindWx);
-    connect(jobs, &CJobNotifier::sig_userLevelChanged, CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
-    connect(jobs, &CJobNotifier::sig_levelUpgraded, CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
     connect(jobs, &CJobNotifier::sig_levelMoved, this, &CUiManager::openLevelUpgradeDlg);
-    connect(jobs, &CJobNotifier::sig_userNotice, CUiSignals::instance(), &CUiSignals::sig_UserNotice);
-    connect(jobs, &CJobNotifier::sig_userSign, CUiSignals::instance(), &CUiSignals::sig_UserSign);
     connect(jobs, &CJobNotifier::sig_synStarted, this, &CUiManager::beginSynData);
     connect(jobs, &CJobNotifier::sig_synEnded, this, &CUiManager::endSynData);
     connect(jobs, &CJobNotifier::sig_failed, this, &CUiManager::showInfoTip);

@@ -78,9 +78,6 @@ void CUiTray::setUpBossKey()
         QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
         QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, CUiSignals::instance(),
                          &CUiSignals::sig_GlobalKeyPressed);
-        // A key going down anywhere in the program counts as activity.
-        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
-                         [this]() { m_ui.resetIdleCounter(); });
     }
     setBoosKey(m_publicManager->systemConf().hideKey);
 }

@@ -264,20 +264,6 @@ int CUiWindows::currentWindowHeight() const
     return window ? window->height() : 0;
 }
 
-int CUiWindows::themeIndex() const
-{
-    const int style = m_qssManager->currentStyle();
-    if (style == Style_Light || style == Style_Custom)
-        return 0;
-    if (style & 1)
-        return 1;
-    if (style == Style_Green)
-        return 2;
-    if (style == Style_Geek)
-        return 3;
-    return 0;
-}
-
 void CUiWindows::applySkin(int style)
 {
     TS_Author_Info &author = m_publicManager->authorInfo();

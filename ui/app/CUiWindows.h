@@ -36,7 +36,6 @@ public:
     QPointer<QWidget> currentWindow() const;
     QRect currentWindowRect() const;
     int currentWindowHeight() const;
-    int themeIndex() const;
     void applySkin(int style);
     bool showBindPhone();
     void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);

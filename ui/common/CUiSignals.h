@@ -2,7 +2,6 @@
 #define CUISIGNALS_H
 
 #include <QObject>
-#include <QString>
 
 struct T_ItemData;
 class QKeyEvent;
@@ -21,10 +20,6 @@ signals:
     void sig_GlobalKeyPressed(int keyCode);
     void sig_CleanCreationScroll();
     void sig_CreationScrollTimer();
-    void sig_UserLevelChange(int levelId, int score);
-    void sig_LevelUpgrade(int ownLevelId, int levelId);
-    void sig_UserNotice(int status, int num);
-    void sig_UserSign(int sign, QString msg);
     void sig_changeSkin();
 
 private:

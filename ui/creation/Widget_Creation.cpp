@@ -12,6 +12,7 @@
 #include "platform/CFullScreenBorder.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
@@ -479,7 +480,7 @@ QRect Widget_Creation::sceneItemArea(const char *name) const
 
 void Widget_Creation::closeEvent(QCloseEvent *event)
 {
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         CUiServices::toasts().showInfoTip(tr("Currently locked"), 1000);
         event->ignore();
         return;
@@ -494,7 +495,7 @@ void Widget_Creation::closeEvent(QCloseEvent *event)
 
 void Widget_Creation::keyPressEvent(QKeyEvent *event)
 {
-    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CUiServices::session().isLocked()
+    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CWritingLock::isOn()
         && m_systemManager->userGuide == kGuideFinished)
         CUiServices::placement().setWindowFullScreen(false);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -16,6 +16,7 @@
 #include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowToasts.h"
@@ -244,7 +245,7 @@ void Widget_Creation_Content::setStatisticsBar(QWidget *bar)
 void Widget_Creation_Content::updateLockLabel()
 {
     if (m_statisticsBar)
-        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, CUiServices::session().isLocked()));
+        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, CWritingLock::isOn()));
 }
 
 // ---- showing and saving a chapter ------------------------------------------------
