@@ -22,7 +22,6 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include <QQuickWidget>
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
@@ -446,12 +445,12 @@ private slots:
         Widget_Creation *window = openBook(1);
         int seen = 0;
         // QTest presses the modifier keys first; only the key itself counts.
-        connect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
+        connect(window, &Widget_Creation::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
             if (event->key() == key)
                 ++seen;
         });
         QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        disconnect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, nullptr);
+        disconnect(window, &Widget_Creation::sig_Creation_HotKey_Press, this, nullptr);
         QCOMPARE(seen, reaches ? 1 : 0);
     }
 

@@ -14,7 +14,6 @@
 #include <QTextBrowser>
 
 #include "manager/CSpellingBeeManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -178,7 +177,7 @@ QWidget *TestSaveRefusals::focusedEditor()
 
 bool TestSaveRefusals::waitForTick()
 {
-    QSignalSpy tick(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
+    QSignalSpy tick(content(), &Widget_Creation_Content::sig_CreationScrollTimer);
     return tick.wait(10000);
 }
 
@@ -385,7 +384,7 @@ void TestSaveRefusals::textStoredAfterARefusedSendIsSentAtTheNextTick()
     QTest::keyClicks(editor, QStringLiteral("written while the disk refused"));
     const QString typed = content()->getPlainText();
     // Typing stops; the pause's sending save comes and is refused.
-    QSignalSpy ticks(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
+    QSignalSpy ticks(content(), &Widget_Creation_Content::sig_CreationScrollTimer);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 6, 10000);
     QCOMPARE(committedChapter(chapter->localId), QString());
     QVERIFY(setStoreWritable(true));

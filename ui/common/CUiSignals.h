@@ -4,7 +4,6 @@
 #include <QObject>
 
 struct T_ItemData;
-class QKeyEvent;
 
 // The signals the coordinator and the windows pass between each other
 // without knowing each other.
@@ -16,10 +15,8 @@ public:
 
 signals:
     void sig_Creation_Btn_Press(T_ItemData *pItem);
-    void sig_Creation_HotKey_Press(QKeyEvent *evt);
     void sig_GlobalKeyPressed(int keyCode);
     void sig_CleanCreationScroll();
-    void sig_CreationScrollTimer();
     void sig_changeSkin();
 
 private:

@@ -18,7 +18,6 @@
 #include "ui/common/CUiServices.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Bottom.h"
@@ -650,7 +649,7 @@ void Widget_Creation_Content::onCreationTimer()
         m_game->spellingBee_updateWordNum(report);
         m_game->m_reportedWriteNum = m_game->m_writeNum;
     }
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit sig_CreationScrollTimer();
 }
 
 QStringList Widget_Creation_Content::statusTexts() const
