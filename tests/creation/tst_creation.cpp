@@ -15,6 +15,7 @@
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "support/CRecordingPowerActions.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CPixmapContainer.h"
@@ -105,8 +106,8 @@ class TestCreation : public QObject
 
     void enterFullScreen(Widget_Creation *window)
     {
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         const QSize screen = window->screen()->geometry().size();
         QTRY_COMPARE(window->size(), screen);
         QCoreApplication::processEvents();
@@ -226,7 +227,7 @@ private slots:
         moveMouse(window->getContentWidget()->getTextEdit()->viewport(), QPoint(5, 300));
         QTRY_COMPARE(left->x(), 0);
         QTRY_COMPARE(lock->pos(), QPoint(leftWidth, window->height() - 100));
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void statisticsBar_data() { formsAndGeometry_data(); }
@@ -469,15 +470,15 @@ private slots:
         QFETCH(int, guide);
         QFETCH(bool, leaves);
         Widget_Creation *window = openBook(1);
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         model->lockConf().lockType = locked ? 1 : 0;
         CSystemManager::getInstance()->userGuide = guide;
         QTest::keyClick(window, Qt::Key_Escape);
-        QCOMPARE(ui->isFullScreen(), !leaves);
+        QCOMPARE(ui->placement().isFullScreen(), !leaves);
         model->lockConf().lockType = 0;
         CSystemManager::getInstance()->userGuide = Widget_Creation::kGuideFinished;
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void closing_data()
@@ -611,7 +612,7 @@ private slots:
         QVERIFY(!window->isTopShown());
         QTRY_COMPARE(top->y(), -48);
 
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
         QCOMPARE(left->parentWidget(), child<QWidget>(window, "widgetTheme"));
         QCOMPARE(top->parentWidget(), child<QWidget>(window, "widgetTheme"));
         QVERIFY(left->isVisible());
@@ -635,7 +636,7 @@ private slots:
         Widget_Creation *window = openBook(1);
         Widget_Creation_Top *top = window->getTopWidget();
         model->lockConf().lockType = locked ? 1 : 0;
-        ui->setWindowFullScreen(full);
+        ui->placement().setWindowFullScreen(full);
         auto shown = [top](const char *name) { return child<QPushButton>(top, name)->isVisibleTo(top); };
         QCOMPARE(shown("btnReboot"), locked);
         QCOMPARE(shown("btn_creation_setup1"), locked || !full);
@@ -645,7 +646,7 @@ private slots:
         QCOMPARE(shown("btn_fullscreen"), !locked);
         QCOMPARE(child<QPushButton>(top, "btn_fullscreen")->isChecked(), full);
         model->lockConf().lockType = 0;
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void powerButton_data()
@@ -841,9 +842,9 @@ private slots:
 
         Widget_Creation_Top *top = window->getTopWidget();
         child<QPushButton>(top, "btn_fullscreen")->click();
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
         child<QPushButton>(top, "btn_fullscreen")->click();
-        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!ui->placement().isFullScreen());
         child<QPushButton>(top, "btn_max")->click();
         QCOMPARE(model->authorInfo().windowSize, 1);
         QCOMPARE(child<QHBoxLayout>(window, "layoutMain")->contentsMargins(), QMargins());

@@ -13,6 +13,7 @@
 #include "CreationFixture.h"
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CTabButton.h"
 #include <QQuickWidget>
@@ -170,7 +171,7 @@ private slots:
         ui->refreshChapter(book, book->getChapter(2));
         ui->refreshChapter(book, book->getChapter(3));
         if (full) {
-            ui->setWindowFullScreen(true);
+            ui->placement().setWindowFullScreen(true);
             QTRY_VERIFY(window->isFullScreen());
             screenshots::settle(window);
             // Bring both bars in as the pointer would.
@@ -228,7 +229,7 @@ private slots:
         qInstallMessageHandler(g_previous);
         QVERIFY(colourCount(shot) > 6);
         QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join('\n')));
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     // Another window becoming active hides the pop-up and its companion; the

@@ -9,6 +9,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
 #include "support/Waits.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CEditorTextRules.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/CreationControlItemModel.h"
@@ -527,8 +528,8 @@ private slots:
         QFETCH(int, extraX);
         QFETCH(int, extraY);
         openBook(QStringLiteral("正文"));
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(room));
         CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
         Widget_Creation_Content *c = m_content;
@@ -545,7 +546,7 @@ private slots:
         QTest::keyClick(edit(), Qt::Key_A);
         QCOMPARE(editing.count(), 1);
         QVERIFY(c->floatingButton(0)->isHidden());
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
         CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         c->placeOverlays();
         QVERIFY(!c->statusBar()->isHidden());

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 
 #include "manager/CSpellingBeeManager.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -509,7 +510,7 @@ void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
 
     // The typing is stored, but the text it replaces cannot be kept as a
     // version: the restore stops before replacing it.
-    m_ui->showInfoTip(QString(), 1000);
+    m_ui->toasts().showInfoTip(QString(), 1000);
     QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before insert on tb_contentblade "
                                 "begin select raise(abort, 'refused'); end")));
     machine.restoreVersion();

@@ -24,6 +24,8 @@
 #include "ui/common/CQssManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "tst_core.h"
 #include "ui/common/CEditorTextRules.h"
 #include "uitestutil.h"
@@ -611,11 +613,11 @@ private slots:
         Widget_ClientTips *other = writing ? ui->bookshelf()->clientTips() : ui->creation()->clientTips();
         struct Case { int kind; std::function<void()> call; };
         const QList<Case> cases = {
-            {0, [this] { ui->showInfoTip("t", 1500); }},
-            {1, [this] { ui->showNoticeTip("t", 1500); }},
-            {2, [this] { ui->showStateTip("t", true, 1500); }},
-            {3, [this] { ui->showStateTip("t", false, 1500); }},
-            {5, [this] { ui->showTip("t", 5, 1500); }},
+            {0, [this] { ui->toasts().showInfoTip("t", 1500); }},
+            {1, [this] { ui->toasts().showNoticeTip("t", 1500); }},
+            {2, [this] { ui->toasts().showStateTip("t", true, 1500); }},
+            {3, [this] { ui->toasts().showStateTip("t", false, 1500); }},
+            {5, [this] { ui->toasts().showTip("t", 5, 1500); }},
         };
         for (const Case &c : cases) {
             c.call();
@@ -956,27 +958,27 @@ private slots:
         const QRect expected = available != full ? available : QRect(0, 0, full.width(), full.height() - 2);
         QCOMPARE(ui->bookshelf()->geometry(), expected);
         model->authorInfo().windowSize = 0;
-        ui->fitWindowToScreen();
+        ui->placement().fitWindowToScreen();
         QCOMPARE(ui->bookshelf()->geometry(), ui->bookshelf()->property("CG").toRect());
     }
 
     void fullScreen()
     {
         uitest::Catalogue catalogue;
-        ui->setWindowFullScreen(true); // no window: nothing
-        QVERIFY(!ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true); // no window: nothing
+        QVERIFY(!ui->placement().isFullScreen());
         signIn();
         Widget_Bookshelf *shelf = ui->bookshelf();
         shelf->showMaximized();
         QTRY_VERIFY(shelf->isMaximized());
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         QVERIFY(shelf->windowState() & Qt::WindowMaximized);
         QTRY_VERIFY(shelf->clientTips()->isVisible());
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("esc退出全屏"));
         QCOMPARE(shelf->clientTips()->duration(), 3000);
-        ui->setWindowFullScreen(false);
-        QVERIFY(!ui->isFullScreen());
+        ui->placement().setWindowFullScreen(false);
+        QVERIFY(!ui->placement().isFullScreen());
         QVERIFY(shelf->windowState() & Qt::WindowMaximized);
     }
 
@@ -987,7 +989,7 @@ private slots:
         Widget_Bookshelf *shelf = ui->bookshelf();
         ui->setLock(true, true);
         QVERIFY(ui->isDarkRoomApplied());
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
         QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
         QTRY_COMPARE(shelf->clientTips()->text(), QString::fromUtf8("客户端开启锁定"));
         QCOMPARE(shelf->clientTips()->kind(), 1);
@@ -1004,7 +1006,7 @@ private slots:
         model->lockConf().lockType = 0;
         ui->showBookshelf();
         QVERIFY(!ui->isDarkRoomApplied());
-        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!ui->placement().isFullScreen());
         QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(shelf->isVisible());
     }

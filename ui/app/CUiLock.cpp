@@ -5,6 +5,8 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CWritingLock.h"
@@ -91,7 +93,7 @@ bool CUiLock::checkPwdLock(int type)
     if (accepted && type == CUiManager::PwdLockOnIdle && window) {
         if (m_fullScreenBeforeHide) {
             qInfo() << "=======lock full";
-            m_ui.setWindowFullScreen(true);
+            m_ui.placement().setWindowFullScreen(true);
             m_fullScreenBeforeHide = false;
         } else {
             window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -131,7 +133,7 @@ void CUiLock::showMainWindow()
     if (checkPwdLock(CUiManager::PwdLockOnRestore))
         return;
     if (m_fullScreenBeforeHide) {
-        m_ui.setWindowFullScreen(true);
+        m_ui.placement().setWindowFullScreen(true);
         m_fullScreenBeforeHide = false;
     } else {
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -179,7 +181,7 @@ void CUiLock::setLock(bool on, bool tip)
     // native window again) and then leaves full screen, so that the
     // rectangle it takes back is not lost with the old native window.
     if (on)
-        m_ui.setWindowFullScreen(true);
+        m_ui.placement().setWindowFullScreen(true);
     if (window.data() == static_cast<QWidget *>(m_ui.bookshelf()))
         m_darkRoomApplied = on;
     const bool visible = window->isVisible();
@@ -187,11 +189,11 @@ void CUiLock::setLock(bool on, bool tip)
     if (visible)
         window->show();
     if (!on)
-        m_ui.setWindowFullScreen(false);
+        m_ui.placement().setWindowFullScreen(false);
     if (tip) {
         const QString text = on ? CUiManager::tr("Client opens locked") : CUiManager::tr("Client close locked");
         QTimer::singleShot(CUiManager::kDeferMs, &m_ui,
-                           [this, text]() { m_ui.showTip(text, CUiManager::TipSuccess, kLockTipMs); });
+                           [this, text]() { m_ui.toasts().showTip(text, CUiManager::TipSuccess, kLockTipMs); });
     }
 }
 

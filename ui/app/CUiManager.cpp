@@ -65,19 +65,19 @@ CUiManager::CUiManager()
     : QObject(nullptr)
 {
     // First: the sections below reach the windows, which reach back here.
-    CUiServices::install({this, this, this, this, this});
+    m_toasts = std::make_unique<CUiToasts>(*this);
+    m_placement = std::make_unique<CUiPlacement>(*this);
+    CUiServices::install({m_toasts.get(), m_placement.get(), this, this, this});
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
 
     m_windows = std::make_unique<CUiWindows>(*this);
     m_lock = std::make_unique<CUiLock>(*this);
-    m_placement = std::make_unique<CUiPlacement>(*this);
-    m_toasts = std::make_unique<CUiToasts>(*this);
     m_tray = std::make_unique<CUiTray>(*this);
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
     // The competition windows follow the competition manager.
-    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *this, *this, *this, *this, this);
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *this, *this, *this, *m_placement, this);
 
     if (qApp)
         qApp->installEventFilter(this);
@@ -192,6 +192,9 @@ int CUiManager::idleCounter() const { return m_lock->idleCounter(); }
 void CUiManager::resetIdleCounter() { m_lock->resetIdleCounter(); }
 QTimer *CUiManager::idleTimer() const { return m_lock->idleTimer(); }
 
+CUiPlacement &CUiManager::placement() const { return *m_placement; }
+CUiToasts &CUiManager::toasts() const { return *m_toasts; }
+
 bool CUiManager::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -199,24 +202,6 @@ bool CUiManager::eventFilter(QObject *watched, QEvent *event)
         resetIdleCounter();
     return QObject::eventFilter(watched, event);
 }
-
-// ==== placement (CUiPlacement) ================================================
-
-void CUiManager::setWindowFullScreen(bool on) { m_placement->setWindowFullScreen(on); }
-bool CUiManager::isFullScreen() const { return m_placement->isFullScreen(); }
-void CUiManager::fitWindowToScreen() { m_placement->fitWindowToScreen(); }
-void CUiManager::toggleWindowSize() { m_placement->toggleWindowSize(); }
-void CUiManager::showMinimized() { m_placement->showMinimized(); }
-void CUiManager::moveToCenter(QWidget *w, QWidget *over) { m_placement->moveToCenter(w, over); }
-void CUiManager::moveToCursor(QWidget *w, bool free) { m_placement->moveToCursor(w, free); }
-void CUiManager::attachMemoWindow(QWidget *memo) { m_placement->attachMemoWindow(memo); }
-
-// ==== toasts (CUiToasts) ======================================================
-
-void CUiManager::showTip(const QString &text, int kind, int msec) { m_toasts->showTip(text, kind, msec); }
-void CUiManager::showInfoTip(const QString &text, int msec) { m_toasts->showInfoTip(text, msec); }
-void CUiManager::showNoticeTip(const QString &text, int msec) { m_toasts->showNoticeTip(text, msec); }
-void CUiManager::showStateTip(const QString &text, bool on, int msec) { m_toasts->showStateTip(text, on, msec); }
 
 // ==== forwarders to the bookshelf =============================================
 
@@ -466,7 +451,7 @@ void CUiManager::releaseBook(int localBookId)
         showBookshelf();
     delete window;
     if (inUse)
-        showInfoTip(tr("This book was deleted on another device"), 2000);
+        m_toasts->showInfoTip(tr("This book was deleted on another device"), 2000);
 }
 
 // Not in the constructor: the job managers reach the coordinator while they
@@ -507,8 +492,10 @@ void CUiManager::connectJobNotifier()
     connect(jobs, &CJobNotifier::sig_levelMoved, this, &CUiManager::openLevelUpgradeDlg);
     connect(jobs, &CJobNotifier::sig_synStarted, this, &CUiManager::beginSynData);
     connect(jobs, &CJobNotifier::sig_synEnded, this, &CUiManager::endSynData);
-    connect(jobs, &CJobNotifier::sig_failed, this, &CUiManager::showInfoTip);
-    connect(jobs, &CJobNotifier::sig_succeeded, this, &CUiManager::showNoticeTip);
+    connect(jobs, &CJobNotifier::sig_failed, this,
+            [this](const QString &text, int msec) { m_toasts->showInfoTip(text, msec); });
+    connect(jobs, &CJobNotifier::sig_succeeded, this,
+            [this](const QString &text, int msec) { m_toasts->showNoticeTip(text, msec); });
     connect(jobs, &CJobNotifier::sig_storeRefused, this, &CUiManager::showDbError);
 }
 

@@ -16,8 +16,6 @@
 #include "ui/common/CUiKinds.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CWindowPlacement.h"
-#include "ui/common/CWindowToasts.h"
 
 struct T_Book;
 struct T_Chapter;
@@ -54,12 +52,11 @@ class CUiWindows;
 // windows (CUiSignals). The windows reach it only through the parts it
 // installs in CUiServices (toasts, placement, navigation, session, editor).
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
-// CUiPlacement, CUiToasts); the coordinator keeps their names and forwards.
+// CUiPlacement, CUiToasts); the toasts and the placement are reached as
+// themselves (toasts(), placement()).
 class CUiManager : public QObject,
                    public CUiBridge,
                    public CUiKinds,
-                   public CWindowToasts,
-                   public CWindowPlacement,
                    public CUiNavigation,
                    public CUiSession,
                    public CEditorAccess
@@ -78,8 +75,8 @@ public:
     void showBookShelfPage() override;
     void switchPage(int page) override;
     void logOut() override;
-    QPointer<QWidget> currentWindow() const override;
-    QRect currentWindowRect() const override;
+    QPointer<QWidget> currentWindow() const;
+    QRect currentWindowRect() const;
     int currentWindowHeight() const;
     T_Chapter *currentChapter() const override;
     int themeIndex() const override;
@@ -136,24 +133,14 @@ public:
     bool isLocked() const override;
     bool isDarkRoomApplied() const;
     bool isUnlockShowing() const override;
-    void setWindowFullScreen(bool on) override;
-    bool isFullScreen() const override;
-    void fitWindowToScreen();
-    void toggleWindowSize() override;
-    void showMinimized() override;
-    void moveToCenter(QWidget *w, QWidget *over = nullptr) override;
-    void moveToCursor(QWidget *w, bool free) override;
-    void attachMemoWindow(QWidget *memo) override;
+    CUiPlacement &placement() const;
     int idleCounter() const;
     void resetIdleCounter() override;
     QTimer *idleTimer() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // ---- toasts -------------------------------------------------------------
-    void showTip(const QString &text, int kind, int msec) override;
-    void showInfoTip(const QString &text, int msec) override;
-    void showNoticeTip(const QString &text, int msec) override;
-    void showStateTip(const QString &text, bool on, int msec) override;
+    CUiToasts &toasts() const;
     void listenToJobs();
 
     // ---- forwarders into the writing window ---------------------------------

@@ -30,6 +30,16 @@ CUiPlacement::CUiPlacement(CUiManager &ui)
     }
 }
 
+QPointer<QWidget> CUiPlacement::currentWindow() const
+{
+    return m_ui.currentWindow();
+}
+
+QRect CUiPlacement::currentWindowRect() const
+{
+    return m_ui.currentWindowRect();
+}
+
 bool CUiPlacement::isFullScreen() const
 {
     QPointer<QWidget> window = m_ui.currentWindow();
@@ -48,7 +58,7 @@ void CUiPlacement::setWindowFullScreen(bool on)
         state = before == Qt::WindowMaximized ? (Qt::WindowMaximized | Qt::WindowFullScreen)
                                               : Qt::WindowStates(Qt::WindowFullScreen);
         QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
-            m_ui.showTip(CUiManager::tr("turn off the full screen by pressing esc key."), CUiManager::TipSuccess,
+            m_ui.toasts().showTip(CUiManager::tr("turn off the full screen by pressing esc key."), CUiManager::TipSuccess,
                          kFullScreenTipMs);
         });
     } else {

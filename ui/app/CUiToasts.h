@@ -1,19 +1,21 @@
 #ifndef CUITOASTS_H
 #define CUITOASTS_H
 
+#include "ui/common/CWindowToasts.h"
+
 class QString;
 class CUiManager;
 
 // The coordinator's toasts: a short tip over the current main window.
-class CUiToasts
+class CUiToasts : public CWindowToasts
 {
 public:
     explicit CUiToasts(CUiManager &ui);
 
-    void showTip(const QString &text, int kind, int msec);
-    void showInfoTip(const QString &text, int msec);
-    void showNoticeTip(const QString &text, int msec);
-    void showStateTip(const QString &text, bool on, int msec);
+    void showTip(const QString &text, int kind, int msec) override;
+    void showInfoTip(const QString &text, int msec) override;
+    void showNoticeTip(const QString &text, int msec) override;
+    void showStateTip(const QString &text, bool on, int msec) override;
 
 private:
     CUiManager &m_ui;

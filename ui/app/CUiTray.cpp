@@ -6,6 +6,7 @@
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/common/CExeAutoSetting.h"
 #include "ui/common/CUiSignals.h"
@@ -134,7 +135,7 @@ void CUiTray::saveAndQuit()
 void CUiTray::closeMainWindow()
 {
     if (m_ui.isLocked()) {
-        m_ui.showTip(CUiManager::tr("Currently locked"), CUiManager::TipError, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("Currently locked"), CUiManager::TipError, kLockTipMs);
         return;
     }
     QPointer<QWidget> window = m_ui.currentWindow();

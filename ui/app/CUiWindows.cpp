@@ -17,6 +17,8 @@
 #include "records/AuthorRecords.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
@@ -114,7 +116,7 @@ bool CUiWindows::initMain()
     qInfo() << "bookshelf size" << size;
     CCommonHelper::moveToScreenCenter(m_bookshelf);
     m_bookshelf->setProperty(kGeometryProperty, m_bookshelf->geometry());
-    m_ui.fitWindowToScreen();
+    m_ui.placement().fitWindowToScreen();
 
     if (m_publicManager->lockConf().lockType != 0)
         QTimer::singleShot(kDarkRoomDelayMs, &m_ui, [this]() { m_ui.setLock(true, true); });
@@ -147,7 +149,7 @@ void CUiWindows::showCreation(T_Book *book)
     CUserJobManager::getInstance()->client_statistics(4);
     if (!m_ui.isLocked()) {
         if (!m_creation->isFullScreen())
-            m_ui.fitWindowToScreen();
+            m_ui.placement().fitWindowToScreen();
     } else {
         m_ui.setLock(true, false);
     }
@@ -172,7 +174,7 @@ void CUiWindows::showBookshelf()
     if (!m_ui.isLocked()) {
         if (m_ui.isDarkRoomApplied())
             m_ui.setLock(false, false);
-        m_ui.fitWindowToScreen();
+        m_ui.placement().fitWindowToScreen();
     } else {
         if (!m_ui.isDarkRoomApplied())
             m_ui.setLock(true, false);
@@ -328,17 +330,17 @@ void CUiWindows::writingGame()
         return;
     qInfo() << "=============Begin Game============" << m_paramValue;
     if (m_ui.isLocked()) {
-        m_ui.showTip(CUiManager::tr("Please exit the dark room first"), CUiManager::TipSuccess, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("Please exit the dark room first"), CUiManager::TipSuccess, kLockTipMs);
         clearLaunchParam();
         return;
     }
     if (m_systemManager->getNetWorkState() == CSystemManager::kNoNetwork) {
         clearLaunchParam();
-        m_ui.showTip(CUiManager::tr("network error"), CUiManager::TipError, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("network error"), CUiManager::TipError, kLockTipMs);
         return;
     }
-    if (m_ui.isFullScreen())
-        m_ui.setWindowFullScreen(false);
+    if (m_ui.placement().isFullScreen())
+        m_ui.placement().setWindowFullScreen(false);
     showBookshelf();
     if (!m_bookshelf)
         return;
