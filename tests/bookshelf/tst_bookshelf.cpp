@@ -27,6 +27,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "remote/CInkfarnHttp.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
@@ -87,9 +88,9 @@ class TestBookshelf : public QObject
         model->systemConf().isTray = 1;
         CSystemManager::getInstance()->userGuide = 18;
         model->authorInfo().style = Style_Light;
-        if (!ui->initMain())
+        if (!ui->windows().initMain())
             return nullptr;
-        return ui->bookshelf();
+        return ui->windows().bookshelf();
     }
 
     template <class T>
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("网络连接失败"));
         QCOMPARE(shelf->clientTips()->duration(), 1000);
         // On a page without a tab no tab stays selected.
-        ui->switchPage(2);
+        ui->windows().switchPage(2);
         child<QPushButton>(shelf, "btnSpellingBee")->click();
         QCOMPARE(shelf->checkedTab(), -1);
         QCOMPARE(shelf->getContent()->currentPage(), 2);
@@ -769,15 +770,15 @@ private slots:
             if (QWidget *modal = QApplication::activeModalWidget())
                 seen = modal->objectName();
             CJobManager::getInstance()->logoutReset();
-            CUiManager::getInstance()->logOut();
+            CUiManager::getInstance()->windows().logOut();
         });
         // The real modal loop runs; the sign-out comes from inside it.
         child<QPushButton>(shelf, "btnHeadImg")->click();
         QCOMPARE(seen, QString("Dialog_UserInfo"));
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QVERIFY(!ui->bookshelf());
+        QVERIFY(!ui->windows().bookshelf());
         QTRY_VERIFY(!window);
-        QVERIFY(ui->loginDialog());
+        QVERIFY(ui->windows().loginDialog());
     }
 
     void signOutAnswerToAuthorRefresh()

@@ -26,6 +26,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
@@ -90,11 +91,11 @@ class TestBookshelfScreens : public QObject
     QTranslator catalogue;
     QList<QUrl> opened;
 
-    Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
+    Widget_Bookshelf *shelf() const { return ui->windows().bookshelf(); }
 
     bool registerAndSignIn(const QString &phone, const QString &password)
     {
-        Dialog_LoginMain *dialog = ui->loginDialog();
+        Dialog_LoginMain *dialog = ui->windows().loginDialog();
         if (!dialog)
             return false;
         if (!QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000))
@@ -167,7 +168,7 @@ private slots:
         ui = CUiManager::getInstance();
         CQssManager::getInstance()->loadCompiledThemes();
         QVERIFY(CJobManager::getInstance()->initData());
-        QVERIFY(ui->loginDialog());
+        QVERIFY(ui->windows().loginDialog());
         // The first sign-in asks for a theme first: the light one.
         QVERIFY(registerAndSignIn("13900000029", "secret29pw"));
         CModalRunner::clearHandler();
@@ -213,10 +214,10 @@ private slots:
         QCOMPARE(window->getContent()->currentPage(), 3);
         QWebEngineView *stats = window->getContent()->personalData()->pageHost()->view();
         QVERIFY(stats);
-        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(ui->themeIndex())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(CQssManager::getInstance()->themeIndex())), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(stats->page(), "document.title").toString() == "ready"
                                      && evaluate(stats->page(), "document.documentElement.className").toString()
-                                            == (ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString()),
+                                            == (CQssManager::getInstance()->themeIndex() ? QStringLiteral("t%1").arg(CQssManager::getInstance()->themeIndex()) : QString()),
                                  10000);
         QVERIFY(evaluate(stats->page(), "document.getElementById('bars').children.length").toInt() == 7);
         shoot(theme + "-personal");
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(feedback);
         QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 10000);
         QCOMPARE(evaluate(feedback->page(), "document.documentElement.className").toString(),
-                 ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString());
+                 CQssManager::getInstance()->themeIndex() ? QStringLiteral("t%1").arg(CQssManager::getInstance()->themeIndex()) : QString());
         shoot(theme + "-feedback");
 
         // The guide over the window: a fresh store shows it after a resize.

@@ -13,6 +13,7 @@
 #include "CreationFixture.h"
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiPlacement.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CTabButton.h"
@@ -163,8 +164,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             makeChapter(book, i, QStringLiteral("第%1章 雨夜来客").arg(i))->content.prepend(QStringLiteral("　　"));
         book->chapterList.last()->content = QStringLiteral("　　窗外的雨下了一整夜，灯火在水汽里晕开。");
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
         window->resize(int(1100 * m_scale), int(720 * m_scale));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

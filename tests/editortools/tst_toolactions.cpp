@@ -9,6 +9,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
 #include "support/Waits.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiPlacement.h"
 #include "ui/common/CEditorTextRules.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -77,15 +78,15 @@ class TestToolActions : public QObject
 
     Creation_TextEdit *edit() { return m_content->getTextEdit(); }
     T_CreationConf &conf() { return model->creationConf(); }
-    QString toast() { return ui->creation()->clientTips()->text(); }
+    QString toast() { return ui->windows().creation()->clientTips()->text(); }
 
     // The writing window with a book of one chapter holding `text`.
     void openBook(const QString &text, int bookId = 11)
     {
         m_book = m_store.makeBook({text}, bookId);
         QVERIFY(m_book);
-        ui->showCreation(m_book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(m_book);
+        Widget_Creation *window = ui->windows().creation();
         QVERIFY(window);
         window->resize(1100, 760);
         window->show();
@@ -317,7 +318,7 @@ private slots:
         T_ItemData item = itemOf(10);
         m_content->creation_btnPress(&item);
         QCOMPARE(toast(), tip);
-        QCOMPARE(ui->creation()->clientTips()->duration(), 1000);
+        QCOMPARE(ui->windows().creation()->clientTips()->duration(), 1000);
         QKeyEvent f9 = key(Qt::Key_F9);
         m_content->creation_hotKeyPress(&f9);
         QCOMPARE(dialogs, 0);
@@ -534,7 +535,7 @@ private slots:
         CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
         Widget_Creation_Content *c = m_content;
         c->placeOverlays();
-        auto *bar = ui->creation()->findChild<Widget_StatisticsBar *>();
+        auto *bar = ui->windows().creation()->findChild<Widget_StatisticsBar *>();
         QVERIFY(bar);
         QVERIFY(c->statusBar()->isHidden());
         QVERIFY(bar->isVisible());
@@ -585,10 +586,10 @@ private slots:
     void toolPanelByClicks()
     {
         openBook(QStringLiteral("正文"));
-        auto *setup = ui->creation()->findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"));
+        auto *setup = ui->windows().creation()->findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"));
         QVERIFY(setup);
         setup->click();
-        auto *plane1 = ui->creation()->getTopWidget()->plane1();
+        auto *plane1 = ui->windows().creation()->getTopWidget()->plane1();
         QVERIFY(plane1);
         QTRY_VERIFY(plane1->isVisible());
         QListView *list = plane1->listView();

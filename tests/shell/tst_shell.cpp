@@ -17,6 +17,8 @@
 #include "doubles/CFakeHotkeyBackend.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiPlacement.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -68,9 +70,9 @@ class TestShell : public QObject
 
     Widget_Bookshelf *signIn()
     {
-        if (!ui->initMain())
+        if (!ui->windows().initMain())
             return nullptr;
-        return ui->bookshelf();
+        return ui->windows().bookshelf();
     }
 
     // n ticks of the idle timer.
@@ -516,10 +518,10 @@ private slots:
         bool innerLocked = false;
         script.during = [&]() {
             QVERIFY(ui->isUnlockShowing());
-            innerLocked = ui->checkPwdLock(CUiManager::PwdLockOnRestore);
+            innerLocked = ui->checkPwdLock(CUiKinds::PwdLockOnRestore);
         };
         CModalRunner::setHandler(script.handler());
-        QVERIFY(!ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+        QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(script.runs, 1);
         QVERIFY(innerLocked);
         QVERIFY(!ui->isUnlockShowing());
@@ -537,12 +539,12 @@ private slots:
         script.result = QDialog::Rejected;
         script.reason = Dialog_Unlock::ForgotPassword;
         CModalRunner::setHandler(script.handler());
-        QVERIFY(ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+        QVERIFY(ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(model->systemConf().pwdLockType, 0);
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
+        QVERIFY(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!guard);
     }
@@ -594,8 +596,8 @@ private slots:
         QVERIFY(ui->placement().isFullScreen());
         // Entered again (a window switch, the restart at log-on): the kept
         // value is not overwritten by the forced one.
-        ui->showCreation(nullptr);
-        ui->showBookshelf();
+        ui->windows().showCreation(nullptr);
+        ui->windows().showBookshelf();
         ui->setLock(true, false);
         QVERIFY(CUiManager::readExeAuto());
         model->lockConf().lockType = 0;

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 
 #include "manager/CSpellingBeeManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"
@@ -126,7 +127,7 @@ private:
     // The writing window on a new book's chapter, its editor focused as the
     // author's click leaves it.
     T_Chapter *openChapter(const QString &bookName, const QString &text);
-    Widget_Creation_Content *content() const { return m_ui->creation()->getContentWidget(); }
+    Widget_Creation_Content *content() const { return m_ui->windows().creation()->getContentWidget(); }
     QWidget *focusedEditor();
     bool waitForTick();
     // A new book, volume and chapter that the service holds too, known to
@@ -148,7 +149,7 @@ void TestSaveRefusals::cleanup()
     QVERIFY(setStoreWritable(true));
     exec(QStringLiteral("drop trigger if exists temp.refuse_write"));
     MemoItemManager::getInstance()->closeAll();
-    delete m_ui->creation();
+    delete m_ui->windows().creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CModalRunner::setHandler([](QDialog *) { return 0; });
     CModalRunner::setFileChooser(nullptr);
@@ -247,10 +248,10 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QCOMPARE(content()->getPlainText(), typed);
     QVERIFY(!m_ui->saveChapter());
     QCOMPARE(committedChapter(chapter->localId), stored);
-    auto *close = child<QPushButton>(m_ui->creation(), "btn_creation_close");
+    auto *close = child<QPushButton>(m_ui->windows().creation(), "btn_creation_close");
     QVERIFY(close && close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
-    QVERIFY(!m_ui->isBookshelfMode());
+    QVERIFY(!m_ui->windows().isBookshelfMode());
     QCOMPARE(m_ui->currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
 

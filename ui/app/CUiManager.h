@@ -14,7 +14,6 @@
 #include "manager/CUiBridge.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CUiKinds.h"
-#include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiSession.h"
 
 struct T_Book;
@@ -52,12 +51,10 @@ class CUiWindows;
 // windows (CUiSignals). The windows reach it only through the parts it
 // installs in CUiServices (toasts, placement, navigation, session, editor).
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
-// CUiPlacement, CUiToasts); the toasts and the placement are reached as
-// themselves (toasts(), placement()).
+// CUiPlacement, CUiToasts); the windows and pages, the toasts and the
+// placement are reached as themselves (windows(), toasts(), placement()).
 class CUiManager : public QObject,
                    public CUiBridge,
-                   public CUiKinds,
-                   public CUiNavigation,
                    public CUiSession,
                    public CEditorAccess
 {
@@ -69,34 +66,9 @@ public:
     void initFont();
 
     // ---- windows and pages --------------------------------------------------
-    bool initMain();
-    void showCreation(T_Book *book) override;
-    void showBookshelf() override;
-    void showBookShelfPage() override;
-    void switchPage(int page) override;
-    void logOut() override;
-    QPointer<QWidget> currentWindow() const;
-    QRect currentWindowRect() const;
-    int currentWindowHeight() const;
+    CUiWindows &windows() const;
     T_Chapter *currentChapter() const override;
-    int themeIndex() const override;
     void applySkin(int style) override;
-    bool showBindPhone();
-    void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
-    void writingGame();
-    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() override;
-    void setSettingWidget(QWidget *widget) override;
-
-    Widget_Bookshelf *bookshelf() const;
-    Widget_Creation *creation() const;
-    Dialog_LoginMain *loginDialog() const;
-    QWidget *settingWidget() const;
-
-    // ---- state --------------------------------------------------------------
-    int page() const override;
-    int windowMode() const override;
-    bool hasLaunchParam() const override;
-    QString launchParam() const override;
 
     // ---- forwarders to the bookshelf ----------------------------------------
     void addBook(TC_Books_AddBook &request, int row, bool select);
@@ -109,9 +81,6 @@ public:
     void endSynData(bool success);
     void pollingWx(TS_Author_PollingWx &reply);
     void pollingBindWx(TS_Author_PollingBindWx &reply);
-
-    // ---- launch string ------------------------------------------------------
-    bool parseParams(const QString &params);
 
     // ---- tray, boss key, quitting and start with the session -----------------
     void initTray();
@@ -172,8 +141,6 @@ public:
     // from the first window on (once).
     void followBookJobs();
     void showDbError(const QString &text);
-
-    // A save-file chooser over the current window; "" when cancelled.
 
 public slots:
     void activeWindows(QString arg);
