@@ -16,6 +16,8 @@
 
 #include "db/CLockPassword.h"
 #include "manager/CSystemManager.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/ZuMessageBox.h"
@@ -69,8 +71,8 @@ private slots:
     void cleanupTestCase()
     {
         CModalRunner::clearHandler();
-        delete CUiManager::getInstance()->bookshelf();
-        delete CUiManager::getInstance()->loginDialog();
+        delete CUiManager::getInstance()->windows().bookshelf();
+        delete CUiManager::getInstance()->windows().loginDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_catalogue;
     }
@@ -89,13 +91,13 @@ private slots:
                 return 0;  // "确定"
             return int(QDialog::Rejected);
         });
-        QVERIFY(!CUiManager::getInstance()->initMain());
+        QVERIFY(!CUiManager::getInstance()->windows().initMain());
         CModalRunner::clearHandler();
         QCOMPARE(unlockRuns, 1);
         QCOMPARE(storedLock(), (QVariantList{0, 0, QStringLiteral("0")}));
         QCOMPARE(StoreQueries::scalar("select lastUid from tb_sys").toInt(), 0);
-        QVERIFY(!CUiManager::getInstance()->bookshelf());
-        QTRY_VERIFY(CUiManager::getInstance()->loginDialog() && CUiManager::getInstance()->loginDialog()->isVisible());
+        QVERIFY(!CUiManager::getInstance()->windows().bookshelf());
+        QTRY_VERIFY(CUiManager::getInstance()->windows().loginDialog() && CUiManager::getInstance()->windows().loginDialog()->isVisible());
     }
 
     // Last: it ends the event loop.
@@ -112,16 +114,16 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!CUiManager::getInstance()->initMain());
+        QVERIFY(!CUiManager::getInstance()->windows().initMain());
         CModalRunner::clearHandler();
-        QVERIFY(!CUiManager::getInstance()->bookshelf());
+        QVERIFY(!CUiManager::getInstance()->windows().bookshelf());
         // The lock stays set: closing is not forgetting.
         QCOMPARE(storedLock().value(0).toInt(), 1);
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, qApp, []() { QCoreApplication::exit(7); });
         guard.start(10000);
-        const waits::MomentMarker notBefore(clock, CUiManager::kDeferMs - 50);
+        const waits::MomentMarker notBefore(clock, CUiKinds::kDeferMs - 50);
         const int code = QCoreApplication::exec();
         QCOMPARE(code, 0);
         QVERIFY2(notBefore.hasCome(), "the program ended before its deferred time");

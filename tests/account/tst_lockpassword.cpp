@@ -17,6 +17,7 @@
 #include "manager/CPublicManager.h"
 #include "../creation/CreationFixture.h"
 #include "db/CInkfarnDb.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_ChangePwd.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -294,8 +295,8 @@ void TestLockPassword::accountPasswordMismatchAndEscape()
     creationtest::resetAll();
     T_Book *book = creationtest::makeBook(1, QStringLiteral("设置"));
     creationtest::makeChapter(book, 1, QStringLiteral("章"));
-    CUiManager::getInstance()->showCreation(book);
-    Widget_Creation *window = CUiManager::getInstance()->creation();
+    CUiManager::getInstance()->windows().showCreation(book);
+    Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     window->show();
     {
         Dialog_ChangePwd dialog(window);

@@ -26,6 +26,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "remote/CInkfarnHttp.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/account/Dialog_UserInfo.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
@@ -98,7 +99,7 @@ class TestUserInfo : public QObject
     }
     QString lastTip()
     {
-        auto *tips = ui->bookshelf() ? ui->bookshelf()->findChild<Widget_ClientTips *>() : nullptr;
+        auto *tips = ui->windows().bookshelf() ? ui->windows().bookshelf()->findChild<Widget_ClientTips *>() : nullptr;
         return tips ? tips->text() : QString();
     }
     void storedAuthor(const QString &name, const QString &sex)
@@ -132,7 +133,7 @@ class TestUserInfo : public QObject
             return profile->result();
         });
         m_logStart = QFileInfo(serviceLog()).size();
-        QTest::mouseClick(child<QPushButton>(ui->bookshelf(), "btnHeadImg"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(ui->windows().bookshelf(), "btnHeadImg"), Qt::LeftButton);
         CModalRunner::clearHandler();
         return outcome;
     }
@@ -182,15 +183,15 @@ private slots:
         CModalRunner::setHandler([](QDialog *dialog) {
             return qobject_cast<Dialog_Unlock *>(dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         CModalRunner::clearHandler();
-        QVERIFY(ui->bookshelf());
-        ui->bookshelf()->show();
+        QVERIFY(ui->windows().bookshelf());
+        ui->windows().bookshelf()->show();
     }
     void cleanupTestCase()
     {
         CModalRunner::clearHandler();
-        delete ui->bookshelf();
+        delete ui->windows().bookshelf();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_catalogue;
         m_service.stop();

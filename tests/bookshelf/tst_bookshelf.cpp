@@ -29,6 +29,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "remote/CInkfarnHttp.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
@@ -41,7 +42,7 @@
 #include "ui/bookshelf/Widget_PersonalData.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSignals.h"
+#include "manager/CJobNotifier.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 
@@ -89,9 +90,9 @@ class TestBookshelf : public QObject
         model->systemConf().isTray = 1;
         CSystemManager::getInstance()->userGuide = 18;
         model->authorInfo().style = Style_Light;
-        if (!ui->initMain())
+        if (!ui->windows().initMain())
             return nullptr;
-        return ui->bookshelf();
+        return ui->windows().bookshelf();
     }
 
     template <class T>
@@ -307,7 +308,7 @@ private slots:
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("网络连接失败"));
         QCOMPARE(shelf->clientTips()->duration(), 1000);
         // On a page without a tab no tab stays selected.
-        ui->switchPage(2);
+        ui->windows().switchPage(2);
         child<QPushButton>(shelf, "btnSpellingBee")->click();
         QCOMPARE(shelf->checkedTab(), -1);
         QCOMPARE(shelf->getContent()->currentPage(), 2);
@@ -347,8 +348,8 @@ private slots:
         QFETCH(QString, text);
         Widget_Bookshelf *shelf = signIn();
         auto *feedback = child<CIconButton>(shelf, "btnFeedback");
-        emit CUiSignals::instance()->sig_UserNotice(1, 3);
-        emit CUiSignals::instance()->sig_UserNotice(status, num);
+        emit CJobNotifier::instance()->sig_userNotice(1, 3);
+        emit CJobNotifier::instance()->sig_userNotice(status, num);
         QCOMPARE(!feedback->badge()->isHidden(), visible);
         QCOMPARE(feedback->badge()->text(), text);
     }
@@ -418,7 +419,7 @@ private slots:
     void levelFrame()
     {
         Widget_Bookshelf *shelf = signIn();
-        emit CUiSignals::instance()->sig_LevelUpgrade(3, 4);
+        emit CJobNotifier::instance()->sig_levelUpgraded(3, 4);
         QCOMPARE(shelf->levelFrame()->styleSheet(),
                  QString("border-image:url(%1)").arg(CSystemManager::getInstance()->getLevelImg(4, 2)));
         QVERIFY(shelf->levelFrame()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -800,15 +801,15 @@ private slots:
             if (QWidget *modal = QApplication::activeModalWidget())
                 seen = modal->objectName();
             CJobManager::getInstance()->logoutReset();
-            CUiManager::getInstance()->logOut();
+            CUiManager::getInstance()->windows().logOut();
         });
         // The real modal loop runs; the sign-out comes from inside it.
         child<QPushButton>(shelf, "btnHeadImg")->click();
         QCOMPARE(seen, QString("Dialog_UserInfo"));
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QVERIFY(!ui->bookshelf());
+        QVERIFY(!ui->windows().bookshelf());
         QTRY_VERIFY(!window);
-        QVERIFY(ui->loginDialog());
+        QVERIFY(ui->windows().loginDialog());
     }
 
     void signOutAnswerToAuthorRefresh()

@@ -28,6 +28,7 @@
 #include <QNetworkReply>
 #include "db/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
@@ -478,8 +479,8 @@ private slots:
         QMouseEvent release(QEvent::MouseButtonRelease, QPoint(60, 60), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QVERIFY(m_grid->delegate()->editorEvent(&release, m_grid->model(), option, index));
         QCOMPARE(m_model->currentBookId(), id);
-        QVERIFY(CUiManager::getInstance()->creation());
-        CUiManager::getInstance()->creation()->hide();
+        QVERIFY(CUiManager::getInstance()->windows().creation());
+        CUiManager::getInstance()->windows().creation()->hide();
     }
 };
 

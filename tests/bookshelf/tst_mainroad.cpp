@@ -23,6 +23,8 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
@@ -53,8 +55,8 @@ private slots:
     void cleanupTestCase()
     {
         CModalRunner::clearHandler();
-        delete CUiManager::getInstance()->creation();
-        delete CUiManager::getInstance()->bookshelf();
+        delete CUiManager::getInstance()->windows().creation();
+        delete CUiManager::getInstance()->windows().bookshelf();
         m_service.stop();
     }
 
@@ -64,8 +66,8 @@ private slots:
         CUiManager *ui = CUiManager::getInstance();
         CSystemManager::getInstance()->isFirstRun = false;
         CJobState::instance()->setSignInState(CJobState::SignedIn);
-        QVERIFY(ui->initMain());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(ui->windows().initMain());
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(shelf);
         QVERIFY(QTest::qWaitForWindowExposed(shelf));
         Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
@@ -107,9 +109,9 @@ private slots:
         // A click on its cover opens it in the writing window.
         const QRect cover = grid->delegate()->coverRect(view->visualRect(grid->model()->index(0, 0)));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cover.center());
-        QTRY_VERIFY(ui->creation());
-        QTRY_VERIFY(ui->creation()->isVisible());
-        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        QTRY_VERIFY(ui->windows().creation());
+        QTRY_VERIFY(ui->windows().creation()->isVisible());
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::CreationMode));
         QCOMPARE(CPublicManager::getInstance()->currentBookId(), book->localId);
 
         // The service answered the creation with its id: it holds the book.

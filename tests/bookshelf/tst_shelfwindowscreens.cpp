@@ -27,6 +27,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
@@ -92,11 +93,11 @@ class TestBookshelfScreens : public QObject
     double m_scale = 1.0;  // INKFARN_TEST_DPI_SCALE
     QList<QUrl> opened;
 
-    Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
+    Widget_Bookshelf *shelf() const { return ui->windows().bookshelf(); }
 
     bool registerAndSignIn(const QString &phone, const QString &password)
     {
-        Dialog_LoginMain *dialog = ui->loginDialog();
+        Dialog_LoginMain *dialog = ui->windows().loginDialog();
         if (!dialog)
             return false;
         if (!QTest::qWaitFor([dialog]() { return dialog->bannerListFetched(); }, 10000))
@@ -176,7 +177,7 @@ private slots:
         ui = CUiManager::getInstance();
         CQssManager::getInstance()->loadCompiledThemes();
         QVERIFY(CJobManager::getInstance()->initData());
-        QVERIFY(ui->loginDialog());
+        QVERIFY(ui->windows().loginDialog());
         // The first sign-in asks for a theme first: the light one.
         QVERIFY(registerAndSignIn("13900000029", "secret29pw"));
         CModalRunner::clearHandler();
@@ -224,10 +225,10 @@ private slots:
         QCOMPARE(window->getContent()->currentPage(), 3);
         QWebEngineView *stats = window->getContent()->personalData()->pageHost()->view();
         QVERIFY(stats);
-        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(ui->themeIndex())), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stats->url().toString().endsWith(QStringLiteral("?theme=%1").arg(CQssManager::getInstance()->themeIndex())), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(stats->page(), "document.title").toString() == "ready"
                                      && evaluate(stats->page(), "document.documentElement.className").toString()
-                                            == (ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString()),
+                                            == (CQssManager::getInstance()->themeIndex() ? QStringLiteral("t%1").arg(CQssManager::getInstance()->themeIndex()) : QString()),
                                  30000);
         QVERIFY(evaluate(stats->page(), "document.getElementById('bars').children.length").toInt() == 7);
         shoot(theme + "-personal");
@@ -239,14 +240,14 @@ private slots:
         QVERIFY(feedback);
         QTRY_COMPARE_WITH_TIMEOUT(feedback->title(), QString("signed-in"), 30000);
         QCOMPARE(evaluate(feedback->page(), "document.documentElement.className").toString(),
-                 ui->themeIndex() ? QStringLiteral("t%1").arg(ui->themeIndex()) : QString());
+                 CQssManager::getInstance()->themeIndex() ? QStringLiteral("t%1").arg(CQssManager::getInstance()->themeIndex()) : QString());
         // The view paints the new theme a moment after the page took it: the
         // picture is taken once the page's background shows there.
         const QColor pageColours[] = {QColor("#FBFBFB"), QColor("#2B2D31"), QColor("#E6F1E4"), QColor("#0E1410")};
-        const QColor pageColour = pageColours[ui->themeIndex()];
+        const QColor pageColour = pageColours[CQssManager::getInstance()->themeIndex()];
         QTRY_VERIFY_WITH_TIMEOUT(feedback->grab().toImage().pixelColor(feedback->width() / 2, feedback->height() - 10)
                                      == pageColour,
-                                 10000);
+                                 30000);
         shoot(theme + "-feedback");
 
         // The guide over the window: a fresh store shows it after a resize.

@@ -29,6 +29,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
@@ -161,9 +162,9 @@ T_Book *TestWalkRoads::addBook(const QString &name, int bookId)
 Widget_Bookshelf *TestWalkRoads::openShelf()
 {
     CUiManager *ui = CUiManager::getInstance();
-    if (!ui->bookshelf() && !ui->initMain())
+    if (!ui->windows().bookshelf() && !ui->windows().initMain())
         return nullptr;
-    Widget_Bookshelf *shelf = ui->bookshelf();
+    Widget_Bookshelf *shelf = ui->windows().bookshelf();
     shelf->show();
     shelf->raise();
     shelf->activateWindow();
@@ -173,8 +174,8 @@ Widget_Bookshelf *TestWalkRoads::openShelf()
 Widget_Creation_Content *TestWalkRoads::openBook(T_Book *book)
 {
     CUiManager *ui = CUiManager::getInstance();
-    ui->showCreation(book);
-    Widget_Creation *window = ui->creation();
+    ui->windows().showCreation(book);
+    Widget_Creation *window = ui->windows().creation();
     if (!window)
         return nullptr;
     window->show();
@@ -293,11 +294,11 @@ void TestWalkRoads::writingLockRefusedInTheTutorial()
     Widget_Creation_Content *content = openBook(book);
     QVERIFY(content);
     Creation_TextEdit *edit = content->getTextEdit();
-    QVERIFY(QTest::qWaitForWindowActive(CUiManager::getInstance()->creation()));
+    QVERIFY(QTest::qWaitForWindowActive(CUiManager::getInstance()->windows().creation()));
     QVERIFY(clickAt(edit->viewport()->mapToGlobal(edit->viewport()->rect().center())));
     QTRY_VERIFY(edit->hasEditorFocus());
     QVERIFY(pressKey(QStringLiteral("F9")));
-    Widget_ClientTips *tips = CUiManager::getInstance()->creation()->clientTips();
+    Widget_ClientTips *tips = CUiManager::getInstance()->windows().creation()->clientTips();
     QTRY_COMPARE(tips->text(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
     QCOMPARE(lockDialogs, 0);
     QVERIFY(!CUiManager::getInstance()->isLocked());
@@ -312,7 +313,7 @@ void TestWalkRoads::randomNamesCloseWithEscape()
     Widget_Creation_Content *content = openBook(m_namesBook);
     QVERIFY(content);
     Creation_TextEdit *edit = content->getTextEdit();
-    QVERIFY(QTest::qWaitForWindowActive(CUiManager::getInstance()->creation()));
+    QVERIFY(QTest::qWaitForWindowActive(CUiManager::getInstance()->windows().creation()));
     QVERIFY(clickAt(edit->viewport()->mapToGlobal(edit->viewport()->rect().center())));
     QTRY_VERIFY(edit->hasEditorFocus());
     QVERIFY(pressKey(QStringLiteral("F4")));

@@ -15,6 +15,9 @@
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "support/CRecordingPowerActions.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CPixmapContainer.h"
@@ -22,7 +25,6 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include <QQuickWidget>
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/Dialog_Reboot.h"
 #include "ui/creation/Widget_AutoClose.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
@@ -84,8 +86,8 @@ class TestCreation : public QObject
             makeChapter(book, i, QStringLiteral("第%1章").arg(i));
         if (bookOut)
             *bookOut = book;
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
         window->resize(1000, 700);
         window->show();
         QCoreApplication::processEvents();
@@ -106,8 +108,8 @@ class TestCreation : public QObject
 
     void enterFullScreen(Widget_Creation *window)
     {
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         const QSize screen = window->screen()->geometry().size();
         QTRY_COMPARE(window->size(), screen);
         QCoreApplication::processEvents();
@@ -227,7 +229,7 @@ private slots:
         moveMouse(window->getContentWidget()->getTextEdit()->viewport(), QPoint(5, 300));
         QTRY_COMPARE(left->x(), 0);
         QTRY_COMPARE(lock->pos(), QPoint(leftWidth, window->height() - 100));
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void statisticsBar_data() { formsAndGeometry_data(); }
@@ -281,8 +283,8 @@ private slots:
             makeChapter(book, i, QStringLiteral("第%1章").arg(i));
         makeChapter(book, 50, QStringLiteral("回收"), true);
         book->lastEditChapterId = lastEdit;
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
         QCOMPARE(window->book(), book);
         QCOMPARE(model->userConf().curLocalBookId, 1);
         QCOMPARE(editorId(window), expected);
@@ -446,12 +448,12 @@ private slots:
         Widget_Creation *window = openBook(1);
         int seen = 0;
         // QTest presses the modifier keys first; only the key itself counts.
-        connect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
+        connect(window, &Widget_Creation::sig_Creation_HotKey_Press, this, [&seen, key](QKeyEvent *event) {
             if (event->key() == key)
                 ++seen;
         });
         QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        disconnect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, nullptr);
+        disconnect(window, &Widget_Creation::sig_Creation_HotKey_Press, this, nullptr);
         QCOMPARE(seen, reaches ? 1 : 0);
     }
 
@@ -470,15 +472,15 @@ private slots:
         QFETCH(int, guide);
         QFETCH(bool, leaves);
         Widget_Creation *window = openBook(1);
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         model->lockConf().lockType = locked ? 1 : 0;
         CSystemManager::getInstance()->userGuide = guide;
         QTest::keyClick(window, Qt::Key_Escape);
-        QCOMPARE(ui->isFullScreen(), !leaves);
+        QCOMPARE(ui->placement().isFullScreen(), !leaves);
         model->lockConf().lockType = 0;
         CSystemManager::getInstance()->userGuide = Widget_Creation::kGuideFinished;
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void closing_data()
@@ -612,7 +614,7 @@ private slots:
         QVERIFY(!window->isTopShown());
         QTRY_COMPARE(top->y(), -48);
 
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
         QCOMPARE(left->parentWidget(), child<QWidget>(window, "widgetTheme"));
         QCOMPARE(top->parentWidget(), child<QWidget>(window, "widgetTheme"));
         QVERIFY(left->isVisible());
@@ -636,7 +638,7 @@ private slots:
         Widget_Creation *window = openBook(1);
         Widget_Creation_Top *top = window->getTopWidget();
         model->lockConf().lockType = locked ? 1 : 0;
-        ui->setWindowFullScreen(full);
+        ui->placement().setWindowFullScreen(full);
         auto shown = [top](const char *name) { return child<QPushButton>(top, name)->isVisibleTo(top); };
         QCOMPARE(shown("btnReboot"), locked);
         QCOMPARE(shown("btn_creation_setup1"), locked || !full);
@@ -646,7 +648,7 @@ private slots:
         QCOMPARE(shown("btn_fullscreen"), !locked);
         QCOMPARE(child<QPushButton>(top, "btn_fullscreen")->isChecked(), full);
         model->lockConf().lockType = 0;
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     void powerButton_data()
@@ -705,8 +707,8 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             makeChapter(book, i, QStringLiteral("第%1章").arg(i));
         book->lastEditChapterId = 2;
-        ui->showCreation(book);
-        Widget_Creation_Left *left = ui->creation()->getLeftWidget();
+        ui->windows().showCreation(book);
+        Widget_Creation_Left *left = ui->windows().creation()->getLeftWidget();
         auto *name = child<QLabel>(left, "lb_bookName");
         QCOMPARE(name->text(), QStringLiteral("长篇"));
         QCOMPARE(child<QPushButton>(left, "btn_creation_chapter_asc")->isChecked(), order == 1);
@@ -721,14 +723,14 @@ private slots:
         CBookVolumeController::getInstance()->selectedChapter(kFixtureVolumeId, row, 3);
         QCOMPARE(treeSelectedRow(), row);
         QCOMPARE(treeChapterId(), 3);
-        QCOMPARE(editorId(ui->creation()), 3);
+        QCOMPARE(editorId(ui->windows().creation()), 3);
     }
 
     void bookNameIsPlainText()
     {
         T_Book *book = makeBook(1, QStringLiteral("<b>粗体</b><img src=x>"));
-        ui->showCreation(book);
-        auto *name = child<QLabel>(ui->creation()->getLeftWidget(), "lb_bookName");
+        ui->windows().showCreation(book);
+        auto *name = child<QLabel>(ui->windows().creation()->getLeftWidget(), "lb_bookName");
         QCOMPARE(name->textFormat(), Qt::PlainText);
         QCOMPARE(name->text(), book->bookName);
     }
@@ -819,22 +821,22 @@ private slots:
 
     void roadByClicks()
     {
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         T_Book *book = makeBook(3, QStringLiteral("长篇"));
         makeChapter(book, 1, QStringLiteral("第一章"));
-        auto *list = ui->bookshelf()->findChild<Widget_BookShelfList *>();
+        auto *list = ui->windows().bookshelf()->findChild<Widget_BookShelfList *>();
         QVERIFY(list);
         list->initData();
-        ui->bookshelf()->show();
+        ui->windows().bookshelf()->show();
         QTRY_VERIFY(list->listView()->isVisible());
         // A click on the book's card opens it (the book grid's sig_open road).
         const QModelIndex card = list->listView()->model()->index(0, 0);
         const QPoint centre = list->listView()->visualRect(card).center();
         QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        Widget_Creation *window = ui->creation();
+        Widget_Creation *window = ui->windows().creation();
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::CreationMode));
         QCOMPARE(editorId(window), 1);
         QCOMPARE(visibleIds(window->getTopWidget()), QList<int>{1});
         QVERIFY(CBookVolumeController::getInstance()->getView()->isVisible());
@@ -842,9 +844,9 @@ private slots:
 
         Widget_Creation_Top *top = window->getTopWidget();
         child<QPushButton>(top, "btn_fullscreen")->click();
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
         child<QPushButton>(top, "btn_fullscreen")->click();
-        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!ui->placement().isFullScreen());
         child<QPushButton>(top, "btn_max")->click();
         QCOMPARE(model->authorInfo().windowSize, 1);
         QCOMPARE(child<QHBoxLayout>(window, "layoutMain")->contentsMargins(), QMargins());
@@ -857,9 +859,9 @@ private slots:
         g_saves = 0;
         child<QPushButton>(top, "btn_creation_close")->click();
         QCOMPARE(g_saves, 1);
-        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::BookshelfMode));
         QVERIFY(!window->isVisible());
-        QVERIFY(ui->bookshelf()->isVisible());
+        QVERIFY(ui->windows().bookshelf()->isVisible());
         QVERIFY(!window->getContentWidget()->getCurrentChapter());
     }
 
@@ -868,12 +870,12 @@ private slots:
     // list with its order kept.
     void noteListMovesIntoTheWritingWindow()
     {
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         T_Book *book = makeBook(3, QStringLiteral("长篇"));
         makeChapter(book, 1, QStringLiteral("第一章"));
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         shelf->show();
-        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::BookshelfMode));
         MemoItemManager *notes = MemoItemManager::getInstance();
         notes->showList(shelf, nullptr);
         QPointer<MemoListWidget> list = notes->listWidget();
@@ -884,9 +886,9 @@ private slots:
         QVERIFY(sort->isChecked());
         QVERIFY(!list->sortModel()->order());
 
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
-        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::CreationMode));
         notes->showList(window, nullptr);
         QCOMPARE(notes->listWidget(), list.data());
         QCOMPARE(list->parentWidget(), window);

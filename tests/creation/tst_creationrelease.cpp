@@ -8,6 +8,7 @@
 #include "db/CInkfarnDb.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookJobManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CTabButton.h"
 #include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Top.h"
@@ -48,8 +49,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             makeChapter(book, i, QStringLiteral("第%1章").arg(i));
         book->lastEditChapterId = 99;
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
         Widget_Creation_Top *top = window->getTopWidget();
         for (int i = 1; i <= 3; ++i)
             ui->refreshChapter(book, book->getChapter(i));

@@ -13,6 +13,8 @@
 #include "CreationFixture.h"
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CTabButton.h"
 #include <QQuickWidget>
@@ -162,15 +164,15 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             makeChapter(book, i, QStringLiteral("第%1章 雨夜来客").arg(i))->content.prepend(QStringLiteral("　　"));
         book->chapterList.last()->content = QStringLiteral("　　窗外的雨下了一整夜，灯火在水汽里晕开。");
-        ui->showCreation(book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *window = ui->windows().creation();
         window->resize(int(1100 * m_scale), int(720 * m_scale));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         ui->refreshChapter(book, book->getChapter(2));
         ui->refreshChapter(book, book->getChapter(3));
         if (full) {
-            ui->setWindowFullScreen(true);
+            ui->placement().setWindowFullScreen(true);
             QTRY_VERIFY(window->isFullScreen());
             screenshots::settle(window);
             // Bring both bars in as the pointer would.
@@ -228,7 +230,7 @@ private slots:
         qInstallMessageHandler(g_previous);
         QVERIFY(colourCount(shot) > 6);
         QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join('\n')));
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
     }
 
     // Another window becoming active hides the pop-up and its companion; the

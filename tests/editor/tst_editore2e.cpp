@@ -19,6 +19,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
@@ -154,8 +155,8 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     // The program's windows: the bookshelf after sign-in, then the writing
     // window with the chapter.
     CSystemManager::getInstance()->isFirstRun = false;
-    QVERIFY(ui->initMain());
-    Widget_Bookshelf *shelf = ui->bookshelf();
+    QVERIFY(ui->windows().initMain());
+    Widget_Bookshelf *shelf = ui->windows().bookshelf();
     QVERIFY(shelf);
     QVERIFY(QTest::qWaitForWindowExposed(shelf));
     Widget_BookShelfList *grid = shelf->getContent()->getBookShelfList();
@@ -170,8 +171,8 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     // A click on the book's cover opens the writing window.
     const QRect cover = grid->delegate()->coverRect(view->visualRect(grid->model()->index(row, 0)));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cover.center());
-    QTRY_VERIFY(ui->creation() && ui->creation()->isVisible());
-    Widget_Creation *window = ui->creation();
+    QTRY_VERIFY(ui->windows().creation() && ui->windows().creation()->isVisible());
+    Widget_Creation *window = ui->windows().creation();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // The window shell's chapter list is not on this road yet: the chapter
     // is opened the way a click in that list opens it.
@@ -219,8 +220,8 @@ void TestEditorEndToEnd::typedWordsEarnPoints()
 {
     CUiManager *ui = CUiManager::getInstance();
     CPublicManager *model = CPublicManager::getInstance();
-    QVERIFY2(ui->creation() && ui->creation()->isVisible(), "the writing window of the test before");
-    Widget_Creation *window = ui->creation();
+    QVERIFY2(ui->windows().creation() && ui->windows().creation()->isVisible(), "the writing window of the test before");
+    Widget_Creation *window = ui->windows().creation();
     Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

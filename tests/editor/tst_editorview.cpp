@@ -915,10 +915,10 @@ void TestEditorView::scrollBarFades()
     QCOMPARE(bar->animation()->duration(), 300);
     QTRY_COMPARE(bar->opacityEffect()->opacity(), 1.0);
     g_now += 1;
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit m_content->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());  // one second is not enough
     g_now += 1;
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit m_content->sig_CreationScrollTimer();
     QVERIFY(!bar->isShown());
     QTRY_COMPARE(bar->opacityEffect()->opacity(), 0.0);
     // Hovered: stays.
@@ -926,14 +926,14 @@ void TestEditorView::scrollBarFades()
     QApplication::sendEvent(bar, &enter);
     QVERIFY(bar->isShown());
     g_now += 10;
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit m_content->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(bar, &leave);
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit m_content->sig_CreationScrollTimer();
     QVERIFY(bar->isShown());
     g_now += 2;
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit m_content->sig_CreationScrollTimer();
     QVERIFY(!bar->isShown());
     // Keyboard scrolling does not show it.
     edit()->setPlainText(QString(4000, QChar(0x5B57)));

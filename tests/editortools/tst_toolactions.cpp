@@ -9,6 +9,8 @@
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
 #include "support/Waits.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CEditorTextRules.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/CreationControlItemModel.h"
@@ -76,15 +78,15 @@ class TestToolActions : public QObject
 
     Creation_TextEdit *edit() { return m_content->getTextEdit(); }
     T_CreationConf &conf() { return model->creationConf(); }
-    QString toast() { return ui->creation()->clientTips()->text(); }
+    QString toast() { return ui->windows().creation()->clientTips()->text(); }
 
     // The writing window with a book of one chapter holding `text`.
     void openBook(const QString &text, int bookId = 11)
     {
         m_book = m_store.makeBook({text}, bookId);
         QVERIFY(m_book);
-        ui->showCreation(m_book);
-        Widget_Creation *window = ui->creation();
+        ui->windows().showCreation(m_book);
+        Widget_Creation *window = ui->windows().creation();
         QVERIFY(window);
         window->resize(1100, 760);
         window->show();
@@ -316,7 +318,7 @@ private slots:
         T_ItemData item = itemOf(10);
         m_content->creation_btnPress(&item);
         QCOMPARE(toast(), tip);
-        QCOMPARE(ui->creation()->clientTips()->duration(), 1000);
+        QCOMPARE(ui->windows().creation()->clientTips()->duration(), 1000);
         QKeyEvent f9 = key(Qt::Key_F9);
         m_content->creation_hotKeyPress(&f9);
         QCOMPARE(dialogs, 0);
@@ -527,13 +529,13 @@ private slots:
         QFETCH(int, extraX);
         QFETCH(int, extraY);
         openBook(QStringLiteral("正文"));
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(room));
         CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
         Widget_Creation_Content *c = m_content;
         c->placeOverlays();
-        auto *bar = ui->creation()->findChild<Widget_StatisticsBar *>();
+        auto *bar = ui->windows().creation()->findChild<Widget_StatisticsBar *>();
         QVERIFY(bar);
         QVERIFY(c->statusBar()->isHidden());
         QVERIFY(bar->isVisible());
@@ -545,7 +547,7 @@ private slots:
         QTest::keyClick(edit(), Qt::Key_A);
         QCOMPARE(editing.count(), 1);
         QVERIFY(c->floatingButton(0)->isHidden());
-        ui->setWindowFullScreen(false);
+        ui->placement().setWindowFullScreen(false);
         CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         c->placeOverlays();
         QVERIFY(!c->statusBar()->isHidden());
@@ -584,10 +586,10 @@ private slots:
     void toolPanelByClicks()
     {
         openBook(QStringLiteral("正文"));
-        auto *setup = ui->creation()->findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"));
+        auto *setup = ui->windows().creation()->findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"));
         QVERIFY(setup);
         setup->click();
-        auto *plane1 = ui->creation()->getTopWidget()->plane1();
+        auto *plane1 = ui->windows().creation()->getTopWidget()->plane1();
         QVERIFY(plane1);
         QTRY_VERIFY(plane1->isVisible());
         QListView *list = plane1->listView();

@@ -17,6 +17,7 @@
 #include "manager/CBookViewHooks.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
@@ -535,16 +536,16 @@ void TestImport::largeGb18030NovelOnTheImportThread()
 Widget_ClientTips *TestImport::openBookshelf()
 {
     CUiManager *ui = CUiManager::getInstance();
-    if (!ui->bookshelf() && !ui->initMain())
+    if (!ui->windows().bookshelf() && !ui->windows().initMain())
         return nullptr;
-    return ui->bookshelf() ? ui->bookshelf()->clientTips() : nullptr;
+    return ui->windows().bookshelf() ? ui->windows().bookshelf()->clientTips() : nullptr;
 }
 
 // The author right-clicks the book's cover on the shelf and picks "export"
 // in its menu; false when the shelf shows no menu for that book.
 bool TestImport::exportThroughTheShelf(const T_Book *book)
 {
-    Widget_Bookshelf *shelf = CUiManager::getInstance()->bookshelf();
+    Widget_Bookshelf *shelf = CUiManager::getInstance()->windows().bookshelf();
     if (!shelf)
         return false;
     shelf->show();

@@ -21,7 +21,7 @@
 #include "remote/CInkfarnUrl.h"
 #include "db/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSignals.h"
+#include "manager/CJobNotifier.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -364,8 +364,8 @@ void TestJobRouter::typeRanges()
 {
     QFETCH(int, jobType);
     QFETCH(QString, owner);
-    QSignalSpy notices(CUiSignals::instance(), &CUiSignals::sig_UserNotice);
-    QSignalSpy checkIns(CUiSignals::instance(), &CUiSignals::sig_UserSign);
+    QSignalSpy notices(CJobNotifier::instance(), &CJobNotifier::sig_userNotice);
+    QSignalSpy checkIns(CJobNotifier::instance(), &CJobNotifier::sig_userSign);
     m_server.setDefaultReply(ScriptedReply::envelope(
         200, QJsonObject{{QStringLiteral("is_red"), 1}, {QStringLiteral("num"), 3},
                          {QStringLiteral("is_checkin_today"), 1}, {QStringLiteral("status"), 2}}));

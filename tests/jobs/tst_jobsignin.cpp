@@ -17,6 +17,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
@@ -135,7 +136,7 @@ void TestJobSignIn::startUpWithoutAuthorShowsSignIn()
     QVERIFY(m_jobs->initData());
     QCOMPARE(m_model->authorInfo().uid, 0);
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-    QVERIFY(m_ui->loginDialog());
+    QVERIFY(m_ui->windows().loginDialog());
     // The service's lists are newer than an empty store: they are fetched,
     // all but the author's own list, which waits for a signed-in author.
     QVERIFY(QTest::qWaitFor([this] { return dictionaryReplies() >= 4; }, 10000));
@@ -339,7 +340,7 @@ void TestJobSignIn::signOutAndInAsAnotherAuthorLeavesNoCrossTalk()
     QVERIFY(QTest::qWaitFor([first] { return JobRows::count(first) == 1; }, 5000));
 
     m_jobs->logoutReset();
-    m_ui->logOut();
+    m_ui->windows().logOut();
     QCOMPARE(m_model->authorInfo().uid, 0);
     QVERIFY(m_model->authorInfo().token.isEmpty());
     QCOMPARE(m_model->userConf().uid, 0);

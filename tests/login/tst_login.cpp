@@ -15,6 +15,7 @@
 #include "common/CDeploySettings.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
@@ -104,9 +105,9 @@ int runNextStart(int argc, char **argv)
     CUiManager *ui = CUiManager::getInstance();
     const int uid = CPublicManager::getInstance()->authorInfo().uid;
     QByteArray result = "nothing";
-    if (CJobState::instance()->signInState() == CJobState::SignedIn && uid > 0 && ui->bookshelf())
+    if (CJobState::instance()->signInState() == CJobState::SignedIn && uid > 0 && ui->windows().bookshelf())
         result = "signed-in " + QByteArray::number(uid);
-    else if (ui->loginDialog() && ui->loginDialog()->isVisible())
+    else if (ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible())
         result = "dialog";
     std::fputs(result.constData(), stdout);
     std::fflush(stdout);
@@ -217,8 +218,8 @@ void TestLogin::initTestCase()
     m_ui = CUiManager::getInstance();
     // The program's start: nobody signed in yet, so the sign-in dialog shows.
     QVERIFY(m_jobs->initData());
-    QVERIFY(m_ui->loginDialog());
-    QVERIFY(m_ui->loginDialog()->isVisible());
+    QVERIFY(m_ui->windows().loginDialog());
+    QVERIFY(m_ui->windows().loginDialog()->isVisible());
 
     for (const char *scheme : {"http", "https", "file", "ftp", "javascript", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "onUrlOpened");
@@ -246,7 +247,7 @@ void TestLogin::useScripted()
 
 Dialog_LoginMain *TestLogin::liveDialog()
 {
-    Dialog_LoginMain *dialog = m_ui->loginDialog();
+    Dialog_LoginMain *dialog = m_ui->windows().loginDialog();
     if (!dialog)
         return nullptr;
     // Let the banner request of a new dialog come back first.
@@ -291,7 +292,7 @@ bool TestLogin::signInThroughDialog(const QString &phone, const QString &passwor
 void TestLogin::signOut()
 {
     m_jobs->logoutReset();
-    m_ui->logOut();
+    m_ui->windows().logOut();
 }
 
 QString TestLogin::nextStart()
@@ -967,14 +968,14 @@ void TestLogin::registerThenSignInWithAutoSignIn()
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     const int uid = CPublicManager::getInstance()->authorInfo().uid;
     QVERIFY(uid > 0);
-    QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
+    QVERIFY(m_ui->windows().bookshelf() && m_ui->windows().bookshelf()->isVisible());
     QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), uid);
     QVERIFY(scalar(QStringLiteral("select lastLoginTime from tb_sys")) > 0);
 
     // The next start signs this author in without the dialog.
     QCOMPARE(nextStart(), QStringLiteral("signed-in %1").arg(uid));
     signOut();
-    QVERIFY(m_ui->loginDialog() && m_ui->loginDialog()->isVisible());
+    QVERIFY(m_ui->windows().loginDialog() && m_ui->windows().loginDialog()->isVisible());
 }
 
 void TestLogin::leavingRegisterPageKeepsLoginPage()
@@ -1035,12 +1036,12 @@ void TestLogin::signInWithoutAutoShowsDialogNextStart()
 {
     QVERIFY(signInThroughDialog(QStringLiteral("13900000001"), kPassword, false));
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
-    QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
+    QVERIFY(m_ui->windows().bookshelf() && m_ui->windows().bookshelf()->isVisible());
     QCOMPARE(scalar(QStringLiteral("select lastUid from tb_sys")), 0);
     QCOMPARE(scalar(QStringLiteral("select lastLoginTime from tb_sys")), 0);
     QCOMPARE(nextStart(), QStringLiteral("dialog"));
     signOut();
-    QVERIFY(m_ui->loginDialog() && m_ui->loginDialog()->isVisible());
+    QVERIFY(m_ui->windows().loginDialog() && m_ui->windows().loginDialog()->isVisible());
 }
 
 // Wrong passwords pause the account on the service after five; the page
@@ -1157,7 +1158,7 @@ void TestLogin::weChatSignInEndsInAfterSignInWork()
     emit window->sig_quit();
     QVERIFY(!window || !window->isVisible());
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
-    QVERIFY(m_ui->bookshelf() && m_ui->bookshelf()->isVisible());
+    QVERIFY(m_ui->windows().bookshelf() && m_ui->windows().bookshelf()->isVisible());
     QVERIFY(QTest::qWaitFor([&]() { return !window && !dialog; }, 5000));
     signOut();
 }

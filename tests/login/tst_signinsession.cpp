@@ -19,6 +19,7 @@
 #include "manager/CJobState.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
@@ -187,12 +188,12 @@ bool TestSignInSession::signInScripted(int uid)
 
 bool TestSignInSession::signInDialogShown() const
 {
-    return m_ui->loginDialog() && m_ui->loginDialog()->isVisible();
+    return m_ui->windows().loginDialog() && m_ui->windows().loginDialog()->isVisible();
 }
 
 QString TestSignInSession::signInReason() const
 {
-    Dialog_LoginMain *dialog = m_ui->loginDialog();
+    Dialog_LoginMain *dialog = m_ui->windows().loginDialog();
     QLabel *message = dialog && dialog->loginPage()
                           ? dialog->loginPage()->findChild<QLabel *>(QStringLiteral("labelError"))
                           : nullptr;
@@ -230,7 +231,7 @@ void TestSignInSession::automaticSignInWithNewerWordListsKeepsItsSession()
     QVERIFY(m_jobs->initData());
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QCOMPARE(m_model->authorInfo().uid, uid);
-    QVERIFY(m_ui->bookshelf());
+    QVERIFY(m_ui->windows().bookshelf());
     // The own list comes once the session is there, and the first
     // synchronisation ends.
     QTRY_COMPARE_WITH_TIMEOUT(m_model->sensitiveWordEngine()->customWordsText(), kOwnWords, 10000);
@@ -259,7 +260,7 @@ void TestSignInSession::automaticSignInWithNewerWordListsKeepsItsSession()
 
     m_jobs->beginManualSyn(true);
     QTRY_COMPARE_WITH_TIMEOUT(CJobState::instance()->signInState(), int(CJobState::SignedOut), 10000);
-    QTRY_VERIFY(!m_ui->bookshelf());
+    QTRY_VERIFY(!m_ui->windows().bookshelf());
     QVERIFY(signInDialogShown());
     QCOMPARE(m_signedOut->count(), 1);
     QCOMPARE(signInReason(), kEndedSession);
@@ -275,7 +276,7 @@ void TestSignInSession::sessionEndedDuringSignInStopsIt()
     // Signed out, as the case before leaves it (run alone: signed out here).
     if (!signInDialogShown()) {
         m_jobs->logoutReset();
-        m_ui->logOut();
+        m_ui->windows().logOut();
     }
     QVERIFY(signInDialogShown());
     QVERIFY(signInScripted(501));
@@ -293,7 +294,7 @@ void TestSignInSession::sessionEndedDuringSignInStopsIt()
     QVERIFY(m_jobs->loadUserData());
 
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-    QVERIFY(waits::nothingHappensFor(500, [this] { return m_ui->bookshelf() != nullptr; },
+    QVERIFY(waits::nothingHappensFor(500, [this] { return m_ui->windows().bookshelf() != nullptr; },
                                      "the bookshelf of a sign-in whose session ended"));
     QVERIFY(signInDialogShown());
     QCOMPARE(m_signedOut->count(), 1);
@@ -320,7 +321,7 @@ void TestSignInSession::slowAnswerOfFirstAuthorLeavesTheSecondAlone()
     m_signedOut->clear();
     m_synEnded->clear();
     QVERIFY(m_jobs->loadUserData());
-    QVERIFY(m_ui->bookshelf());
+    QVERIFY(m_ui->windows().bookshelf());
     QTRY_VERIFY(CJobState::instance()->isSynRunning());
     QTRY_VERIFY_WITH_TIMEOUT(
         [this] {
@@ -333,12 +334,12 @@ void TestSignInSession::slowAnswerOfFirstAuthorLeavesTheSecondAlone()
 
     // Sign-out and sign-in as another author while that answer is on its way.
     m_jobs->logoutReset();
-    m_ui->logOut();
+    m_ui->windows().logOut();
     QVERIFY(!CJobState::instance()->isSynRunning());
     m_scripted.setPathReply("/synchronization/synBookData", ScriptedReply::envelope(200));
     QVERIFY(signInScripted(602));
     QVERIFY(m_jobs->loadUserData());
-    QVERIFY(m_ui->bookshelf());
+    QVERIFY(m_ui->windows().bookshelf());
     QTRY_VERIFY_WITH_TIMEOUT(successfulSynEnds() >= 1, 10000);
     QCOMPARE(firstAuthorAnswers, 0);  // the case needs the answer still on its way
 
@@ -347,7 +348,7 @@ void TestSignInSession::slowAnswerOfFirstAuthorLeavesTheSecondAlone()
     disconnect(counting);
     QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedIn));
     QCOMPARE(m_model->authorInfo().uid, 602);
-    QVERIFY(m_ui->bookshelf());
+    QVERIFY(m_ui->windows().bookshelf());
     QVERIFY(!signInDialogShown());
     // The first author signed out from the settings; nothing signalled a
     // sign-out since.

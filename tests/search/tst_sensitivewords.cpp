@@ -18,6 +18,7 @@
 #include "manager/CSystemManager.h"
 #include "records/BookRecords.h"
 #include "remote/CInkfarnHttp.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CBaseTitleBar.h"
@@ -113,7 +114,7 @@ void TestSensitiveWords::init()
 
 void TestSensitiveWords::cleanup()
 {
-    delete CUiManager::getInstance()->creation();
+    delete CUiManager::getInstance()->windows().creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -148,8 +149,8 @@ Widget_Creation_Content *TestSensitiveWords::openBook(const QString &text, int b
     chapter->createTime = chapter->updateTime = int(CCommonHelper::currentServerTime());
     book->chapterList.append(chapter);
     CUiManager *ui = CUiManager::getInstance();
-    ui->showCreation(book);
-    Widget_Creation *window = ui->creation();
+    ui->windows().showCreation(book);
+    Widget_Creation *window = ui->windows().creation();
     if (!window)
         return nullptr;
     window->resize(1000, 700);
@@ -164,7 +165,7 @@ Widget_Creation_Content *TestSensitiveWords::openBook(const QString &text, int b
 
 Widget_SensitiveWords *TestSensitiveWords::openWindow()
 {
-    Widget_Creation_Content *content = CUiManager::getInstance()->creation()->getContentWidget();
+    Widget_Creation_Content *content = CUiManager::getInstance()->windows().creation()->getContentWidget();
     content->openSensitiveWords();
     return content->sensitiveWordsWindow();
 }
@@ -404,7 +405,7 @@ void TestSensitiveWords::keysOpenTheWindows()
 {
     Widget_Creation_Content *content = openBook(QStringLiteral("按键打开"));
     QVERIFY(content);
-    Widget_Creation *window = CUiManager::getInstance()->creation();
+    Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     QTest::keyClick(content->getTextEdit(), Qt::Key_F6);
     QVERIFY(content->searchBar() && content->searchBar()->isVisible());
     QTest::keyClick(content->getTextEdit(), Qt::Key_F7);

@@ -27,6 +27,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "doubles/CFakeHotkeyBackend.h"
 #include "ui/app/CUiManager.h"
@@ -78,17 +79,17 @@ class TestSettings : public QObject
     // The bookshelf window and a click on the top bar's button of the page.
     QWidget *openPage(const char *button, int page)
     {
-        if (!ui->bookshelf()) {
+        if (!ui->windows().bookshelf()) {
             // A lock set at sign-in asks for its password first.
             CModalRunner::setHandler([](QDialog *dialog) {
                 return qobject_cast<Dialog_Unlock *>(dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
             });
-            const bool opened = ui->initMain();
+            const bool opened = ui->windows().initMain();
             CModalRunner::clearHandler();
             if (!opened)
                 return nullptr;
         }
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         shelf->show();
         QTest::mouseClick(child<QPushButton>(shelf->getTop(), button), Qt::LeftButton);
         if (shelf->getContent()->currentPage() != page)
@@ -106,8 +107,8 @@ class TestSettings : public QObject
     void closeWindows()
     {
         CModalRunner::clearHandler();
-        delete ui->bookshelf();
-        delete ui->loginDialog();
+        delete ui->windows().bookshelf();
+        delete ui->windows().loginDialog();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The author as the sign-in left them, with the given settings.
@@ -151,9 +152,9 @@ class TestSettings : public QObject
     // The text of the bookshelf window's toast.
     QString lastTip()
     {
-        if (!ui->bookshelf())
+        if (!ui->windows().bookshelf())
             return QString();
-        auto *tips = ui->bookshelf()->findChild<Widget_ClientTips *>();
+        auto *tips = ui->windows().bookshelf()->findChild<Widget_ClientTips *>();
         return tips ? tips->text() : QString();
     }
     QString iniPath() const { return CDeploySettings::settingsFilePath(); }
@@ -435,14 +436,14 @@ private slots:
         });
         QTest::mouseClick(child<QPushButton>(page, "btnForgotPwd"), Qt::LeftButton);
         QCOMPARE(storedLock().at(0).toInt(), 7);
-        QVERIFY(ui->bookshelf());
+        QVERIFY(ui->windows().bookshelf());
         QTest::mouseClick(child<QPushButton>(page, "btnForgotPwd"), Qt::LeftButton);
         CModalRunner::clearHandler();
         QCOMPARE(boxes, (QStringList{"ZuMessageBox", "ZuMessageBox"}));
         QCOMPARE(storedLock(), (QVariantList{0, 0, "0"}));
         QCOMPARE(StoreQueries::scalar("select lastUid from tb_sys").toInt(), 0);
-        QTRY_VERIFY(ui->loginDialog());
-        QTRY_VERIFY(!ui->bookshelf());
+        QTRY_VERIFY(ui->windows().loginDialog());
+        QTRY_VERIFY(!ui->windows().bookshelf());
         signInAgain();
     }
 
@@ -478,10 +479,10 @@ private slots:
         auto *sound = child<QCheckBox>(page, "checkBox_audio");
         QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(5, sound->height() / 2));
         QCOMPARE(StoreQueries::scalar("select isSound from tb_system_conf where uid = ?", {m_uid}).toInt(), 1);
-        QTest::mouseClick(child<QPushButton>(ui->bookshelf()->getTop(), "btn_style"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(ui->windows().bookshelf()->getTop(), "btn_style"), Qt::LeftButton);
         QVERIFY(!page->isVisible());
         model->systemConf().isSound = 0; // the writing window's tools switched it off
-        QTest::mouseClick(child<QPushButton>(ui->bookshelf()->getTop(), "btn_setup"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(ui->windows().bookshelf()->getTop(), "btn_setup"), Qt::LeftButton);
         QVERIFY(page->isVisible());
         QVERIFY(!sound->isChecked());
         QCOMPARE(StoreQueries::scalar("select isSound from tb_system_conf where uid = ?", {m_uid}).toInt(), 0);
@@ -542,7 +543,7 @@ private slots:
         QCOMPARE(error->text(), QString("快捷键冲突"));
         QCOMPARE(model->systemConf().hideKey, QString("Ctrl+Shift+K"));
         QCOMPARE(m_fake->registered(), (QSet<CFakeHotkeyBackend::Combo>{{kKeyK, kCtrl | kShift}}));
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(shelf->isVisible());
         QVERIFY(m_fake->pressHotkey(kKeyK, kCtrl | kShift));
         QTRY_VERIFY(!shelf->isVisible());
@@ -652,7 +653,7 @@ private slots:
         // Cancelled: nothing.
         CModalRunner::setHandler([](QDialog *) { return 1; });
         QTest::mouseClick(child<QPushButton>(page, "btnChangeUser"), Qt::LeftButton);
-        QVERIFY(ui->bookshelf() && !ui->loginDialog());
+        QVERIFY(ui->windows().bookshelf() && !ui->windows().loginDialog());
         CModalRunner::setHandler([](QDialog *) { return 0; });
         QTest::mouseClick(child<QPushButton>(page, "btnChangeUser"), Qt::LeftButton);
         CModalRunner::clearHandler();
@@ -660,11 +661,11 @@ private slots:
         CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));
         if (!tip.isEmpty()) {
             QCOMPARE(lastTip(), tip);
-            QVERIFY(ui->bookshelf() && !ui->loginDialog());
+            QVERIFY(ui->windows().bookshelf() && !ui->windows().loginDialog());
             return;
         }
-        QTRY_VERIFY(ui->loginDialog());
-        QTRY_VERIFY(!ui->bookshelf());
+        QTRY_VERIFY(ui->windows().loginDialog());
+        QTRY_VERIFY(!ui->windows().bookshelf());
         // Signed in again for the next cases.
         signInAgain();
     }
@@ -713,7 +714,7 @@ private slots:
             QTest::mouseClick(theme->findChild<QPushButton *>("btnConfirm"), Qt::LeftButton);
             return theme->result();
         });
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         QCOMPARE(shown, 1);
         QCOMPARE(model->authorInfo().style, style);
         QCOMPARE(StoreQueries::scalar("select style from tb_user where uid = ?", {m_uid}).toInt(), style);
@@ -728,7 +729,7 @@ private slots:
         QVERIFY(CJobManager::getInstance()->initData());
         QVERIFY(!CSystemManager::getInstance()->isFirstRun);
         model->authorInfo().style = Style_Green;
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         QCOMPARE(shown, 1);
         QCOMPARE(model->authorInfo().style, int(Style_Green));
         CModalRunner::clearHandler();
@@ -829,7 +830,7 @@ private slots:
         for (auto *button : {white, black, child<QPushButton>(page, "btnThemeGreen"), child<QPushButton>(page, "btnThemeGeek")})
             QVERIFY(!button->isChecked());
         // Shown again while the theme is 16: nothing checked.
-        QTest::mouseClick(child<QPushButton>(ui->bookshelf()->getTop(), "btn_setup"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(ui->windows().bookshelf()->getTop(), "btn_setup"), Qt::LeftButton);
         QVERIFY(openThemes());
         QVERIFY(!black->isChecked() && !white->isChecked());
         // Black over custom: 17, checked alone.

@@ -35,6 +35,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
@@ -59,7 +60,7 @@ class TestSettingsScreens : public QObject
     QString m_outDir;
     QString m_scaleName;
 
-    Widget_Bookshelf *shelf() const { return ui->bookshelf(); }
+    Widget_Bookshelf *shelf() const { return ui->windows().bookshelf(); }
 
     void click(const char *button)
     {
@@ -216,7 +217,7 @@ private slots:
     void cleanupTestCase()
     {
         CModalRunner::setFileChooser(nullptr);
-        delete ui->bookshelf();
+        delete ui->windows().bookshelf();
         m_service.stop();
     }
 
@@ -227,7 +228,7 @@ private slots:
         CSystemManager::getInstance()->userGuide = 18;
         CJobState::instance()->setSignInState(CJobState::SignedIn);
         CPublicManager::getInstance()->authorInfo().style = Style_Light;
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         QVERIFY(QTest::qWaitForWindowExposed(shelf()));
         shelf()->resize(1280, 860);
         shootBoth("light");

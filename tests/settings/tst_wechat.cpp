@@ -21,6 +21,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CWebPageHost.h"
@@ -113,12 +114,12 @@ class TestWeChat : public QObject
     }
     Dialog_LoginMain *signedOut()
     {
-        if (ui->bookshelf() || model->authorInfo().uid > 0) {
+        if (ui->windows().bookshelf() || model->authorInfo().uid > 0) {
             CJobManager::getInstance()->logoutReset();
-            ui->logOut();
+            ui->windows().logOut();
         }
-        QTest::qWaitFor([this]() { return ui->loginDialog() != nullptr; }, 3000);
-        return ui->loginDialog();
+        QTest::qWaitFor([this]() { return ui->windows().loginDialog() != nullptr; }, 3000);
+        return ui->windows().loginDialog();
     }
 
 private slots:
@@ -143,8 +144,8 @@ private slots:
     {
         qInstallMessageHandler(g_previous);
         CModalRunner::clearHandler();
-        delete ui->bookshelf();
-        delete ui->loginDialog();
+        delete ui->windows().bookshelf();
+        delete ui->windows().loginDialog();
         m_service.stop();
     }
 
@@ -189,10 +190,10 @@ private slots:
         QVERIFY(!confirm(second, "as=phone&password=wrong&phone=" + QString::fromLatin1(kPhone)).contains("已确认登录"));
         QVERIFY(confirm(second, "as=phone&password=write%20every%20day&phone=" + QString::fromLatin1(kPhone))
                     .contains("已确认登录"));
-        QTRY_VERIFY_WITH_TIMEOUT(ui->bookshelf(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->windows().bookshelf(), 8000);
         QCOMPARE(model->authorInfo().uid, m_uid);
         QVERIFY(!window); // the sign-in dialog let it go
-        QTRY_VERIFY(!ui->loginDialog());
+        QTRY_VERIFY(!ui->windows().loginDialog());
     }
 
     // A new WeChat user without a phone binds one before the sign-in ends.
@@ -244,20 +245,20 @@ private slots:
         QVERIFY(bind->isEnabled());
         QTest::mouseClick(bind, Qt::LeftButton);
         QVERIFY(!error->text().isEmpty());
-        QVERIFY(!ui->bookshelf());
+        QVERIFY(!ui->windows().bookshelf());
 
         code->clear();
         QVERIFY(error->text().isEmpty());
         QTest::keyClicks(code, sms);
         QTest::mouseClick(bind, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->bookshelf(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->windows().bookshelf(), 8000);
         const int uid = model->authorInfo().uid;
         QVERIFY(uid > 0 && uid != m_uid);
         QVERIFY(model->authorInfo().isBindWx);
         QCOMPARE(StoreQueries::scalar("select isBindWx from tb_user where uid = ?", {uid}).toInt(), 1);
         QCOMPARE(StoreQueries::scalar("select token from tb_user where uid = ?", {uid}).toString(),
                  model->authorInfo().token);
-        QTRY_VERIFY(!ui->loginDialog());
+        QTRY_VERIFY(!ui->windows().loginDialog());
     }
 
     void bindingPageWithoutAnswer()
@@ -307,12 +308,12 @@ private slots:
     void bindFromTheSettingsPage()
     {
         signedOut();
-        delete ui->loginDialog();
+        delete ui->windows().loginDialog();
         QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000034")) > 0);
         const QString token = model->authorInfo().token;
         CJobState::instance()->setSignInState(CJobState::SignedIn);
-        QVERIFY(ui->initMain());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(ui->windows().initMain());
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QTest::mouseClick(shelf->getTop()->findChild<QPushButton *>("btn_setup"), Qt::LeftButton);
         auto *page = qobject_cast<Widget_Setting *>(shelf->getContent()->page(2));
         QVERIFY(page);
@@ -435,8 +436,8 @@ private slots:
         CModalRunner::clearHandler();
         QCOMPARE(gates, 1);
         QVERIFY(!model->authorInfo().isBindPhone);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 5000);
-        QTRY_VERIFY(!ui->bookshelf());
+        QTRY_VERIFY_WITH_TIMEOUT(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible(), 5000);
+        QTRY_VERIFY(!ui->windows().bookshelf());
     }
 };
 

@@ -17,6 +17,9 @@
 #include "doubles/CFakeHotkeyBackend.h"
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
 
@@ -67,9 +70,9 @@ class TestShell : public QObject
 
     Widget_Bookshelf *signIn()
     {
-        if (!ui->initMain())
+        if (!ui->windows().initMain())
             return nullptr;
-        return ui->bookshelf();
+        return ui->windows().bookshelf();
     }
 
     // n ticks of the idle timer.
@@ -421,8 +424,8 @@ private slots:
     void idleLockRestoresFullScreen()
     {
         Widget_Bookshelf *shelf = signIn();
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         model->systemConf().pwdLockType = 4 | 1;
         model->systemConf().pwdLockTime = 2;
         UnlockScript script;
@@ -430,7 +433,7 @@ private slots:
         tick(2);
         QCOMPARE(script.runs, 1);
         QVERIFY(shelf->isVisible());
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
     }
 
     void idleLockRefusedLeavesWindowHidden()
@@ -515,10 +518,10 @@ private slots:
         bool innerLocked = false;
         script.during = [&]() {
             QVERIFY(ui->isUnlockShowing());
-            innerLocked = ui->checkPwdLock(CUiManager::PwdLockOnRestore);
+            innerLocked = ui->checkPwdLock(CUiKinds::PwdLockOnRestore);
         };
         CModalRunner::setHandler(script.handler());
-        QVERIFY(!ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+        QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(script.runs, 1);
         QVERIFY(innerLocked);
         QVERIFY(!ui->isUnlockShowing());
@@ -536,12 +539,12 @@ private slots:
         script.result = QDialog::Rejected;
         script.reason = Dialog_Unlock::ForgotPassword;
         CModalRunner::setHandler(script.handler());
-        QVERIFY(ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+        QVERIFY(ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(model->systemConf().pwdLockType, 0);
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
+        QVERIFY(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!guard);
     }
@@ -590,11 +593,11 @@ private slots:
         ui->setLock(true, false);
         QVERIFY(CUiManager::readExeAuto());
         QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
         // Entered again (a window switch, the restart at log-on): the kept
         // value is not overwritten by the forced one.
-        ui->showCreation(nullptr);
-        ui->showBookshelf();
+        ui->windows().showCreation(nullptr);
+        ui->windows().showBookshelf();
         ui->setLock(true, false);
         QVERIFY(CUiManager::readExeAuto());
         model->lockConf().lockType = 0;
@@ -602,7 +605,7 @@ private slots:
         QCOMPARE(systemValue("exeAuto").toString(), after);
         QVERIFY(!systemValue("exeAutoBeforeLock").isValid());
         QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!ui->placement().isFullScreen());
     }
 
     void darkRoomWithoutWindowChangesNothing()
@@ -685,7 +688,7 @@ private slots:
         QFETCH(int, after);
         Widget_Bookshelf *shelf = signIn();
         model->authorInfo().windowSize = before;
-        ui->toggleWindowSize();
+        ui->placement().toggleWindowSize();
         QCOMPARE(model->authorInfo().windowSize, after);
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
@@ -697,9 +700,9 @@ private slots:
 
     void minimise()
     {
-        ui->showMinimized(); // no window: nothing
+        ui->placement().showMinimized(); // no window: nothing
         Widget_Bookshelf *shelf = signIn();
-        ui->showMinimized();
+        ui->placement().showMinimized();
         QVERIFY(shelf->isMinimized());
     }
 
@@ -707,22 +710,22 @@ private slots:
     {
         QWidget popup;
         popup.resize(101, 51);
-        ui->moveToCenter(nullptr);
-        ui->moveToCenter(&popup); // no main window: stays
+        ui->placement().moveToCenter(nullptr);
+        ui->placement().moveToCenter(&popup); // no main window: stays
         QCOMPARE(popup.pos(), QPoint(0, 0));
         Widget_Bookshelf *shelf = signIn();
         shelf->setGeometry(40, 30, 800, 600);
-        ui->moveToCenter(&popup);
+        ui->placement().moveToCenter(&popup);
         QCOMPARE(popup.pos(), QPoint(40 + (800 - 101) / 2, 30 + (600 - 51) / 2));
         QWidget over;
         over.resize(300, 201);
         QWidget child(&over);
         child.resize(101, 51);
-        ui->moveToCenter(&child, &over);
+        ui->placement().moveToCenter(&child, &over);
         QCOMPARE(child.pos(), QPoint(99, 75));
         QWidget big(&over);
         big.resize(401, 301);
-        ui->moveToCenter(&big, &over); // larger than its host: truncated toward zero
+        ui->placement().moveToCenter(&big, &over); // larger than its host: truncated toward zero
         QCOMPARE(big.pos(), QPoint(-50, -50));
     }
 
@@ -747,7 +750,7 @@ private slots:
         QTRY_COMPARE(QCursor::pos(), QPoint(300, bottom - aboveBottom));
         QWidget popup;
         popup.resize(150, 200);
-        ui->moveToCursor(&popup, free);
+        ui->placement().moveToCursor(&popup, free);
         QCOMPARE(popup.pos(), QPoint(300, bottom + expectedY));
     }
 
@@ -755,21 +758,21 @@ private slots:
     {
         QWidget popup;
         popup.move(5, 6);
-        ui->moveToCursor(nullptr, false);
-        ui->moveToCursor(&popup, false);
+        ui->placement().moveToCursor(nullptr, false);
+        ui->placement().moveToCursor(&popup, false);
         QCOMPARE(popup.pos(), QPoint(5, 6));
         QCursor::setPos(70, 80);
         QTRY_COMPARE(QCursor::pos(), QPoint(70, 80));
-        ui->moveToCursor(&popup, true);
+        ui->placement().moveToCursor(&popup, true);
         QCOMPARE(popup.pos(), QPoint(70, 80));
     }
 
     void attachMemoWindow()
     {
-        ui->attachMemoWindow(nullptr);
+        ui->placement().attachMemoWindow(nullptr);
         Widget_Bookshelf *shelf = signIn();
         QWidget *memo = new QWidget(nullptr, Qt::FramelessWindowHint);
-        ui->attachMemoWindow(memo);
+        ui->placement().attachMemoWindow(memo);
         QCOMPARE(memo->parentWidget(), static_cast<QWidget *>(shelf));
         QVERIFY(memo->isWindow());
         QCOMPARE(memo->windowType(), Qt::Dialog);

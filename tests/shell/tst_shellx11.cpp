@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QX11Info>
 
+#include "ui/app/CUiWindows.h"
 #include "ShellFixture.h"
 #include "common/CCommonHelper.h"
 #include "platform/CGlobalHotkeyBackend.h"
@@ -51,9 +52,9 @@ private slots:
         QFETCH(QString, press);
         CUiManager *ui = CUiManager::getInstance();
         CPublicManager::getInstance()->systemConf().hideKey = key;
-        QVERIFY(ui->initMain()); // applies the author's key
+        QVERIFY(ui->windows().initMain()); // applies the author's key
         QVERIFY(ui->bossKey()->isValid());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(QTest::qWaitForWindowExposed(shelf));
         this->press(press);
         QTRY_VERIFY(!shelf->isVisible());
@@ -67,8 +68,8 @@ private slots:
     void restoreLockAsksOnTheWayBack()
     {
         CUiManager *ui = CUiManager::getInstance();
-        QVERIFY(ui->initMain());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(ui->windows().initMain());
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(QTest::qWaitForWindowExposed(shelf));
         CPublicManager::getInstance()->systemConf().pwdLockType = 3;
         UnlockScript script;

@@ -6,8 +6,11 @@
 #include "support/Waits.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -537,10 +540,10 @@ private slots:
         QVERIFY(!panels->rankListPanel());
 
         model->authorInfo().windowSize = 0;
-        QVERIFY(ui->initMain());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(ui->windows().initMain());
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(shelf);
-        ui->switchPage(CUiManager::BookListPage);
+        ui->windows().switchPage(CUiKinds::BookListPage);
         game.view.rankList = three();
         game.view.timeText = "00:42";
         game.view.overWord = 500;
@@ -578,10 +581,10 @@ private slots:
         QVERIFY(!panels->endSoonPanel()->isVisible());
 
         // Another page hides them all; back on the book list the mode's panel shows.
-        ui->switchPage(2);
+        ui->windows().switchPage(2);
         panels->refresh();
         QVERIFY(!panels->rankPanel()->isVisible());
-        ui->switchPage(CUiManager::BookListPage);
+        ui->windows().switchPage(CUiKinds::BookListPage);
         panels->refresh();
         QTRY_VERIFY(panels->rankPanel()->isVisible());
 
@@ -592,30 +595,30 @@ private slots:
 
         // Signing out deletes the window and the panels with it; the next
         // refresh makes new ones.
-        delete ui->bookshelf();
+        delete ui->windows().bookshelf();
         QVERIFY(!list);
         QVERIFY(!panels->rankPanel());
-        QVERIFY(ui->initMain());
-        ui->switchPage(CUiManager::BookListPage);
+        QVERIFY(ui->windows().initMain());
+        ui->windows().switchPage(CUiKinds::BookListPage);
         game.view.mode = CSpellingBeePanels::ModeFullList;
         panels->refresh();
         QVERIFY(panels->rankListPanel());
         QTRY_VERIFY(panels->rankListPanel()->isVisible());
-        QCOMPARE(panels->rankListPanel()->parentWidget(), static_cast<QWidget *>(ui->bookshelf()));
+        QCOMPARE(panels->rankListPanel()->parentWidget(), static_cast<QWidget *>(ui->windows().bookshelf()));
     }
 
     void panelsInWritingWindow()
     {
         CSpellingBeePanels *panels = CSpellingBeePanels::instance();
         model->authorInfo().windowSize = 0;
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         TC_Books_AddBook request("race", 1, 1, QString());
         request.custom.localBookId = 41;
         T_Book *book = model->addBook(request);
-        ui->showCreation(book);
-        Widget_Creation *creation = ui->creation();
+        ui->windows().showCreation(book);
+        Widget_Creation *creation = ui->windows().creation();
         QVERIFY(creation && creation->isVisible());
-        QCOMPARE(ui->page(), int(CUiManager::CreationPage));
+        QCOMPARE(ui->windows().page(), int(CUiKinds::CreationPage));
         QWidget *gamePanel = creation->getContentWidget()->gameHost();
         QVERIFY(gamePanel);
 
@@ -656,7 +659,7 @@ private slots:
         panels->refresh();
         QTRY_VERIFY(gamePanel->isHidden());
         QVERIFY(!list->isVisible() && !panels->rankPanel()->isVisible() && !panels->hidePanel()->isVisible());
-        ui->showBookshelf();
+        ui->windows().showBookshelf();
     }
 
     // ---- result card ----------------------------------------------------------
@@ -777,7 +780,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance());
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), ui->windows(), *ui, *ui, ui->placement());
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {
@@ -788,11 +791,11 @@ private slots:
         CModalRunner::clearHandler();
 
         // Otherwise it opens over the window and the caller goes on at once.
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         closed = false;
         host.showResult(300, 3, 3, [&closed]() { closed = true; });
         QVERIFY(!closed);
-        QPointer<Dialog_SpellingBee_Result> dialog = ui->bookshelf()->findChild<Dialog_SpellingBee_Result *>();
+        QPointer<Dialog_SpellingBee_Result> dialog = ui->windows().bookshelf()->findChild<Dialog_SpellingBee_Result *>();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QTest::mouseClick(dialog->form()->btnResultClose, Qt::LeftButton);
@@ -818,18 +821,18 @@ private slots:
         QFETCH(bool, locked);
         QFETCH(int, cards);
         model->authorInfo().windowSize = 0;
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         Widget_Creation *creation = nullptr;
         if (writing) {
             TC_Books_AddBook request("race", 1, 1, QString());
             request.custom.localBookId = 42;
-            ui->showCreation(model->addBook(request));
-            creation = ui->creation();
+            ui->windows().showCreation(model->addBook(request));
+            creation = ui->windows().creation();
             QVERIFY(creation && creation->isVisible());
             creation->setFocus();
             QCOMPARE(creation->focusWidget(), static_cast<QWidget *>(creation));
         } else {
-            ui->switchPage(CUiManager::BookListPage);
+            ui->windows().switchPage(CUiKinds::BookListPage);
         }
         CSpellingBeeManager *game = CSpellingBeeManager::getInstance();
         QList<QWidget *> cardParents;
@@ -848,9 +851,9 @@ private slots:
         });
 
         if (locked) {
-            model->systemConf().pwdLockType = CUiManager::PwdLockOnRestore;
-            ui->bookshelf()->hide();
-            QVERIFY(!ui->checkPwdLock(CUiManager::PwdLockOnRestore));
+            model->systemConf().pwdLockType = CUiKinds::PwdLockOnRestore;
+            ui->windows().bookshelf()->hide();
+            QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
             QCOMPARE(unlockDialogs, 1);
         } else {
             emit game->sig_gameResult(300, 3, 3);
@@ -858,11 +861,11 @@ private slots:
 
         QCOMPARE(cardParents.size(), cards);
         if (cards > 0)
-            QCOMPARE(cardParents.first(), ui->currentWindow().data());
+            QCOMPARE(cardParents.first(), ui->windows().currentWindow().data());
         if (writing) {
             QWidget *content = creation->getContentWidget();
             QVERIFY(creation->focusWidget() == content || content->isAncestorOf(creation->focusWidget()));
-            ui->showBookshelf();
+            ui->windows().showBookshelf();
         }
     }
 
@@ -921,21 +924,21 @@ private slots:
             ++runs;
             return int(QDialog::Accepted);
         });
-        ui->openLevelUpgradeDlg(true, 3, 4);
+        ui->windows().openLevelUpgradeDlg(true, 3, 4);
         QCOMPARE(runs, 0);
-        QVERIFY(ui->initMain());
-        ui->openLevelUpgradeDlg(true, 3, 4);
+        QVERIFY(ui->windows().initMain());
+        ui->windows().openLevelUpgradeDlg(true, 3, 4);
         QCOMPARE(runs, 1);
         CModalRunner::clearHandler();
 
         // Without a modal answer the card opens over the window and the
         // caller goes on; signing out takes the open card with the window.
-        ui->openLevelUpgradeDlg(false, 4, 3);
-        QPointer<Dialog_PromotionMedal> card = ui->bookshelf()->findChild<Dialog_PromotionMedal *>();
+        ui->windows().openLevelUpgradeDlg(false, 4, 3);
+        QPointer<Dialog_PromotionMedal> card = ui->windows().bookshelf()->findChild<Dialog_PromotionMedal *>();
         QVERIFY(card && card->isVisible());
         QVERIFY(!card->isUp());
         QCOMPARE(card->windowModality(), Qt::WindowModal);
-        delete ui->bookshelf();
+        delete ui->windows().bookshelf();
         QVERIFY(!card);
     }
 };

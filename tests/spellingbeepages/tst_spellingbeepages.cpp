@@ -20,6 +20,8 @@
 #include "common/CDeploySettings.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
@@ -80,27 +82,27 @@ private:
     }
     QString tip() const
     {
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         return shelf && shelf->clientTips()->isVisible() ? shelf->clientTips()->text() : QString();
     }
     void hideTip()
     {
-        if (Widget_Bookshelf *shelf = ui->bookshelf())
+        if (Widget_Bookshelf *shelf = ui->windows().bookshelf())
             shelf->clientTips()->hide();
     }
 
     // The bookshelf window of a signed-in author whose messaging sign-in is done.
     Widget_Bookshelf *openBookshelf()
     {
-        if (!ui->bookshelf()) {
+        if (!ui->windows().bookshelf()) {
             CPublicManager *model = CPublicManager::getInstance();
             model->systemConf().isTray = 1;
             CSystemManager::getInstance()->userGuide = 18;
             model->authorInfo().style = Style_Light;
-            if (!ui->initMain())
+            if (!ui->windows().initMain())
                 return nullptr;
         }
-        return ui->bookshelf();
+        return ui->windows().bookshelf();
     }
     void signInMessaging()
     {
@@ -120,8 +122,8 @@ private:
         Widget_Bookshelf *shelf = openBookshelf();
         if (!shelf)
             return nullptr;
-        shelf->getContent()->toggleBookShelf(CUiManager::SpellingBeePage);
-        return qobject_cast<Widget_SpellingBeeV2 *>(shelf->getContent()->page(CUiManager::SpellingBeePage));
+        shelf->getContent()->toggleBookShelf(CUiKinds::SpellingBeePage);
+        return qobject_cast<Widget_SpellingBeeV2 *>(shelf->getContent()->page(CUiKinds::SpellingBeePage));
     }
 
 private slots:
@@ -146,7 +148,7 @@ private slots:
     void cleanupTestCase()
     {
         CModalRunner::clearHandler();
-        delete ui->bookshelf();
+        delete ui->windows().bookshelf();
         f.tearDown();
     }
 
@@ -157,12 +159,12 @@ private slots:
         f.server.clearRequests();
         f.server.clearScript();
         f.server.setDefaultReply(CompetitionFixture::answer(200));
-        ui->parseParams(QString());
+        ui->windows().parseParams(QString());
         CPublicManager::getInstance()->lockConf().lockType = 0;
         hideTip();
         CSystemManager::getInstance()->setNetWorkState(CSystemManager::kOnline);
         QVERIFY(openBookshelf());
-        ui->bookshelf()->show();
+        ui->windows().bookshelf()->show();
     }
 
     // ---- the home page's status table --------------------------------------
@@ -190,7 +192,7 @@ private slots:
         QFETCH(int, roomLook);
         Widget_SpellingBeeV2 *home = openCompetition(room);
         QVERIFY(home);
-        QCOMPARE(ui->bookshelf()->getContent()->currentPage(), 6);
+        QCOMPARE(ui->windows().bookshelf()->getContent()->currentPage(), 6);
         QCOMPARE(requestsTo("/im/isInRoom"), 1);
         QCOMPARE(home->stack()->currentWidget()->objectName(), page);
         QVERIFY(!home->startButton()->isHidden());
@@ -252,12 +254,12 @@ private slots:
         f.server.setPathReply("/im/isInRoom", CompetitionFixture::answer(200, room));
         f.server.setPathReply("/im/joinGame", CompetitionFixture::answer(500, QJsonValue::Undefined,
                                                                          QStringLiteral("房间已满")));
-        QVERIFY(ui->parseParams(QStringLiteral("inkfarn://?room_id=room_9")));
-        ui->writingGame();
-        auto *home = qobject_cast<Widget_SpellingBeeV2 *>(ui->bookshelf()->getContent()->page(6));
+        QVERIFY(ui->windows().parseParams(QStringLiteral("inkfarn://?room_id=room_9")));
+        ui->windows().writingGame();
+        auto *home = qobject_cast<Widget_SpellingBeeV2 *>(ui->windows().bookshelf()->getContent()->page(6));
         QVERIFY(home);
-        QCOMPARE(ui->bookshelf()->getContent()->currentPage(), 6);
-        QVERIFY(!ui->hasLaunchParam());
+        QCOMPARE(ui->windows().bookshelf()->getContent()->currentPage(), 6);
+        QVERIFY(!ui->windows().hasLaunchParam());
         if (joins) {
             QTRY_COMPARE(requestsTo("/im/joinGame"), 1);
             const RecordedRequest join = lastTo("/im/joinGame");
@@ -431,7 +433,7 @@ private slots:
         QCOMPARE(home->stack()->currentWidget(), home->homePage());
         QVERIFY(!home->startButton()->isEnabled());
         QVERIFY(home->startButton()->isChecked());
-        QCOMPARE(ui->bookshelf()->getContent()->currentPage(), 1);
+        QCOMPARE(ui->windows().bookshelf()->getContent()->currentPage(), 1);
         // The end of the game brings the home page back.
         emit game->sig_im_endGame(0, 0, 0, 0, 0, 0, 0);
         QVERIFY(home->startButton()->isEnabled());
@@ -475,7 +477,7 @@ private slots:
         QVERIFY(!room->startButton()->isEnabled());
         dispatchMembers({member(CompetitionFixture::kUid, "墨田", 1), member(8, "朋友12345", 0)});
         QTRY_VERIFY(room->startButton()->isEnabled());
-        Widget_SpellingBee_RoomMemberList *row = ui->roomMemberList();
+        Widget_SpellingBee_RoomMemberList *row = ui->windows().roomMemberList();
         QCOMPARE(row->parentWidget() != nullptr, true);
         QVERIFY(room->isAncestorOf(row));
         QCOMPARE(row->card(1)->nameLabel()->text(), QStringLiteral("朋友12..."));
@@ -570,7 +572,7 @@ private slots:
         room->showGameRunning();
         QVERIFY(!room->gameBeginPicture()->isVisibleTo(room));
         QVERIFY(room->gameRunningPicture()->isVisibleTo(room));
-        QCOMPARE(ui->bookshelf()->getContent()->currentPage(), 1);
+        QCOMPARE(ui->windows().bookshelf()->getContent()->currentPage(), 1);
         room->gameBeginTimer()->stop();
     }
 

@@ -6,6 +6,7 @@
 
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
@@ -19,16 +20,16 @@ inline void resetCoordinatorState()
 {
     CUiManager *ui = CUiManager::getInstance();
     CModalRunner::clearHandler();
-    delete ui->bookshelf();
-    delete ui->creation();
-    delete ui->loginDialog();
+    delete ui->windows().bookshelf();
+    delete ui->windows().creation();
+    delete ui->windows().loginDialog();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CPublicManager *model = CPublicManager::getInstance();
     model->authorInfo() = TS_Author_Info();
     model->userConf() = T_UserConf();
     CSystemManager::getInstance()->isFirstRun = false;
     CSystemManager::getInstance()->setNetWorkState(0);
-    ui->parseParams(QString());
+    ui->windows().parseParams(QString());
     CJobState::instance()->setSignInState(CJobState::SignedIn);
 }
 

@@ -22,7 +22,7 @@
 #include "manager/CUserJobManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSignals.h"
+#include "manager/CJobNotifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -628,7 +628,7 @@ void TestSyncJobs::statisticsPage()
 void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
 {
     CUserJobManager *user = CUserJobManager::getInstance();
-    QSignalSpy levels(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
+    QSignalSpy levels(CJobNotifier::instance(), &CJobNotifier::sig_userLevelChanged);
     m_server.setPathReply("/im/score", ScriptedReply::envelope(200).dropped());
     TC_Im_Score lost;
     lost.score = 1;
@@ -661,7 +661,7 @@ void TestSyncJobs::pointsGatherAndAnswerSetsLevel()
 void TestSyncJobs::uploadAnswerWithStandingSetsLevel()
 {
     CJobManager *jobs = CJobManager::getInstance();
-    QSignalSpy levels(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
+    QSignalSpy levels(CJobNotifier::instance(), &CJobNotifier::sig_userLevelChanged);
     m_model->authorInfo().userScore = 5;
     m_model->authorInfo().userLevel = 1;
     m_server.setPathReply("/authorcount/memoCount", echoed(200));
@@ -778,10 +778,10 @@ void TestSyncJobs::levelMessages()
     user->setLevelSenderCheck([](const QString &from) { return from == QLatin1String("system"); });
     m_model->authorInfo().userLevel = 1;
     QVERIFY(CInkfarnDb::getInstance()->updateUser(m_model->authorInfo()));
-    QSignalSpy upgrades(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
+    QSignalSpy upgrades(CJobNotifier::instance(), &CJobNotifier::sig_levelUpgraded);
     int levelWhenAnnounced = -1;
     QObject guard;
-    connect(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade, &guard, [&]() {
+    connect(CJobNotifier::instance(), &CJobNotifier::sig_levelUpgraded, &guard, [&]() {
         levelWhenAnnounced =
             count(QStringLiteral("select userLevel from tb_user where uid = ?"), {kUid});
     });

@@ -19,6 +19,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSynDataManager.h"
 #include "manager/CSystemManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "ui/common/CModalRunner.h"
@@ -715,13 +716,13 @@ void TestSyncRun::openChapterIsSavedFirst()
     makeBooks();
     T_Book *book = m_model->getBookByBookId(kBookId);
     T_Chapter *chapter = book->chapterList.first();
-    m_ui->showCreation(book);
+    m_ui->windows().showCreation(book);
     m_ui->showChapter(book, chapter);
     QCOMPARE(m_ui->currentChapter(), chapter);
 
     // Typed and not saved yet when the synchronisation arrives. The editor's
     // own one-second tick stays off: only the synchronisation may store it.
-    Widget_Creation_Content *content = m_ui->creation()->getContentWidget();
+    Widget_Creation_Content *content = m_ui->windows().creation()->getContentWidget();
     content->tickTimer()->stop();
     const QString typed = QStringLiteral("同步之前刚写下的字%1").arg(QTest::currentDataTag());
     content->getTextEdit()->setPlainText(typed);
@@ -735,7 +736,7 @@ void TestSyncRun::openChapterIsSavedFirst()
     const int copies = storedCopies(typed);
     content->tickTimer()->start();
     m_ui->showChapter(book, nullptr);
-    m_ui->showBookshelf();
+    m_ui->windows().showBookshelf();
     QVERIFY(ended);
     QCOMPARE(g_chapterSaves > 0, saved);
     // Saved before the change touched it: the text is in the store (as the

@@ -23,6 +23,7 @@
 #include "manager/CPublicManager.h"
 #include "records/BookRecords.h"
 #include "records/ChapterRecords.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/Widget_ClientTips.h"
@@ -118,8 +119,8 @@ inline int jobs(int type)
 inline Widget_Creation *openWritingWindow(T_Book *book)
 {
     CUiManager *ui = CUiManager::getInstance();
-    ui->showCreation(book);
-    Widget_Creation *window = ui->creation();
+    ui->windows().showCreation(book);
+    Widget_Creation *window = ui->windows().creation();
     window->resize(1000, 700);
     window->show();
     QCoreApplication::processEvents();
@@ -128,7 +129,7 @@ inline Widget_Creation *openWritingWindow(T_Book *book)
 
 inline QString lastTip()
 {
-    Widget_Creation *window = CUiManager::getInstance()->creation();
+    Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     return window && window->clientTips() ? window->clientTips()->text() : QString();
 }
 

@@ -11,6 +11,7 @@
 #include "support/LocalServiceSession.h"
 
 #include "manager/CSynDataManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_RecycleBin.h"
@@ -98,7 +99,7 @@ void TestModalDeletes::cleanup()
     CModalRunner::setHandler([](QDialog *) { return 0; });
     CModalRunner::setMenuHandler(nullptr);
     CModalRunner::setFileChooser(nullptr);
-    delete CUiManager::getInstance()->creation();
+    delete CUiManager::getInstance()->windows().creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -272,7 +273,7 @@ void TestModalDeletes::recycleBinQuestionAnsweredAfterTheChapterIsDeletedElsewhe
     held = nullptr;
     QVERIFY(QTest::qWaitFor([] { return count(QStringLiteral("select count(*) from tb_job")) == 0; }, kWaitMs));
     CBookVolumeController::getInstance()->openRecycleBin();
-    Widget_RecycleBin *bin = CUiManager::getInstance()->creation()->getLeftWidget()->recycleBin();
+    Widget_RecycleBin *bin = CUiManager::getInstance()->windows().creation()->getLeftWidget()->recycleBin();
     QVERIFY(bin && bin->isVisible());
     QVERIFY(bin->currentChapter());
     QCOMPARE(bin->currentChapter()->localId, localChapterId);
@@ -304,7 +305,7 @@ void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
     int localChapterId = 0;
     QVERIFY(writeBookOnTheService(&localBookId, &localChapterId));
     const int bookId = m_model->getBookByLocalId(localBookId)->bookId;
-    QVERIFY(CUiManager::getInstance()->creation()->isVisible());
+    QVERIFY(CUiManager::getInstance()->windows().creation()->isVisible());
     QCOMPARE(CBookVolumeController::getInstance()->book()->localId, localBookId);
     CServiceClient *other = anotherComputer();
     QCOMPARE(other->post(QStringLiteral("/books/deleteBook"), {{"book_id", QString::number(bookId)}})
@@ -314,7 +315,7 @@ void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
 
     QVERIFY(runSynchronisation());
     QVERIFY(!m_model->getBookByLocalId(localBookId) && !m_model->getRecycledBookByLocalId(localBookId));
-    QVERIFY(!CUiManager::getInstance()->creation());
+    QVERIFY(!CUiManager::getInstance()->windows().creation());
     QVERIFY(!CBookVolumeController::getInstance()->book());
     QVERIFY(!CUiManager::getInstance()->currentChapter());
     // Another book's tree changes: the tree compares it with what it shows.

@@ -14,7 +14,8 @@
 #include <QTextBrowser>
 
 #include "manager/CSpellingBeeManager.h"
-#include "ui/common/CUiSignals.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -126,7 +127,7 @@ private:
     // The writing window on a new book's chapter, its editor focused as the
     // author's click leaves it.
     T_Chapter *openChapter(const QString &bookName, const QString &text);
-    Widget_Creation_Content *content() const { return m_ui->creation()->getContentWidget(); }
+    Widget_Creation_Content *content() const { return m_ui->windows().creation()->getContentWidget(); }
     QWidget *focusedEditor();
     bool waitForTick();
     // A new book, volume and chapter that the service holds too, known to
@@ -148,7 +149,7 @@ void TestSaveRefusals::cleanup()
     QVERIFY(setStoreWritable(true));
     exec(QStringLiteral("drop trigger if exists temp.refuse_write"));
     MemoItemManager::getInstance()->closeAll();
-    delete m_ui->creation();
+    delete m_ui->windows().creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CModalRunner::setHandler([](QDialog *) { return 0; });
     CModalRunner::setFileChooser(nullptr);
@@ -178,7 +179,7 @@ QWidget *TestSaveRefusals::focusedEditor()
 
 bool TestSaveRefusals::waitForTick()
 {
-    QSignalSpy tick(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
+    QSignalSpy tick(content(), &Widget_Creation_Content::sig_CreationScrollTimer);
     return tick.wait(10000);
 }
 
@@ -247,10 +248,10 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QCOMPARE(content()->getPlainText(), typed);
     QVERIFY(!m_ui->saveChapter());
     QCOMPARE(committedChapter(chapter->localId), stored);
-    auto *close = child<QPushButton>(m_ui->creation(), "btn_creation_close");
+    auto *close = child<QPushButton>(m_ui->windows().creation(), "btn_creation_close");
     QVERIFY(close && close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
-    QVERIFY(!m_ui->isBookshelfMode());
+    QVERIFY(!m_ui->windows().isBookshelfMode());
     QCOMPARE(m_ui->currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
 
@@ -385,7 +386,7 @@ void TestSaveRefusals::textStoredAfterARefusedSendIsSentAtTheNextTick()
     QTest::keyClicks(editor, QStringLiteral("written while the disk refused"));
     const QString typed = content()->getPlainText();
     // Typing stops; the pause's sending save comes and is refused.
-    QSignalSpy ticks(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer);
+    QSignalSpy ticks(content(), &Widget_Creation_Content::sig_CreationScrollTimer);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 6, 10000);
     QCOMPARE(committedChapter(chapter->localId), QString());
     QVERIFY(setStoreWritable(true));
@@ -510,7 +511,7 @@ void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
 
     // The typing is stored, but the text it replaces cannot be kept as a
     // version: the restore stops before replacing it.
-    m_ui->showInfoTip(QString(), 1000);
+    m_ui->toasts().showInfoTip(QString(), 1000);
     QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before insert on tb_contentblade "
                                 "begin select raise(abort, 'refused'); end")));
     machine.restoreVersion();

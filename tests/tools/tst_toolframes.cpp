@@ -18,6 +18,7 @@
 
 #include "common/DPIAdapter.h"
 #include "platform/CCompositingProbe.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/CWindowTitles.h"
@@ -225,7 +226,7 @@ void TestToolFrames::frames()
     // The writing window: its shadow margin only where something blends,
     // and nothing black along its edges either way.
     CUiManager *ui = CUiManager::getInstance();
-    delete ui->creation();
+    delete ui->windows().creation();
     Widget_Creation *writing = openWritingWindow(m_book);
     writing->move(8, 8);
     writing->raise();
@@ -250,7 +251,7 @@ void TestToolFrames::frames()
     QVERIFY(screen.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     QVERIFY2(clear, "the writing window shows black along its edges");
-    delete ui->creation();
+    delete ui->windows().creation();
 }
 
 // Full screen takes the whole screen for the window and everything in it:
@@ -264,7 +265,7 @@ void TestToolFrames::fullScreenAndBack()
     CSystemManager *system = CSystemManager::getInstance();
     system->userGuide = 13;  // the writing window's section is done, full screen's comes next
     CUiManager *ui = CUiManager::getInstance();
-    delete ui->creation();
+    delete ui->windows().creation();
     Widget_Creation *writing = openWritingWindow(m_book);
     QVERIFY(QTest::qWaitForWindowExposed(writing));
     writing->activateWindow();
@@ -324,7 +325,7 @@ void TestToolFrames::fullScreenAndBack()
     ui->setLock(false, false);
     QTRY_VERIFY(!(writing->windowState() & Qt::WindowFullScreen));
     QTRY_COMPARE(writing->geometry(), before);
-    delete ui->creation();
+    delete ui->windows().creation();
 }
 
 QTEST_MAIN(TestToolFrames)

@@ -14,6 +14,7 @@
 #include <QRawFont>
 
 #include "db/CLockPassword.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/account/Dialog_ChangeLockPwd.h"
 #include "ui/account/Dialog_UpdateOnline.h"
 #include "ui/account/Dialog_UserInfo.h"
@@ -111,7 +112,7 @@ void TestToolScreens::initTestCase()
 
 void TestToolScreens::cleanupTestCase()
 {
-    delete CUiManager::getInstance()->creation();
+    delete CUiManager::getInstance()->windows().creation();
     CModalRunner::clearHandler();
 }
 
@@ -171,7 +172,7 @@ void TestToolScreens::windows()
     QFETCH(QString, theme);
     CQssManager::getInstance()->setStyle(style);
     CUiManager *ui = CUiManager::getInstance();
-    delete ui->creation();
+    delete ui->windows().creation();
     Widget_Creation *window = openWritingWindow(m_book);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     Widget_Creation_Content *content = window->getContentWidget();

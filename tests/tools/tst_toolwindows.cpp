@@ -30,6 +30,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include <QQuickItem>
@@ -215,7 +216,7 @@ void TestToolWindows::init()
 
 void TestToolWindows::cleanup()
 {
-    delete m_ui->creation();
+    delete m_ui->windows().creation();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_model->lockConf() = T_LockConf();
     CSpellingBeeManager::getInstance()->setRoomStatus(SpellingBee_Room_Status(0));

@@ -21,9 +21,13 @@
 #include "manager/CIMSdkManager.h"
 #include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
+#include "ui/common/CUiKinds.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "manager/CSystemManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "tst_core.h"
 #include "ui/common/CEditorTextRules.h"
 #include "uitestutil.h"
@@ -200,8 +204,8 @@ private:
 
     void signIn()
     {
-        QVERIFY(ui->initMain());
-        QVERIFY(ui->bookshelf());
+        QVERIFY(ui->windows().initMain());
+        QVERIFY(ui->windows().bookshelf());
     }
 
 private slots:
@@ -227,9 +231,9 @@ private slots:
         QVERIFY(CJobState::instance()->isSynRunning());
         CJobState::instance()->setSynRunning(false);
         QVERIFY(!CJobState::instance()->isSynRunning());
-        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(nullptr));
-        QCOMPARE(ui->currentWindowRect(), QRect());
-        QCOMPARE(ui->currentWindowHeight(), 0);
+        QCOMPARE(ui->windows().currentWindow().data(), static_cast<QWidget *>(nullptr));
+        QCOMPARE(ui->windows().currentWindowRect(), QRect());
+        QCOMPARE(ui->windows().currentWindowHeight(), 0);
         QVERIFY(!ui->currentChapter());
     }
 
@@ -240,25 +244,25 @@ private slots:
         auto *login = new Dialog_LoginMain;
         login->show();
         // The sign-in dialog is the coordinator's until sign-in.
-        ui->logOut();
+        ui->windows().logOut();
         delete login;
-        QPointer<Dialog_LoginMain> dialog = ui->loginDialog();
+        QPointer<Dialog_LoginMain> dialog = ui->windows().loginDialog();
         QVERIFY(dialog && dialog->isVisible());
         CJobState::instance()->setSignInState(CJobState::SignedIn);
 
         signIn();
         QVERIFY(!dialog->isVisible());
         QTRY_VERIFY(!dialog);
-        QVERIFY(!ui->loginDialog());
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(!ui->windows().loginDialog());
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(shelf->isVisible());
-        QCOMPARE(ui->windowMode(), int(CUiManager::BookshelfMode));
-        QVERIFY(ui->isBookshelfMode());
-        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(shelf));
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::BookshelfMode));
+        QVERIFY(ui->windows().isBookshelfMode());
+        QCOMPARE(ui->windows().currentWindow().data(), static_cast<QWidget *>(shelf));
         QCOMPARE(shelf->size(), DPIAdapter::getInstance()->getWindowSize());
         QCOMPARE(shelf->property("CG").toRect(), shelf->geometry());
-        QCOMPARE(ui->currentWindowRect(), QRect(QPoint(0, 0), shelf->size()));
-        QCOMPARE(ui->currentWindowHeight(), shelf->height());
+        QCOMPARE(ui->windows().currentWindowRect(), QRect(QPoint(0, 0), shelf->size()));
+        QCOMPARE(ui->windows().currentWindowHeight(), shelf->height());
         QCOMPARE(shelf->getContent()->getBookShelfList()->model()->bookRowCount(), 1);
         QVERIFY(ui->idleTimer()->isActive());
         QCOMPARE(ui->idleTimer()->interval(), 1000);
@@ -289,13 +293,13 @@ private slots:
         uitest::ModalAnswer answer(script.handler());
         // The author's own style is applied after the choice; make it the choice.
         QSignalSpy skins(CUiSignals::instance(), &CUiSignals::sig_changeSkin);
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         QCOMPARE(script.seen, QStringList{"Dialog_ThemeOption"});
         QVERIFY(!CSystemManager::getInstance()->isFirstRun);
         QCOMPARE(skins.count(), 2);
         QCOMPARE(model->authorInfo().style, style);
         QCOMPARE(CQssManager::getInstance()->currentStyle(), style);
-        QCOMPARE(ui->themeIndex(), index);
+        QCOMPARE(CQssManager::getInstance()->themeIndex(), index);
     }
 
     void themeIndex_data()
@@ -314,7 +318,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, index);
         ui->applySkin(style);
-        QCOMPARE(ui->themeIndex(), index);
+        QCOMPARE(CQssManager::getInstance()->themeIndex(), index);
     }
 
     void applySkinReachesWindows()
@@ -343,9 +347,9 @@ private slots:
         model->systemConf().pwdLockType = 7;
         DialogScript script;
         uitest::ModalAnswer answer(script.handler());
-        QVERIFY(ui->initMain());
+        QVERIFY(ui->windows().initMain());
         QCOMPARE(script.seen, QStringList{"Dialog_Unlock"});
-        QVERIFY(ui->bookshelf());
+        QVERIFY(ui->windows().bookshelf());
     }
 
     void startLockClosedQuits()
@@ -357,8 +361,8 @@ private slots:
         uitest::ModalAnswer answer(script.handler());
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!ui->initMain());
-        QVERIFY(!ui->bookshelf());
+        QVERIFY(!ui->windows().initMain());
+        QVERIFY(!ui->windows().bookshelf());
         // The quit comes 500 ms later and ends the running event loop.
         const waits::MomentMarker notBefore(clock, 450);
         QEventLoop loop;
@@ -377,14 +381,14 @@ private slots:
         script.unlock = QDialog::Rejected;
         script.reason = Dialog_Unlock::ForgotPassword;
         uitest::ModalAnswer answer(script.handler());
-        QVERIFY(!ui->initMain());
+        QVERIFY(!ui->windows().initMain());
         QCOMPARE(model->systemConf().pwdLockType, 0);
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(model->authorInfo().uid, 0);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QVERIFY(ui->loginDialog() && ui->loginDialog()->isVisible());
-        QVERIFY(!ui->bookshelf());
+        QVERIFY(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible());
+        QVERIFY(!ui->windows().bookshelf());
     }
 
     void showCreationAndBack()
@@ -393,15 +397,15 @@ private slots:
         T_Book *book = makeBook(3, "novel");
         QPointer<MemoItemWidget> memo = MemoItemManager::getInstance()->creatItemWidget();
         QVERIFY(memo && memo->isVisible());
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         QVERIFY(MemoItemManager::getInstance()->openWindows().isEmpty());
         QVERIFY(!memo || !memo->isVisible());
-        Widget_Creation *creation = ui->creation();
+        Widget_Creation *creation = ui->windows().creation();
         QVERIFY(creation && creation->isVisible());
-        QVERIFY(!ui->bookshelf()->isVisible());
-        QCOMPARE(ui->page(), int(CUiManager::CreationPage));
-        QCOMPARE(ui->windowMode(), int(CUiManager::CreationMode));
-        QCOMPARE(ui->currentWindow().data(), static_cast<QWidget *>(creation));
+        QVERIFY(!ui->windows().bookshelf()->isVisible());
+        QCOMPARE(ui->windows().page(), int(CUiKinds::CreationPage));
+        QCOMPARE(ui->windows().windowMode(), int(CUiKinds::CreationMode));
+        QCOMPARE(ui->windows().currentWindow().data(), static_cast<QWidget *>(creation));
         QCOMPARE(creation->book(), book);
         QCOMPARE(model->userConf().curLocalBookId, 3);
         const QSize base = DPIAdapter::getInstance()->getWindowSize();
@@ -409,15 +413,15 @@ private slots:
         QCOMPARE(creation->property("CG").toRect(), creation->geometry());
 
         QSignalSpy clean(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
-        ui->showBookshelf();
+        ui->windows().showBookshelf();
         QCOMPARE(clean.count(), 1);
         QVERIFY(!creation->isVisible());
-        QVERIFY(ui->bookshelf()->isVisible());
-        QCOMPARE(ui->page(), int(CUiManager::BookListPage));
-        QVERIFY(ui->isBookshelfMode());
+        QVERIFY(ui->windows().bookshelf()->isVisible());
+        QCOMPARE(ui->windows().page(), int(CUiKinds::BookListPage));
+        QVERIFY(ui->windows().isBookshelfMode());
         // The writing window is kept for the next time.
-        ui->showCreation(book);
-        QCOMPARE(ui->creation(), creation);
+        ui->windows().showCreation(book);
+        QCOMPARE(ui->windows().creation(), creation);
         QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
         qDeleteAll(model->bookList());
         model->bookList().clear();
@@ -437,15 +441,15 @@ private slots:
     {
         QFETCH(int, page);
         QFETCH(bool, tabsCleared);
-        ui->switchPage(page); // without a bookshelf: nothing
+        ui->windows().switchPage(page); // without a bookshelf: nothing
         signIn();
-        Widget_Bookshelf *shelf = ui->bookshelf();
-        ui->showBookShelfPage();
-        QCOMPARE(ui->page(), 1);
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
+        ui->windows().showBookShelfPage();
+        QCOMPARE(ui->windows().page(), 1);
         QCOMPARE(shelf->checkedTab(), 1);
         QCOMPARE(shelf->getContent()->currentPage(), 1);
-        ui->switchPage(page);
-        QCOMPARE(ui->page(), page);
+        ui->windows().switchPage(page);
+        QCOMPARE(ui->windows().page(), page);
         // The messages page (5) has no content page: the book list stays.
         QCOMPARE(shelf->getContent()->currentPage(), page == 5 ? 1 : page);
         QCOMPARE(shelf->checkedTab(), tabsCleared ? -1 : 1);
@@ -454,17 +458,17 @@ private slots:
     void logOutIsIdempotent()
     {
         signIn();
-        ui->showCreation(nullptr);
-        QPointer<Widget_Bookshelf> shelf = ui->bookshelf();
-        QPointer<Widget_Creation> creation = ui->creation();
-        ui->logOut();
+        ui->windows().showCreation(nullptr);
+        QPointer<Widget_Bookshelf> shelf = ui->windows().bookshelf();
+        QPointer<Widget_Creation> creation = ui->windows().creation();
+        ui->windows().logOut();
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
-        QPointer<Dialog_LoginMain> login = ui->loginDialog();
+        QPointer<Dialog_LoginMain> login = ui->windows().loginDialog();
         QVERIFY(login && login->isVisible());
         QVERIFY(!ui->idleTimer()->isActive());
         QTRY_VERIFY(!shelf && !creation);
-        ui->logOut();
-        QCOMPARE(ui->loginDialog(), login.data());
+        ui->windows().logOut();
+        QCOMPARE(ui->windows().loginDialog(), login.data());
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
@@ -494,11 +498,11 @@ private slots:
         QFETCH(QString, launch);
         QFETCH(bool, ok);
         QFETCH(QString, value);
-        QVERIFY(ui->parseParams("app//?room=old"));
-        QCOMPARE(ui->parseParams(launch), ok);
-        QCOMPARE(ui->hasLaunchParam(), ok);
+        QVERIFY(ui->windows().parseParams("app//?room=old"));
+        QCOMPARE(ui->windows().parseParams(launch), ok);
+        QCOMPARE(ui->windows().hasLaunchParam(), ok);
         if (ok)
-            QCOMPARE(ui->launchParam(), value);
+            QCOMPARE(ui->windows().launchParam(), value);
     }
 
     void writingGame_data()
@@ -525,20 +529,20 @@ private slots:
         signIn();
         // The competition page's room query waits for the messaging sign-in,
         // which these cases have none of: they test the way to the page.
-        ui->bookshelf()->getContent()->setGameStatusHook(nullptr);
-        ui->showBookShelfPage();
+        ui->windows().bookshelf()->getContent()->setGameStatusHook(nullptr);
+        ui->windows().showBookShelfPage();
         model->lockConf().lockType = lockType;
         CSystemManager::getInstance()->setNetWorkState(network);
-        QVERIFY(ui->parseParams("app//?room=123"));
-        ui->writingGame();
-        QVERIFY(!ui->hasLaunchParam());
-        QCOMPARE(ui->page(), page);
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        QVERIFY(ui->windows().parseParams("app//?room=123"));
+        ui->windows().writingGame();
+        QVERIFY(!ui->windows().hasLaunchParam());
+        QCOMPARE(ui->windows().page(), page);
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         Widget_ClientTips *tips = shelf->clientTips();
         if (tip.isEmpty()) {
             QCOMPARE(shelf->getContent()->currentPage(), 6);
             QCOMPARE(shelf->checkedTab(), 6);
-            QCOMPARE(ui->launchParam(), QString("123"));
+            QCOMPARE(ui->windows().launchParam(), QString("123"));
             QVERIFY(!tips->isVisible());
         } else {
             QVERIFY(tips->isVisible());
@@ -547,51 +551,51 @@ private slots:
             QCOMPARE(tips->duration(), 1000);
         }
         // Without a waiting parameter nothing happens.
-        ui->showBookShelfPage();
-        ui->writingGame();
-        QCOMPARE(ui->page(), 1);
+        ui->windows().showBookShelfPage();
+        ui->windows().writingGame();
+        QCOMPARE(ui->windows().page(), 1);
         model->lockConf().lockType = 0;
     }
 
     void secondStartWhileSignInShown()
     {
         CJobState::instance()->setSignInState(CJobState::SignedIn);
-        ui->logOut();
-        Dialog_LoginMain *login = ui->loginDialog();
+        ui->windows().logOut();
+        Dialog_LoginMain *login = ui->windows().loginDialog();
         login->hide();
         ui->activeWindows("app//?room=abc");
         QVERIFY(login->isVisible());
-        QVERIFY(ui->hasLaunchParam());
+        QVERIFY(ui->windows().hasLaunchParam());
         // After sign-in the waiting parameter is used.
         CJobState::instance()->setSignInState(CJobState::SignedIn);
         signIn();
-        QVERIFY(!ui->hasLaunchParam());
-        QCOMPARE(ui->page(), 6);
-        QCOMPARE(ui->launchParam(), QString("abc"));
+        QVERIFY(!ui->windows().hasLaunchParam());
+        QCOMPARE(ui->windows().page(), 6);
+        QCOMPARE(ui->windows().launchParam(), QString("abc"));
     }
 
     void secondStartWhileSignedIn()
     {
         signIn();
-        ui->showCreation(nullptr);
-        ui->creation()->showMinimized();
+        ui->windows().showCreation(nullptr);
+        ui->windows().creation()->showMinimized();
         ui->activeWindows("app//?room=r1");
-        QVERIFY(ui->bookshelf()->isVisible());
-        QCOMPARE(ui->page(), 6);
-        QVERIFY(!ui->hasLaunchParam());
+        QVERIFY(ui->windows().bookshelf()->isVisible());
+        QCOMPARE(ui->windows().page(), 6);
+        QVERIFY(!ui->windows().hasLaunchParam());
         // A plain second start only brings the window back.
-        ui->showBookShelfPage();
+        ui->windows().showBookShelfPage();
         ui->activeWindows("inkfarn-client");
-        QCOMPARE(ui->page(), 1);
+        QCOMPARE(ui->windows().page(), 1);
     }
 
     void openUrlJoinsLater()
     {
         signIn();
         ui->onOpenUrl("app//?room=late");
-        QVERIFY(ui->hasLaunchParam());
-        QTRY_COMPARE_WITH_TIMEOUT(ui->page(), 6, 3000);
-        QVERIFY(!ui->hasLaunchParam());
+        QVERIFY(ui->windows().hasLaunchParam());
+        QTRY_COMPARE_WITH_TIMEOUT(ui->windows().page(), 6, 3000);
+        QVERIFY(!ui->windows().hasLaunchParam());
     }
 
     void toastsGoToTheCurrentWindow_data()
@@ -604,18 +608,18 @@ private slots:
     {
         QFETCH(bool, writing);
         signIn();
-        ui->showCreation(nullptr);
+        ui->windows().showCreation(nullptr);
         if (!writing)
-            ui->showBookshelf();
-        Widget_ClientTips *shown = writing ? ui->creation()->clientTips() : ui->bookshelf()->clientTips();
-        Widget_ClientTips *other = writing ? ui->bookshelf()->clientTips() : ui->creation()->clientTips();
+            ui->windows().showBookshelf();
+        Widget_ClientTips *shown = writing ? ui->windows().creation()->clientTips() : ui->windows().bookshelf()->clientTips();
+        Widget_ClientTips *other = writing ? ui->windows().bookshelf()->clientTips() : ui->windows().creation()->clientTips();
         struct Case { int kind; std::function<void()> call; };
         const QList<Case> cases = {
-            {0, [this] { ui->showInfoTip("t", 1500); }},
-            {1, [this] { ui->showNoticeTip("t", 1500); }},
-            {2, [this] { ui->showStateTip("t", true, 1500); }},
-            {3, [this] { ui->showStateTip("t", false, 1500); }},
-            {5, [this] { ui->showTip("t", 5, 1500); }},
+            {0, [this] { ui->toasts().showInfoTip("t", 1500); }},
+            {1, [this] { ui->toasts().showNoticeTip("t", 1500); }},
+            {2, [this] { ui->toasts().showStateTip("t", true, 1500); }},
+            {3, [this] { ui->toasts().showStateTip("t", false, 1500); }},
+            {5, [this] { ui->toasts().showTip("t", 5, 1500); }},
         };
         for (const Case &c : cases) {
             c.call();
@@ -631,21 +635,21 @@ private slots:
         signIn();
         T_Book *book = makeBook(1, "b");
         T_Chapter *chapter = makeChapter(book, 10, 0, "hello world");
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         ui->showChapter(book, chapter);
         QCOMPARE(ui->currentChapter(), chapter);
-        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(0);
         cursor.setPosition(5, QTextCursor::KeepAnchor);
         edit->setTextCursor(cursor);
         QApplication::clipboard()->setText("before");
-        ui->showBookshelf();
+        ui->windows().showBookshelf();
         ui->copyText();
         QCOMPARE(QApplication::clipboard()->text(), QString("before"));
         ui->moveCursorTo(1);
         QCOMPARE(edit->textCursor().position(), 5);
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         // The window reopens the book's chapter through its tree.
         QTRY_COMPARE(edit->toPlainText(), QString("hello world"));
         cursor = edit->textCursor();
@@ -678,7 +682,7 @@ private slots:
         signIn();
         T_Book *book = makeBook(1, "b");
         T_Chapter *shown = makeChapter(book, 10, 0, "old text");
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         ui->showChapter(book, shown);
         // A replaced chapter record: both have the service id 0.
         T_Chapter replacement;
@@ -686,7 +690,7 @@ private slots:
         replacement.content = "new text";
         replacement.createTime = replacement.updateTime = 1700000000;
         ui->chapterContent(book, &replacement);
-        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
         QCOMPARE(edit->toPlainText(), reloaded ? QString("new text") : QString("old text"));
         QCOMPARE(ui->currentChapter(), reloaded ? &replacement : shown);
         // Another book never matches.
@@ -707,7 +711,7 @@ private slots:
             chapters << makeChapter(book, 20 + i, 0, QString("text %1").arg(i));
         // A last-edited chapter the book does not hold: the book opens with no tab.
         book->lastEditChapterId = 999;
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         for (int i = 0; i < 5; ++i)
             ui->refreshChapter(book, chapters.at(i));
         QCOMPARE(ui->currentChapter(), chapters.at(4));
@@ -716,11 +720,11 @@ private slots:
         QCOMPARE(ui->currentChapter(), chapters.at(4));
         ui->renameChapterTab(22, "renamed");
         QCOMPARE(chapters.at(2)->name, QString("renamed"));
-        CTabButton *tab = ui->creation()->getTopWidget()->tabOf(chapters.at(2));
+        CTabButton *tab = ui->windows().creation()->getTopWidget()->tabOf(chapters.at(2));
         QCOMPARE(tab->text(), tab->elidedTitle("renamed"));
         ui->renameChapterTab(99, "nobody");
         ui->showChapter(book, chapters.at(1));
-        QVERIFY(ui->creation()->getTopWidget()->tabOf(chapters.at(1))->isChecked());
+        QVERIFY(ui->windows().creation()->getTopWidget()->tabOf(chapters.at(1))->isChecked());
         qDeleteAll(model->bookList());
         model->bookList().clear();
     }
@@ -732,15 +736,15 @@ private slots:
         T_Book *book = makeBook(1, "b");
         T_Chapter *chapter = makeChapter(book, 5, 0, QString::fromUtf8("坏词和坏词，还有禁语"));
         model->creationConf().isFocusing = 0;  // no current-line mark among the selections
-        ui->showCreation(book);
+        ui->windows().showCreation(book);
         ui->showChapter(book, chapter);
         CSensitiveWordEngine *engine = model->sensitiveWordEngine();
         engine->setNormalWords(QString::fromUtf8("坏词、 禁语 、"));
         QCOMPARE(ui->checkSensitiveWords(1), 3);
         QCOMPARE(ui->checkSensitiveWords(2), 0);
-        QTextEdit *edit = ui->creation()->getContentWidget()->getTextEdit();
+        QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
         ui->checkSensitiveWords(1);
-        Widget_Creation_Content *content = ui->creation()->getContentWidget();
+        Widget_Creation_Content *content = ui->windows().creation()->getContentWidget();
         ui->replaceSensitiveWords(1);
         QVERIFY(content->isHighlighted());
         QCOMPARE(content->highlightAt(edit->toPlainText().indexOf(QString::fromUtf8("坏词"))), QColor(255, 0, 0, 128));
@@ -766,9 +770,9 @@ private slots:
         QFETCH(int, offset);
         ui->placeFloatingButtons();
         signIn();
-        ui->showCreation(nullptr);
+        ui->windows().showCreation(nullptr);
         ui->setCreationSidebar(panel);
-        Widget_Creation_Content *content = ui->creation()->getContentWidget();
+        Widget_Creation_Content *content = ui->windows().creation()->getContentWidget();
         QCOMPARE(content->isGamePanelVisible(), panel);
         ui->placeFloatingButtons();
         // Measured from the text area, so that the status bar stays uncovered.
@@ -784,7 +788,7 @@ private slots:
         CJobNotifier::instance()->reportSynEnded(true);
         QVERIFY(!CJobState::instance()->isSynRunning());
         signIn();
-        Widget_Bookshelf_Top *top = ui->bookshelf()->getTop();
+        Widget_Bookshelf_Top *top = ui->windows().bookshelf()->getTop();
         CJobState::instance()->setShowSyncProgress(false);
         emit CJobNotifier::instance()->sig_synStarted();
         QVERIFY(!top->isSynIndicatorShown());
@@ -809,7 +813,7 @@ private slots:
         T_Book *book = makeBook(4, "four");
         ui->insertBook(book); // no bookshelf: nothing
         signIn();
-        Widget_BookShelfList *list = ui->bookshelf()->getContent()->getBookShelfList();
+        Widget_BookShelfList *list = ui->windows().bookshelf()->getContent()->getBookShelfList();
         CBookListModel *rows = list->model();
         auto nameAt = [rows](int row) {
             return rows->index(row, 0).data().value<BookShelf_Book>().bookName;
@@ -839,9 +843,9 @@ private slots:
         author.authorName = "Writer";
         author.localHeadImg = "/tmp/head.png";
         ui->initUserInfo(author);
-        QCOMPARE(ui->bookshelf()->authorName(), QString("Writer"));
+        QCOMPARE(ui->windows().bookshelf()->authorName(), QString("Writer"));
         ui->loadUserHeadImg("/tmp/other.png");
-        QCOMPARE(ui->bookshelf()->headImage(), QString("/tmp/other.png"));
+        QCOMPARE(ui->windows().bookshelf()->headImage(), QString("/tmp/other.png"));
         model->dropBooks();
     }
 
@@ -850,8 +854,8 @@ private slots:
         TS_Author_PollingWx reply;
         reply.status = 1;
         ui->pollingWx(reply); // no sign-in dialog: nothing
-        ui->logOut();
-        Widget_WeChatLogin *view = ui->loginDialog()->weChatLogin();
+        ui->windows().logOut();
+        Widget_WeChatLogin *view = ui->windows().loginDialog()->weChatLogin();
         QSignalSpy quit(view, &Widget_WeChatLogin::sig_quit);
         QSignalSpy toggle(view, &Widget_WeChatLogin::sig_toggle);
         reply.status = 2; // expired: the window offers a refresh, nothing else
@@ -863,8 +867,8 @@ private slots:
         QWidget settings;
         TS_Author_PollingBindWx bindReply;
         bindReply.status = 1;
-        ui->setSettingWidget(&settings);
-        QCOMPARE(ui->settingWidget(), &settings);
+        ui->windows().setSettingWidget(&settings);
+        QCOMPARE(ui->windows().settingWidget(), &settings);
         ui->pollingBindWx(bindReply);
     }
 
@@ -873,26 +877,26 @@ private slots:
         DialogScript script;
         script.other = QDialog::Rejected;
         uitest::ModalAnswer answer(script.handler());
-        QVERIFY(ui->showBindPhone());
+        QVERIFY(ui->windows().showBindPhone());
         QVERIFY(script.seen.isEmpty());
         model->authorInfo().isBindPhone = false;
-        QVERIFY(!ui->showBindPhone());
+        QVERIFY(!ui->windows().showBindPhone());
         script.other = QDialog::Accepted;
-        QVERIFY(ui->showBindPhone());
+        QVERIFY(ui->windows().showBindPhone());
         QCOMPARE(script.seen, (QStringList{"Dialog_BindPhone", "Dialog_BindPhone"}));
 
         script.seen.clear();
-        ui->openLevelUpgradeDlg(true, 2, 3);
+        ui->windows().openLevelUpgradeDlg(true, 2, 3);
         QVERIFY(script.seen.isEmpty());
         signIn();
         bool checked = false;
         CModalRunner::setHandler([&](QDialog *dialog) {
             auto *medal = qobject_cast<Dialog_PromotionMedal *>(dialog);
             checked = medal && !medal->isUp() && medal->ownLevelId() == 4 && medal->levelId() == 3
-                      && medal->parentWidget() == ui->bookshelf();
+                      && medal->parentWidget() == ui->windows().bookshelf();
             return 0;
         });
-        ui->openLevelUpgradeDlg(false, 4, 3);
+        ui->windows().openLevelUpgradeDlg(false, 4, 3);
         QVERIFY(checked);
     }
 
@@ -905,9 +909,9 @@ private slots:
         script.other = QDialog::Rejected;
         uitest::ModalAnswer answer(script.handler());
         emit CJobNotifier::instance()->sig_sessionLoaded();
-        QVERIFY(ui->bookshelf());
+        QVERIFY(ui->windows().bookshelf());
         QCOMPARE(script.seen, QStringList{"Dialog_BindPhone"});
-        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible(), 10000);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
     }
 
@@ -920,7 +924,7 @@ private slots:
         QStringList texts;
         bool overTheShelf = false;
         uitest::ModalAnswer answer([&](QDialog *dialog) {
-            overTheShelf = dialog->parentWidget() && dialog->parentWidget() == ui->bookshelf();
+            overTheShelf = dialog->parentWidget() && dialog->parentWidget() == ui->windows().bookshelf();
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 texts << label->text();
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
@@ -929,7 +933,7 @@ private slots:
         });
         emit CIMSdkManager::getInstance()->sig_kickedOut();
         QVERIFY(texts.isEmpty());  // told from the event loop, not inside the messaging client
-        QTRY_VERIFY_WITH_TIMEOUT(ui->loginDialog() && ui->loginDialog()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible(), 10000);
         QVERIFY2(texts.contains(QCoreApplication::translate("CIMSdkManager", "IM kick"))
                      && texts.contains(QCoreApplication::translate("CIMSdkManager", "same account login"))
                      && texts.contains(QCoreApplication::translate("CIMSdkManager", "Ok")),
@@ -940,10 +944,10 @@ private slots:
 
     void roomMemberListCreatedOnce()
     {
-        QPointer<Widget_SpellingBee_RoomMemberList> list = ui->roomMemberList();
+        QPointer<Widget_SpellingBee_RoomMemberList> list = ui->windows().roomMemberList();
         QVERIFY(list);
         QVERIFY(!list->parent());
-        QCOMPARE(ui->roomMemberList(), list);
+        QCOMPARE(ui->windows().roomMemberList(), list);
     }
 
     void placement()
@@ -954,29 +958,29 @@ private slots:
         const QRect available = screen->availableGeometry();
         const QRect full = screen->geometry();
         const QRect expected = available != full ? available : QRect(0, 0, full.width(), full.height() - 2);
-        QCOMPARE(ui->bookshelf()->geometry(), expected);
+        QCOMPARE(ui->windows().bookshelf()->geometry(), expected);
         model->authorInfo().windowSize = 0;
-        ui->fitWindowToScreen();
-        QCOMPARE(ui->bookshelf()->geometry(), ui->bookshelf()->property("CG").toRect());
+        ui->placement().fitWindowToScreen();
+        QCOMPARE(ui->windows().bookshelf()->geometry(), ui->windows().bookshelf()->property("CG").toRect());
     }
 
     void fullScreen()
     {
         uitest::Catalogue catalogue;
-        ui->setWindowFullScreen(true); // no window: nothing
-        QVERIFY(!ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true); // no window: nothing
+        QVERIFY(!ui->placement().isFullScreen());
         signIn();
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         shelf->showMaximized();
         QTRY_VERIFY(shelf->isMaximized());
-        ui->setWindowFullScreen(true);
-        QVERIFY(ui->isFullScreen());
+        ui->placement().setWindowFullScreen(true);
+        QVERIFY(ui->placement().isFullScreen());
         QVERIFY(shelf->windowState() & Qt::WindowMaximized);
         QTRY_VERIFY(shelf->clientTips()->isVisible());
         QCOMPARE(shelf->clientTips()->text(), QString::fromUtf8("esc退出全屏"));
         QCOMPARE(shelf->clientTips()->duration(), 3000);
-        ui->setWindowFullScreen(false);
-        QVERIFY(!ui->isFullScreen());
+        ui->placement().setWindowFullScreen(false);
+        QVERIFY(!ui->placement().isFullScreen());
         QVERIFY(shelf->windowState() & Qt::WindowMaximized);
     }
 
@@ -984,10 +988,10 @@ private slots:
     {
         uitest::Catalogue catalogue;
         signIn();
-        Widget_Bookshelf *shelf = ui->bookshelf();
+        Widget_Bookshelf *shelf = ui->windows().bookshelf();
         ui->setLock(true, true);
         QVERIFY(ui->isDarkRoomApplied());
-        QVERIFY(ui->isFullScreen());
+        QVERIFY(ui->placement().isFullScreen());
         QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
         QTRY_COMPARE(shelf->clientTips()->text(), QString::fromUtf8("客户端开启锁定"));
         QCOMPARE(shelf->clientTips()->kind(), 1);
@@ -995,16 +999,16 @@ private slots:
 
         // While the writing lock runs, switching windows keeps the form.
         model->lockConf().lockType = 1;
-        ui->showCreation(nullptr);
-        QVERIFY(ui->creation()->isFullScreen());
-        ui->showBookshelf();
+        ui->windows().showCreation(nullptr);
+        QVERIFY(ui->windows().creation()->isFullScreen());
+        ui->windows().showBookshelf();
         QVERIFY(shelf->isVisible());
         QVERIFY(ui->isDarkRoomApplied());
         // The lock has ended: the next return to the bookshelf leaves the form.
         model->lockConf().lockType = 0;
-        ui->showBookshelf();
+        ui->windows().showBookshelf();
         QVERIFY(!ui->isDarkRoomApplied());
-        QVERIFY(!ui->isFullScreen());
+        QVERIFY(!ui->placement().isFullScreen());
         QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(shelf->isVisible());
     }
@@ -1092,7 +1096,7 @@ private slots:
         signIn();
         QTRY_VERIFY_WITH_TIMEOUT(true, 10);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(ui->bookshelf(), &move);
+        QApplication::sendEvent(ui->windows().bookshelf(), &move);
         QCOMPARE(ui->idleCounter(), 0);
     }
 };

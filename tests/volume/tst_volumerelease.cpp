@@ -16,6 +16,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "records/ChapterRecords.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/creation/Widget_Creation.h"
@@ -47,8 +48,8 @@ private slots:
         TC_Books_AddBook record(QStringLiteral("释放之书"), now(), now(), QString());
         T_Book *book = CBookJobManager::getInstance()->books_add(record, false);
         QVERIFY(book);
-        CUiManager::getInstance()->showCreation(book);
-        Widget_Creation *window = CUiManager::getInstance()->creation();
+        CUiManager::getInstance()->windows().showCreation(book);
+        Widget_Creation *window = CUiManager::getInstance()->windows().creation();
         QVERIFY(window);
         window->resize(800, 500);
         window->show();

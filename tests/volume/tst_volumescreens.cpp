@@ -30,6 +30,7 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/common/CModalRunner.h"
@@ -135,7 +136,7 @@ void TestVolumeScreens::cleanupTestCase()
 {
     CModalRunner::clearHandler();
     CModalRunner::setMenuHandler(nullptr);
-    if (Widget_Creation *window = CUiManager::getInstance()->creation())
+    if (Widget_Creation *window = CUiManager::getInstance()->windows().creation())
         window->hide();
     m_service.stop();
     delete m_catalogue;
@@ -186,8 +187,8 @@ void TestVolumeScreens::authorWorksTheTreeByClicks()
 
     // The bookshelf opens a book through the coordinator: the writing
     // window's left bar hosts the tree and shows the book.
-    CUiManager::getInstance()->showCreation(m_book);
-    Widget_Creation *window = CUiManager::getInstance()->creation();
+    CUiManager::getInstance()->windows().showCreation(m_book);
+    Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     QVERIFY(window);
     window->resize(1000, 640);
     window->show();
@@ -342,10 +343,10 @@ void TestVolumeScreens::namesTakeTheKeys()
     // The later screenshots show the fixture's own book again.
     const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
         CModalRunner::setMenuHandler(nullptr);
-        ui->showCreation(m_book);
+        ui->windows().showCreation(m_book);
     });
-    ui->showCreation(book);
-    Widget_Creation *window = ui->creation();
+    ui->windows().showCreation(book);
+    Widget_Creation *window = ui->windows().creation();
     QVERIFY(window);
     window->show();
     window->activateWindow();
@@ -436,14 +437,14 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
     QVERIFY(book);
     T_Chapter *first = book->chapterList.at(0);
     const auto openedCleanly = [ui](const char *road) {
-        const QTextCursor cursor = ui->creation()->getContentWidget()->getTextEdit()->textCursor();
+        const QTextCursor cursor = ui->windows().creation()->getContentWidget()->getTextEdit()->textCursor();
         QVERIFY2(!cursor.hasSelection() && cursor.atEnd(), road);
     };
     const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
         ui->setCreationSidebar(false);
-        ui->showCreation(m_book);
+        ui->windows().showCreation(m_book);
     });
-    ui->showCreation(book);
+    ui->windows().showCreation(book);
     openedCleanly("the window's opening");
     m_view = m_tree->getView();
     QTRY_VERIFY(item(QStringLiteral("chapterName"), first->name));
@@ -451,13 +452,13 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
     QTRY_COMPARE(ui->currentChapter(), first);
     openedCleanly("a click of the tree");
     ui->setCreationSidebar(true);  // a competition game's panel beside the text
-    ui->creation()->resize(ui->creation()->width() - 40, ui->creation()->height());
+    ui->windows().creation()->resize(ui->windows().creation()->width() - 40, ui->windows().creation()->height());
     // The resize's own delayed layout pass (100 ms) has run.
     QCoreApplication::sendPostedEvents();
     QVERIFY(waits::pastTimersOf(100));
     openedCleanly("the game panel and a resize");
-    ui->showCreation(m_book);
-    ui->showCreation(book);
+    ui->windows().showCreation(m_book);
+    ui->windows().showCreation(book);
     openedCleanly("the book opened again");
     ui->reloadChapter(book, first);
     openedCleanly("the chapter shown again");
@@ -483,10 +484,10 @@ void TestVolumeScreens::screenshots()
     screenshots::settle(m_view);
     const QImage tree = m_view->grabFramebuffer();
     QVERIFY(tree.save(QDir(m_outDir).filePath(QStringLiteral("tree-%1.png").arg(name))));
-    const QImage window = CUiManager::getInstance()->creation()->grab().toImage();
+    const QImage window = CUiManager::getInstance()->windows().creation()->grab().toImage();
     QVERIFY(window.save(QDir(m_outDir).filePath(QStringLiteral("window-%1.png").arg(name))));
-    QVERIFY2(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size()).isEmpty(),
-             qPrintable(screenshots::pictureFault(window, 20, CUiManager::getInstance()->creation()->size())));
+    QVERIFY2(screenshots::pictureFault(window, 20, CUiManager::getInstance()->windows().creation()->size()).isEmpty(),
+             qPrintable(screenshots::pictureFault(window, 20, CUiManager::getInstance()->windows().creation()->size())));
     // A rename from the chapter's menu: the name field is open and has the keys.
     CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) -> QAction * {
         for (QAction *action : menu->actions()) {
@@ -500,7 +501,7 @@ void TestVolumeScreens::screenshots()
     QTRY_VERIFY(item(QStringLiteral("chapterEdit")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_view));
     screenshots::settle(m_view);
-    QVERIFY(CUiManager::getInstance()->creation()->grab().toImage().save(
+    QVERIFY(CUiManager::getInstance()->windows().creation()->grab().toImage().save(
         QDir(m_outDir).filePath(QStringLiteral("window-rename-%1.png").arg(name))));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!item(QStringLiteral("chapterEdit")));

@@ -24,6 +24,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "outline/COutlineController.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/app/CUiManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
@@ -294,8 +295,8 @@ void TestWalkKeys::initTestCase()
 
     CSystemManager::getInstance()->isFirstRun = false;
     CSystemManager::getInstance()->userGuide = 18;  // the first-use guides were seen
-    QVERIFY(CUiManager::getInstance()->initMain());
-    QVERIFY(QTest::qWaitForWindowExposed(CUiManager::getInstance()->bookshelf()));
+    QVERIFY(CUiManager::getInstance()->windows().initMain());
+    QVERIFY(QTest::qWaitForWindowExposed(CUiManager::getInstance()->windows().bookshelf()));
 }
 
 void TestWalkKeys::init()
@@ -316,8 +317,8 @@ void TestWalkKeys::cleanup()
     }
     // Nothing a failed case left open stands in the next one's way.
     MemoItemManager::getInstance()->closeAll();
-    if (CUiManager::getInstance()->creation()) {
-        Widget_Creation_Content *content = CUiManager::getInstance()->creation()->getContentWidget();
+    if (CUiManager::getInstance()->windows().creation()) {
+        Widget_Creation_Content *content = CUiManager::getInstance()->windows().creation()->getContentWidget();
         if (content->searchBar())
             content->searchBar()->hide();
     }
@@ -343,11 +344,11 @@ void TestWalkKeys::cleanupTestCase()
 bool TestWalkKeys::openWritingWindow()
 {
     CUiManager *ui = CUiManager::getInstance();
-    if (ui->creation() && ui->creation()->isVisible())
+    if (ui->windows().creation() && ui->windows().creation()->isVisible())
         return true;
-    Widget_BookShelfList *grid = ui->bookshelf()->getContent()->getBookShelfList();
+    Widget_BookShelfList *grid = ui->windows().bookshelf()->getContent()->getBookShelfList();
     // The shelf's book page, by its tab.
-    if (!clickOn(ui->bookshelf()->findChild<QWidget *>(QStringLiteral("btnBookShelf"))))
+    if (!clickOn(ui->windows().bookshelf()->findChild<QWidget *>(QStringLiteral("btnBookShelf"))))
         return false;
     QListView *view = grid->listView();
     int row = -1;
@@ -360,14 +361,14 @@ bool TestWalkKeys::openWritingWindow()
     const QRect cover = grid->delegate()->coverRect(view->visualRect(grid->model()->index(row, 0)));
     if (!clickAt(view->viewport()->mapToGlobal(cover.center())))
         return false;
-    return QTest::qWaitFor([ui]() { return ui->creation() && ui->creation()->isVisible(); }, 15000)
-           && QTest::qWaitForWindowExposed(ui->creation())
-           && QTest::qWaitFor([ui]() { return ui->creation()->getContentWidget()->getCurrentChapter(); }, 10000);
+    return QTest::qWaitFor([ui]() { return ui->windows().creation() && ui->windows().creation()->isVisible(); }, 15000)
+           && QTest::qWaitForWindowExposed(ui->windows().creation())
+           && QTest::qWaitFor([ui]() { return ui->windows().creation()->getContentWidget()->getCurrentChapter(); }, 10000);
 }
 
 bool TestWalkKeys::giveTheTextTheKeys()
 {
-    Creation_TextEdit *edit = CUiManager::getInstance()->creation()->getContentWidget()->getTextEdit();
+    Creation_TextEdit *edit = CUiManager::getInstance()->windows().creation()->getContentWidget()->getTextEdit();
     // Near the text's left edge: the note list and the outline stand further right.
     return clickAt(edit->viewport()->mapToGlobal(QPoint(40, 40)))
            && QTest::qWaitFor([edit]() { return edit->hasFocus() && edit->window()->isActiveWindow(); }, 10000);
@@ -421,7 +422,7 @@ void TestWalkKeys::wheelOverTheSettingsPageScrollsIt()
 {
     CUiManager *ui = CUiManager::getInstance();
     T_SystemConf &system = CPublicManager::getInstance()->systemConf();
-    Widget_Bookshelf *shelf = ui->bookshelf();
+    Widget_Bookshelf *shelf = ui->windows().bookshelf();
     QVERIFY(clickOn(shelf->getTop()->findChild<QPushButton *>(QStringLiteral("btn_setup"))));
     QTRY_COMPARE(shelf->getContent()->currentPage(), 2);
     auto *page = qobject_cast<Widget_Setting *>(shelf->getContent()->page(2));
@@ -503,7 +504,7 @@ void TestWalkKeys::newNoteTakesTheKeysAndStaysAboveTheList()
     QTextEdit *text = note->form()->textEdit;
     QVERIFY(clickAt(text->viewport()->mapToGlobal(QPoint(text->viewport()->width() - 12, text->viewport()->height() - 12))));
     QTRY_VERIFY(text->hasFocus());
-    Creation_TextEdit *edit = CUiManager::getInstance()->creation()->getContentWidget()->getTextEdit();
+    Creation_TextEdit *edit = CUiManager::getInstance()->windows().creation()->getContentWidget()->getTextEdit();
     QVERIFY(giveTheTextTheKeys());
     QTRY_VERIFY(edit->hasFocus());
     QTRY_VERIFY2(stackedAbove(note, list), "the note lies under the note list");
@@ -592,7 +593,7 @@ void TestWalkKeys::renameFromTheMenuOfAnotherChapter()
     QFETCH(QString, ending);
     QCOMPARE(CCompositingProbe::isRunning(), composited);
     QVERIFY(openWritingWindow());
-    Widget_Creation_Content *content = CUiManager::getInstance()->creation()->getContentWidget();
+    Widget_Creation_Content *content = CUiManager::getInstance()->windows().creation()->getContentWidget();
     const int open = content->getCurrentChapter()->localId;
     int target = -1;
     for (int id : m_chapters) {
@@ -639,7 +640,7 @@ void TestWalkKeys::replaceCurrentKeepsTheMatchInSight()
 {
     QVERIFY(openWritingWindow());
     CUiManager *ui = CUiManager::getInstance();
-    Widget_Creation_Content *content = ui->creation()->getContentWidget();
+    Widget_Creation_Content *content = ui->windows().creation()->getContentWidget();
     Creation_TextEdit *edit = content->getTextEdit();
     T_Chapter *chapter = content->getCurrentChapter();
     QVERIFY(chapter);

@@ -12,6 +12,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/devtools/CDeveloperPanel.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
 #include "platform/CUrlSchemeRegistration.h"
@@ -120,7 +121,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     qDebug() << firstArgument;
     const QString message = CSingleApplication::handOverMessage(firstArgument);
     if (!firstArgument.isEmpty())
-        CUiManager::getInstance()->parseParams(firstArgument);
+        CUiManager::getInstance()->windows().parseParams(firstArgument);
 
     if (app.isRunning()) {
         app.sendMessage(message, CSingleApplication::defaultTimeoutMs);
@@ -259,7 +260,7 @@ void CProgramStartup::quitOnTerminationSignals()
         g_terminationRequested = true;
         CUiManager *ui = CUiManager::getInstance();
         // The session ends the program whatever the store says.
-        if (!ui->isBookshelfMode() && !ui->saveChapter())
+        if (!ui->windows().isBookshelfMode() && !ui->saveChapter())
             qWarning() << "ended with the open chapter's typing not stored";
         QCoreApplication::quit();
     });

@@ -5,8 +5,12 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/common/CModalRunner.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/login/Dialog_Unlock.h"
 
 #include <QApplication>
@@ -25,7 +29,7 @@ CUiLock::CUiLock(CUiManager &ui)
 {
     m_publicManager = CPublicManager::getInstance();
     m_idleTimer = new QTimer(&m_ui);
-    m_idleTimer->setInterval(CUiManager::kIdleTickMs);
+    m_idleTimer->setInterval(CUiKinds::kIdleTickMs);
     QObject::connect(m_idleTimer, &QTimer::timeout, &m_ui, [this]() { onIdleTick(); });
 }
 
@@ -36,7 +40,7 @@ CUiLock::~CUiLock()
 
 bool CUiLock::isLocked() const
 {
-    return m_publicManager->lockConf().lockType != 0;
+    return CWritingLock::isOn();
 }
 
 bool CUiLock::isHiddenForRestore(const QWidget *window)
@@ -62,11 +66,11 @@ bool CUiLock::checkPwdLock(int type)
     T_SystemConf &system = m_publicManager->systemConf();
     if (isLocked() || (system.pwdLockType & type) == 0)
         return false;
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return false;
 
-    if (type == CUiManager::PwdLockOnIdle) {
+    if (type == CUiKinds::PwdLockOnIdle) {
         if (window->isHidden()) {
             m_idleCounter = 0;
             return false;
@@ -79,7 +83,7 @@ bool CUiLock::checkPwdLock(int type)
         if (m_idleCounter < system.pwdLockTime)
             return false;
         hideForLock(window);
-    } else if (type == CUiManager::PwdLockOnRestore) {
+    } else if (type == CUiKinds::PwdLockOnRestore) {
         if (!isHiddenForRestore(window))
             return false;
     }
@@ -87,10 +91,10 @@ bool CUiLock::checkPwdLock(int type)
     if (m_unlockShowing)
         return true;
     const bool accepted = runUnlockDialog();
-    if (accepted && type == CUiManager::PwdLockOnIdle && window) {
+    if (accepted && type == CUiKinds::PwdLockOnIdle && window) {
         if (m_fullScreenBeforeHide) {
             qInfo() << "=======lock full";
-            m_ui.setWindowFullScreen(true);
+            m_ui.placement().setWindowFullScreen(true);
             m_fullScreenBeforeHide = false;
         } else {
             window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -104,7 +108,7 @@ bool CUiLock::checkPwdLock(int type)
 bool CUiLock::runUnlockDialog()
 {
     if (!m_unlockDialog)
-        m_unlockDialog = new Dialog_Unlock(m_ui.currentWindow());
+        m_unlockDialog = new Dialog_Unlock(m_ui.windows().currentWindow());
     m_unlockShowing = true;
     m_unlockDialog->resetInput();
     m_unlockDialog->activateWindow();
@@ -116,7 +120,7 @@ bool CUiLock::runUnlockDialog()
         system.pwdLockType = 0;
         system.pwdLockTime = 0;
         CJobManager::getInstance()->logoutReset();
-        m_ui.logOut();
+        m_ui.windows().logOut();
     }
     m_unlockShowing = false;
     return result == QDialog::Accepted && !forgotten;
@@ -124,13 +128,13 @@ bool CUiLock::runUnlockDialog()
 
 void CUiLock::showMainWindow()
 {
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
-    if (checkPwdLock(CUiManager::PwdLockOnRestore))
+    if (checkPwdLock(CUiKinds::PwdLockOnRestore))
         return;
     if (m_fullScreenBeforeHide) {
-        m_ui.setWindowFullScreen(true);
+        m_ui.placement().setWindowFullScreen(true);
         m_fullScreenBeforeHide = false;
     } else {
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -165,7 +169,7 @@ void CUiLock::restoreOwnExeAuto()
 
 void CUiLock::setLock(bool on, bool tip)
 {
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
     if (on) {
@@ -178,23 +182,23 @@ void CUiLock::setLock(bool on, bool tip)
     // native window again) and then leaves full screen, so that the
     // rectangle it takes back is not lost with the old native window.
     if (on)
-        m_ui.setWindowFullScreen(true);
-    if (window.data() == static_cast<QWidget *>(m_ui.bookshelf()))
+        m_ui.placement().setWindowFullScreen(true);
+    if (window.data() == static_cast<QWidget *>(m_ui.windows().bookshelf()))
         m_darkRoomApplied = on;
     const bool visible = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (visible)
         window->show();
     if (!on)
-        m_ui.setWindowFullScreen(false);
+        m_ui.placement().setWindowFullScreen(false);
     if (tip) {
         const QString text = on ? CUiManager::tr("Client opens locked") : CUiManager::tr("Client close locked");
-        QTimer::singleShot(CUiManager::kDeferMs, &m_ui,
-                           [this, text]() { m_ui.showTip(text, CUiManager::TipSuccess, kLockTipMs); });
+        QTimer::singleShot(CUiKinds::kDeferMs, &m_ui,
+                           [this, text]() { m_ui.toasts().showTip(text, CUiKinds::TipSuccess, kLockTipMs); });
     }
 }
 
 void CUiLock::onIdleTick()
 {
-    checkPwdLock(CUiManager::PwdLockOnIdle);
+    checkPwdLock(CUiKinds::PwdLockOnIdle);
 }

@@ -66,20 +66,21 @@ CUiManager *CUiManager::getInstance()
 CUiManager::CUiManager()
     : QObject(nullptr)
 {
-    // First: the sections below reach the windows, which reach back here.
-    CUiServices::install({this, this, this, this, this});
+    // First the parts the windows reach at run time: the sections below
+    // reach the windows, which reach back.
+    m_toasts = std::make_unique<CUiToasts>(*this);
+    m_placement = std::make_unique<CUiPlacement>(*this);
+    m_windows = std::make_unique<CUiWindows>(*this);
+    CUiServices::install({m_toasts.get(), m_placement.get(), m_windows.get(), this, this});
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
 
-    m_windows = std::make_unique<CUiWindows>(*this);
     m_lock = std::make_unique<CUiLock>(*this);
-    m_placement = std::make_unique<CUiPlacement>(*this);
-    m_toasts = std::make_unique<CUiToasts>(*this);
     m_tray = std::make_unique<CUiTray>(*this);
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
     // The competition windows follow the competition manager.
-    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), this);
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *m_windows, *this, *this, *m_placement, this);
 
     if (qApp)
         qApp->installEventFilter(this);
@@ -88,7 +89,8 @@ CUiManager::CUiManager()
     // backend gives none.
     auto *keyReports = new CKeyDownReporter(this);
     connect(keyReports, &CKeyDownReporter::keyDown, CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
-    connect(keyReports, &CKeyDownReporter::keyDown, this, [this]() { resetIdleCounter(); });
+    // A key going down anywhere counts as activity.
+    connect(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed, this, [this]() { resetIdleCounter(); });
     connectJobNotifier();
 }
 
@@ -136,34 +138,8 @@ void CUiManager::initFont()
 
 // ==== windows and pages (CUiWindows) =========================================
 
-bool CUiManager::initMain() { return m_windows->initMain(); }
-void CUiManager::showCreation(T_Book *book) { m_windows->showCreation(book); }
-void CUiManager::showBookshelf() { m_windows->showBookshelf(); }
-void CUiManager::showBookShelfPage() { m_windows->showBookShelfPage(); }
-void CUiManager::switchPage(int page) { m_windows->switchPage(page); }
-void CUiManager::logOut() { m_windows->logOut(); }
-QPointer<QWidget> CUiManager::currentWindow() const { return m_windows->currentWindow(); }
-QRect CUiManager::currentWindowRect() const { return m_windows->currentWindowRect(); }
-int CUiManager::currentWindowHeight() const { return m_windows->currentWindowHeight(); }
-int CUiManager::themeIndex() const { return m_windows->themeIndex(); }
+CUiWindows &CUiManager::windows() const { return *m_windows; }
 void CUiManager::applySkin(int style) { m_windows->applySkin(style); }
-bool CUiManager::showBindPhone() { return m_windows->showBindPhone(); }
-void CUiManager::openLevelUpgradeDlg(bool up, int ownLevelId, int levelId)
-{
-    m_windows->openLevelUpgradeDlg(up, ownLevelId, levelId);
-}
-void CUiManager::writingGame() { m_windows->writingGame(); }
-QPointer<Widget_SpellingBee_RoomMemberList> CUiManager::roomMemberList() { return m_windows->roomMemberList(); }
-void CUiManager::setSettingWidget(QWidget *widget) { m_windows->setSettingWidget(widget); }
-Widget_Bookshelf *CUiManager::bookshelf() const { return m_windows->bookshelf(); }
-Widget_Creation *CUiManager::creation() const { return m_windows->creation(); }
-Dialog_LoginMain *CUiManager::loginDialog() const { return m_windows->loginDialog(); }
-QWidget *CUiManager::settingWidget() const { return m_windows->settingWidget(); }
-int CUiManager::page() const { return m_windows->page(); }
-int CUiManager::windowMode() const { return m_windows->windowMode(); }
-bool CUiManager::hasLaunchParam() const { return m_windows->hasLaunchParam(); }
-QString CUiManager::launchParam() const { return m_windows->launchParam(); }
-bool CUiManager::parseParams(const QString &params) { return m_windows->parseParams(params); }
 void CUiManager::activeWindows(QString arg) { m_windows->activeWindows(arg); }
 void CUiManager::onOpenUrl(QString url) { m_windows->onOpenUrl(url); }
 
@@ -199,6 +175,9 @@ int CUiManager::idleCounter() const { return m_lock->idleCounter(); }
 void CUiManager::resetIdleCounter() { m_lock->resetIdleCounter(); }
 QTimer *CUiManager::idleTimer() const { return m_lock->idleTimer(); }
 
+CUiPlacement &CUiManager::placement() const { return *m_placement; }
+CUiToasts &CUiManager::toasts() const { return *m_toasts; }
+
 bool CUiManager::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -207,91 +186,73 @@ bool CUiManager::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// ==== placement (CUiPlacement) ================================================
-
-void CUiManager::setWindowFullScreen(bool on) { m_placement->setWindowFullScreen(on); }
-bool CUiManager::isFullScreen() const { return m_placement->isFullScreen(); }
-void CUiManager::fitWindowToScreen() { m_placement->fitWindowToScreen(); }
-void CUiManager::toggleWindowSize() { m_placement->toggleWindowSize(); }
-void CUiManager::showMinimized() { m_placement->showMinimized(); }
-void CUiManager::moveToCenter(QWidget *w, QWidget *over) { m_placement->moveToCenter(w, over); }
-void CUiManager::moveToCursor(QWidget *w, bool free) { m_placement->moveToCursor(w, free); }
-void CUiManager::attachMemoWindow(QWidget *memo) { m_placement->attachMemoWindow(memo); }
-
-// ==== toasts (CUiToasts) ======================================================
-
-void CUiManager::showTip(const QString &text, int kind, int msec) { m_toasts->showTip(text, kind, msec); }
-void CUiManager::showInfoTip(const QString &text, int msec) { m_toasts->showInfoTip(text, msec); }
-void CUiManager::showNoticeTip(const QString &text, int msec) { m_toasts->showNoticeTip(text, msec); }
-void CUiManager::showStateTip(const QString &text, bool on, int msec) { m_toasts->showStateTip(text, on, msec); }
-
 // ==== forwarders to the bookshelf =============================================
 
 void CUiManager::addBook(TC_Books_AddBook &request, int row, bool select)
 {
-    if (bookshelf())
-        bookshelf()->getContent()->getBookShelfList()->addBook(request, row, select);
+    if (m_windows->bookshelf())
+        m_windows->bookshelf()->getContent()->getBookShelfList()->addBook(request, row, select);
 }
 
 void CUiManager::removeBook(T_Book *book)
 {
     // A book's row on the shelf is its place in the shared list.
     const int row = m_publicManager->bookList().indexOf(book);
-    if (bookshelf() && row >= 0)
-        bookshelf()->getContent()->getBookShelfList()->removeBook(row, book);
+    if (m_windows->bookshelf() && row >= 0)
+        m_windows->bookshelf()->getContent()->getBookShelfList()->removeBook(row, book);
 }
 
 void CUiManager::insertBook(T_Book *book)
 {
     const int row = m_publicManager->bookList().indexOf(book);
-    if (bookshelf() && row >= 0)
-        bookshelf()->getContent()->getBookShelfList()->insertRow(row);
+    if (m_windows->bookshelf() && row >= 0)
+        m_windows->bookshelf()->getContent()->getBookShelfList()->insertRow(row);
 }
 
 void CUiManager::refreshBook(T_Book *book)
 {
     const int row = m_publicManager->bookList().indexOf(book);
-    if (bookshelf() && row >= 0)
-        bookshelf()->getContent()->getBookShelfList()->refreshRow(row);
+    if (m_windows->bookshelf() && row >= 0)
+        m_windows->bookshelf()->getContent()->getBookShelfList()->refreshRow(row);
 }
 
 void CUiManager::initUserInfo(TS_Author_Info &author)
 {
-    if (bookshelf())
-        bookshelf()->initUserInfo(author);
+    if (m_windows->bookshelf())
+        m_windows->bookshelf()->initUserInfo(author);
 }
 
 void CUiManager::loadUserHeadImg(const QString &pathOrUrl)
 {
-    if (bookshelf())
-        bookshelf()->loadUserHeadImg(pathOrUrl);
+    if (m_windows->bookshelf())
+        m_windows->bookshelf()->loadUserHeadImg(pathOrUrl);
 }
 
 void CUiManager::beginSynData()
 {
-    if (!CJobState::instance()->isShowSyncProgress() || !bookshelf())
+    if (!CJobState::instance()->isShowSyncProgress() || !m_windows->bookshelf())
         return;
-    Widget_Bookshelf_Top *top = bookshelf()->getTop();
+    Widget_Bookshelf_Top *top = m_windows->bookshelf()->getTop();
     if (!top->isSynIndicatorShown())
         top->beginSynData();
 }
 
 void CUiManager::endSynData(bool success)
 {
-    if (bookshelf())
-        bookshelf()->getTop()->endSynData(success);
+    if (m_windows->bookshelf())
+        m_windows->bookshelf()->getTop()->endSynData(success);
 }
 
 void CUiManager::pollingWx(TS_Author_PollingWx &reply)
 {
-    if (loginDialog())
-        loginDialog()->weChatLogin()->pollingWx(reply);
+    if (m_windows->loginDialog())
+        m_windows->loginDialog()->weChatLogin()->pollingWx(reply);
 }
 
 void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
 {
     // The bind window has no parent: the settings page hands it over.
-    auto *page = qobject_cast<Widget_Setting *>(settingWidget());
+    auto *page = qobject_cast<Widget_Setting *>(m_windows->settingWidget());
     if (!page)
         return;
     if (Widget_WeChatLogin *view = page->bindWindow())
@@ -302,7 +263,7 @@ void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
 
 Widget_Creation_Content *CUiManager::creationContent() const
 {
-    return creation() ? creation()->getContentWidget() : nullptr;
+    return m_windows->creation() ? m_windows->creation()->getContentWidget() : nullptr;
 }
 
 T_Chapter *CUiManager::currentChapter() const
@@ -313,7 +274,7 @@ T_Chapter *CUiManager::currentChapter() const
 
 bool CUiManager::onCreationPage() const
 {
-    return creation() && page() == CreationPage;
+    return m_windows->creation() && m_windows->page() == CUiKinds::CreationPage;
 }
 
 void CUiManager::copyText()
@@ -360,9 +321,9 @@ void CUiManager::placeFloatingButtons()
 
 int CUiManager::checkSensitiveWords(int lists)
 {
-    if (!creation())
+    if (!m_windows->creation())
         return 0;
-    return m_publicManager->sensitiveWordEngine()->checkText(creation()->getPlainText(), lists);
+    return m_publicManager->sensitiveWordEngine()->checkText(m_windows->creation()->getPlainText(), lists);
 }
 
 void CUiManager::replaceSensitiveWords(int mode)
@@ -373,14 +334,14 @@ void CUiManager::replaceSensitiveWords(int mode)
 
 void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)
 {
-    if (creation())
-        creation()->openChapter(book, chapter);
+    if (m_windows->creation())
+        m_windows->creation()->openChapter(book, chapter);
 }
 
 void CUiManager::refreshChapter(T_Book *book, T_Chapter *chapter)
 {
-    if (creation())
-        creation()->openChapterInTab(book, chapter);
+    if (m_windows->creation())
+        m_windows->creation()->openChapterInTab(book, chapter);
 }
 
 void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
@@ -391,8 +352,8 @@ void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
 
 void CUiManager::renameChapterTab(int localChapterId, const QString &name)
 {
-    if (creation())
-        creation()->renameChapterTab(localChapterId, name);
+    if (m_windows->creation())
+        m_windows->creation()->renameChapterTab(localChapterId, name);
 }
 
 void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
@@ -431,8 +392,8 @@ void CUiManager::showDbError(const QString &text)
 
 void CUiManager::closeChapterTabs(int localChapterId)
 {
-    if (creation())
-        creation()->getTopWidget()->releaseChapter(localChapterId);
+    if (m_windows->creation())
+        m_windows->creation()->getTopWidget()->releaseChapter(localChapterId);
 }
 
 bool CUiManager::isChapterOpen(T_Chapter *chapter)
@@ -463,17 +424,17 @@ void CUiManager::releaseChapter(T_Book *book, T_Chapter *chapter)
 // author was writing in it, the bookshelf shows and the author is told.
 void CUiManager::releaseBook(int localBookId)
 {
-    Widget_Creation *window = creation();
+    Widget_Creation *window = m_windows->creation();
     const T_Book *shown = window ? window->book() : nullptr;
     if (!shown || shown->localId != localBookId)
         return;
     const bool inUse = window->isVisible();
     qInfo() << "book" << localBookId << "is freed; its writing window closes";
     if (inUse)
-        showBookshelf();
+        m_windows->showBookshelf();
     delete window;
     if (inUse)
-        showInfoTip(tr("This book was deleted on another device"), 2000);
+        m_toasts->showInfoTip(tr("This book was deleted on another device"), 2000);
 }
 
 // Not in the constructor: the job managers reach the coordinator while they
@@ -502,7 +463,7 @@ void CUiManager::connectJobNotifier()
 {
     CJobNotifier *jobs = CJobNotifier::instance();
     connect(jobs, &CJobNotifier::sig_sessionLoaded, this, &CUiManager::openSession);
-    connect(jobs, &CJobNotifier::sig_signedOut, this, &CUiManager::logOut);
+    connect(jobs, &CJobNotifier::sig_signedOut, this, [this]() { m_windows->logOut(); });
     connect(jobs, &CJobNotifier::sig_sessionRefused, this,
             [this](const QString &reason) { m_windows->showSignInReason(reason); });
     connect(jobs, &CJobNotifier::sig_powerbootChanged, this, &CUiManager::setPowerboot);
@@ -511,15 +472,15 @@ void CUiManager::connectJobNotifier()
     connect(jobs, &CJobNotifier::sig_headImageChanged, this, &CUiManager::loadUserHeadImg);
     connect(jobs, &CJobNotifier::sig_weChatPolled, this, &CUiManager::pollingWx);
     connect(jobs, &CJobNotifier::sig_weChatBindPolled, this, &CUiManager::pollingBindWx);
-    connect(jobs, &CJobNotifier::sig_userLevelChanged, CUiSignals::instance(), &CUiSignals::sig_UserLevelChange);
-    connect(jobs, &CJobNotifier::sig_levelUpgraded, CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade);
-    connect(jobs, &CJobNotifier::sig_levelMoved, this, &CUiManager::openLevelUpgradeDlg);
-    connect(jobs, &CJobNotifier::sig_userNotice, CUiSignals::instance(), &CUiSignals::sig_UserNotice);
-    connect(jobs, &CJobNotifier::sig_userSign, CUiSignals::instance(), &CUiSignals::sig_UserSign);
+    connect(jobs, &CJobNotifier::sig_levelMoved, this, [this](bool up, int ownLevelId, int levelId) {
+        m_windows->openLevelUpgradeDlg(up, ownLevelId, levelId);
+    });
     connect(jobs, &CJobNotifier::sig_synStarted, this, &CUiManager::beginSynData);
     connect(jobs, &CJobNotifier::sig_synEnded, this, &CUiManager::endSynData);
-    connect(jobs, &CJobNotifier::sig_failed, this, &CUiManager::showInfoTip);
-    connect(jobs, &CJobNotifier::sig_succeeded, this, &CUiManager::showNoticeTip);
+    connect(jobs, &CJobNotifier::sig_failed, this,
+            [this](const QString &text, int msec) { m_toasts->showInfoTip(text, msec); });
+    connect(jobs, &CJobNotifier::sig_succeeded, this,
+            [this](const QString &text, int msec) { m_toasts->showNoticeTip(text, msec); });
     connect(jobs, &CJobNotifier::sig_storeRefused, this, &CUiManager::showDbError);
 }
 
@@ -527,10 +488,10 @@ void CUiManager::connectJobNotifier()
 // phone who declines to bind one is signed out, and the jobs go on.
 void CUiManager::openSession()
 {
-    if (!initMain())
+    if (!m_windows->initMain())
         return;
-    if (!showBindPhone()) {
-        QTimer::singleShot(kBindPhoneDeclinedSignOutMs, this, [this]() { logOut(); });
+    if (!m_windows->showBindPhone()) {
+        QTimer::singleShot(kBindPhoneDeclinedSignOutMs, this, [this]() { m_windows->logOut(); });
         return;
     }
     CJobManager::getInstance()->startSession();
@@ -540,10 +501,10 @@ void CUiManager::openSession()
 // texts are the messaging client's in the catalogue.
 void CUiManager::onKickedOut()
 {
-    ZuMessageBox::showQuestion(currentWindow(), QCoreApplication::translate("CIMSdkManager", "IM kick"),
+    ZuMessageBox::showQuestion(m_windows->currentWindow(), QCoreApplication::translate("CIMSdkManager", "IM kick"),
                                QCoreApplication::translate("CIMSdkManager", "same account login"),
                                QCoreApplication::translate("CIMSdkManager", "Ok"), QString(), 0);
-    logOut();
+    m_windows->logOut();
     CIMSdkManager::getInstance()->kickAnswered();
 }
 

@@ -14,10 +14,7 @@
 #include "manager/CUiBridge.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CUiKinds.h"
-#include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CWindowPlacement.h"
-#include "ui/common/CWindowToasts.h"
 
 struct T_Book;
 struct T_Chapter;
@@ -54,13 +51,10 @@ class CUiWindows;
 // windows (CUiSignals). The windows reach it only through the parts it
 // installs in CUiServices (toasts, placement, navigation, session, editor).
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
-// CUiPlacement, CUiToasts); the coordinator keeps their names and forwards.
+// CUiPlacement, CUiToasts); the windows and pages, the toasts and the
+// placement are reached as themselves (windows(), toasts(), placement()).
 class CUiManager : public QObject,
                    public CUiBridge,
-                   public CUiKinds,
-                   public CWindowToasts,
-                   public CWindowPlacement,
-                   public CUiNavigation,
                    public CUiSession,
                    public CEditorAccess
 {
@@ -72,34 +66,9 @@ public:
     void initFont();
 
     // ---- windows and pages --------------------------------------------------
-    bool initMain();
-    void showCreation(T_Book *book) override;
-    void showBookshelf() override;
-    void showBookShelfPage() override;
-    void switchPage(int page) override;
-    void logOut() override;
-    QPointer<QWidget> currentWindow() const override;
-    QRect currentWindowRect() const override;
-    int currentWindowHeight() const;
+    CUiWindows &windows() const;
     T_Chapter *currentChapter() const override;
-    int themeIndex() const override;
     void applySkin(int style) override;
-    bool showBindPhone();
-    void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
-    void writingGame();
-    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() override;
-    void setSettingWidget(QWidget *widget) override;
-
-    Widget_Bookshelf *bookshelf() const;
-    Widget_Creation *creation() const;
-    Dialog_LoginMain *loginDialog() const;
-    QWidget *settingWidget() const;
-
-    // ---- state --------------------------------------------------------------
-    int page() const override;
-    int windowMode() const override;
-    bool hasLaunchParam() const override;
-    QString launchParam() const override;
 
     // ---- forwarders to the bookshelf ----------------------------------------
     void addBook(TC_Books_AddBook &request, int row, bool select);
@@ -112,9 +81,6 @@ public:
     void endSynData(bool success);
     void pollingWx(TS_Author_PollingWx &reply);
     void pollingBindWx(TS_Author_PollingBindWx &reply);
-
-    // ---- launch string ------------------------------------------------------
-    bool parseParams(const QString &params);
 
     // ---- tray, boss key, quitting and start with the session -----------------
     void initTray();
@@ -136,24 +102,14 @@ public:
     bool isLocked() const override;
     bool isDarkRoomApplied() const;
     bool isUnlockShowing() const override;
-    void setWindowFullScreen(bool on) override;
-    bool isFullScreen() const override;
-    void fitWindowToScreen();
-    void toggleWindowSize() override;
-    void showMinimized() override;
-    void moveToCenter(QWidget *w, QWidget *over = nullptr) override;
-    void moveToCursor(QWidget *w, bool free) override;
-    void attachMemoWindow(QWidget *memo) override;
+    CUiPlacement &placement() const;
     int idleCounter() const;
     void resetIdleCounter() override;
     QTimer *idleTimer() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // ---- toasts -------------------------------------------------------------
-    void showTip(const QString &text, int kind, int msec) override;
-    void showInfoTip(const QString &text, int msec) override;
-    void showNoticeTip(const QString &text, int msec) override;
-    void showStateTip(const QString &text, bool on, int msec) override;
+    CUiToasts &toasts() const;
     void listenToJobs();
 
     // ---- forwarders into the writing window ---------------------------------
@@ -185,8 +141,6 @@ public:
     // from the first window on (once).
     void followBookJobs();
     void showDbError(const QString &text);
-
-    // A save-file chooser over the current window; "" when cancelled.
 
 public slots:
     void activeWindows(QString arg);

@@ -3,6 +3,8 @@
 #include "manager/CPublicManager.h"
 #include "records/AuthorRecords.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiToasts.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -30,15 +32,25 @@ CUiPlacement::CUiPlacement(CUiManager &ui)
     }
 }
 
+QPointer<QWidget> CUiPlacement::currentWindow() const
+{
+    return m_ui.windows().currentWindow();
+}
+
+QRect CUiPlacement::currentWindowRect() const
+{
+    return m_ui.windows().currentWindowRect();
+}
+
 bool CUiPlacement::isFullScreen() const
 {
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     return window && (window->windowState() & Qt::WindowFullScreen);
 }
 
 void CUiPlacement::setWindowFullScreen(bool on)
 {
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
     const Qt::WindowStates before = window->windowState();
@@ -47,8 +59,8 @@ void CUiPlacement::setWindowFullScreen(bool on)
     if (on) {
         state = before == Qt::WindowMaximized ? (Qt::WindowMaximized | Qt::WindowFullScreen)
                                               : Qt::WindowStates(Qt::WindowFullScreen);
-        QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
-            m_ui.showTip(CUiManager::tr("turn off the full screen by pressing esc key."), CUiManager::TipSuccess,
+        QTimer::singleShot(CUiKinds::kDeferMs, &m_ui, [this]() {
+            m_ui.toasts().showTip(CUiManager::tr("turn off the full screen by pressing esc key."), CUiKinds::TipSuccess,
                          kFullScreenTipMs);
         });
     } else {
@@ -58,9 +70,9 @@ void CUiPlacement::setWindowFullScreen(bool on)
     if (!on)
         restoreNormalGeometry(window);
     qInfo() << "window state" << state;
-    if (Widget_Bookshelf *bookshelf = m_ui.bookshelf())
+    if (Widget_Bookshelf *bookshelf = m_ui.windows().bookshelf())
         bookshelf->updateFrameState();
-    if (Widget_Creation *creation = m_ui.creation())
+    if (Widget_Creation *creation = m_ui.windows().creation())
         creation->setPanelLayout();
 }
 
@@ -82,9 +94,9 @@ void CUiPlacement::restoreNormalGeometry(QWidget *window)
 void CUiPlacement::fitWindowToScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    Widget_Bookshelf *bookshelf = m_ui.bookshelf();
-    Widget_Creation *creation = m_ui.creation();
-    QWidget *target = m_ui.windowMode() == CUiManager::BookshelfMode ? static_cast<QWidget *>(bookshelf)
+    Widget_Bookshelf *bookshelf = m_ui.windows().bookshelf();
+    Widget_Creation *creation = m_ui.windows().creation();
+    QWidget *target = m_ui.windows().windowMode() == CUiKinds::BookshelfMode ? static_cast<QWidget *>(bookshelf)
                                                                      : static_cast<QWidget *>(creation);
     if (!screen || !target)
         return;
@@ -121,7 +133,7 @@ void CUiPlacement::toggleWindowSize()
 
 void CUiPlacement::showMinimized()
 {
-    if (QPointer<QWidget> window = m_ui.currentWindow())
+    if (QPointer<QWidget> window = m_ui.windows().currentWindow())
         window->showMinimized();
 }
 
@@ -133,7 +145,7 @@ void CUiPlacement::moveToCenter(QWidget *w, QWidget *over)
         w->move((over->width() - w->width()) / 2, (over->height() - w->height()) / 2);
         return;
     }
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
     const QRect main = window->geometry();
@@ -146,7 +158,7 @@ void CUiPlacement::moveToCursor(QWidget *w, bool free)
         return;
     QPoint target = QCursor::pos();
     if (!free) {
-        QPointer<QWidget> window = m_ui.currentWindow();
+        QPointer<QWidget> window = m_ui.windows().currentWindow();
         if (!window)
             return;
         const QRect main = window->geometry();
@@ -161,13 +173,13 @@ void CUiPlacement::attachMemoWindow(QWidget *memo)
 {
     if (!memo)
         return;
-    Widget_Bookshelf *bookshelf = m_ui.bookshelf();
-    Widget_Creation *creation = m_ui.creation();
+    Widget_Bookshelf *bookshelf = m_ui.windows().bookshelf();
+    Widget_Creation *creation = m_ui.windows().creation();
     Widget_Creation_Content *content = creation ? creation->getContentWidget() : nullptr;
     QWidget *parent = nullptr;
-    if (m_ui.windowMode() == CUiManager::BookshelfMode && bookshelf)
+    if (m_ui.windows().windowMode() == CUiKinds::BookshelfMode && bookshelf)
         parent = bookshelf;
-    else if (m_ui.windowMode() == CUiManager::CreationMode && content)
+    else if (m_ui.windows().windowMode() == CUiKinds::CreationMode && content)
         parent = content->getTextEdit();
     // Re-parenting resets the flags; the note keeps its own and floats.
     const Qt::WindowFlags flags = memo->windowFlags() | Qt::Dialog;

@@ -1,6 +1,7 @@
 #include "ui/app/CUiToasts.h"
 
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/creation/Widget_Creation.h"
 
@@ -11,27 +12,27 @@ CUiToasts::CUiToasts(CUiManager &ui)
 
 void CUiToasts::showTip(const QString &text, int kind, int msec)
 {
-    if (m_ui.windowMode() == CUiManager::BookshelfMode) {
-        if (Widget_Bookshelf *bookshelf = m_ui.bookshelf())
+    if (m_ui.windows().windowMode() == CUiKinds::BookshelfMode) {
+        if (Widget_Bookshelf *bookshelf = m_ui.windows().bookshelf())
             bookshelf->showTip(text, kind, msec);
-    } else if (Widget_Creation *creation = m_ui.creation()) {
+    } else if (Widget_Creation *creation = m_ui.windows().creation()) {
         creation->showTip(text, kind, msec);
     }
 }
 
 void CUiToasts::showInfoTip(const QString &text, int msec)
 {
-    showTip(text, CUiManager::TipError, msec);
+    showTip(text, CUiKinds::TipError, msec);
 }
 
 void CUiToasts::showNoticeTip(const QString &text, int msec)
 {
-    showTip(text, CUiManager::TipSuccess, msec);
+    showTip(text, CUiKinds::TipSuccess, msec);
 }
 
 void CUiToasts::showStateTip(const QString &text, bool on, int msec)
 {
-    showTip(text, on ? CUiManager::TipStateOn : CUiManager::TipStateOff, msec);
+    showTip(text, on ? CUiKinds::TipStateOn : CUiKinds::TipStateOff, msec);
 }
 
 Widget_ClientTips *CUiToasts::currentTips() const

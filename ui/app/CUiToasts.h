@@ -1,20 +1,22 @@
 #ifndef CUITOASTS_H
 #define CUITOASTS_H
 
+#include "ui/common/CWindowToasts.h"
+
 class QString;
 class CUiManager;
 class Widget_ClientTips;
 
 // The coordinator's toasts: a short tip over the current main window.
-class CUiToasts
+class CUiToasts : public CWindowToasts
 {
 public:
     explicit CUiToasts(CUiManager &ui);
 
-    void showTip(const QString &text, int kind, int msec);
-    void showInfoTip(const QString &text, int msec);
-    void showNoticeTip(const QString &text, int msec);
-    void showStateTip(const QString &text, bool on, int msec);
+    void showTip(const QString &text, int kind, int msec) override;
+    void showInfoTip(const QString &text, int msec) override;
+    void showNoticeTip(const QString &text, int msec) override;
+    void showStateTip(const QString &text, bool on, int msec) override;
     // The toast the next tip shows in: the current main window's.
     Widget_ClientTips *currentTips() const;
 

@@ -6,6 +6,8 @@
 #include "platform/CSessionAutostart.h"
 #include "platform/QxtGlobalShortcut.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiWindows.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/common/CExeAutoSetting.h"
 #include "ui/common/CUiSignals.h"
@@ -78,9 +80,6 @@ void CUiTray::setUpBossKey()
         QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
         QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, CUiSignals::instance(),
                          &CUiSignals::sig_GlobalKeyPressed);
-        // A key going down anywhere in the program counts as activity.
-        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
-                         [this]() { m_ui.resetIdleCounter(); });
     }
     setBoosKey(m_publicManager->systemConf().hideKey);
 }
@@ -103,7 +102,7 @@ bool CUiTray::setBoosKey(const QString &key)
 
 void CUiTray::toggleBossKey()
 {
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
     if (window->isVisible()) {
@@ -113,7 +112,7 @@ void CUiTray::toggleBossKey()
         return;
     }
     // Whoever holds the keyboard gets the window back only past the lock.
-    if (m_ui.checkPwdLock(CUiManager::PwdLockOnRestore))
+    if (m_ui.checkPwdLock(CUiKinds::PwdLockOnRestore))
         return;
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
@@ -125,7 +124,7 @@ void CUiTray::saveAndQuit()
 {
     // A refused text keeps the program open: the author was told, the tick
     // tries again, and quitting again works once the store takes it.
-    if (m_ui.windowMode() == CUiManager::CreationMode && !m_ui.saveChapter())
+    if (m_ui.windows().windowMode() == CUiKinds::CreationMode && !m_ui.saveChapter())
         return;
     if (!MemoItemManager::getInstance()->closeAll())
         return;
@@ -137,10 +136,10 @@ void CUiTray::saveAndQuit()
 void CUiTray::closeMainWindow()
 {
     if (m_ui.isLocked()) {
-        m_ui.showTip(CUiManager::tr("Currently locked"), CUiManager::TipError, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("Currently locked"), CUiKinds::TipError, kLockTipMs);
         return;
     }
-    QPointer<QWidget> window = m_ui.currentWindow();
+    QPointer<QWidget> window = m_ui.windows().currentWindow();
     if (!window)
         return;
     if (m_publicManager->systemConf().isTray == 0) {

@@ -17,6 +17,8 @@
 #include "records/AuthorRecords.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiPlacement.h"
+#include "ui/app/CUiToasts.h"
 #include "ui/bookshelf/Dialog_ThemeOption.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
@@ -50,7 +52,7 @@ constexpr int kOpenUrlDelayMs = 1000;
 
 CUiWindows::CUiWindows(CUiManager &ui)
     : m_ui(ui)
-    , m_windowMode(CUiManager::BookshelfMode)
+    , m_windowMode(CUiKinds::BookshelfMode)
 {
     m_publicManager = CPublicManager::getInstance();
     m_db = CInkfarnDb::getInstance();
@@ -62,7 +64,7 @@ bool CUiWindows::initMain()
 {
     if (m_loginDialog) {
         m_loginDialog->hide();
-        QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
+        QTimer::singleShot(CUiKinds::kDeferMs, &m_ui, [this]() {
             if (m_loginDialog)
                 m_loginDialog->deleteLater();
             m_loginDialog = nullptr;
@@ -84,8 +86,8 @@ bool CUiWindows::initMain()
         unlock.resetInput();
         if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
             if (unlock.unlockResult == Dialog_Unlock::Closed) {
-                QTimer::singleShot(CUiManager::kDeferMs, &m_ui, [this]() {
-                    if (m_windowMode == CUiManager::CreationMode && !m_ui.saveChapter())
+                QTimer::singleShot(CUiKinds::kDeferMs, &m_ui, [this]() {
+                    if (m_windowMode == CUiKinds::CreationMode && !m_ui.saveChapter())
                         qWarning() << "leaving with the open chapter's typing not stored";
                     if (!CJobManager::getInstance()->saveUserData())
                         qWarning() << "leaving with settings not stored";
@@ -102,7 +104,7 @@ bool CUiWindows::initMain()
         }
     }
 
-    m_windowMode = CUiManager::BookshelfMode;
+    m_windowMode = CUiKinds::BookshelfMode;
     if (!m_bookshelf)
         m_bookshelf = new Widget_Bookshelf(nullptr);
     m_ui.followBookJobs();
@@ -114,7 +116,7 @@ bool CUiWindows::initMain()
     qInfo() << "bookshelf size" << size;
     CCommonHelper::moveToScreenCenter(m_bookshelf);
     m_bookshelf->setProperty(kGeometryProperty, m_bookshelf->geometry());
-    m_ui.fitWindowToScreen();
+    m_ui.placement().fitWindowToScreen();
 
     if (m_publicManager->lockConf().lockType != 0)
         QTimer::singleShot(kDarkRoomDelayMs, &m_ui, [this]() { m_ui.setLock(true, true); });
@@ -142,12 +144,12 @@ void CUiWindows::showCreation(T_Book *book)
         m_bookshelf->closeBookPopups();
         m_bookshelf->hide();
     }
-    m_page = CUiManager::CreationPage;
-    m_windowMode = CUiManager::CreationMode;
+    m_page = CUiKinds::CreationPage;
+    m_windowMode = CUiKinds::CreationMode;
     CUserJobManager::getInstance()->client_statistics(4);
     if (!m_ui.isLocked()) {
         if (!m_creation->isFullScreen())
-            m_ui.fitWindowToScreen();
+            m_ui.placement().fitWindowToScreen();
     } else {
         m_ui.setLock(true, false);
     }
@@ -165,14 +167,14 @@ void CUiWindows::showBookshelf()
             m_creation->getLeftWidget()->closePreview();
             m_creation->hide();
         }
-        m_page = CUiManager::BookListPage;
-        m_windowMode = CUiManager::BookshelfMode;
+        m_page = CUiKinds::BookListPage;
+        m_windowMode = CUiKinds::BookshelfMode;
         CUserJobManager::getInstance()->client_statistics(2);
     }
     if (!m_ui.isLocked()) {
         if (m_ui.isDarkRoomApplied())
             m_ui.setLock(false, false);
-        m_ui.fitWindowToScreen();
+        m_ui.placement().fitWindowToScreen();
     } else {
         if (!m_ui.isDarkRoomApplied())
             m_ui.setLock(true, false);
@@ -191,9 +193,9 @@ void CUiWindows::showBookShelfPage()
 {
     if (!m_bookshelf)
         return;
-    m_page = CUiManager::BookListPage;
-    m_bookshelf->getContent()->toggleBookShelf(CUiManager::BookListPage);
-    m_bookshelf->setTabChecked(CUiManager::BookListPage);
+    m_page = CUiKinds::BookListPage;
+    m_bookshelf->getContent()->toggleBookShelf(CUiKinds::BookListPage);
+    m_bookshelf->setTabChecked(CUiKinds::BookListPage);
     refreshGameWindows();
 }
 
@@ -219,7 +221,7 @@ void CUiWindows::logOut()
     CIMSdkManager::getInstance()->logout();
     // A sign-out the service ordered cannot wait for the store; the
     // refusal is in the log beside the toast the author saw.
-    if (m_windowMode == CUiManager::CreationMode && !m_ui.saveChapter())
+    if (m_windowMode == CUiKinds::CreationMode && !m_ui.saveChapter())
         qWarning() << "signing out with the open chapter's typing not stored";
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";
@@ -247,7 +249,7 @@ void CUiWindows::showSignInReason(const QString &reason)
 
 QPointer<QWidget> CUiWindows::currentWindow() const
 {
-    if (m_windowMode == CUiManager::BookshelfMode)
+    if (m_windowMode == CUiKinds::BookshelfMode)
         return QPointer<QWidget>(m_bookshelf.data());
     return QPointer<QWidget>(m_creation.data());
 }
@@ -262,20 +264,6 @@ int CUiWindows::currentWindowHeight() const
 {
     QPointer<QWidget> window = currentWindow();
     return window ? window->height() : 0;
-}
-
-int CUiWindows::themeIndex() const
-{
-    const int style = m_qssManager->currentStyle();
-    if (style == Style_Light || style == Style_Custom)
-        return 0;
-    if (style & 1)
-        return 1;
-    if (style == Style_Green)
-        return 2;
-    if (style == Style_Geek)
-        return 3;
-    return 0;
 }
 
 void CUiWindows::applySkin(int style)
@@ -342,23 +330,23 @@ void CUiWindows::writingGame()
         return;
     qInfo() << "=============Begin Game============" << m_paramValue;
     if (m_ui.isLocked()) {
-        m_ui.showTip(CUiManager::tr("Please exit the dark room first"), CUiManager::TipSuccess, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("Please exit the dark room first"), CUiKinds::TipSuccess, kLockTipMs);
         clearLaunchParam();
         return;
     }
     if (m_systemManager->getNetWorkState() == CSystemManager::kNoNetwork) {
         clearLaunchParam();
-        m_ui.showTip(CUiManager::tr("network error"), CUiManager::TipError, kLockTipMs);
+        m_ui.toasts().showTip(CUiManager::tr("network error"), CUiKinds::TipError, kLockTipMs);
         return;
     }
-    if (m_ui.isFullScreen())
-        m_ui.setWindowFullScreen(false);
+    if (m_ui.placement().isFullScreen())
+        m_ui.placement().setWindowFullScreen(false);
     showBookshelf();
     if (!m_bookshelf)
         return;
-    m_page = CUiManager::SpellingBeePage;
-    m_bookshelf->getContent()->toggleBookShelf(CUiManager::SpellingBeePage);
-    m_bookshelf->setTabChecked(CUiManager::SpellingBeePage);
+    m_page = CUiKinds::SpellingBeePage;
+    m_bookshelf->getContent()->toggleBookShelf(CUiKinds::SpellingBeePage);
+    m_bookshelf->setTabChecked(CUiKinds::SpellingBeePage);
     clearLaunchParam();
     refreshGameWindows();
 }
@@ -425,7 +413,7 @@ bool CUiWindows::parseParams(const QString &params)
 void CUiWindows::activeWindows(const QString &arg)
 {
     qInfo() << "activeWindows" << arg;
-    if (m_ui.checkPwdLock(CUiManager::PwdLockOnRestore))
+    if (m_ui.checkPwdLock(CUiKinds::PwdLockOnRestore))
         return;
     QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();
     // The boss key may have hidden the tray icon along with the main window.

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include "ui/common/CUiNavigation.h"
+
 struct T_Book;
 class QWidget;
 class CInkfarnDb;
@@ -20,39 +22,38 @@ class Widget_SpellingBee_RoomMemberList;
 // The coordinator's windows and pages: owns the bookshelf, the writing
 // window and the sign-in dialog, switches between them and between the
 // bookshelf's pages, and takes the launch parameter of a second start.
-class CUiWindows
+class CUiWindows : public CUiNavigation
 {
 public:
     explicit CUiWindows(CUiManager &ui);
 
     bool initMain();
-    void showCreation(T_Book *book);
-    void showBookshelf();
-    void showBookShelfPage();
-    void switchPage(int page);
-    void logOut();
+    void showCreation(T_Book *book) override;
+    void showBookshelf() override;
+    void showBookShelfPage() override;
+    void switchPage(int page) override;
+    void logOut() override;
     // The service ended the session: the sign-in dialog says why.
     void showSignInReason(const QString &reason);
     QPointer<QWidget> currentWindow() const;
     QRect currentWindowRect() const;
     int currentWindowHeight() const;
-    int themeIndex() const;
     void applySkin(int style);
     bool showBindPhone();
     void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
     void writingGame();
-    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList();
-    void setSettingWidget(QWidget *widget);
+    QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() override;
+    void setSettingWidget(QWidget *widget) override;
 
     Widget_Bookshelf *bookshelf() const;
     Widget_Creation *creation() const;
     Dialog_LoginMain *loginDialog() const;
     QWidget *settingWidget() const;
 
-    int page() const { return m_page; }
-    int windowMode() const { return m_windowMode; }
-    bool hasLaunchParam() const { return m_paramFlag; }
-    QString launchParam() const { return m_paramValue; }
+    int page() const override { return m_page; }
+    int windowMode() const override { return m_windowMode; }
+    bool hasLaunchParam() const override { return m_paramFlag; }
+    QString launchParam() const override { return m_paramValue; }
 
     bool parseParams(const QString &params);
     void activeWindows(const QString &arg);

@@ -8,6 +8,7 @@
 #include "common/DPIAdapter.h"
 #include "common/JobType.h"
 #include "manager/CJobManager.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
@@ -23,8 +24,8 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/memo/MemoItemManager.h"
@@ -155,9 +156,9 @@ void Widget_Bookshelf::initConnects()
         qDebug() << "CCCC0";
         showProfileDialog();
     });
-    connect(CUiSignals::instance(), &CUiSignals::sig_LevelUpgrade, this,
+    connect(CJobNotifier::instance(), &CJobNotifier::sig_levelUpgraded, this,
             [this](int, int levelId) { showGradingFrame(levelId); });
-    connect(CUiSignals::instance(), &CUiSignals::sig_UserNotice, this, [this](int status, int num) {
+    connect(CJobNotifier::instance(), &CJobNotifier::sig_userNotice, this, [this](int status, int num) {
         if (status == 0 || status == 1)
             ui->btnFeedback->setCount(status == 1, num);
     });
@@ -400,7 +401,7 @@ void Widget_Bookshelf::startGuide()
 
 void Widget_Bookshelf::closeEvent(QCloseEvent *event)
 {
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         CUiServices::toasts().showInfoTip(tr("Currently locked"), kToastMs);
         event->ignore();
         return;

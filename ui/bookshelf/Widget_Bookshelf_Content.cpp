@@ -9,6 +9,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWebPageHost.h"
@@ -239,7 +240,7 @@ void Widget_Bookshelf_Content::loadFeedBack()
 {
     if (!m_feedbackHost)
         return;
-    const QString script = feedbackScript(CUiServices::session().themeIndex(), m_publicManager->authorInfo().token,
+    const QString script = feedbackScript(CQssManager::getInstance()->themeIndex(), m_publicManager->authorInfo().token,
                                           m_publicManager->updateVersionName);
     m_feedbackHost->runJavaScript(script);
 }
@@ -261,7 +262,7 @@ void Widget_Bookshelf_Content::installStatisticsPage()
 void Widget_Bookshelf_Content::loadStatistics()
 {
     installStatisticsPage();
-    const int theme = CUiServices::session().themeIndex();
+    const int theme = CQssManager::getInstance()->themeIndex();
     QString data;
     QPointer<Widget_Bookshelf_Content> self(this);
     CJobManager::getInstance()->statisticsPageData(data);

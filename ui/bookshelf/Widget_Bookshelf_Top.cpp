@@ -8,6 +8,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
@@ -94,11 +95,11 @@ void Widget_Bookshelf_Top::initConnects()
         CUiServices::navigation().switchPage(5);
     });
     connect(ui->btn_min, &QPushButton::clicked, this, [this]() {
-        if (!CUiServices::session().isLocked())
+        if (!CWritingLock::isOn())
             CUiServices::placement().showMinimized();
     });
     connect(ui->btn_max, &QPushButton::clicked, this, [this]() {
-        if (CUiServices::session().isLocked()) {
+        if (CWritingLock::isOn()) {
             ui->btn_max->setChecked(true);
             return;
         }
@@ -134,7 +135,7 @@ void Widget_Bookshelf_Top::changeSkin()
 
 void Widget_Bookshelf_Top::updateMaxButton()
 {
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         ui->btn_max->setChecked(true);
         return;
     }

@@ -17,6 +17,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWheelFocusGuard.h"
@@ -405,7 +406,7 @@ void Widget_Setting::onChangeAccount()
                                                   tr("Ok"), tr("Cancel"), 0);
     if (!self || answer != 0)
         return;
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         CUiServices::toasts().showInfoTip(tr("You cant change your account under the black room"), kTipMs);
         return;
     }

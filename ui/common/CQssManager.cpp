@@ -50,6 +50,20 @@ QString CQssManager::scalePixelSizes(const QString &sheet, double scale)
     return scaled;
 }
 
+int CQssManager::themeIndex() const
+{
+    const int style = m_currentStyle;
+    if (style == Style_Light || style == Style_Custom)
+        return 0;
+    if (style & 1)
+        return 1;
+    if (style == Style_Green)
+        return 2;
+    if (style == Style_Geek)
+        return 3;
+    return 0;
+}
+
 void CQssManager::setQssStyle(int type, const QString &path)
 {
     if (m_sheets.contains(type))

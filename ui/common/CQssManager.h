@@ -32,6 +32,9 @@ public:
     void loadCompiledThemes();
     void setStyle(int type);
     int currentStyle() const { return m_currentStyle; }
+    // The current theme as the web pages number it: 0 light (and custom),
+    // 1 the dark family, 2 green, 3 geek.
+    int themeIndex() const;
     // The assembled sheet of a theme ("" when none is stored).
     QString styleSheet(int type) const { return m_sheets.value(type); }
 

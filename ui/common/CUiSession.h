@@ -17,7 +17,6 @@ public:
     virtual void resetIdleCounter() = 0;
     virtual bool setBoosKey(const QString &key) = 0;
     virtual void closeMainWindow() = 0;
-    virtual int themeIndex() const = 0;
     virtual void applySkin(int style) = 0;
 };
 

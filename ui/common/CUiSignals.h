@@ -2,10 +2,8 @@
 #define CUISIGNALS_H
 
 #include <QObject>
-#include <QString>
 
 struct T_ItemData;
-class QKeyEvent;
 
 // The signals the coordinator and the windows pass between each other
 // without knowing each other.
@@ -17,14 +15,8 @@ public:
 
 signals:
     void sig_Creation_Btn_Press(T_ItemData *pItem);
-    void sig_Creation_HotKey_Press(QKeyEvent *evt);
     void sig_GlobalKeyPressed(int keyCode);
     void sig_CleanCreationScroll();
-    void sig_CreationScrollTimer();
-    void sig_UserLevelChange(int levelId, int score);
-    void sig_LevelUpgrade(int ownLevelId, int levelId);
-    void sig_UserNotice(int status, int num);
-    void sig_UserSign(int sign, QString msg);
     void sig_changeSkin();
 
 private:

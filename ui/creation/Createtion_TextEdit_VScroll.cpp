@@ -18,7 +18,6 @@ Createtion_TextEdit_VScroll::Createtion_TextEdit_VScroll(QWidget *parent)
 {
     initEffect();
     connect(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll, this, &Createtion_TextEdit_VScroll::clean);
-    connect(CUiSignals::instance(), &CUiSignals::sig_CreationScrollTimer, this, &Createtion_TextEdit_VScroll::onTimer);
 }
 
 Createtion_TextEdit_VScroll::~Createtion_TextEdit_VScroll() = default;

@@ -293,7 +293,6 @@ void Creation_TextEdit::initSounds()
 
 void Creation_TextEdit::on_GlobalKeyPressed(int keyCode)
 {
-    CUiServices::session().resetIdleCounter();
     if (!m_focus || isIgnoredKey(keyCode))
         return;
     T_WritingState &state = m_public->writingState();

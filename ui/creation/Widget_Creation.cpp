@@ -12,8 +12,8 @@
 #include "platform/CFullScreenBorder.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/NcFramelessHelper.h"
@@ -61,6 +61,8 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     ui->widget_creation_top_origin->setFixedHeight(int(kTopHeight * m_scale));
     // Hidden until full screen shows it; the editor area fills in its texts.
     getContentWidget()->setStatisticsBar(new Widget_StatisticsBar(this));
+    connect(this, &Widget_Creation::sig_Creation_HotKey_Press, getContentWidget(),
+            &Widget_Creation_Content::creation_hotKeyPress);
     setWindowTitle(tr("Inkfarn Writing"));
     CWindowShadow::frameMain(this);
     setAttribute(Qt::WA_MouseTracking);
@@ -479,7 +481,7 @@ QRect Widget_Creation::sceneItemArea(const char *name) const
 
 void Widget_Creation::closeEvent(QCloseEvent *event)
 {
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         CUiServices::toasts().showInfoTip(tr("Currently locked"), 1000);
         event->ignore();
         return;
@@ -494,13 +496,13 @@ void Widget_Creation::closeEvent(QCloseEvent *event)
 
 void Widget_Creation::keyPressEvent(QKeyEvent *event)
 {
-    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CUiServices::session().isLocked()
+    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CWritingLock::isOn()
         && m_systemManager->userGuide == kGuideFinished)
         CUiServices::placement().setWindowFullScreen(false);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool functionKey = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12;
     if (mods == Qt::ControlModifier || (mods == Qt::NoModifier && functionKey))
-        emit CUiSignals::instance()->sig_Creation_HotKey_Press(event);
+        emit sig_Creation_HotKey_Press(event);
     QWidget::keyPressEvent(event);
 }
 

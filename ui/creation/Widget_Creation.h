@@ -79,6 +79,11 @@ public:
     // The top bar's close: the book is closed and the recycle bin with it.
     void on_creation_close();
 
+signals:
+    // A key press the window passes on to the editor's actions (Ctrl and
+    // the function keys).
+    void sig_Creation_HotKey_Press(QKeyEvent *evt);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,10 +3,10 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
+#include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CSystemManager.h"
-#include "ui/common/CUiSignals.h"
 
 #include <QDebug>
 
@@ -31,7 +31,7 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     ui->btn_write->setChecked(true);
     ui->btn_free->setChecked(true);
     connect(ui->btn_setMoney, &QPushButton::clicked, this, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
-    connect(CUiSignals::instance(), &CUiSignals::sig_UserLevelChange, this, [this](int levelId, int score) {
+    connect(CJobNotifier::instance(), &CJobNotifier::sig_userLevelChanged, this, [this](int levelId, int score) {
         updateLevle(levelId, score - m_system->getLevelScore(levelId));
     });
     CSpellingBeeManager *game = CSpellingBeeManager::getInstance();

@@ -16,8 +16,8 @@
 #include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Bottom.h"
@@ -244,7 +244,7 @@ void Widget_Creation_Content::setStatisticsBar(QWidget *bar)
 void Widget_Creation_Content::updateLockLabel()
 {
     if (m_statisticsBar)
-        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, CUiServices::session().isLocked()));
+        QMetaObject::invokeMethod(m_statisticsBar, "setLockVisible", Q_ARG(bool, CWritingLock::isOn()));
 }
 
 // ---- showing and saving a chapter ------------------------------------------------
@@ -647,7 +647,7 @@ void Widget_Creation_Content::onCreationTimer()
         m_game->spellingBee_updateWordNum(report);
         m_game->m_reportedWriteNum = m_game->m_writeNum;
     }
-    emit CUiSignals::instance()->sig_CreationScrollTimer();
+    emit sig_CreationScrollTimer();
 }
 
 QStringList Widget_Creation_Content::statusTexts() const

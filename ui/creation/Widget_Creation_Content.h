@@ -169,6 +169,8 @@ public:
 
 signals:
     void sig_full_editing();
+    // One tick of the writing timer (a second): the scroll bar fades on it.
+    void sig_CreationScrollTimer();
 
 public:
     // Connected by hand: the floating buttons are not part of the form.

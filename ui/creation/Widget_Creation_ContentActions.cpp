@@ -21,6 +21,7 @@
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/CColorDialog.h"
 #include "ui/creation/Creation_TextEdit.h"
+#include "ui/creation/Createtion_TextEdit_VScroll.h"
 #include "ui/creation/Dialog_WritingSettings.h"
 #include "ui/creation/T_ItemData.h"
 #include "ui/creation/Widget_AutoClose.h"
@@ -103,7 +104,8 @@ Widget_Creation_Plane2_1 *Widget_Creation_Content::plane2_1() const
 void Widget_Creation_Content::initToolConnections()
 {
     connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
-    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_HotKey_Press, this, &Widget_Creation_Content::creation_hotKeyPress);
+    connect(this, &Widget_Creation_Content::sig_CreationScrollTimer, ui->tedit_creation->scrollBar(),
+            &Createtion_TextEdit_VScroll::onTimer);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_fontColor, this, &Widget_Creation_Content::openFontColor);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_mouseRight, this, [this]() {
         if (m_plane2)

@@ -8,6 +8,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
@@ -30,7 +31,7 @@ void Widget_Creation_Content::openRandomName()
 
 void Widget_Creation_Content::openWritingLock()
 {
-    if (CUiServices::session().isLocked()) {
+    if (CWritingLock::isOn()) {
         CUiServices::toasts().showNoticeTip(tr("Currently locked"), 1000);
         return;
     }

@@ -12,6 +12,7 @@
 #include "ui/common/CTabButton.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
@@ -276,7 +277,7 @@ void Widget_Creation_Top::updateWindowButtons()
     ui->btn_creation_close->setVisible(!full);
     ui->btn_fullscreen->setChecked(full);
     ui->btn_max->setChecked(m_publicManager->authorInfo().windowSize == 1);
-    if (!CUiServices::session().isLocked()) {
+    if (!CWritingLock::isOn()) {
         ui->btn_fullscreen->show();
         ui->btnReboot->hide();
     } else {

@@ -5,7 +5,6 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiKinds.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
@@ -13,13 +12,18 @@
 
 #include <QPointer>
 
-CSpellingBeeUiHost::CSpellingBeeUiHost(CSpellingBeeManager *game, QObject *parent)
+CSpellingBeeUiHost::CSpellingBeeUiHost(CSpellingBeeManager *game, CUiNavigation &navigation, CUiSession &session,
+                                       CEditorAccess &editor, CWindowPlacement &placement, QObject *parent)
     : QObject(parent)
     , m_game(game)
+    , m_navigation(navigation)
+    , m_session(session)
+    , m_editor(editor)
+    , m_placement(placement)
 {
     const auto direct = Qt::DirectConnection;
     connect(game, &CSpellingBeeManager::sig_roomStatusUnavailable, this,
-            []() { CUiServices::navigation().switchPage(CUiKinds::BookListPage); }, direct);
+            [this]() { m_navigation.switchPage(CUiKinds::BookListPage); }, direct);
     connect(game, &CSpellingBeeManager::sig_memberSet, this, &CSpellingBeeUiHost::setMember, direct);
     connect(game, &CSpellingBeeManager::sig_memberCleared, this, &CSpellingBeeUiHost::clearMember, direct);
     connect(game, &CSpellingBeeManager::sig_gameWindowChanged, this, &CSpellingBeeUiHost::refreshGameWindow, direct);
@@ -40,13 +44,13 @@ bool CSpellingBeeUiHost::showsGamePanels(int page)
 
 void CSpellingBeeUiHost::setMember(int card, const QJsonObject &member)
 {
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = m_navigation.roomMemberList())
         row->setMember(card, member);
 }
 
 void CSpellingBeeUiHost::clearMember(int card)
 {
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = m_navigation.roomMemberList())
         row->clearMember(card);
 }
 
@@ -56,7 +60,7 @@ void CSpellingBeeUiHost::refreshGameWindow()
 {
     // Before the first choice the panels open as the full list where they
     // can be seen; setting the mode refreshes them again.
-    if (m_game->panelMode() == PanelMode_None && showsGamePanels(CUiServices::navigation().page())) {
+    if (m_game->panelMode() == PanelMode_None && showsGamePanels(m_navigation.page())) {
         m_game->setPanelMode(PanelMode_RankList);
         return;
     }
@@ -66,7 +70,7 @@ void CSpellingBeeUiHost::refreshGameWindow()
 void CSpellingBeeUiHost::showEndSoon()
 {
     // The banner belongs to the full list, on the pages that show the panels.
-    if (m_game->panelMode() == PanelMode_RankList && showsGamePanels(CUiServices::navigation().page()))
+    if (m_game->panelMode() == PanelMode_RankList && showsGamePanels(m_navigation.page()))
         CSpellingBeePanels::instance()->showEndSoon();
 }
 
@@ -75,22 +79,22 @@ void CSpellingBeeUiHost::showEndSoon()
 void CSpellingBeeUiHost::showGameResult(int totalScore, int addScore, int levelId)
 {
     // Behind the lock screen nobody could read the result.
-    if (CUiServices::session().isUnlockShowing()) {
+    if (m_session.isUnlockShowing()) {
         focusEditorOnCreationPage();
         return;
     }
-    showResult(totalScore, addScore, levelId, &CSpellingBeeUiHost::focusEditorOnCreationPage);
+    showResult(totalScore, addScore, levelId, [this]() { focusEditorOnCreationPage(); });
 }
 
 void CSpellingBeeUiHost::focusEditorOnCreationPage()
 {
-    if (CUiServices::navigation().page() == CUiKinds::CreationPage)
-        CUiServices::editor().setEditorFocus();
+    if (m_navigation.page() == CUiKinds::CreationPage)
+        m_editor.setEditorFocus();
 }
 
 void CSpellingBeeUiHost::showResult(int totalScore, int addScore, int levelId, std::function<void()> closed)
 {
-    QPointer<QWidget> window = CUiServices::placement().currentWindow();
+    QPointer<QWidget> window = m_placement.currentWindow();
     auto *dialog = new Dialog_SpellingBee_Result(window.data(), totalScore, addScore, levelId, gameOutcome());
     if (CModalRunner::hasHandler()) {
         CModalRunner::exec(dialog);

@@ -8,7 +8,11 @@
 
 #include <functional>
 
+class CEditorAccess;
 class CSpellingBeeManager;
+class CUiNavigation;
+class CUiSession;
+class CWindowPlacement;
 
 // The windows' side of the competition manager: it follows the manager's
 // signals and decides what the coordinator's pages, the room member row, the
@@ -19,7 +23,10 @@ class CSpellingBeeUiHost : public QObject
 {
     Q_OBJECT
 public:
-    explicit CSpellingBeeUiHost(CSpellingBeeManager *game, QObject *parent = nullptr);
+    // The windows it reaches are the coordinator's: its pages, its lock
+    // screen, the writing window's editor and the current main window.
+    CSpellingBeeUiHost(CSpellingBeeManager *game, CUiNavigation &navigation, CUiSession &session,
+                       CEditorAccess &editor, CWindowPlacement &placement, QObject *parent = nullptr);
 
     // Opens the result dialog over the current main window without blocking
     // the caller; `closed` runs once the author closed it (at once when a
@@ -35,10 +42,14 @@ private:
     void refreshGameWindow();
     void showEndSoon();
     void showGameResult(int totalScore, int addScore, int levelId);
-    static void focusEditorOnCreationPage();
+    void focusEditorOnCreationPage();
     static bool showsGamePanels(int page);
 
     CSpellingBeeManager *m_game = nullptr;
+    CUiNavigation &m_navigation;
+    CUiSession &m_session;
+    CEditorAccess &m_editor;
+    CWindowPlacement &m_placement;
 };
 
 #endif // CSPELLINGBEEUIHOST_H

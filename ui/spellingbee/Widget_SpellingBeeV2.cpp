@@ -8,6 +8,7 @@
 #include "manager/CUserJobManager.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
+#include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/spellingbee/CSpellingBeeSkin.h"
@@ -152,7 +153,7 @@ void Widget_SpellingBeeV2::resizeEvent(QResizeEvent *event)
 
 bool Widget_SpellingBeeV2::refuseInDarkRoom()
 {
-    if (!CUiServices::session().isLocked())
+    if (!CWritingLock::isOn())
         return false;
     CUiServices::toasts().showNoticeTip(tr("Please exit the dark room first"), kTipMs);
     return true;
