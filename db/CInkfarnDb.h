@@ -42,6 +42,8 @@ public:
     bool updateDb(const QString &scriptPath);
     QString databasePath() const;
     QString lastError() const { return m_lastError; }
+    // Whether the store is open (the connection its kept statements run on).
+    bool isOpen() const;
     // The disk syncs of the store's log since the store was opened.
     int diskSyncCount() const { return m_diskSync.syncCount(); }
     int diskCheckpointCount() const { return m_diskSync.checkpointCount(); }
@@ -74,6 +76,13 @@ public:
     [[nodiscard]] bool addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     [[nodiscard]] bool insertJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     void getUserJobData(T_JobData &job, int uid);
+    // The ids of the author's pending jobs after afterJobId, oldest first, at
+    // most limit of them; false when the queue could not be read.
+    [[nodiscard]] bool pendingJobIds(int uid, int afterJobId, int limit, QList<int> &ids);
+    // The row of one job; false when there is none or it could not be read.
+    [[nodiscard]] bool readJob(int jobId, T_JobData &job);
+    // Whether a pending edit of the chapter still carries a text to send.
+    bool hasPendingChapterText(int localChapterId);
     [[nodiscard]] bool deleteJob(int jobId);
     [[nodiscard]] bool deleteOutlineJobs(int localOutlineId);
     [[nodiscard]] bool clearAllData();
@@ -278,6 +287,10 @@ private:
     CKeptStatement m_sendMarksRead{"select sentTokens from tb_chapter where localId = ?"};
     CKeptStatement m_sendMarksWrite{"update tb_chapter set sentTokens = ? where localId = ?"};
     CKeptStatement m_jobDelete{"delete from tb_job where jobId = ?"};
+    // The queue runner's reads.
+    CKeptStatement m_pendingJobIds{
+        "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
+    CKeptStatement m_jobRow{"select * from tb_job where jobId = ?"};
 };
 
 #endif // CINKFARNDB_H

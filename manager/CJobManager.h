@@ -16,7 +16,6 @@
 
 #include <functional>
 
-#include "db/CKeptStatement.h"
 #include "db/DbConfRecords.h"
 #include "records/DbJobRecords.h"
 #include "db/DbStatisticsRecords.h"
@@ -348,10 +347,6 @@ private:
     CUiBridge *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CInkfarnDb *m_db = nullptr;
-    // The queue's reads, prepared once.
-    mutable CKeptStatement m_pendingIdsQuery{
-        "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
-    mutable CKeptStatement m_jobRowQuery{"select * from tb_job where jobId = ?"};
     CSystemManager *m_systemManager = nullptr;
     CInkfarnHttp *m_http = nullptr;
 

@@ -16,9 +16,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -57,26 +54,6 @@ QJsonObject parseObject(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-T_JobData jobFromQuery(const QSqlQuery &query)
-{
-    T_JobData job;
-    job.jobId = query.value(QStringLiteral("jobId")).toInt();
-    job.uid = query.value(QStringLiteral("uid")).toInt();
-    job.jobType = query.value(QStringLiteral("jobType")).toInt();
-    job.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-    job.bookId = query.value(QStringLiteral("bookId")).toInt();
-    job.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-    job.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-    job.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-    job.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-    job.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-    job.memoId = query.value(QStringLiteral("memoId")).toInt();
-    job.content = query.value(QStringLiteral("content")).toString();
-    job.createTime = query.value(QStringLiteral("createTime")).toInt();
-    job.ext1 = query.value(QStringLiteral("ext1")).toInt();
-    return job;
-}
-
 } // namespace
 
 int CJobManager::answerTimeoutMs()
@@ -99,8 +76,7 @@ bool CJobManager::deletesRow(int code)
 QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
 {
     QList<int> ids;
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (!db.isOpen()) {
+    if (!m_db->isOpen()) {
         T_JobData oldest;
         if (afterJobId == 0)
             m_db->getUserJobData(oldest, uid);
@@ -108,27 +84,16 @@ QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
             ids.append(oldest.jobId);
         return ids;
     }
-    QSqlQuery *query = m_pendingIdsQuery.run({uid, afterJobId, queueBatch(afterJobId)});
-    if (!query) {
+    if (!m_db->pendingJobIds(uid, afterJobId, queueBatch(afterJobId), ids)) {
         qWarning() << "reading the job queue failed";
-        return ids;
+        ids.clear();
     }
-    while (query->next())
-        ids.append(query->value(0).toInt());
-    m_pendingIdsQuery.done();
     return ids;
 }
 
 bool CJobManager::readJob(int jobId, T_JobData &job) const
 {
-    QSqlQuery *query = m_jobRowQuery.run({jobId});
-    if (!query)
-        return false;
-    const bool found = query->next();
-    if (found)
-        job = jobFromQuery(*query);
-    m_jobRowQuery.done();
-    return found;
+    return m_db->readJob(jobId, job);
 }
 
 // ---- queue runner -----------------------------------------------------------
