@@ -1,4 +1,5 @@
-# Records shared by the local store and the service client
+# Every record: the service's requests and replies, the jobs', the store's rows
+# and the in-memory book model
 list(APPEND INKFARN_SOURCES
   records/DbJobRecords.h
   records/HttpRecords.h records/HttpRecords.cpp

@@ -186,8 +186,6 @@ public:
     void followBookJobs();
     void showDbError(const QString &text);
 
-    // A save-file chooser over the current window; "" when cancelled.
-
 public slots:
     void activeWindows(QString arg);
     void onOpenUrl(QString url);
