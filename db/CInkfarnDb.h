@@ -13,12 +13,12 @@
 
 #include "db/CKeptStatement.h"
 #include "db/CStoreDiskSync.h"
-#include "db/DbBookRecords.h"
-#include "db/DbConfRecords.h"
+#include "records/DbBookRecords.h"
+#include "records/DbConfRecords.h"
 #include "records/DbJobRecords.h"
-#include "db/DbLevelRecords.h"
-#include "db/DbMemoRecords.h"
-#include "db/DbStatisticsRecords.h"
+#include "records/DbLevelRecords.h"
+#include "records/DbMemoRecords.h"
+#include "records/DbStatisticsRecords.h"
 #include "records/RemoteRecords.h"
 
 class QSqlQuery;

@@ -16,9 +16,9 @@
 
 #include <functional>
 
-#include "db/DbConfRecords.h"
+#include "records/DbConfRecords.h"
 #include "records/DbJobRecords.h"
-#include "db/DbStatisticsRecords.h"
+#include "records/DbStatisticsRecords.h"
 #include "manager/BookExportResult.h"
 #include "records/RemoteRecords.h"
 

@@ -17,7 +17,7 @@
 #include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiSignals.h"
 
