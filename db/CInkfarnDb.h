@@ -13,12 +13,12 @@
 
 #include "db/CKeptStatement.h"
 #include "db/CStoreDiskSync.h"
-#include "db/DbBookRecords.h"
-#include "db/DbConfRecords.h"
+#include "records/DbBookRecords.h"
+#include "records/DbConfRecords.h"
 #include "records/DbJobRecords.h"
-#include "db/DbLevelRecords.h"
-#include "db/DbMemoRecords.h"
-#include "db/DbStatisticsRecords.h"
+#include "records/DbLevelRecords.h"
+#include "records/DbMemoRecords.h"
+#include "records/DbStatisticsRecords.h"
 #include "records/RemoteRecords.h"
 
 class QSqlQuery;
@@ -42,6 +42,8 @@ public:
     bool updateDb(const QString &scriptPath);
     QString databasePath() const;
     QString lastError() const { return m_lastError; }
+    // Whether the store is open (the connection its kept statements run on).
+    bool isOpen() const;
     // The disk syncs of the store's log since the store was opened.
     int diskSyncCount() const { return m_diskSync.syncCount(); }
     int diskCheckpointCount() const { return m_diskSync.checkpointCount(); }
@@ -74,6 +76,16 @@ public:
     [[nodiscard]] bool addJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     [[nodiscard]] bool insertJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     void getUserJobData(T_JobData &job, int uid);
+    // The ids of the author's pending jobs after afterJobId, oldest first, at
+    // most limit of them; false when the queue could not be read.
+    [[nodiscard]] bool pendingJobIds(int uid, int afterJobId, int limit, QList<int> &ids);
+    // The row of one job; false when there is none or it could not be read.
+    [[nodiscard]] bool readJob(int jobId, T_JobData &job);
+    // What an answer is checked against: the job's kind, time and ext1, and
+    // whether its text is still the one given; false when there is no row.
+    [[nodiscard]] bool readJobState(int jobId, const QString &content, T_JobSettleState &state);
+    // Whether a pending edit of the chapter still carries a text to send.
+    bool hasPendingChapterText(int localChapterId);
     [[nodiscard]] bool deleteJob(int jobId);
     [[nodiscard]] bool deleteOutlineJobs(int localOutlineId);
     [[nodiscard]] bool clearAllData();
@@ -285,6 +297,17 @@ private:
     CKeptStatement m_sendMarksRead{"select sentTokens from tb_chapter where localId = ?"};
     CKeptStatement m_sendMarksWrite{"update tb_chapter set sentTokens = ? where localId = ?"};
     CKeptStatement m_jobDelete{"delete from tb_job where jobId = ?"};
+    // The queue runner's reads.
+    CKeptStatement m_pendingJobIds{
+        "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
+    CKeptStatement m_jobRow{
+        "select jobId, uid, jobType, localBookId, bookId, localVolumeId, volumeId, localChapterId,"
+        " chapterId, localMemoId, memoId, content, createTime, ext1 from tb_job where jobId = ?"};
+    // What an answer compares with the request it belongs to; the text is
+    // compared in the store, not read out.
+    CKeptStatement m_jobState{
+        "select jobType, createTime, ext1, coalesce(content, '') = coalesce(?, '') from tb_job"
+        " where jobId = ?"};
 };
 
 #endif // CINKFARNDB_H

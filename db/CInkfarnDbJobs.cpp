@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -26,6 +27,47 @@ QJsonArray readJsonArray(const QString &text)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     return doc.isArray() ? doc.array() : QJsonArray();
+}
+
+T_JobData jobFromRow(const QSqlQuery &query)
+{
+    T_JobData job;
+    job.jobId = query.value(QStringLiteral("jobId")).toInt();
+    job.uid = query.value(QStringLiteral("uid")).toInt();
+    job.jobType = query.value(QStringLiteral("jobType")).toInt();
+    job.localBookId = query.value(QStringLiteral("localBookId")).toInt();
+    job.bookId = query.value(QStringLiteral("bookId")).toInt();
+    job.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
+    job.volumeId = query.value(QStringLiteral("volumeId")).toInt();
+    job.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
+    job.chapterId = query.value(QStringLiteral("chapterId")).toInt();
+    job.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
+    job.memoId = query.value(QStringLiteral("memoId")).toInt();
+    job.content = query.value(QStringLiteral("content")).toString();
+    job.createTime = query.value(QStringLiteral("createTime")).toInt();
+    job.ext1 = query.value(QStringLiteral("ext1")).toInt();
+    return job;
+}
+
+// The columns in the order the kept job row read names them.
+T_JobData jobFromColumns(const QSqlQuery &query)
+{
+    T_JobData job;
+    job.jobId = query.value(0).toInt();
+    job.uid = query.value(1).toInt();
+    job.jobType = query.value(2).toInt();
+    job.localBookId = query.value(3).toInt();
+    job.bookId = query.value(4).toInt();
+    job.localVolumeId = query.value(5).toInt();
+    job.volumeId = query.value(6).toInt();
+    job.localChapterId = query.value(7).toInt();
+    job.chapterId = query.value(8).toInt();
+    job.localMemoId = query.value(9).toInt();
+    job.memoId = query.value(10).toInt();
+    job.content = query.value(11).toString();
+    job.createTime = query.value(12).toInt();
+    job.ext1 = query.value(13).toInt();
+    return job;
 }
 
 const char kMemoHoldKeys[][16] = {"bookId", "localBookId", "chapterId", "localChapterId", "x", "y"};
@@ -348,23 +390,68 @@ void CInkfarnDb::getUserJobData(T_JobData &job, int uid)
     if (!exec(query, "select * from tb_job where uid = ? order by jobId asc limit 1", {uid}))
         return;
     if (query.next()) {
-        job.jobId = query.value("jobId").toInt();
-        job.jobType = query.value("jobType").toInt();
-        job.localBookId = query.value("localBookId").toInt();
-        job.bookId = query.value("bookId").toInt();
-        job.localVolumeId = query.value("localVolumeId").toInt();
-        job.volumeId = query.value("volumeId").toInt();
-        job.localChapterId = query.value("localChapterId").toInt();
-        job.chapterId = query.value("chapterId").toInt();
-        job.localMemoId = query.value("localMemoId").toInt();
-        job.memoId = query.value("memoId").toInt();
-        job.content = query.value("content").toString();
-        job.createTime = query.value("createTime").toInt();
-        job.ext1 = query.value("ext1").toInt();
+        job = jobFromRow(query);
         job.uid = uid;
     }
     qDebug().noquote() << QString::fromUtf8("读取未完成任务,id=") + QString::number(job.jobId)
                               + " type=" + QString::number(job.jobType);
+}
+
+bool CInkfarnDb::isOpen() const
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+}
+
+bool CInkfarnDb::pendingJobIds(int uid, int afterJobId, int limit, QList<int> &ids)
+{
+    QSqlQuery *query = runKept(m_pendingJobIds, {uid, afterJobId, limit});
+    if (!query)
+        return false;
+    while (query->next())
+        ids.append(query->value(0).toInt());
+    m_pendingJobIds.done();
+    return true;
+}
+
+bool CInkfarnDb::readJob(int jobId, T_JobData &job)
+{
+    QSqlQuery *query = runKept(m_jobRow, {jobId});
+    if (!query)
+        return false;
+    const bool found = query->next();
+    if (found)
+        job = jobFromColumns(*query);
+    m_jobRow.done();
+    return found;
+}
+
+bool CInkfarnDb::readJobState(int jobId, const QString &content, T_JobSettleState &state)
+{
+    QSqlQuery *query = runKept(m_jobState, {content, jobId});
+    if (!query)
+        return false;
+    const bool found = query->next();
+    if (found) {
+        state.jobType = query->value(0).toInt();
+        state.createTime = query->value(1).toInt();
+        state.ext1 = query->value(2).toInt();
+        state.sameContent = query->value(3).toInt() == 1;
+    }
+    m_jobState.done();
+    return found;
+}
+
+bool CInkfarnDb::hasPendingChapterText(int localChapterId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select content from tb_job where jobType = ? and localChapterId = ?",
+              {JobType::ChapterEdit, localChapterId}))
+        return false;
+    while (query.next()) {
+        if (readJsonObject(query.value(0).toString()).contains(QStringLiteral("content")))
+            return true;
+    }
+    return false;
 }
 
 bool CInkfarnDb::deleteJob(int jobId)

@@ -1,8 +1,5 @@
 # Local store
 list(APPEND INKFARN_SOURCES
-  db/DbBookRecords.h db/DbBookRecords.cpp
-  db/DbConfRecords.h db/DbLevelRecords.h db/DbMemoRecords.h
-  db/DbStatisticsRecords.h
   db/CLockPassword.h db/CLockPassword.cpp
   db/CInkfarnDb.h db/CInkfarnDb.cpp db/CInkfarnDbJobs.cpp db/CInkfarnDbBooks.cpp
   db/CInkfarnDbDictionaries.cpp db/CInkfarnDbUser.cpp db/CInkfarnDbModel.cpp

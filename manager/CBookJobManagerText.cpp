@@ -16,8 +16,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <algorithm>
 
 bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
@@ -109,18 +107,7 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
 
 bool CBookJobManager::hasPendingText(const T_Chapter *chapter) const
 {
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral("select content from tb_job where jobType = ? and localChapterId = ?"));
-    query.addBindValue(JobType::ChapterEdit);
-    query.addBindValue(chapter->localId);
-    if (!query.exec())
-        return false;
-    while (query.next()) {
-        const QJsonObject pending = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
-        if (pending.contains(QStringLiteral("content")))
-            return true;
-    }
-    return false;
+    return m_db->hasPendingChapterText(chapter->localId);
 }
 
 bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const QString &name,

@@ -1,7 +1,7 @@
 #include "manager/CBookModelOps.h"
 
 #include "common/CCommonHelper.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "manager/CImportBatches.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

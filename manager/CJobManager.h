@@ -16,10 +16,9 @@
 
 #include <functional>
 
-#include "db/CKeptStatement.h"
-#include "db/DbConfRecords.h"
+#include "records/DbConfRecords.h"
 #include "records/DbJobRecords.h"
-#include "db/DbStatisticsRecords.h"
+#include "records/DbStatisticsRecords.h"
 #include "manager/BookExportResult.h"
 #include "records/RemoteRecords.h"
 
@@ -325,13 +324,7 @@ private:
     // runner reads the whole row of the one it sends only).
     QList<int> pendingJobIds(int uid, int afterJobId) const;
     bool readJob(int jobId, T_JobData &job) const;
-    struct JobState
-    {
-        int jobType = 0;
-        int createTime = 0;
-        int ext1 = 0;
-        bool sameContent = false;  // as the content given to readJobState
-    };
+    using JobState = T_JobSettleState;
     bool readJobState(int jobId, const QString &content, JobState *state) const;
     Replay replay(T_JobData &job);
     void runQueueOnce();
@@ -399,17 +392,6 @@ private:
     CUiBridge *m_uiManager = nullptr;
     CPublicManager *m_publicManager = nullptr;
     CInkfarnDb *m_db = nullptr;
-    // The queue's reads, prepared once.
-    mutable CKeptStatement m_pendingIdsQuery{
-        "select jobId from tb_job where uid = ? and jobId > ? order by jobId asc limit ?"};
-    mutable CKeptStatement m_jobRowQuery{
-        "select jobId, uid, jobType, localBookId, bookId, localVolumeId, volumeId, localChapterId,"
-        " chapterId, localMemoId, memoId, content, createTime, ext1 from tb_job where jobId = ?"};
-    // What an answer compares with the request it belongs to; the text is
-    // compared in the store, not read out.
-    mutable CKeptStatement m_jobStateQuery{
-        "select jobType, createTime, ext1, coalesce(content, '') = coalesce(?, '') from tb_job"
-        " where jobId = ?"};
     CSystemManager *m_systemManager = nullptr;
     CInkfarnHttp *m_http = nullptr;
 

@@ -4,7 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "manager/CUserJobManager.h"

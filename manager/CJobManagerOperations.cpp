@@ -4,8 +4,8 @@
 
 #include "common/CCommonHelper.h"
 #include "common/JobType.h"
-#include "db/DbBookRecords.h"
-#include "db/DbMemoRecords.h"
+#include "records/DbBookRecords.h"
+#include "records/DbMemoRecords.h"
 #include "manager/CPublicManager.h"
 
 namespace {

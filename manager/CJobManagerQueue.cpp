@@ -16,9 +16,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -57,27 +54,6 @@ QJsonObject parseObject(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-// The columns in the order m_jobRowQuery names them.
-T_JobData jobFromQuery(const QSqlQuery &query)
-{
-    T_JobData job;
-    job.jobId = query.value(0).toInt();
-    job.uid = query.value(1).toInt();
-    job.jobType = query.value(2).toInt();
-    job.localBookId = query.value(3).toInt();
-    job.bookId = query.value(4).toInt();
-    job.localVolumeId = query.value(5).toInt();
-    job.volumeId = query.value(6).toInt();
-    job.localChapterId = query.value(7).toInt();
-    job.chapterId = query.value(8).toInt();
-    job.localMemoId = query.value(9).toInt();
-    job.memoId = query.value(10).toInt();
-    job.content = query.value(11).toString();
-    job.createTime = query.value(12).toInt();
-    job.ext1 = query.value(13).toInt();
-    return job;
-}
-
 } // namespace
 
 int CJobManager::answerTimeoutMs()
@@ -100,8 +76,7 @@ bool CJobManager::deletesRow(int code)
 QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
 {
     QList<int> ids;
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    if (!db.isOpen()) {
+    if (!m_db->isOpen()) {
         T_JobData oldest;
         if (afterJobId == 0)
             m_db->getUserJobData(oldest, uid);
@@ -109,43 +84,21 @@ QList<int> CJobManager::pendingJobIds(int uid, int afterJobId) const
             ids.append(oldest.jobId);
         return ids;
     }
-    QSqlQuery *query = m_pendingIdsQuery.run({uid, afterJobId, queueBatch(afterJobId)});
-    if (!query) {
+    if (!m_db->pendingJobIds(uid, afterJobId, queueBatch(afterJobId), ids)) {
         qWarning() << "reading the job queue failed";
-        return ids;
+        ids.clear();
     }
-    while (query->next())
-        ids.append(query->value(0).toInt());
-    m_pendingIdsQuery.done();
     return ids;
 }
 
 bool CJobManager::readJob(int jobId, T_JobData &job) const
 {
-    QSqlQuery *query = m_jobRowQuery.run({jobId});
-    if (!query)
-        return false;
-    const bool found = query->next();
-    if (found)
-        job = jobFromQuery(*query);
-    m_jobRowQuery.done();
-    return found;
+    return m_db->readJob(jobId, job);
 }
 
 bool CJobManager::readJobState(int jobId, const QString &content, JobState *state) const
 {
-    QSqlQuery *query = m_jobStateQuery.run({content, jobId});
-    if (!query)
-        return false;
-    const bool found = query->next();
-    if (found) {
-        state->jobType = query->value(0).toInt();
-        state->createTime = query->value(1).toInt();
-        state->ext1 = query->value(2).toInt();
-        state->sameContent = query->value(3).toInt() == 1;
-    }
-    m_jobStateQuery.done();
-    return found;
+    return m_db->readJobState(jobId, content, *state);
 }
 
 // ---- queue runner -----------------------------------------------------------

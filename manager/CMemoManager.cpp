@@ -10,8 +10,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -28,12 +26,11 @@ QString compact(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString jobContent(int jobId)
+// The content of a queued job as it is stored now (empty when it is gone).
+QString queuedContent(CInkfarnDb *db, int jobId)
 {
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QStringLiteral("select content from tb_job where jobId = ?"));
-    query.addBindValue(jobId);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    T_JobData row;
+    return db->readJob(jobId, row) ? row.content : QString();
 }
 
 } // namespace
@@ -222,7 +219,7 @@ void CMemoManager::sendEdit(TC_Memo_Edit &request, int jobType)
                                                            : pinKeys;
     T_JobData job;
     job.jobId = request.custom.jobId;
-    job.content = request.custom.jobId > 0 ? jobContent(request.custom.jobId) : QString();
+    job.content = request.custom.jobId > 0 ? queuedContent(m_db, request.custom.jobId) : QString();
     const QJsonObject folded = QJsonDocument::fromJson(job.content.toUtf8()).object();
     bool holdsMore = false;
     for (const QString &key : folded.keys())
@@ -306,7 +303,7 @@ void CMemoManager::keepPinDetails(int jobId, const TC_Memo_Edit &request)
 {
     if (jobId < 1)
         return;
-    QJsonObject folded = QJsonDocument::fromJson(jobContent(jobId).toUtf8()).object();
+    QJsonObject folded = QJsonDocument::fromJson(queuedContent(m_db, jobId).toUtf8()).object();
     folded.insert(QStringLiteral("isHold"), request.isHold);
     folded.insert(QStringLiteral("width"), request.width);
     folded.insert(QStringLiteral("height"), request.height);

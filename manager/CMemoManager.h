@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "records/DbJobRecords.h"
-#include "db/DbMemoRecords.h"
+#include "records/DbMemoRecords.h"
 #include "manager/CJobManager.h"
 #include "records/RemoteRecords.h"
 

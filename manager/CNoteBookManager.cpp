@@ -129,7 +129,7 @@ bool CNoteBookManager::makeNotebook()
     for (const QString &file : files) {
         QFile text(folder.filePath(file));
         if (!text.open(QIODevice::ReadOnly))
-            continue;  // a file that cannot be read is left out, as before
+            continue;  // a file that cannot be read is left out
         int orderNum = 0;
         for (const T_Chapter *chapter : qAsConst(book->chapterList))
             orderNum = qMax(orderNum, chapter->orderNum);

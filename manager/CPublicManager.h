@@ -9,11 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "db/DbBookRecords.h"
-#include "db/DbConfRecords.h"
+#include "records/DbBookRecords.h"
+#include "records/DbConfRecords.h"
 #include "records/DbJobRecords.h"
-#include "db/DbMemoRecords.h"
-#include "db/DbStatisticsRecords.h"
+#include "records/DbMemoRecords.h"
+#include "records/DbStatisticsRecords.h"
 #include "records/AuthorRecords.h"
 #include "records/BookRecords.h"
 #include "records/ChapterRecords.h"

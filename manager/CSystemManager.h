@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "db/DbLevelRecords.h"
+#include "records/DbLevelRecords.h"
 #include "manager/CJobManager.h"
 #include "records/RemoteRecords.h"
 

@@ -1,7 +1,7 @@
 #include "outline/COutlineController.h"
 
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

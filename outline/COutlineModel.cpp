@@ -3,7 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CExportFailure.h"
 #include "common/CExportFileName.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "records/VolumeRecords.h"
 #include "ui/common/CModalRunner.h"

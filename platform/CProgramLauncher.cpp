@@ -44,9 +44,3 @@ void CSystemProgramLauncher::quitProgram()
 {
     QCoreApplication::quit();
 }
-
-bool CRecordingProgramLauncher::startInstaller(const QString &absolutePath)
-{
-    started << absolutePath;
-    return startSucceeds;
-}

@@ -2,7 +2,6 @@
 #define CPROGRAMLAUNCHER_H
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -36,20 +35,6 @@ public:
     bool startInstaller(const QString &absolutePath) override;
     void endStickyNoteProgram() override;
     void quitProgram() override;
-};
-
-// For tests: remembers what it was asked to do and runs nothing.
-class CRecordingProgramLauncher : public CProgramLauncher
-{
-public:
-    bool startInstaller(const QString &absolutePath) override;
-    void endStickyNoteProgram() override { ++stickyNotesEnded; }
-    void quitProgram() override { ++quits; }
-
-    bool startSucceeds = true;
-    QStringList started;
-    int stickyNotesEnded = 0;
-    int quits = 0;
 };
 
 #endif // CPROGRAMLAUNCHER_H

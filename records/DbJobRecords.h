@@ -26,4 +26,13 @@ struct T_JobData
     void clear() { *this = T_JobData(); }
 };
 
+// What an answer is checked against before its job is settled.
+struct T_JobSettleState
+{
+    int jobType = 0;
+    int createTime = 0;
+    int ext1 = 0;
+    bool sameContent = false;  // the row still carries the text the request sent
+};
+
 #endif // DBJOBRECORDS_H

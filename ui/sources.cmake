@@ -103,7 +103,7 @@ list(APPEND INKFARN_SOURCES
   ui/bookshelf/Dialog_BookRecycle.h ui/bookshelf/Dialog_BookRecycle.cpp ui/bookshelf/Dialog_BookRecycle.ui
   ui/bookshelf/Widget_BookListPreview.h ui/bookshelf/Widget_BookListPreview.cpp ui/bookshelf/Widget_BookListPreview.ui
 )
-# The helpers of common/ that need Qt Gui or Widgets, and the jobs' bridge
+# The helpers of common/ that need Qt Gui or Widgets
 list(APPEND INKFARN_SOURCES
   ui/common/CCommonHelperGui.cpp ui/common/DPIAdapterScreen.cpp
 )
@@ -168,6 +168,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/common/CToolWindowSkin.h ui/common/CToolWindowSkin.cpp
   ui/creation/Widget_Creation_ContentTools.cpp
+  ui/timemachine/Dialog_TimeMachine.h ui/timemachine/Dialog_TimeMachine.cpp
   ui/timemachine/Dialog_TimeMachine.ui ui/timemachine/Widget_CompareHint.ui
   ui/creation/Dialog_WritingLock.h ui/creation/Dialog_WritingLock.cpp ui/creation/Dialog_WritingLock.ui
   ui/creation/Dialog_Remuneration.h ui/creation/Dialog_Remuneration.cpp ui/creation/Dialog_Remuneration.ui

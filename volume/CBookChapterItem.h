@@ -1,7 +1,7 @@
 #ifndef CBOOKCHAPTERITEM_H
 #define CBOOKCHAPTERITEM_H
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 // One chapter row of the tree: a copy of the book's chapter plus the view
 // flags of the row. A copy never starts in the editing state.

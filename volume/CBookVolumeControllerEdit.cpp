@@ -3,7 +3,7 @@
 #include "volume/CBookVolumeController.h"
 
 #include "common/CCommonHelper.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "ui/common/CEditorAccess.h"

@@ -6,7 +6,7 @@
 #include "common/CExportFileName.h"
 #include "common/TextRules.h"
 #include "common/JobType.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 

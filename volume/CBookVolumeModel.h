@@ -4,7 +4,7 @@
 #include "volume/CBookOrderedListModel.h"
 #include <QList>
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 class CBookChapterModel;
 class CBookChapterSortModel;

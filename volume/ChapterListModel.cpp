@@ -1,6 +1,6 @@
 #include "volume/ChapterListModel.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 namespace {
 

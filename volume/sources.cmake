@@ -14,7 +14,3 @@ list(APPEND INKFARN_SOURCES
   volume/ChapterListModel.h volume/ChapterListModel.cpp
   volume/ChapterListDelegate.h volume/ChapterListDelegate.cpp
 )
-# The time machine, opened from the chapter menu
-list(APPEND INKFARN_SOURCES
-  ui/timemachine/Dialog_TimeMachine.h ui/timemachine/Dialog_TimeMachine.cpp
-)

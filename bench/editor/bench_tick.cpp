@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "common/TextRules.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"

@@ -24,7 +24,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
-#include "platform/CProgramLauncher.h"
+#include "doubles/CRecordingProgramLauncher.h"
 #include "records/SyncRecords.h"
 #include "ui/account/Dialog_UpdateOnline.h"
 #include "ui/common/CQssManager.h"

@@ -22,7 +22,7 @@
 #include "../ui/uitestutil.h"
 #include "support/Waits.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"

@@ -26,7 +26,7 @@
 #include "db/CInkfarnDb.h"
 #include "remote/CInkfarnHttp.h"
 #include <QNetworkReply>
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/common/CQssManager.h"

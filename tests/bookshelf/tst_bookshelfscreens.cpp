@@ -19,7 +19,7 @@
 #include "BookshelfTestSupport.h"
 #include "../ui/uitestutil.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"

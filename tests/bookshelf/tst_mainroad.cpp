@@ -19,7 +19,7 @@
 #include "../ui/uitestutil.h"
 
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"

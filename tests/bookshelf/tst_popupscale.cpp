@@ -38,7 +38,7 @@
 #include "ui/login/Dialog_LoginMain.h"
 #include "ui/login/Dialog_Unlock.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "records/AuthorRecords.h"
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 #include "support/CoordinatorReset.h"
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSystemManager.h"
 #include "records/BookRecords.h"

@@ -636,6 +636,62 @@ private slots:
         QCOMPARE(store.count("tb_job"), 0);
     }
 
+    void queueRunnerReadsPendingIdsAndRows()
+    {
+        T_Http_Custom foreign;
+        foreign.uid = 8;
+        foreign.jobType = JobType::BookCreate;
+        QVERIFY(store.db()->insertJob(foreign, "{}", 1, 0));
+        QList<int> mine;
+        for (const char *content : {"a", "b", "c", "d", "e"})
+            mine << queue(onBook(step(JobType::BookCreate, content, 10, 4), 3, 0)).jobId;
+
+        struct Case { int afterJobId; int limit; QList<int> expected; };
+        const Case cases[] = {
+            {0, 4, mine.mid(0, 4)},       // oldest first, the author's only
+            {mine[1], 64, mine.mid(2)},   // past the jobs already seen
+            {mine[4], 64, {}},
+        };
+        for (const Case &c : cases) {
+            QList<int> ids;
+            QVERIFY(store.db()->pendingJobIds(kAuthor, c.afterJobId, c.limit, ids));
+            QCOMPARE(ids, c.expected);
+        }
+
+        T_JobData job;
+        QVERIFY(store.db()->readJob(mine[2], job));
+        QCOMPARE(job.jobId, mine[2]);
+        QCOMPARE(job.uid, kAuthor);
+        QCOMPARE(job.jobType, int(JobType::BookCreate));
+        QCOMPARE(job.localBookId, 3);
+        QCOMPARE(job.content, QString("c"));
+        QCOMPARE(job.createTime, 10);
+        QCOMPARE(job.ext1, 4);
+        QVERIFY(store.db()->deleteJob(mine[2]));
+        QVERIFY(!store.db()->readJob(mine[2], job));
+
+        // A failed read is no empty queue.
+        QVERIFY(store.run("drop table tb_job"));
+        QList<int> ids;
+        QVERIFY(!store.db()->pendingJobIds(kAuthor, 0, 4, ids));
+        QVERIFY(!store.db()->readJob(mine[0], job));
+    }
+
+    void pendingChapterTextIsSeen()
+    {
+        T_Http_Custom rename;
+        rename.uid = kAuthor;
+        rename.jobType = JobType::ChapterEdit;
+        rename.localChapterId = 5;
+        QVERIFY(store.db()->insertJob(rename, json({{"name", "New"}}), 1, 0));
+        QVERIFY(!store.db()->hasPendingChapterText(5));
+
+        T_Http_Custom edit = rename;
+        QVERIFY(store.db()->insertJob(edit, json({{"content", "text"}}), 2, 0));
+        QVERIFY(store.db()->hasPendingChapterText(5));
+        QVERIFY(!store.db()->hasPendingChapterText(6));
+    }
+
     void failedQueueIsReported()
     {
         QVERIFY(store.run("drop table tb_job"));

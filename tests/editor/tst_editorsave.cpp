@@ -8,7 +8,7 @@
 #include "support/Waits.h"
 
 #include "common/JobType.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"

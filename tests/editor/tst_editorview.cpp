@@ -7,7 +7,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 #include "manager/CPublicManager.h"

@@ -5,7 +5,7 @@
 
 #include "../editor/EditorFixture.h"
 #include "EditorToolsFixture.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
 #include "support/CoordinatorReset.h"
 #include "support/Waits.h"

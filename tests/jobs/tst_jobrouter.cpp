@@ -19,7 +19,7 @@
 #include "ui/app/CUiManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "manager/CJobNotifier.h"
 

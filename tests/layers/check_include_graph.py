@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the folder-level include graph of the program's code.
 
-Reads every quoted #include of the product's sources, folds the files into
-folders and fails when
+Reads which folders build into which library from CMakeLists.txt
+(INKFARN_CORE_AREAS, INKFARN_PLATFORM_AREAS, INKFARN_JOBS_AREAS,
+INKFARN_UI_AREAS), every quoted #include of those folders' sources, folds the
+files into folders and fails when
+  - a folder's sources.cmake lists a file of another folder,
   - folders include each other in a loop,
-  - a lower layer includes a higher one
-    (core: common, Log, records, db, remote, IkQRCodeWriter < platform
-    < manager < ui),
+  - a lower library includes a higher one (core < platform < jobs < ui),
   - a UI folder other than ui/app includes ui/app (the coordinator opens the
     windows; the windows get what they need passed in or from ui/common).
 Each finding is printed with the files that make the offending edge.
@@ -18,16 +19,27 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = {
-    "common": 0, "Log": 0, "records": 0, "db": 0, "remote": 0, "IkQRCodeWriter": 0,
-    "platform": 1,
-    "manager": 2,
-    "ui": 3, "outline": 3, "volume": 3, "qml": 3,
-}
 LAYER_NAMES = ["core", "platform", "jobs", "ui"]
+LAYER_LISTS = ["INKFARN_CORE_AREAS", "INKFARN_PLATFORM_AREAS", "INKFARN_JOBS_AREAS",
+               "INKFARN_UI_AREAS"]
 COORDINATOR = "ui/app"
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+LISTED_FILE = re.compile(r"[\w./-]+\.(?:h|hpp|cpp|cc|ui|qrc|qml)\b")
+
+
+def read_layers(root):
+    """{top folder: layer index} as CMakeLists.txt builds them."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as text:
+        cmake = text.read()
+    layers = {}
+    for index, variable in enumerate(LAYER_LISTS):
+        match = re.search(r"set\(\s*%s\s+([^)]*)\)" % variable, cmake)
+        if not match:
+            raise ValueError("CMakeLists.txt does not set %s" % variable)
+        for folder in match.group(1).split():
+            layers[folder] = index
+    return layers
 
 
 def folder_of(relative_path):
@@ -40,8 +52,8 @@ def folder_of(relative_path):
     return parts[0]
 
 
-def layer_of(folder):
-    return LAYERS[folder.split("/")[0]]
+def layer_of(layers, folder):
+    return layers[folder.split("/")[0]]
 
 
 def resolve(root, including_file, target):
@@ -54,8 +66,8 @@ def resolve(root, including_file, target):
     return None  # generated (ui_*.h, moc) or outside the tree
 
 
-def product_files(root):
-    for top in LAYERS:
+def product_files(root, layers):
+    for top in layers:
         for directory, _, names in os.walk(os.path.join(root, top)):
             for name in sorted(names):
                 if name.endswith(SOURCE_SUFFIXES):
@@ -63,10 +75,10 @@ def product_files(root):
                     yield os.path.relpath(full, root).replace(os.sep, "/")
 
 
-def include_edges(root):
+def include_edges(root, layers):
     """{(from folder, to folder): [(file, included file), ...]}"""
     edges = defaultdict(list)
-    for source in product_files(root):
+    for source in product_files(root, layers):
         with open(os.path.join(root, source), encoding="utf-8", errors="replace") as text:
             for line in text:
                 match = INCLUDE.match(line)
@@ -76,7 +88,7 @@ def include_edges(root):
                 if target is None:
                     continue
                 source_folder, target_folder = folder_of(source), folder_of(target)
-                if target_folder is None or target_folder.split("/")[0] not in LAYERS:
+                if target_folder is None or target_folder.split("/")[0] not in layers:
                     continue
                 if source_folder != target_folder:
                     edges[(source_folder, target_folder)].append((source, target))
@@ -122,15 +134,31 @@ def describe(edge, files):
     return lines
 
 
+def foreign_sources(root, layers):
+    """Files a folder's sources.cmake lists from outside that folder."""
+    report = []
+    for top in sorted(layers):
+        listing = os.path.join(root, top, "sources.cmake")
+        if not os.path.isfile(listing):
+            continue
+        with open(listing, encoding="utf-8") as text:
+            listed = LISTED_FILE.findall(text.read())
+        for path in listed:
+            if not path.startswith(top + "/"):
+                report.append("%s/sources.cmake lists %s, a file of another folder" % (top, path))
+    return report
+
+
 def findings(root):
-    edges = include_edges(root)
+    layers = read_layers(root)
+    report = foreign_sources(root, layers)
+    edges = include_edges(root, layers)
     successors = defaultdict(set)
     nodes = set()
     for (source, target) in edges:
         successors[source].add(target)
         nodes.update((source, target))
 
-    report = []
     for component in strongly_connected(nodes, successors):
         members = set(component)
         report.append("include loop between folders: " + ", ".join(component))
@@ -140,11 +168,12 @@ def findings(root):
 
     for edge in sorted(edges):
         source, target = edge
-        if layer_of(source) < layer_of(target):
+        if layer_of(layers, source) < layer_of(layers, target):
             report.append("upward include from the %s layer to the %s layer:"
-                          % (LAYER_NAMES[layer_of(source)], LAYER_NAMES[layer_of(target)]))
+                          % (LAYER_NAMES[layer_of(layers, source)],
+                             LAYER_NAMES[layer_of(layers, target)]))
             report += describe(edge, edges[edge])
-        if target == COORDINATOR and layer_of(source) == LAYERS["ui"]:
+        if target == COORDINATOR and layer_of(layers, source) == LAYER_NAMES.index("ui"):
             report.append("a UI folder includes the coordinator's folder %s:" % COORDINATOR)
             report += describe(edge, edges[edge])
     return report
@@ -158,7 +187,8 @@ def main(argv):
         print("\n".join(report))
         print("include graph: %d finding(s)" % sum(1 for l in report if not l.startswith(" ")))
         return 1
-    print("include graph: no loop, no upward include, no include of %s from a window" % COORDINATOR)
+    print("include graph: each folder lists its own sources; no loop, no upward include, "
+          "no include of %s from a window" % COORDINATOR)
     return 0
 
 

@@ -10,12 +10,23 @@ import check_include_graph  # noqa: E402
 
 
 def make_tree(root, files):
-    for path, includes in files.items():
+    """A source file is given by its includes, a build file by its text."""
+    for path, content in files.items():
         full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
+        os.makedirs(os.path.dirname(full) or root, exist_ok=True)
         with open(full, "w", encoding="utf-8") as out:
+            if isinstance(content, str):
+                out.write(content)
+                continue
             out.write("#pragma once\n")
-            out.write("".join('#include "%s"\n' % target for target in includes))
+            out.write("".join('#include "%s"\n' % target for target in content))
+
+
+def libraries(ui_areas):
+    return ("set(INKFARN_CORE_AREAS common Log records db remote)\n"
+            "set(INKFARN_PLATFORM_AREAS platform)\n"
+            "set(INKFARN_JOBS_AREAS manager)\n"
+            "set(INKFARN_UI_AREAS %s)\n" % ui_areas)
 
 
 # A tree shaped as the program should be: the coordinator includes the
@@ -34,6 +45,9 @@ CLEAN = {
     "ui/app/CUiManager.h": ["ui/creation/Widget_Creation.h", "ui/common/CUiServices.h"],
     "main.cpp": ["ui/app/CUiManager.h"],
     "tests/ui/tst_coordinator.cpp": ["ui/app/CUiManager.h"],
+    "CMakeLists.txt": libraries("IkQRCodeWriter outline volume qml ui"),
+    "IkQRCodeWriter/IkQRCodeWriter.h": [],
+    "volume/sources.cmake": "list(APPEND INKFARN_SOURCES\n  volume/CTree.h volume/CTree.cpp\n)\n",
 }
 
 # name, files added to the clean tree, text every finding must show
@@ -62,6 +76,14 @@ FAULTS = [
     ("platform includes the jobs layer",
      {"platform/CImBackend.cpp": ["manager/CJobManager.h"]},
      ["upward include from the platform layer to the jobs layer"]),
+    ("a folder lists another folder's sources",
+     {"volume/sources.cmake": "list(APPEND INKFARN_SOURCES\n  volume/CTree.h\n"
+                              "  ui/timemachine/Dialog_TimeMachine.cpp\n)\n"},
+     ["volume/sources.cmake lists ui/timemachine/Dialog_TimeMachine.cpp, a file of another folder"]),
+    ("a folder is in the library the build puts it in",
+     {"db/CInkfarnDb.cpp": ["IkQRCodeWriter/IkQRCodeWriter.h"]},
+     ["upward include from the core layer to the ui layer",
+      "db/CInkfarnDb.cpp includes IkQRCodeWriter/IkQRCodeWriter.h"]),
     ("a window includes the coordinator",
      {"outline/COutlineController.cpp": ["ui/app/CUiManager.h"]},
      ["a UI folder includes the coordinator's folder ui/app",
@@ -86,8 +108,8 @@ class IncludeGraphCheck(unittest.TestCase):
         for name, added, expected in FAULTS:
             with self.subTest(name):
                 files = dict(CLEAN)
-                for path, includes in added.items():
-                    files[path] = files.get(path, []) + includes
+                for path, content in added.items():
+                    files[path] = content if isinstance(content, str) else files.get(path, []) + content
                 report = "\n".join(self.findings(files))
                 for text in expected:
                     self.assertIn(text, report)

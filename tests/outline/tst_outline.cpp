@@ -5,7 +5,7 @@
 #include "manager/CJobState.h"
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CPublicManager.h"
 #include "outline/COutlineBookModel.h"

@@ -6,7 +6,7 @@
 #include "EditorFixture.h"
 
 #include "common/CSensitiveWordEngine.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Creation_TextEdit.h"

@@ -11,7 +11,7 @@
 
 #include "common/CSensitiveWordEngine.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

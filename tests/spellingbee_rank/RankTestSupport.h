@@ -3,7 +3,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "db/DbLevelRecords.h"
+#include "records/DbLevelRecords.h"
 #include "manager/CSystemManager.h"
 
 #include <QColor>

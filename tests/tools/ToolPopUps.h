@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Dialog_Reboot.h"

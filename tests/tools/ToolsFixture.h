@@ -17,7 +17,7 @@
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

@@ -25,7 +25,7 @@
 #include <QSqlQuery>
 
 #include "common/DPIAdapter.h"
-#include "db/DbConfRecords.h"
+#include "records/DbConfRecords.h"
 #include <QSettings>
 #include "manager/CSpellingBeeManager.h"
 #include "platform/CCompositingProbe.h"

@@ -17,7 +17,7 @@
 #include "common/TextRules.h"
 #include "db/CInkfarnDb.h"
 #include "db/CLockPassword.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"

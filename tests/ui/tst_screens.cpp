@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "common/CCommonHelper.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CQssManager.h"
 #include "uitestutil.h"
 #include "ui/common/CBaseTitleBar.h"

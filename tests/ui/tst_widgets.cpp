@@ -16,7 +16,7 @@
 #include "support/Waits.h"
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CPixmapContainer.h"
 #include "ui/common/CTabButton.h"
 #include "ui/common/CTextEdit.h"

@@ -10,7 +10,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "ui/common/CQssManager.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"

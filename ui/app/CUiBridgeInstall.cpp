@@ -1,5 +1,5 @@
 // Compiled into every program that links the user interface: the jobs reach
-// the coordinator through their bridge, created at the first call as before.
+// the coordinator through their bridge, created at the first call.
 #include "manager/CBookViewHooks.h"
 #include "manager/CUiBridge.h"
 #include "ui/app/CUiManager.h"

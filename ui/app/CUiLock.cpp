@@ -1,7 +1,7 @@
 #include "ui/app/CUiLock.h"
 
 #include "common/CDeploySettings.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"

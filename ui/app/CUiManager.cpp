@@ -1,7 +1,7 @@
 #include "ui/app/CUiManager.h"
 
 #include "common/CCommonHelper.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CJobManager.h"

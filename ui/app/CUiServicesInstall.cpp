@@ -1,6 +1,6 @@
 // Compiled into every program that links the user interface: the windows
 // reach the coordinator's parts through CUiServices, and the coordinator is
-// made at the first call as before.
+// made at the first call.
 #include "ui/app/CUiManager.h"
 #include "ui/common/CUiServices.h"
 

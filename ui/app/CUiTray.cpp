@@ -1,6 +1,6 @@
 #include "ui/app/CUiTray.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CSessionAutostart.h"

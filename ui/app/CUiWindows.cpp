@@ -6,7 +6,7 @@
 #include "common/DPIAdapter.h"
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CIMSdkManager.h"

@@ -1,6 +1,6 @@
 #include "ui/bookshelf/CBookListModel.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "records/BookRecords.h"
 

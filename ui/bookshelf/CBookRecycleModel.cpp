@@ -1,6 +1,6 @@
 #include "ui/bookshelf/CBookRecycleModel.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "records/BookRecords.h"

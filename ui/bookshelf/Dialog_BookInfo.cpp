@@ -3,7 +3,7 @@
 
 #include "common/DPIAdapter.h"
 #include "ui/common/CDesignScale.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "records/BookRecords.h"

@@ -6,7 +6,7 @@
 #include "common/CCommonHelper.h"
 #include "common/CExportFileName.h"
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CJobState.h"

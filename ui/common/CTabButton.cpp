@@ -1,6 +1,6 @@
 #include "ui/common/CTabButton.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "ui/creation/Dialog_WritingLock.h"
 
-#include "db/DbConfRecords.h"
+#include "records/DbConfRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"

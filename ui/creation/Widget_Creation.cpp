@@ -3,7 +3,7 @@
 #include "ui_Widget_Creation.h"
 
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "outline/COutlineController.h"

@@ -9,7 +9,7 @@
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
 #include "common/JobType.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"

@@ -6,7 +6,7 @@
 #include "ui_Widget_Creation_Content.h"
 
 #include "common/CCommonHelper.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"

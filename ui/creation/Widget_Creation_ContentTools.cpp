@@ -2,7 +2,7 @@
 // remuneration rate.
 #include "ui/creation/Widget_Creation_Content.h"
 
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"

@@ -3,7 +3,7 @@
 #include "ui_Widget_Creation_Content.h"
 
 #include "common/CSensitiveWordEngine.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/memo/MemoItemManager.h"

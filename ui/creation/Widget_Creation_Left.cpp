@@ -3,7 +3,7 @@
 #include "ui_Widget_Creation_Left.h"
 
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
 #include "ui/common/CUiServices.h"

@@ -4,7 +4,7 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "platform/CPowerActions.h"
 #include "ui/common/CEditorAccess.h"

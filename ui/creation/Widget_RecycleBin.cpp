@@ -3,7 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "common/TextRules.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CUiServices.h"

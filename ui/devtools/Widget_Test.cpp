@@ -4,7 +4,7 @@
 #include "common/CDeploySettings.h"
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CIMSdkManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

@@ -4,7 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "common/TextRules.h"
 #include "common/JobType.h"
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"

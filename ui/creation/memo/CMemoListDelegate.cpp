@@ -1,7 +1,7 @@
 #include "ui/creation/memo/CMemoListDelegate.h"
 
 #include "common/DPIAdapter.h"
-#include "db/DbMemoRecords.h"
+#include "records/DbMemoRecords.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"

@@ -1,6 +1,6 @@
 #include "ui/creation/memo/CMemoListSortModel.h"
 
-#include "db/DbMemoRecords.h"
+#include "records/DbMemoRecords.h"
 
 CMemoListSortModel::CMemoListSortModel(QObject *parent)
     : QSortFilterProxyModel(parent)

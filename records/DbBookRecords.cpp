@@ -1,4 +1,4 @@
-#include "db/DbBookRecords.h"
+#include "records/DbBookRecords.h"
 
 #include "common/CCommonHelper.h"
 #include "common/TextRules.h"
