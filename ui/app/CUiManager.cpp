@@ -105,8 +105,8 @@ void CUiManager::listenToJobs()
                 // The run that found it ends right after: its toast must not
                 // take the notice's place before the author could read it.
                 const QPointer<Widget_ClientTips> tips = m_toasts->currentTips();
-                if (bookshelf() && tips)
-                    bookshelf()->getTop()->holdEndToastWhile(
+                if (windows().bookshelf() && tips)
+                    windows().bookshelf()->getTop()->holdEndToastWhile(
                         [tips, notice]() { return tips && !tips->isHidden() && tips->text() == notice; });
             });
     connect(CIMSdkManager::getInstance(), &CIMSdkManager::sig_kickedOut, this, &CUiManager::onKickedOut,

@@ -37,10 +37,10 @@ void CUiToasts::showStateTip(const QString &text, bool on, int msec)
 
 Widget_ClientTips *CUiToasts::currentTips() const
 {
-    if (m_ui.windowMode() == CUiManager::BookshelfMode) {
-        Widget_Bookshelf *bookshelf = m_ui.bookshelf();
+    if (m_ui.windows().windowMode() == CUiKinds::BookshelfMode) {
+        Widget_Bookshelf *bookshelf = m_ui.windows().bookshelf();
         return bookshelf ? bookshelf->clientTips() : nullptr;
     }
-    Widget_Creation *creation = m_ui.creation();
+    Widget_Creation *creation = m_ui.windows().creation();
     return creation ? creation->clientTips() : nullptr;
 }
