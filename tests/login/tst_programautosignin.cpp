@@ -101,23 +101,12 @@ void TestProgramAutoSignIn::cleanupTestCase()
 
 bool TestProgramAutoSignIn::startProgram()
 {
-    m_program.setProcessEnvironment(programwindows::programEnvironment(m_home.path()));
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.setStandardOutputFile(m_root.filePath(QStringLiteral("program-output.txt")), QIODevice::Append);
-    m_program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
-                    {QStringLiteral("--data-root"), m_root.path()});
-    return m_program.waitForStarted();
+    return programwindows::startProgram(m_program, m_root.path(), m_home.path());
 }
 
 void TestProgramAutoSignIn::stopProgram()
 {
-    if (m_program.state() == QProcess::NotRunning)
-        return;
-    m_program.terminate();
-    if (!m_program.waitForFinished(20000)) {
-        m_program.kill();
-        m_program.waitForFinished(5000);
-    }
+    programwindows::stopProgram(m_program);
 }
 
 void TestProgramAutoSignIn::restartWithOlderWordListsStaysSignedIn()

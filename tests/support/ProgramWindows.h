@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -263,25 +264,36 @@ inline QString programLog(const QString &dataRoot)
     return text;
 }
 
-// The first-use guide's step the program keeps in its store under the data
-// root (0 before any guide; a guide that comes up stores its step first).
-inline int storedGuideStep(const QString &dataRoot)
+// The first value a read-only query finds in an SQLite file beside the
+// program (or the service) that keeps it; invalid when there is none.
+inline QVariant readStoreValue(const QString &file, const QString &sql, const QVariantList &values = {})
 {
-    const QString connection = QStringLiteral("guide-step");
-    int step = 0;
+    const QString connection = QStringLiteral("beside-the-program");
+    QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(dataRoot + QStringLiteral("/data/db/wrt.db"));
+        db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open()) {
             QSqlQuery query(db);
-            if (query.exec(QStringLiteral("select userGuide from tb_sys")) && query.next())
-                step = query.value(0).toInt();
+            query.prepare(sql);
+            for (const QVariant &bound : values)
+                query.addBindValue(bound);
+            if (query.exec() && query.next())
+                value = query.value(0);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return step;
+    return value;
+}
+
+// The first-use guide's step the program keeps in its store under the data
+// root (0 before any guide; a guide that comes up stores its step first).
+inline int storedGuideStep(const QString &dataRoot)
+{
+    return readStoreValue(dataRoot + QStringLiteral("/data/db/wrt.db"), QStringLiteral("select userGuide from tb_sys"))
+        .toInt();
 }
 
 // Awaits the guide that comes up inside a window a moment after it shows,
@@ -316,6 +328,30 @@ inline QProcessEnvironment programEnvironment(const QString &home)
     if (::getuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     return env;
+}
+
+// Starts the program on the data root with the environment of its own home;
+// what it prints is added to program-output.txt there.
+inline bool startProgram(QProcess &program, const QString &dataRoot, const QString &home)
+{
+    program.setProcessEnvironment(programEnvironment(home));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardOutputFile(dataRoot + QStringLiteral("/program-output.txt"), QIODevice::Append);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
+                  {QStringLiteral("--data-root"), dataRoot});
+    return program.waitForStarted();
+}
+
+// Ends the program as the session would, killing it only if it stays.
+inline void stopProgram(QProcess &program)
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.terminate();
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
 }
 
 } // namespace programwindows

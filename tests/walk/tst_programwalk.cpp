@@ -220,23 +220,12 @@ void TestProgramWalk::cleanupTestCase()
 
 bool TestProgramWalk::startProgram()
 {
-    m_program.setProcessEnvironment(programwindows::programEnvironment(m_home.path()));
-    m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.setStandardOutputFile(m_root.filePath(QStringLiteral("program-output.txt")), QIODevice::Append);
-    m_program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/InkfarnWriting"),
-                    {QStringLiteral("--data-root"), m_root.path()});
-    return m_program.waitForStarted();
+    return programwindows::startProgram(m_program, m_root.path(), m_home.path());
 }
 
 void TestProgramWalk::stopProgram()
 {
-    if (m_program.state() == QProcess::NotRunning)
-        return;
-    m_program.terminate();
-    if (!m_program.waitForFinished(20000)) {
-        m_program.kill();
-        m_program.waitForFinished(5000);
-    }
+    programwindows::stopProgram(m_program);
 }
 
 bool TestProgramWalk::gone(const XWindow &window, int timeoutMs) const
@@ -255,47 +244,13 @@ bool TestProgramWalk::gone(const XWindow &window, int timeoutMs) const
 // A value the program keeps in its store, read beside it.
 QVariant TestProgramWalk::storeValue(const QString &sql, const QVariantList &values) const
 {
-    const QString connection = QStringLiteral("walk-store");
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_root.filePath(QStringLiteral("data/db/wrt.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            if (query.exec() && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return value;
+    return programwindows::readStoreValue(m_root.filePath(QStringLiteral("data/db/wrt.db")), sql, values);
 }
 
 // A value the service keeps in its store, read beside it.
 QVariant TestProgramWalk::serviceValue(const QString &sql, const QVariantList &values) const
 {
-    const QString connection = QStringLiteral("walk-service-store");
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_serviceData.filePath(QStringLiteral("service.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            if (query.exec() && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return value;
+    return programwindows::readStoreValue(m_serviceData.filePath(QStringLiteral("service.db")), sql, values);
 }
 
 // A change to the store while the program is not running.
