@@ -29,27 +29,12 @@ QJsonArray readJsonArray(const QString &text)
     return doc.isArray() ? doc.array() : QJsonArray();
 }
 
-T_JobData jobFromRow(const QSqlQuery &query)
-{
-    T_JobData job;
-    job.jobId = query.value(QStringLiteral("jobId")).toInt();
-    job.uid = query.value(QStringLiteral("uid")).toInt();
-    job.jobType = query.value(QStringLiteral("jobType")).toInt();
-    job.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-    job.bookId = query.value(QStringLiteral("bookId")).toInt();
-    job.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-    job.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-    job.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-    job.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-    job.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-    job.memoId = query.value(QStringLiteral("memoId")).toInt();
-    job.content = query.value(QStringLiteral("content")).toString();
-    job.createTime = query.value(QStringLiteral("createTime")).toInt();
-    job.ext1 = query.value(QStringLiteral("ext1")).toInt();
-    return job;
-}
+// Every column of a job row, in this order.
+#define JOB_COLUMNS                                                                                    \
+    "jobId, uid, jobType, localBookId, bookId, localVolumeId, volumeId, localChapterId, chapterId," \
+    " localMemoId, memoId, content, createTime, ext1"
 
-// The columns in the order the kept job row read names them.
+// A row read with the columns in the order JOB_COLUMNS names them.
 T_JobData jobFromColumns(const QSqlQuery &query)
 {
     T_JobData job;
@@ -387,10 +372,10 @@ void CInkfarnDb::getUserJobData(T_JobData &job, int uid)
 {
     job.clear();
     QSqlQuery query(m_db);
-    if (!exec(query, "select * from tb_job where uid = ? order by jobId asc limit 1", {uid}))
+    if (!exec(query, "select " JOB_COLUMNS " from tb_job where uid = ? order by jobId asc limit 1", {uid}))
         return;
     if (query.next()) {
-        job = jobFromRow(query);
+        job = jobFromColumns(query);
         job.uid = uid;
     }
     qDebug().noquote() << QString::fromUtf8("读取未完成任务,id=") + QString::number(job.jobId)
