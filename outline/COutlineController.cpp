@@ -11,7 +11,6 @@
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
@@ -37,7 +36,7 @@ COutlineController::COutlineController(QObject *parent) : QObject(parent)
     // The scene reads the enum values; it can never build a controller.
     qmlRegisterUncreatableType<COutlineController>("OutlineEnums", 1, 1, "Enums",
                                                    QStringLiteral("the outline controller is one"));
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, [this]() { emit sigTheme(); });
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, [this]() { emit sigTheme(); });
     followBookJobs();
 }
 
