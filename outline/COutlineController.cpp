@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include "ui/common/CQuickSceneBackend.h"
 
 #include <QQmlContext>
@@ -48,6 +49,7 @@ void COutlineController::followBookJobs()
             [this](T_Book *book, T_Outline *entry) { removeItem(book, entry, true); });
     connect(books, &CBookJobManager::outlineEntryChanged, this, &COutlineController::refreshItem);
     connect(books, &CBookJobManager::outlineBookRemoved, this, &COutlineController::removeBook);
+    connect(books, &CBookJobManager::bookReleasing, this, &COutlineController::removeBook);
 }
 
 QWidget *COutlineController::getView()
@@ -130,6 +132,15 @@ void COutlineController::removeBook(int localBookId)
             return;
         }
     }
+    // No other book to show: the outline lets go of this one, whose record
+    // is freed when it is deleted for good.
+    if (m_model)
+        m_model->setBook(nullptr);
+    m_book = nullptr;
+    if (m_bookModel)
+        m_bookModel->refresh();
+    emit sigBookName(QString());
+    updateCheckState();
 }
 
 void COutlineController::detachView()
@@ -203,7 +214,12 @@ bool COutlineController::confirmDelete(const QString &text)
     box->addButton(tr("Cancel"));
     if (box->textLabel())
         box->textLabel()->setObjectName(QStringLiteral("RedContent"));
+    // The box goes with the window it stands on, which its loop may have
+    // deleted (the book deleted for good on another computer).
+    QPointer<ZuMessageBox> guarded(box);
     const int answer = CModalRunner::exec(box);
+    if (!guarded)
+        return false;
     box->deleteLater();
     return answer == 0;
 }
