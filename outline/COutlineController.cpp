@@ -11,13 +11,13 @@
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include "ui/common/CQuickSceneBackend.h"
 
 #include <QQmlContext>
@@ -37,7 +37,7 @@ COutlineController::COutlineController(QObject *parent) : QObject(parent)
     // The scene reads the enum values; it can never build a controller.
     qmlRegisterUncreatableType<COutlineController>("OutlineEnums", 1, 1, "Enums",
                                                    QStringLiteral("the outline controller is one"));
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, [this]() { emit sigTheme(); });
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, [this]() { emit sigTheme(); });
     followBookJobs();
 }
 
@@ -49,6 +49,7 @@ void COutlineController::followBookJobs()
             [this](T_Book *book, T_Outline *entry) { removeItem(book, entry, true); });
     connect(books, &CBookJobManager::outlineEntryChanged, this, &COutlineController::refreshItem);
     connect(books, &CBookJobManager::outlineBookRemoved, this, &COutlineController::removeBook);
+    connect(books, &CBookJobManager::bookReleasing, this, &COutlineController::removeBook);
 }
 
 QWidget *COutlineController::getView()
@@ -131,6 +132,15 @@ void COutlineController::removeBook(int localBookId)
             return;
         }
     }
+    // No other book to show: the outline lets go of this one, whose record
+    // is freed when it is deleted for good.
+    if (m_model)
+        m_model->setBook(nullptr);
+    m_book = nullptr;
+    if (m_bookModel)
+        m_bookModel->refresh();
+    emit sigBookName(QString());
+    updateCheckState();
 }
 
 void COutlineController::detachView()
@@ -204,7 +214,12 @@ bool COutlineController::confirmDelete(const QString &text)
     box->addButton(tr("Cancel"));
     if (box->textLabel())
         box->textLabel()->setObjectName(QStringLiteral("RedContent"));
+    // The box goes with the window it stands on, which its loop may have
+    // deleted (the book deleted for good on another computer).
+    QPointer<ZuMessageBox> guarded(box);
     const int answer = CModalRunner::exec(box);
+    if (!guarded)
+        return false;
     box->deleteLater();
     return answer == 0;
 }

@@ -28,7 +28,7 @@ list(APPEND INKFARN_SOURCES
 )
 # What the windows share with the coordinator and ask of it at run time
 list(APPEND INKFARN_SOURCES
-  ui/common/CUiKinds.h ui/common/CWritingLock.h ui/common/CUiSignals.h ui/common/CUiSignals.cpp
+  ui/common/CUiKinds.h ui/common/CWritingLock.h
   ui/common/CUiServices.h ui/common/CUiServices.cpp
   ui/common/CWindowToasts.h ui/common/CWindowPlacement.h ui/common/CUiNavigation.h
   ui/common/CUiSession.h ui/common/CEditorAccess.h

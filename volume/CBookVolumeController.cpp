@@ -8,7 +8,6 @@
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiServices.h"
-#include "ui/common/CUiSignals.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"
@@ -37,7 +36,7 @@ CBookVolumeController::CBookVolumeController()
     : m_jobs(CJobManager::getInstance()), m_public(CPublicManager::getInstance())
 {
     buildMenus();
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &CBookVolumeController::sigTheme);
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, &CBookVolumeController::sigTheme);
     followBookJobs();
 }
 

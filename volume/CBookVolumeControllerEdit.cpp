@@ -126,9 +126,17 @@ void CBookVolumeController::deleteVolume()
                                    tr("Cancel"), 0)
         != 0)
         return;
+    // The question ran an event loop, in which a synchronisation may have
+    // deleted the volume (it stays in the book, marked deleted, for a
+    // restore) or the whole book.
     T_Volume *volume = m_book ? m_book->getVolume(m_menuVolumeId) : nullptr;
-    if (!volume)
+    if (!volume || volume->status == 0) {
+        if (m_book) {
+            CUiServices::toasts().showInfoTip(tr("This volume was deleted on another device"), 2000);
+            refreshBook(m_book);  // the tree drops it too
+        }
         return;
+    }
     if (m_chapter && m_chapter->localVolumeId == volume->localId)
         saveEditorText();
     if (!m_jobs->deleteVolume(m_book->localId, volume->localId)) {

@@ -86,6 +86,10 @@
         <source>Failed to add book</source>
         <translation>添加书籍失败</translation>
     </message>
+    <message>
+        <source>This book was deleted on another device</source>
+        <translation>本书已在其他设备删除</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_BookImportRule</name>
@@ -192,6 +196,10 @@
     <message>
         <source>Failed to delete book</source>
         <translation>删除书籍失败</translation>
+    </message>
+    <message>
+        <source>This book was deleted on another device</source>
+        <translation>本书已在其他设备删除</translation>
     </message>
 </context>
 <context>

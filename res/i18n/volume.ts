@@ -128,6 +128,10 @@
         <source>This chapter was deleted on another device</source>
         <translation>本章已在其他设备删除</translation>
     </message>
+    <message>
+        <source>This volume was deleted on another device</source>
+        <translation>本卷已在其他设备删除</translation>
+    </message>
 </context>
 <context>
     <name>CBookVolumeModel</name>

@@ -29,7 +29,6 @@
 #include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/bookshelf/Widget_Bookshelf.h"
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
 #include "ui/creation/Widget_Creation_Content.h"
@@ -193,7 +192,7 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     edit->moveCursor(QTextCursor::End);
 
     // Typed on the X display; one key-down report per key.
-    QSignalSpy reports(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
+    QSignalSpy reports(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed);
     const QString typed = QStringLiteral("hello inkfarn");
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", typed}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(edit->toPlainText(), typed, 5000);

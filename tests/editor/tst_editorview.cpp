@@ -8,7 +8,6 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "records/DbBookRecords.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
@@ -173,6 +172,10 @@ void TestEditorView::init()
     m_content->resize(1000, 700);
     m_content->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_content));
+    // As the coordinator does for the writing window it makes.
+    connect(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed, edit(), &Creation_TextEdit::on_GlobalKeyPressed);
+    connect(CQssManager::getInstance(), &CQssManager::sig_StyleApplied, m_content,
+            &Widget_Creation_Content::sig_CleanCreationScroll);
     focusEditor();
 }
 
@@ -376,7 +379,7 @@ void TestEditorView::keyHook()
     QFETCH(int, sound);
     m_model->systemConf().isSound = 1;
     g_now += 5;
-    emit CUiSignals::instance()->sig_GlobalKeyPressed(code);
+    emit CUiManager::getInstance()->sig_GlobalKeyPressed(code);
     const T_WritingState &state = m_model->writingState();
     QCOMPARE(state.isTyping, counted);
     QCOMPARE(state.isStarted, counted);
@@ -391,7 +394,7 @@ void TestEditorView::keyHook()
 void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
 {
     m_model->systemConf().isSound = 0;
-    emit CUiSignals::instance()->sig_GlobalKeyPressed(0x1E);
+    emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(m_model->writingState().isTyping);
     QCOMPARE(edit()->lastSound(), -1);
     m_model->writingState() = T_WritingState();
@@ -400,7 +403,7 @@ void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
     other.activateWindow();
     other.setFocus();
     QTRY_VERIFY(!edit()->hasEditorFocus());
-    emit CUiSignals::instance()->sig_GlobalKeyPressed(0x1E);
+    emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(!m_model->writingState().isTyping);
     QCOMPARE(CUiManager::getInstance()->idleCounter(), 0);
 }
@@ -422,7 +425,7 @@ void TestEditorView::soundsReportNothingPerKey()
     g_warnings = 0;
     const QtMessageHandler previous = qInstallMessageHandler(countWarnings);
     for (int i = 0; i < 30; ++i) {
-        emit CUiSignals::instance()->sig_GlobalKeyPressed(i % 3 == 0 ? 0x0E : i % 3 == 1 ? 0x1C : 0x1E);
+        emit CUiManager::getInstance()->sig_GlobalKeyPressed(i % 3 == 0 ? 0x0E : i % 3 == 1 ? 0x1C : 0x1E);
         QCoreApplication::processEvents();
     }
     qInstallMessageHandler(previous);
@@ -456,7 +459,7 @@ void TestEditorView::ownKeyPressesReportOnce()
     QFETCH(bool, repeat);
     QFETCH(int, report);
     QCOMPARE(CKeyDownReporter::reportFor(key, mods, repeat), report);
-    QSignalSpy spy(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
+    QSignalSpy spy(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed);
     QKeyEvent press(QEvent::KeyPress, key, mods, QString(), repeat);
     QApplication::sendEvent(edit(), &press);
     QCOMPARE(spy.count(), report ? 1 : 0);
@@ -513,7 +516,7 @@ void TestEditorView::menuEntries()
 
     QList<int> ids;
     QStringList shortcuts;
-    auto connection = connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this,
+    auto connection = connect(m_content, &Widget_Creation_Content::sig_Creation_Btn_Press, this,
                               [&](T_ItemData *item) {
                                   ids << item->id;
                                   shortcuts << item->shortcut;

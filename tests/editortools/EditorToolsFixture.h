@@ -14,7 +14,6 @@
 #include "common/DPIAdapter.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 Q_DECLARE_METATYPE(T_ItemData *)
@@ -28,11 +27,6 @@ inline void applyStyle(int style)
     CQssManager *qss = CQssManager::getInstance();
     qss->loadCompiledThemes();
     qss->setStyle(style);
-}
-
-inline void press(T_ItemData *item)
-{
-    emit CUiSignals::instance()->sig_Creation_Btn_Press(item);
 }
 
 // The smallest rectangle holding every pixel that differs from `background`.

@@ -577,8 +577,10 @@ private slots:
         QVERIFY(!plane2);
         QVERIFY(!plane3);
         QVERIFY(!sub);
+        // Another writing window's presses reach no freed panel.
+        Widget_Creation_Content other;
         T_ItemData bold = itemOf(29);
-        press(&bold);  // reaches no freed panel
+        emit other.sig_Creation_Btn_Press(&bold);
     }
 
     // The road: the writing window's top bar opens the tool panel, whose

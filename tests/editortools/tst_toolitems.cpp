@@ -6,7 +6,6 @@
 #include "EditorToolsFixture.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
@@ -233,6 +232,17 @@ private slots:
         CreationControlItemModel sizes(4), families(5), tools(1);
         CreationControlItemModel *edit = plane2.model();
         T_ItemData *centre = edit->findItem(21);
+        // The writing window's presses reach every panel and list, as its
+        // editor area passes them on.
+        CreationControlItemDelegate clicks(0, nullptr);
+        connect(&clicks, &CreationControlItemDelegate::sig_Creation_Btn_Press, &plane2,
+                &Widget_Creation_Plane2::on_Creation_Btn_Press);
+        connect(&clicks, &CreationControlItemDelegate::sig_Creation_Btn_Press, &plane3,
+                &Widget_Creation_Plane3::on_Creation_Btn_Press);
+        for (CreationControlItemModel *list : {&sizes, &families, &tools})
+            connect(&clicks, &CreationControlItemDelegate::sig_Creation_Btn_Press, list,
+                    &CreationControlItemModel::on_Creation_Btn_Press);
+        const auto press = [&clicks](T_ItemData *item) { emit clicks.sig_Creation_Btn_Press(item); };
 
         press(centre);
         QCOMPARE(centre->state, 2);
@@ -599,7 +609,7 @@ private slots:
         plane2.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plane2));
         QListView *list = plane2.listView();
-        QSignalSpy clicks(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press);
+        QSignalSpy clicks(&plane2, &Widget_Creation_Plane2::sig_Creation_Btn_Press);
         QSignalSpy enters(plane2.delegate(), &CreationControlItemDelegate::sig_EnterItem);
         QSignalSpy forwarded(&plane2, &Widget_Creation_Plane2::sig_EnterItem);
         const QPoint sizeRow = list->visualRect(list->model()->index(0, 0)).center();
@@ -626,6 +636,7 @@ private slots:
         Widget_Creation_Plane3 plane3;
         plane3.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plane3));
+        QSignalSpy focusClicks(&plane3, &Widget_Creation_Plane3::sig_Creation_Btn_Press);
         QSignalSpy none(plane2.delegate(), &CreationControlItemDelegate::sig_EnterItem);
         QTest::mouseMove(plane3.listView()->viewport(), QPoint(20, 10));
         QTest::mouseMove(plane3.listView()->viewport(), QPoint(22, 12));
@@ -633,7 +644,8 @@ private slots:
         QTest::mouseClick(plane3.listView()->viewport(), Qt::LeftButton, {},
                           plane3.listView()->visualRect(plane3.model()->index(0, 0)).center());
         QVERIFY(!plane3.isVisible());
-        QCOMPARE(clicks.count(), 3);
+        QCOMPARE(focusClicks.count(), 1);
+        QCOMPARE(clicks.count(), 2);
     }
 
     // Every picture the tables, the delegate and the theme sheets name.

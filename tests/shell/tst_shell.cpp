@@ -20,7 +20,6 @@
 #include "ui/common/CUiKinds.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/app/CUiPlacement.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
 
 using namespace shell;
@@ -340,7 +339,7 @@ private slots:
         model->systemConf().pwdLockTime = 100;
         tick(3);
         QCOMPARE(ui->idleCounter(), 3);
-        QSignalSpy keys(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
+        QSignalSpy keys(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed);
         m_fake->keyDown(0x1E);
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.first().first().toInt(), 0x1E);

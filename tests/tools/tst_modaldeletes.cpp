@@ -1,7 +1,7 @@
-// Dialogs that keep a chapter while their own event loop runs. The loop
-// really runs (CModalRunner's loop scene); inside it another computer of the
-// same author deletes the chapter on the local service and a download
-// synchronisation applies that, freeing the chapter's record; then the
+// Dialogs that keep a chapter, a volume or a book while their own event loop
+// runs. The loop really runs (CModalRunner's loop scene); inside it another
+// computer of the same author deletes the record on the local service and a
+// download synchronisation applies that, freeing the record; then the
 // author clicks in the dialog. Nothing freed is read (run under valgrind or
 // a sanitizer build to see it), and the author is told.
 #include <QtTest>
@@ -11,8 +11,17 @@
 #include "support/LocalServiceSession.h"
 
 #include "manager/CSynDataManager.h"
+#include "outline/COutlineController.h"
+#include "ui/bookshelf/CBookRecycleModel.h"
+#include "ui/bookshelf/Dialog_BookRecycle.h"
+#include "ui/bookshelf/Widget_BookShelfList.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/common/ZuMessageBox.h"
+#include "ui/creation/memo/CMemoListModel.h"
+#include "ui/creation/memo/CMemoListSortModel.h"
+#include "ui/creation/memo/MemoItemManager.h"
+#include "ui/creation/memo/MemoListWidget.h"
+#include "ui_MemoListWidget.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_RecycleBin.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
@@ -32,7 +41,24 @@ namespace {
 
 const QString kPhone = QStringLiteral("13900000055");
 const QString kDeletedElsewhere = QStringLiteral("本章已在其他设备删除");
+const QString kBookDeletedElsewhere = QStringLiteral("本书已在其他设备删除");
+const QString kVolumeDeletedElsewhere = QStringLiteral("本卷已在其他设备删除");
 constexpr int kWaitMs = 20000;
+
+// Answers a dialog by its confirming button, unless its loop ended (or the
+// dialog went with its parent) meanwhile. Some dialogs have a page of their
+// own with another such button: the one shown counts.
+void confirm(const QPointer<QDialog> &dialog)
+{
+    if (!dialog || !dialog->isVisible())
+        return;
+    for (QPushButton *ok : dialog->findChildren<QPushButton *>(QStringLiteral("btnConfirm"))) {
+        if (ok->isVisible()) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return;
+        }
+    }
+}
 
 QAction *menuEntry(QMenu *menu, const QString &name)
 {
@@ -56,6 +82,10 @@ private slots:
     void chapterDeletedElsewhereWhileADialogHoldsIt();
     void recycleBinQuestionAnsweredAfterTheChapterIsDeletedElsewhere();
     void bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt();
+    void bookDeletedForGoodWhileADialogHoldsIt_data();
+    void bookDeletedForGoodWhileADialogHoldsIt();
+    void volumeDeletedElsewhereWhileItsQuestionRuns();
+    void noteDeletedElsewhereWhileItsQuestionRuns();
 
 private:
     // A book whose second chapter the service knows, with a saved version;
@@ -63,6 +93,8 @@ private:
     bool writeBookOnTheService(int *localBookId, int *localChapterId);
     CServiceClient *anotherComputer();
     bool deleteOnAnotherComputer(int bookId, int chapterId);
+    // Into the recycle bin (unless it is there already) and out of it for good.
+    bool deleteBookForGoodOnAnotherComputer(int bookId, bool stillOnTheShelf);
     bool runSynchronisation();
     // Another computer deletes the chapter and the synchronisation applies
     // it, while the caller's dialog loop runs.
@@ -158,6 +190,15 @@ bool TestModalDeletes::deleteOnAnotherComputer(int bookId, int chapterId)
                                                         {{"book_id", QString::number(bookId)},
                                                          {"chapter_id", QString::number(chapterId)}});
     return deleted.value(QStringLiteral("code")).toInt() == 200;
+}
+
+bool TestModalDeletes::deleteBookForGoodOnAnotherComputer(int bookId, bool stillOnTheShelf)
+{
+    CServiceClient *other = anotherComputer();
+    const TS_Params book{{QStringLiteral("book_id"), QString::number(bookId)}};
+    if (stillOnTheShelf && other->post(QStringLiteral("/books/deleteBook"), book).value(QStringLiteral("code")).toInt() != 200)
+        return false;
+    return other->post(QStringLiteral("/books/recycleBook"), book).value(QStringLiteral("code")).toInt() == 200;
 }
 
 bool TestModalDeletes::runSynchronisation()
@@ -324,6 +365,221 @@ void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
     QVERIFY(another);
     QVERIFY(CBookJobManager::getInstance()->createVolume(another, false));
     emit CBookJobManager::getInstance()->bookTreeChanged(another);
+}
+
+void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("shelf export, file named") << "export";
+    QTest::newRow("shelf delete, question confirmed") << "delete";
+    QTest::newRow("book information, saved") << "info";
+    QTest::newRow("book recycle bin, restore confirmed") << "bin restore";
+    QTest::newRow("book recycle bin, delete confirmed") << "bin delete";
+    QTest::newRow("tree's chapter import, file chosen") << "import";
+    QTest::newRow("chapter recycle bin, delete confirmed") << "chapter bin";
+    QTest::newRow("outline entry delete, question confirmed") << "outline";
+}
+
+// Another computer deletes the book for good while a dialog opened for it
+// runs; the author then answers the dialog.
+void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
+{
+    QFETCH(QString, dialog);
+    int localBookId = 0;
+    int localChapterId = 0;
+    QVERIFY(writeBookOnTheService(&localBookId, &localChapterId));
+    T_Book *book = m_model->getBookByLocalId(localBookId);
+    const int bookId = book->bookId;
+    const QString name = book->bookName;
+    const int volume = book->chapterList.first()->localVolumeId;
+    const bool inBin = dialog.startsWith(QLatin1String("bin"));
+    // The shelf's dialogs: the writing window holds another book and shows
+    // the toasts, so what the dialog itself tells can be read there. The
+    // tree's and the outline's dialogs belong to the book's writing window,
+    // which closes.
+    const bool fromTheShelf = dialog != QLatin1String("import") && dialog != QLatin1String("outline")
+                              && dialog != QLatin1String("chapter bin");
+    if (fromTheShelf) {
+        TC_Books_AddBook record(QStringLiteral("留在桌上的书"), now(), now(), QString());
+        T_Book *another = CBookJobManager::getInstance()->books_add(record, false);
+        QVERIFY(another);
+        openWritingWindow(another);
+    }
+    if (inBin) {
+        QVERIFY(m_jobs->recycleBook(localBookId));
+        QVERIFY(QTest::qWaitFor([] { return count(QStringLiteral("select count(*) from tb_job")) == 0; }, kWaitMs));
+        QVERIFY(m_model->getRecycledBookByLocalId(localBookId));
+    }
+    if (dialog == QLatin1String("chapter bin")) {
+        recycle(book->getChapter(localChapterId));
+        QVERIFY(QTest::qWaitFor([] { return count(QStringLiteral("select count(*) from tb_job")) == 0; }, kWaitMs));
+    }
+    int outlineId = 0;
+    if (dialog == QLatin1String("outline")) {
+        COutlineController *outline = COutlineController::getInstance();
+        outline->getView();
+        outline->addAllItem(book);
+        QVERIFY(outline->create(1, QStringLiteral("大纲的一条")));
+        QVERIFY(!book->outlineList.items.isEmpty());
+        outlineId = book->outlineList.items.last()->localId;
+    }
+    book = nullptr;  // freed by the synchronisation below
+    m_deletedMeanwhile = false;
+    const auto deleteBookMeanwhile = [&]() {
+        m_deletedMeanwhile = deleteBookForGoodOnAnotherComputer(bookId, !inBin) && runSynchronisation();
+    };
+    CModalRunner::setLoopScene([&](QDialog *shown) {
+        const QPointer<QDialog> alive(shown);
+        deleteBookMeanwhile();
+        confirm(alive);
+        return 0;
+    });
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("书.txt"));
+    if (dialog == QLatin1String("import")) {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("导入的一章");
+    }
+    CModalRunner::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+        deleteBookMeanwhile();
+        return path;
+    });
+
+    Widget_BookShelfList shelf;
+    if (dialog == QLatin1String("export")) {
+        shelf.onExport(localBookId);
+    } else if (dialog == QLatin1String("delete")) {
+        shelf.onDelete(localBookId, name, 0);
+    } else if (dialog == QLatin1String("info")) {
+        shelf.onInfo(localBookId, 0);
+    } else if (inBin) {
+        Dialog_BookRecycle bin;
+        bin.show();
+        if (dialog == QLatin1String("bin restore"))
+            bin.onRestore(0, localBookId, name);
+        else
+            bin.onDelete(0, localBookId, name);
+        QCOMPARE(bin.model()->rowCount(), 0);
+    } else if (dialog == QLatin1String("chapter bin")) {
+        CBookVolumeController::getInstance()->openRecycleBin();
+        QPointer<Widget_RecycleBin> chapterBin =
+            CUiManager::getInstance()->windows().creation()->getLeftWidget()->recycleBin();
+        QVERIFY(chapterBin && chapterBin->currentChapter());
+        QTest::mouseClick(chapterBin->findChild<QPushButton *>(QStringLiteral("btnDelete")), Qt::LeftButton);
+        QVERIFY(!chapterBin);
+    } else if (dialog == QLatin1String("import")) {
+        CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) { return menuEntry(menu, QStringLiteral("Import")); });
+        CBookVolumeController::getInstance()->showMenu(0, QPoint(), volume, 0, 0, 0);
+    } else {
+        COutlineController::getInstance()->remove(outlineId);
+    }
+
+    QVERIFY(m_deletedMeanwhile);
+    QVERIFY(!m_model->getBookByLocalId(localBookId) && !m_model->getRecycledBookByLocalId(localBookId));
+    if (fromTheShelf) {
+        QCOMPARE(lastTip(), kBookDeletedElsewhere);
+        QVERIFY(CUiManager::getInstance()->windows().creation());
+    } else {
+        QVERIFY(!CUiManager::getInstance()->windows().creation());
+    }
+    if (dialog == QLatin1String("export"))
+        QVERIFY(!QFile::exists(path));
+    // Nothing of the book is left in the store or queued for it.
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_chapter where localBookId = ?"), {localBookId}), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where localBookId = ?"), {localBookId}), 0);
+    QVERIFY(!COutlineController::getInstance()->shownBook()
+            || COutlineController::getInstance()->shownBook()->localId != localBookId);
+}
+
+// The volume menu's delete asks first; meanwhile another computer deletes
+// that volume and a synchronisation applies it. Nothing is sent for it and
+// the author is told.
+void TestModalDeletes::volumeDeletedElsewhereWhileItsQuestionRuns()
+{
+    int localBookId = 0;
+    int localChapterId = 0;
+    QVERIFY(writeBookOnTheService(&localBookId, &localChapterId));
+    T_Book *book = m_model->getBookByLocalId(localBookId);
+    T_Volume *added = CBookJobManager::getInstance()->createVolume(book, false);
+    QVERIFY(added);
+    const int localVolumeId = added->localId;
+    QVERIFY(QTest::qWaitFor([&] { return book->getVolume(localVolumeId)->volumeId > 0
+                                         && count(QStringLiteral("select count(*) from tb_job")) == 0; },
+                            kWaitMs));
+    const int volumeId = added->volumeId;
+    added = nullptr;
+    m_deletedMeanwhile = false;
+    CModalRunner::setLoopScene([&](QDialog *shown) {
+        const QJsonObject deleted = anotherComputer()->post(
+            QStringLiteral("/volume/delVolume"), {{"id", QString::number(volumeId)}, {"type", "0"}});
+        m_deletedMeanwhile = deleted.value(QStringLiteral("code")).toInt() == 200 && runSynchronisation();
+        confirm(shown);
+        return 0;
+    });
+    CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) { return menuEntry(menu, QStringLiteral("Delete Volume")); });
+    CBookVolumeController::getInstance()->showMenu(0, QPoint(), localVolumeId, 0, book->volumeList.size() - 1, 0);
+
+    QVERIFY(m_deletedMeanwhile);
+    QCOMPARE(lastTip(), kVolumeDeletedElsewhere);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    QVERIFY(CBookVolumeController::getInstance()->book());
+    QVERIFY(!CBookVolumeController::getInstance()->volumeModel()->findChapterModel(localVolumeId));
+}
+
+// The note list's delete asks first; meanwhile another computer deletes that
+// note and a synchronisation applies it. The answer deletes no other note.
+void TestModalDeletes::noteDeletedElsewhereWhileItsQuestionRuns()
+{
+    QList<int> notes;
+    for (const QString &text : {QStringLiteral("最早的便签"), QStringLiteral("要删的便签"), QStringLiteral("最新的便签")}) {
+        int localMemoId = 0;
+        QVERIFY(m_jobs->addMemo(text, QStringLiteral("#FDF1DB"), localMemoId));
+        notes << localMemoId;
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (int localId : notes) {
+                const T_Memo *memo = m_model->getMemoByLocalId(localId);
+                if (!memo || memo->memoId < 1)
+                    return false;
+            }
+            return count(QStringLiteral("select count(*) from tb_job")) == 0;
+        },
+        kWaitMs));
+    const int doomed = notes.at(1);
+    const int memoId = m_model->getMemoByLocalId(doomed)->memoId;
+    MemoItemManager::getInstance()->showList(nullptr, nullptr);
+    MemoListWidget *list = MemoItemManager::getInstance()->listWidget();
+    QVERIFY(list);
+    int row = -1;
+    for (int i = 0; i < list->sortModel()->rowCount(); ++i) {
+        if (list->sortModel()->index(i, 0).data().value<T_Memo>().localId == doomed)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    m_deletedMeanwhile = false;
+    CModalRunner::setLoopScene([&](QDialog *shown) {
+        const QJsonObject deleted = anotherComputer()->post(QStringLiteral("/memo/delMemo"),
+                                                            {{"memo_id", QString::number(memoId)}});
+        m_deletedMeanwhile = deleted.value(QStringLiteral("code")).toInt() == 200 && runSynchronisation();
+        confirm(shown);
+        return 0;
+    });
+    CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) { return menu->actions().value(0); });
+    QListView *view = list->form()->listView;
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier,
+                      view->visualRect(list->sortModel()->index(row, 0)).center());
+
+    QVERIFY(m_deletedMeanwhile);
+    QVERIFY(!m_model->getMemoByLocalId(doomed));
+    for (int kept : {notes.at(0), notes.at(2)}) {
+        QVERIFY(m_model->getMemoByLocalId(kept));
+        QCOMPARE(count(QStringLiteral("select count(*) from tb_memo where localId = ?"), {kept}), 1);
+    }
+    QCOMPARE(list->sortModel()->rowCount(), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    list->close();
 }
 
 QTEST_MAIN(TestModalDeletes)

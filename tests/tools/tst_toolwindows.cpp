@@ -37,7 +37,6 @@
 #include <QQuickWidget>
 #include "ui/bookshelf/Widget_NoviceGuide.h"
 #include "manager/CSystemManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowTitles.h"
 #include "ui/creation/Widget_Creation_Plane1.h"
 #include "ui/creation/memo/MemoItemManager.h"
@@ -1338,7 +1337,7 @@ void TestToolWindows::randomNameArrowsAndColours()
                             {Style_Geek, "geek", "#d4d4d4", "#244a24"}, {Style_Light, "light", "#333333", "#e1ecf9"}};
     for (const Theme &theme : themes) {
         CQssManager::getInstance()->setStyle(theme.style);
-        emit CUiSignals::instance()->sig_changeSkin();
+        emit CQssManager::getInstance()->sig_changeSkin();
         const QString arrow = QStringLiteral(":/res/skin/%1/creation/arrow_left.png").arg(QLatin1String(theme.skin));
         QCOMPARE(header->icon().pixmap(16).toImage(), QIcon(arrow).pixmap(16).toImage());
         QCOMPARE(CRandomNameDelegate::textColor().name(), QLatin1String(theme.text));

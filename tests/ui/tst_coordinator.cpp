@@ -39,7 +39,6 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTabButton.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation.h"
@@ -292,7 +291,7 @@ private slots:
         script.theme = checked;
         uitest::ModalAnswer answer(script.handler());
         // The author's own style is applied after the choice; make it the choice.
-        QSignalSpy skins(CUiSignals::instance(), &CUiSignals::sig_changeSkin);
+        QSignalSpy skins(CQssManager::getInstance(), &CQssManager::sig_changeSkin);
         QVERIFY(ui->windows().initMain());
         QCOMPARE(script.seen, QStringList{"Dialog_ThemeOption"});
         QVERIFY(!CSystemManager::getInstance()->isFirstRun);
@@ -327,8 +326,10 @@ private slots:
         QVERIFY(CInkfarnDb::getInstance()->insertUser(model->authorInfo(), model->userConf()));
         signIn();
         model->authorInfo().style = Style_Light;
-        QSignalSpy skins(CUiSignals::instance(), &CUiSignals::sig_changeSkin);
-        QSignalSpy clean(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
+        ui->windows().showCreation(makeBook(4, "skins"));
+        QVERIFY(ui->windows().creation());
+        QSignalSpy skins(CQssManager::getInstance(), &CQssManager::sig_changeSkin);
+        QSignalSpy clean(ui->windows().creation()->getContentWidget(), &Widget_Creation_Content::sig_CleanCreationScroll);
         ui->applySkin(Style_Geek);
         QCOMPARE(skins.count(), 1);
         QCOMPARE(model->authorInfo().style, int(Style_Geek));
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(creation->size(), QSize(base.width(), int(base.height() * 1.12)));
         QCOMPARE(creation->property("CG").toRect(), creation->geometry());
 
-        QSignalSpy clean(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
+        QSignalSpy clean(creation->getContentWidget(), &Widget_Creation_Content::sig_CleanCreationScroll);
         ui->windows().showBookshelf();
         QCOMPARE(clean.count(), 1);
         QVERIFY(!creation->isVisible());

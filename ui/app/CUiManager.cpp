@@ -24,7 +24,6 @@
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
 #include "ui/common/CUiServices.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
@@ -78,7 +77,7 @@ CUiManager::CUiManager()
     m_lock = std::make_unique<CUiLock>(*this);
     m_tray = std::make_unique<CUiTray>(*this);
 
-    connect(m_qssManager, &CQssManager::sig_StyleApplied, CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll);
+    connect(m_qssManager, &CQssManager::sig_StyleApplied, this, [this]() { m_windows->cleanCreationScroll(); });
     // The competition windows follow the competition manager.
     new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *m_windows, *this, *this, *m_placement, this);
 
@@ -88,9 +87,9 @@ CUiManager::CUiManager()
     // Key-down reports from the program's own key presses where the desktop
     // backend gives none.
     auto *keyReports = new CKeyDownReporter(this);
-    connect(keyReports, &CKeyDownReporter::keyDown, CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed);
+    connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
     // A key going down anywhere counts as activity.
-    connect(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed, this, [this]() { resetIdleCounter(); });
+    connect(this, &CUiManager::sig_GlobalKeyPressed, this, [this]() { resetIdleCounter(); });
     connectJobNotifier();
 }
 

@@ -48,7 +48,7 @@ class CUiWindows;
 // The UI coordinator: owns the two main windows (the bookshelf and the
 // writing window) and the sign-in dialog, switches between them, takes the
 // launch parameter of a second start, and passes the managers' news to the
-// windows (CUiSignals). The windows reach it only through the parts it
+// windows. The windows reach it only through the parts it
 // installs in CUiServices (toasts, placement, navigation, session, editor).
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
 // CUiPlacement, CUiToasts); the windows and pages, the toasts and the
@@ -141,6 +141,12 @@ public:
     // from the first window on (once).
     void followBookJobs();
     void showDbError(const QString &text);
+
+signals:
+    // A key went down: reported by the desktop's key grab or, where it gives
+    // none, by the program's own key presses. The editor counts typing on it
+    // and the idle lock starts counting anew.
+    void sig_GlobalKeyPressed(int keyCode);
 
 public slots:
     void activeWindows(QString arg);

@@ -10,7 +10,6 @@
 #include "ui/app/CUiToasts.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/common/CExeAutoSetting.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QAction>
@@ -78,8 +77,8 @@ void CUiTray::setUpBossKey()
     if (!m_bossKey) {
         m_bossKey = new QxtGlobalShortcut(&m_ui);
         QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
-        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, CUiSignals::instance(),
-                         &CUiSignals::sig_GlobalKeyPressed);
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
+                         &CUiManager::sig_GlobalKeyPressed);
     }
     setBoosKey(m_publicManager->systemConf().hideKey);
 }

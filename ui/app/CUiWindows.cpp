@@ -24,9 +24,10 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowRetirement.h"
+#include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation.h"
+#include "ui/creation/Widget_Creation_Content.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/login/Dialog_BindPhone.h"
@@ -135,6 +136,8 @@ void CUiWindows::showCreation(T_Book *book)
     if (!m_creation) {
         m_creation = new Widget_Creation(nullptr);
         m_ui.followBookJobs();
+        QObject::connect(&m_ui, &CUiManager::sig_GlobalKeyPressed, m_creation->getContentWidget()->getTextEdit(),
+                         &Creation_TextEdit::on_GlobalKeyPressed);
         const QSize size = DPIAdapter::getInstance()->getWindowSize();
         m_creation->resize(size.width(), int(size.height() * kCreationHeightFactor));
         CCommonHelper::moveToScreenCenter(m_creation);
@@ -158,10 +161,16 @@ void CUiWindows::showCreation(T_Book *book)
     m_creation->setBook(book);
 }
 
+void CUiWindows::cleanCreationScroll()
+{
+    if (m_creation)
+        emit m_creation->getContentWidget()->sig_CleanCreationScroll();
+}
+
 void CUiWindows::showBookshelf()
 {
     MemoItemManager::getInstance()->closeAll();
-    emit CUiSignals::instance()->sig_CleanCreationScroll();
+    cleanCreationScroll();
     if (m_bookshelf) {
         if (m_creation) {
             m_creation->getLeftWidget()->closePreview();
@@ -272,7 +281,7 @@ void CUiWindows::applySkin(int style)
     author.style = style;
     m_db->requireWrite(m_db->updateUser(author), "updateUser");
     m_qssManager->setStyle(style);
-    emit CUiSignals::instance()->sig_changeSkin();
+    emit m_qssManager->sig_changeSkin();
     if (m_bookshelf)
         m_bookshelf->changeSkin();
     if (m_creation)

@@ -30,6 +30,9 @@ public:
     bool initMain();
     void showCreation(T_Book *book) override;
     void showBookshelf() override;
+    // The writing window's scroll bar forgets its state (another sheet, or
+    // the window goes out of sight).
+    void cleanCreationScroll();
     void showBookShelfPage() override;
     void switchPage(int page) override;
     void logOut() override;

@@ -53,12 +53,26 @@ void Dialog_BookRecycle::showPage()
     m_stacked->setCurrentIndex(m_publicManager->recycledBookList().isEmpty() ? 0 : 1);
 }
 
+bool Dialog_BookRecycle::bookWentMeanwhile(int localBookId)
+{
+    // The question ran an event loop, in which a synchronisation may have
+    // deleted the book for good.
+    if (m_publicManager->getRecycledBookByLocalId(localBookId))
+        return false;
+    CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
+    m_model->reload();
+    showPage();
+    return true;
+}
+
 void Dialog_BookRecycle::onRestore(int index, int localBookId, const QString &bookName)
 {
     QPointer<Dialog_BookRecycle> self(this);
     const int answer = ZuMessageBox::showQuestion(this, tr("Confirm"), tr("Are you sure to restore %1?").arg(bookName),
                                                   tr("OK"), tr("Cancel"), 0);
     if (!self)
+        return;
+    if (answer == 0 && bookWentMeanwhile(localBookId))
         return;
     if (answer == 0) {
         if (!m_model->restoreBook(index, localBookId))
@@ -73,6 +87,8 @@ void Dialog_BookRecycle::onDelete(int index, int localBookId, const QString &boo
     const int answer = ZuMessageBox::showQuestion(this, tr("Confirm"), tr("Are you sure to delete %1?").arg(bookName),
                                                   tr("OK"), tr("Cancel"), 0);
     if (!self)
+        return;
+    if (answer == 0 && bookWentMeanwhile(localBookId))
         return;
     if (answer == 0) {
         if (!m_model->deleteBook(index, localBookId))

@@ -34,6 +34,8 @@ public slots:
 
 private:
     void showPage();
+    // True (and the author told) when the book left the bin meanwhile.
+    bool bookWentMeanwhile(int localBookId);
 
     CPublicManager *m_publicManager = nullptr;
     CBookRecycleModel *m_model = nullptr;

@@ -219,11 +219,19 @@ void Widget_BookShelfList::onExport(int localBookId)
     if (!book)
         return;
     // Plain UTF-8 text is all the export writes, so that is all it offers.
+    QPointer<Widget_BookShelfList> self(this);
     const QString path = CModalRunner::getSaveFileName(window(), CBookJobManager::exportChooserTitle(),
                                                        CBookJobManager::proposedExportName(*book),
                                                        CExportFileName::textFilter());
-    if (path.isEmpty())
+    if (!self || path.isEmpty())
         return;
+    // The file dialog ran an event loop, in which a synchronisation may have
+    // deleted the book and freed its record.
+    book = m_publicManager->getBookByLocalId(localBookId);
+    if (!book) {
+        tellBookDeleted();
+        return;
+    }
     const T_BookExportResult result = m_jobManager->books_export(book, path);
     if (result.done)
         CUiServices::toasts().showNoticeTip(result.message, kExportTipMs);
@@ -251,8 +259,10 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
     if (!self || answer != 0)
         return;
     book = m_publicManager->getBookByLocalId(localBookId);  // may have gone meanwhile
-    if (!book)
+    if (!book) {
+        tellBookDeleted();
         return;
+    }
     if (tutorial) {
         const bool ok = m_jobManager->books_delete_local(book);
         qDebug() << "delete tutorial book:" << ok;
@@ -260,6 +270,11 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
     }
     if (!m_jobManager->recycleBook(localBookId))
         CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
+}
+
+void Widget_BookShelfList::tellBookDeleted()
+{
+    CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
 }
 
 void Widget_BookShelfList::onImport()

@@ -71,6 +71,9 @@ private:
     void fitRecycleButton();
     T_Book *createBook(const QString &title);
     T_Book *editableBook(int localBookId) const;
+    // A book a dialog was opened for went while it ran (deleted for good on
+    // another computer).
+    void tellBookDeleted();
     void animateBall(int x);
 
     CPublicManager *m_publicManager = nullptr;

@@ -19,7 +19,7 @@
 #include "ui/common/CUiServices.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
+#include "ui/common/CQssManager.h"
 #include "ui/common/CWheelFocusGuard.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
@@ -98,7 +98,7 @@ Widget_Setting::Widget_Setting(QWidget *parent)
     initData();
     initConnects();
     applySkin();
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &Widget_Setting::applySkin);
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, &Widget_Setting::applySkin);
 }
 
 Widget_Setting::~Widget_Setting()

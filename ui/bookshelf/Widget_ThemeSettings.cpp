@@ -9,7 +9,6 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowToasts.h"
 
 #include <QDebug>
@@ -34,7 +33,7 @@ Widget_ThemeSettings::Widget_ThemeSettings(QWidget *parent)
     connect(ui->btnCustom, &QPushButton::clicked, this, &Widget_ThemeSettings::selectCustomTheme);
     m_formSheet = styleSheet();
     applySkin();
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, &Widget_ThemeSettings::applySkin);
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, &Widget_ThemeSettings::applySkin);
 }
 
 Widget_ThemeSettings::~Widget_ThemeSettings()

@@ -46,6 +46,10 @@ signals:
     // the requested theme has none; the UI coordinator passes it on to the
     // writing window.
     void sig_StyleApplied();
+    // The author chose another theme and it is applied: windows that draw
+    // their own colours (tool windows, the settings pages, the scenes)
+    // take the new ones.
+    void sig_changeSkin();
 
 private:
     QMap<int, QString> m_sheets;

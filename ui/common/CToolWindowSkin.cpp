@@ -5,7 +5,6 @@
 #include "ui/common/CBookshelfSkin.h"
 #include "common/CCommonHelper.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QFile>
@@ -42,7 +41,7 @@ void CToolWindowSkin::apply(QWidget *window)
 {
     window->setStyleSheet(sheet());
     QPointer<QWidget> guarded(window);
-    QObject::connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, window, [guarded]() {
+    QObject::connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, window, [guarded]() {
         if (guarded)
             guarded->setStyleSheet(sheet());
     });

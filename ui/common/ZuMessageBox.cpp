@@ -10,6 +10,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -196,7 +197,13 @@ void ZuMessageBox::closeEvent(QCloseEvent *event)
 
 int ZuMessageBox::runAndRelease(ZuMessageBox *box)
 {
+    // The box goes with its parent, which its loop may have deleted (a
+    // window whose book a synchronisation deleted). Such a box was never
+    // answered: its 0 would read as the first button; it counts as rejected.
+    QPointer<ZuMessageBox> guarded(box);
     const int result = CModalRunner::exec(box);
+    if (!guarded)
+        return kRejected;
     // The helpers hand out only the result, so nobody else holds the box.
     box->deleteLater();
     return result;

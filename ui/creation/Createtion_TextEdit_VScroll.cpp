@@ -2,7 +2,6 @@
 
 #include "common/CCommonHelper.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiSignals.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -17,7 +16,6 @@ Createtion_TextEdit_VScroll::Createtion_TextEdit_VScroll(QWidget *parent)
     , m_qss(CQssManager::getInstance())
 {
     initEffect();
-    connect(CUiSignals::instance(), &CUiSignals::sig_CleanCreationScroll, this, &Createtion_TextEdit_VScroll::clean);
 }
 
 Createtion_TextEdit_VScroll::~Createtion_TextEdit_VScroll() = default;

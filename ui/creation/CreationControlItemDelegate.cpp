@@ -4,7 +4,6 @@
 #include "common/DPIAdapter.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 #include <QListView>
@@ -297,7 +296,7 @@ void CreationControlItemDelegate::onItemClicked(QObject *watched, QMouseEvent *e
     T_ItemData *item = itemAt(index.row());
     if (!item)
         return;
-    emit CUiSignals::instance()->sig_Creation_Btn_Press(item);
+    emit sig_Creation_Btn_Press(item);
     if (item->closeOnClick) {
         if (auto *top = qobject_cast<QWidget *>(CCommonHelper::topLevelParent(view)))
             top->close();

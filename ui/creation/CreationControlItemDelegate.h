@@ -39,7 +39,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 signals:
-    void sig_CreationBtnPress(T_ItemData *pItem);
+    // A row was pressed (also a disabled one or a separator).
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
     void sig_EnterItem(T_ItemData *pItem);
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/T_ItemData.h"
 
 namespace {
@@ -31,8 +30,6 @@ CreationControlItemModel::CreationControlItemModel(int type, QObject *parent)
     for (int i = 0; i < m_items.size(); ++i)
         rows << QString();
     setStringList(rows);
-    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this,
-            &CreationControlItemModel::on_Creation_Btn_Press);
 }
 
 CreationControlItemModel::~CreationControlItemModel()

@@ -1,11 +1,11 @@
 #include "ui/creation/Creation_TextEdit.h"
+#include "ui/creation/T_ItemData.h"
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
 #include "ui/common/CFramelessWindow.h"
 
@@ -44,7 +44,6 @@ Creation_TextEdit::Creation_TextEdit(QWidget *parent)
 {
     installEventFilter(this);
     initContextMenu();
-    connect(CUiSignals::instance(), &CUiSignals::sig_GlobalKeyPressed, this, &Creation_TextEdit::on_GlobalKeyPressed);
     connect(this, &QTextEdit::redoAvailable, this, [this](bool on) {
         redoAvailable = on;
         m_redoEntry->setEnabled(on);
@@ -331,7 +330,7 @@ QAction *Creation_TextEdit::addEntry(const QString &text, int id)
 void Creation_TextEdit::emitItem(int id)
 {
     m_item.id = id;
-    emit CUiSignals::instance()->sig_Creation_Btn_Press(&m_item);
+    emit sig_Creation_Btn_Press(&m_item);
     const T_CreationConf &conf = m_public->creationConf();
     if (id == 29)
         m_boldEntry->setIcon(checkIcon(CCommonHelper::isTrue(conf.isBlod)));

@@ -64,6 +64,8 @@ signals:
     void sig_wheel();
     void sig_mouseRight();
     void sig_fontColor();
+    // An entry of the editor's own menu was chosen, as a tool item.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 public slots:
     void autoPunctuation();

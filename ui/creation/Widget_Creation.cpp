@@ -1,4 +1,5 @@
 #include "ui/creation/Widget_Creation.h"
+#include "ui/creation/T_ItemData.h"
 
 #include "ui_Widget_Creation.h"
 
@@ -99,6 +100,8 @@ Widget_Creation::Widget_Creation(QWidget *parent)
 
     connect(ui->widget_creation_top_origin, &Widget_Creation_Top::sig_creation_close, this,
             &Widget_Creation::on_creation_close);
+    connect(ui->widget_creation_top_origin, &Widget_Creation_Top::sig_Creation_Btn_Press,
+            ui->widget_creation_content_origin, &Widget_Creation_Content::sig_Creation_Btn_Press);
     connect(ui->widget_creation_content_origin, &Widget_Creation_Content::sig_full_editing, this,
             &Widget_Creation::slideTopOut);
     connect(m_lockButton, &QPushButton::clicked, this, &Widget_Creation::onLockClicked);

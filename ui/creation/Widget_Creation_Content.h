@@ -171,6 +171,12 @@ signals:
     void sig_full_editing();
     // One tick of the writing timer (a second): the scroll bar fades on it.
     void sig_CreationScrollTimer();
+    // The scroll bar forgets its fade state and position marks.
+    void sig_CleanCreationScroll();
+    // A tool item of the writing window was pressed: an entry of one of its
+    // panels or of the editor's menu. The action runs here; the panels keep
+    // their marks in step.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 public:
     // Connected by hand: the floating buttons are not part of the form.

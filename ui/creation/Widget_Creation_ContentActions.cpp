@@ -16,7 +16,6 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiServices.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/CColorDialog.h"
@@ -103,9 +102,14 @@ Widget_Creation_Plane2_1 *Widget_Creation_Content::plane2_1() const
 
 void Widget_Creation_Content::initToolConnections()
 {
-    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
+    // The action runs first, then the panels set their marks after it.
+    connect(this, &Widget_Creation_Content::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
+    connect(ui->tedit_creation, &Creation_TextEdit::sig_Creation_Btn_Press, this,
+            &Widget_Creation_Content::sig_Creation_Btn_Press);
     connect(this, &Widget_Creation_Content::sig_CreationScrollTimer, ui->tedit_creation->scrollBar(),
             &Createtion_TextEdit_VScroll::onTimer);
+    connect(this, &Widget_Creation_Content::sig_CleanCreationScroll, ui->tedit_creation->scrollBar(),
+            &Createtion_TextEdit_VScroll::clean);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_fontColor, this, &Widget_Creation_Content::openFontColor);
     connect(ui->tedit_creation, &Creation_TextEdit::sig_mouseRight, this, [this]() {
         if (m_plane2)
@@ -359,6 +363,10 @@ void Widget_Creation_Content::on_btn_creation_setup2_clicked()
     if (!m_plane2) {
         m_plane2 = new Widget_Creation_Plane2(nullptr);
         connect(m_plane2, &Widget_Creation_Plane2::sig_EnterItem, this, &Widget_Creation_Content::on_EnterItem);
+        connect(m_plane2, &Widget_Creation_Plane2::sig_Creation_Btn_Press, this,
+                &Widget_Creation_Content::sig_Creation_Btn_Press);
+        connect(this, &Widget_Creation_Content::sig_Creation_Btn_Press, m_plane2,
+                &Widget_Creation_Plane2::on_Creation_Btn_Press);
     }
     if (Widget_AutoClose::justClosed(m_plane2->closeTime(), CCommonHelper::currentTimeMsecs())) {
         focusEditor();
@@ -385,8 +393,13 @@ void Widget_Creation_Content::on_btn_creation_setup2_clicked()
 
 void Widget_Creation_Content::on_btn_creation_setup3_clicked()
 {
-    if (!m_plane3)
+    if (!m_plane3) {
         m_plane3 = new Widget_Creation_Plane3(nullptr);
+        connect(m_plane3, &Widget_Creation_Plane3::sig_Creation_Btn_Press, this,
+                &Widget_Creation_Content::sig_Creation_Btn_Press);
+        connect(this, &Widget_Creation_Content::sig_Creation_Btn_Press, m_plane3,
+                &Widget_Creation_Plane3::on_Creation_Btn_Press);
+    }
     if (Widget_AutoClose::justClosed(m_plane3->closeTime(), CCommonHelper::currentTimeMsecs())) {
         focusEditor();
         return;
@@ -411,6 +424,10 @@ void Widget_Creation_Content::on_EnterItem(T_ItemData *pItem)
             m_plane2_1 = new Widget_Creation_Plane2_1(nullptr);
             connect(m_plane2_1, &Widget_Creation_Plane2_1::sig_Plane2_1_hide, this,
                     &Widget_Creation_Content::on_Plane2_1_hide);
+            connect(m_plane2_1, &Widget_Creation_Plane2_1::sig_Creation_Btn_Press, this,
+                    &Widget_Creation_Content::sig_Creation_Btn_Press);
+            connect(this, &Widget_Creation_Content::sig_Creation_Btn_Press, m_plane2_1,
+                    &Widget_Creation_Plane2_1::on_Creation_Btn_Press);
         }
         if (m_plane2)
             m_plane2->setCompanion(m_plane2_1);

@@ -1,4 +1,5 @@
 #include "ui/creation/Widget_Creation_Plane1.h"
+#include "ui/creation/T_ItemData.h"
 #include "ui_Widget_Creation_Plane1.h"
 
 #include "common/CCommonHelper.h"
@@ -21,6 +22,8 @@ Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     list->setSpacing(int(6 * s));
     ui->verticalLayout_2->setContentsMargins(14, int(26 * s), 14, int(14 * s));
     list->setModel(m_model);
+    connect(m_delegate, &CreationControlItemDelegate::sig_Creation_Btn_Press, this,
+            &Widget_Creation_Plane1::sig_Creation_Btn_Press);
 }
 
 Widget_Creation_Plane1::~Widget_Creation_Plane1()

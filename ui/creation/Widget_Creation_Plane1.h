@@ -5,6 +5,7 @@
 
 class CreationControlItemDelegate;
 class CreationControlItemModel;
+struct T_ItemData;
 class QListView;
 namespace Ui {
 class Widget_Creation_Plane1;
@@ -26,6 +27,10 @@ public:
     // Time of day in milliseconds of the last hide; 0 before the first.
     int closeTime() const { return m_closeTime; }
     void setCloseTime(int msecs) { m_closeTime = msecs; }
+
+signals:
+    // One of its items was pressed.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 protected:
     void hideEvent(QHideEvent *event) override;

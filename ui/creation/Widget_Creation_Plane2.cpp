@@ -2,7 +2,6 @@
 #include "ui_Widget_Creation_Plane2.h"
 
 #include "common/DPIAdapter.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
@@ -22,7 +21,8 @@ Widget_Creation_Plane2::Widget_Creation_Plane2(QWidget *parent)
     ui->horizontalLayout->setContentsMargins(int(14 * s), int(14 * s), int(14 * s), int(29 * s));
     list->setModel(m_model);
     connect(m_delegate, &CreationControlItemDelegate::sig_EnterItem, this, &Widget_Creation_Plane2::on_EnterItem);
-    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Plane2::on_Creation_Btn_Press);
+    connect(m_delegate, &CreationControlItemDelegate::sig_Creation_Btn_Press, this,
+            &Widget_Creation_Plane2::sig_Creation_Btn_Press);
 }
 
 Widget_Creation_Plane2::~Widget_Creation_Plane2()

@@ -34,6 +34,8 @@ public:
 
 signals:
     void sig_EnterItem(T_ItemData *pItem);
+    // One of its items was pressed.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 private:
     Ui::Widget_Creation_Plane2 *ui;

@@ -1,4 +1,5 @@
 #include "ui/creation/Widget_Creation_Plane2_1.h"
+#include "ui/creation/T_ItemData.h"
 #include "ui_Widget_Creation_Plane2_1.h"
 
 #include "common/DPIAdapter.h"
@@ -18,6 +19,14 @@ Widget_Creation_Plane2_1::Widget_Creation_Plane2_1(QWidget *parent)
     list->setSpacing(int(4 * s));
     ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));
     ui->verticalLayout_2->setContentsMargins(int(12 * s), int(12 * s), int(12 * s), int(12 * s));
+    connect(m_delegate, &CreationControlItemDelegate::sig_Creation_Btn_Press, this,
+            &Widget_Creation_Plane2_1::sig_Creation_Btn_Press);
+}
+
+void Widget_Creation_Plane2_1::on_Creation_Btn_Press(T_ItemData *pItem)
+{
+    m_sizeModel->on_Creation_Btn_Press(pItem);
+    m_familyModel->on_Creation_Btn_Press(pItem);
 }
 
 Widget_Creation_Plane2_1::~Widget_Creation_Plane2_1()

@@ -5,6 +5,7 @@
 
 class CreationControlItemDelegate;
 class CreationControlItemModel;
+struct T_ItemData;
 class QListView;
 namespace Ui {
 class Widget_Creation_Plane2_1;
@@ -26,8 +27,14 @@ public:
     CreationControlItemModel *familyModel() const { return m_familyModel; }
     CreationControlItemDelegate *delegate() const { return m_delegate; }
 
+    // Any tool item pressed in the writing window: a size or family
+    // pressed becomes the selected one of its list.
+    void on_Creation_Btn_Press(T_ItemData *pItem);
+
 signals:
     void sig_Plane2_1_hide();
+    // One of its items was pressed.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 protected:
     void leaveEvent(QEvent *event) override;

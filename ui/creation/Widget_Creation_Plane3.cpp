@@ -3,7 +3,6 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/creation/CreationControlItemDelegate.h"
 #include "ui/creation/CreationControlItemModel.h"
 #include "ui/creation/T_ItemData.h"
@@ -24,7 +23,8 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     ui->verticalLayout_3->setContentsMargins(int(4 * s), int(12 * s), int(4 * s), int(4 * s));
     ui->verticalLayout_2->setContentsMargins(int(14 * s), int(14 * s), int(14 * s), int(29 * s));
     list->setModel(m_model);
-    connect(CUiSignals::instance(), &CUiSignals::sig_Creation_Btn_Press, this, &Widget_Creation_Plane3::on_Creation_Btn_Press);
+    connect(m_delegate, &CreationControlItemDelegate::sig_Creation_Btn_Press, this,
+            &Widget_Creation_Plane3::sig_Creation_Btn_Press);
 }
 
 Widget_Creation_Plane3::~Widget_Creation_Plane3()

@@ -28,6 +28,10 @@ public:
     // Connected by hand: the name is not one of the form's auto-connections.
     void on_Creation_Btn_Press(T_ItemData *pItem);
 
+signals:
+    // One of its items was pressed.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
+
 protected:
     void hideEvent(QHideEvent *event) override;
 

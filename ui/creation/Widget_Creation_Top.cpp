@@ -1,4 +1,5 @@
 #include "ui/creation/Widget_Creation_Top.h"
+#include "ui/creation/T_ItemData.h"
 
 #include "ui_Widget_Creation_Top.h"
 
@@ -290,8 +291,11 @@ void Widget_Creation_Top::updateWindowButtons()
 
 void Widget_Creation_Top::on_btn_creation_setup1_clicked()
 {
-    if (!m_plane1)
+    if (!m_plane1) {
         m_plane1 = new Widget_Creation_Plane1(nullptr);
+        connect(m_plane1, &Widget_Creation_Plane1::sig_Creation_Btn_Press, this,
+                &Widget_Creation_Top::sig_Creation_Btn_Press);
+    }
     if (Widget_AutoClose::justClosed(m_plane1->closeTime(), CCommonHelper::currentTimeMsecs())) {
         CUiServices::editor().setEditorFocus();
         return;

@@ -7,6 +7,7 @@
 
 struct T_Book;
 struct T_Chapter;
+struct T_ItemData;
 class CPublicManager;
 class CTabButton;
 class QAbstractButton;
@@ -57,6 +58,8 @@ public:
 
 signals:
     void sig_creation_close();
+    // An item of the tool panel was pressed.
+    void sig_Creation_Btn_Press(T_ItemData *pItem);
 
 private slots:
     void on_btn_creation_setup1_clicked();

@@ -5,7 +5,6 @@
 #include "manager/CJobManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiSignals.h"
 #include "ui/common/CToolWindowSkin.h"
 #include "ui/common/CDesignScale.h"
 #include "ui_Float_Tips.h"
@@ -233,7 +232,7 @@ void Widget_RandomName::initConnect()
     connect(ui->btnSurname, &QPushButton::clicked, this, &Widget_RandomName::drawForKind);
     connect(ui->btnSingle, &QPushButton::clicked, this, [this]() { drawIntoField(1, "Single--------"); });
     connect(ui->btnDouble, &QPushButton::clicked, this, [this]() { drawIntoField(2, "Double--------"); });
-    connect(CUiSignals::instance(), &CUiSignals::sig_changeSkin, this, [this]() {
+    connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, [this]() {
         updateArrow(ui->btnName);
         updateArrow(ui->btnToponym);
         updateArrow(ui->btnGong);

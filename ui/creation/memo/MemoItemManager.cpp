@@ -168,11 +168,17 @@ void MemoItemManager::memoRemoved(int row, int localId, bool fromSync)
 {
     if (MemoItemWidget *window = windowOf(localId))
         window->closeWithoutSaving();
+    // The author's delete goes by the note's id: its question ran an event
+    // loop, in which a synchronisation may have removed notes and moved the
+    // rows, so the row it was asked on may now be another note's.
     if (m_list) {
-        m_list->removeRow(row, fromSync);
+        if (fromSync)
+            m_list->removeRow(row, true);
+        else
+            m_list->removeNote(localId);
         return;
     }
-    T_Memo *memo = m_public->memoList().value(row);
+    T_Memo *memo = fromSync ? m_public->memoList().value(row) : m_public->getMemoByLocalId(localId);
     if (!memo)
         return;
     // A refusal keeps the note in the store and in the list: nothing is lost.

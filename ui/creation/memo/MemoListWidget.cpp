@@ -123,6 +123,13 @@ void MemoListWidget::removeRow(int row, bool fromSync)
     m_model->removeMemoRow(source.isValid() ? source.row() : -1, false);
 }
 
+void MemoListWidget::removeNote(int localId)
+{
+    const int source = m_model->rowOfLocalId(localId);
+    if (source >= 0)
+        m_model->removeMemoRow(source, false);
+}
+
 void MemoListWidget::updateRow(int row)
 {
     m_model->updateMemoRow(row);

@@ -30,6 +30,8 @@ public:
 
     void insertRow(int row);
     void removeRow(int row, bool fromSync);
+    // The author's delete of one note; nothing when it is gone already.
+    void removeNote(int localId);
     void updateRow(int row);
 
     Ui::MemoListWidget *form() const { return ui; }

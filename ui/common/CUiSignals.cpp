@@ -1,7 +1,0 @@
-#include "ui/common/CUiSignals.h"
-
-CUiSignals *CUiSignals::instance()
-{
-    static CUiSignals hub;
-    return &hub;
-}
