@@ -678,13 +678,13 @@ void TestProgramWalkMore::volumeDeleteKeepsTheMomentInTheStore()
                                            "offset %2");
         const int chapterId = storeValue(sql.arg(QStringLiteral("chapterId")).arg(row), {localVolumeId}).toInt();
         const qint64 time = storeValue(sql.arg(QStringLiteral("recycleTime")).arg(row), {localVolumeId}).toLongLong();
+        m_deletedRecycleTimes.insert(chapterId, int(time));
         QVERIFY2(time >= before - 1 && time <= after + 1,
                  qPrintable(QStringLiteral("chapter %1's recycle time %2, the delete was at %3..%4")
                                 .arg(chapterId)
                                 .arg(time)
                                 .arg(before)
                                 .arg(after)));
-        m_deletedRecycleTimes.insert(chapterId, int(time));
     }
 }
 
