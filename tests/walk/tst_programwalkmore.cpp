@@ -46,6 +46,7 @@ const QPoint kTreeNewVolume(45, 33);
 const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstVolume(78, 74);
 const QPoint kWritingFullScreen(1040, 38);
+const QPoint kWritingClose(1153, 38);
 // The menus' last entry (the delete), above their bottom edge.
 const int kMenuLastFromBottom = 24;
 const QPoint kBookMenuInfo(40, 50);
@@ -207,10 +208,10 @@ private slots:
 
     void signIn();
     void settingsPageHasItsColourInTheLightTheme();
-    void shelfCloseButtonsInTheLightTheme();
     void openTheNewBook();
     void writingCloseButtonsInTheLightTheme();
     void volumeDeleteKeepsTheMomentInTheStore();
+    void shelfCloseButtonsInTheLightTheme();
     void afterARestartOneRowPerServiceChapter();
     void settingsPageHasItsColourInTheDarkTheme();
     void shelfCloseButtonsInTheDarkTheme();
@@ -389,8 +390,10 @@ void TestProgramWalkMore::checkSettingsPage(const QString &theme, const QColor &
     const QImage shelfPage = steadyPicture(m_shelf);
     QVERIFY(click(m_shelf, px(kShelfSettings.x()), px(kShelfSettings.y())));
     const QImage settings = steadyPicture(m_shelf, 10000, shelfPage);
-    QVERIFY(settings != shelfPage);
     savePicture(settings, shotsDir(), QStringLiteral("settings-%1.png").arg(theme));
+    // Back to the books before anything is checked: the walk goes on there.
+    QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
+    QVERIFY(settings != shelfPage);
     // An empty part of the page, right of its sections.
     const QRect empty = QRect(1000, 320, 150, 300).translated(-missingShadowMargin(), -missingShadowMargin());
     const QColor shown = commonColour(settings, empty);
@@ -407,7 +410,6 @@ void TestProgramWalkMore::checkSettingsPage(const QString &theme, const QColor &
     QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("labels %1 on %2: contrast %3:1")
                                           .arg(text.name(), behind.name())
                                           .arg(ratio, 0, 'f', 1)));
-    QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
 }
 
 // The × of the book recycle bin, the create dialog and the book
@@ -419,8 +421,9 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(m_shelf, px(kShelfBookBin.x()), px(kShelfBookBin.y())));
     const XWindow bin = awaitOwn(named(QStringLiteral("书籍回收站")));
     QVERIFY2(!bin.id.isEmpty(), "no book recycle bin");
-    QString fault = closeButtonFault(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // A missing picture is noted; the × is clicked either way, so the walk goes on.
+    QStringList faults;
+    faults << closeButtonFault(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme));
     QVERIFY(click(bin, kBinClose.x(), kBinClose.y()));
     QVERIFY2(gone(bin), "the bin stays after its ×");
 
@@ -432,23 +435,23 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(menu, 40, 18));
     const XWindow create = awaitOwn(sized(kCreateSize));
     QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    fault = closeButtonFault(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    faults << closeButtonFault(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme));
     QVERIFY(click(create, kCreateClose.x(), kCreateClose.y()));
     QVERIFY2(gone(create), "the create dialog stays after its ×");
 
-    if (m_localBookId == 0)
-        return;  // no book of the author's own yet
-    QVERIFY(rightClick(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
-    const XWindow bookMenu = awaitOther({m_shelf});
-    QVERIFY2(!bookMenu.id.isEmpty(), "no book menu");
-    QVERIFY(click(bookMenu, kBookMenuInfo.x(), kBookMenuInfo.y()));
-    const XWindow info = awaitOwn(named(QStringLiteral("书籍信息")));
-    QVERIFY2(!info.id.isEmpty(), "no book information");
-    fault = closeButtonFault(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY(click(info, kInfoClose.x(), kInfoClose.y()));
-    QVERIFY2(gone(info), "the book information stays after its ×");
+    if (m_localBookId != 0) {  // a book of the author's own: its information
+        QVERIFY(rightClick(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
+        const XWindow bookMenu = awaitOther({m_shelf});
+        QVERIFY2(!bookMenu.id.isEmpty(), "no book menu");
+        QVERIFY(click(bookMenu, kBookMenuInfo.x(), kBookMenuInfo.y()));
+        const XWindow info = awaitOwn(named(QStringLiteral("书籍信息")));
+        QVERIFY2(!info.id.isEmpty(), "no book information");
+        faults << closeButtonFault(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme));
+        QVERIFY(click(info, kInfoClose.x(), kInfoClose.y()));
+        QVERIFY2(gone(info), "the book information stays after its ×");
+    }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 // The × of the search, the sensitive-word check and a question shows its
@@ -460,8 +463,9 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(key(QStringLiteral("ctrl+f")));
     const XWindow search = awaitOwn(named(QStringLiteral("查找替换")));
     QVERIFY2(!search.id.isEmpty(), "Ctrl+F opened no search");
-    QString fault = closeButtonFault(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // A missing picture is noted; the × is clicked either way, so the walk goes on.
+    QStringList faults;
+    faults << closeButtonFault(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme));
     QVERIFY(click(search, kSearchClose.x(), kSearchClose.y()));
     QVERIFY2(gone(search), "the search stays after its ×");
 
@@ -469,8 +473,7 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(key(QStringLiteral("F7")));
     const XWindow check = awaitOwn(named(QStringLiteral("敏感词检测")));
     QVERIFY2(!check.id.isEmpty(), "F7 opened no sensitive-word check");
-    fault = closeButtonFault(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    faults << closeButtonFault(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme));
     QVERIFY(click(check, kSensitiveClose.x(), kSensitiveClose.y()));
     QVERIFY2(gone(check), "the check stays after its ×");
 
@@ -483,14 +486,15 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(click(menu, menu.geometry.width() / 2, menu.geometry.height() - kMenuLastFromBottom));
     const XWindow question = awaitOwn(named(QStringLiteral("删除本卷")));
     QVERIFY2(!question.id.isEmpty(), "no question after 删除本卷");
-    fault = closeButtonFault(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    faults << closeButtonFault(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme));
     QVERIFY(click(question, kQuestionClose.x(), kQuestionClose.y()));
     QVERIFY2(gone(question), "the question stays after its ×");
     QCOMPARE(storeValue(QStringLiteral("select count(*) from tb_volume where localBookId = ? and status = 1"),
                         {m_localBookId})
                  .toInt(),
              volumes);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestProgramWalkMore::signIn()
@@ -533,11 +537,6 @@ void TestProgramWalkMore::settingsPageHasItsColourInTheLightTheme()
     checkSettingsPage(QStringLiteral("light"), QColor(QStringLiteral("#FBFBFB")));
 }
 
-void TestProgramWalkMore::shelfCloseButtonsInTheLightTheme()
-{
-    QVERIFY(m_signedIn);
-    checkShelfCloseButtons(QStringLiteral("light"));
-}
 
 // A new book through the add card's menu and the create dialog, opened by
 // its cover; the writing window's guide skipped; a second chapter in the
@@ -545,6 +544,7 @@ void TestProgramWalkMore::shelfCloseButtonsInTheLightTheme()
 void TestProgramWalkMore::openTheNewBook()
 {
     QVERIFY(m_signedIn);
+    QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
     QVERIFY(click(m_shelf, px(kShelfAddCard.x()), px(kShelfAddCard.y())));
     const XWindow menu = awaitOwn(sized(kAddMenuSize));
     QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
@@ -673,19 +673,31 @@ void TestProgramWalkMore::volumeDeleteKeepsTheMomentInTheStore()
              "jobs still wait");
     shoot(QStringLiteral("volume-deleted.png"));
     m_deletedRecycleTimes.clear();
+    const QString sql = QStringLiteral("select %1 from tb_chapter where localVolumeId = ? order by localId limit 1 "
+                                       "offset %2");
     for (int row = 0; row < 2; ++row) {
-        const QString sql = QStringLiteral("select %1 from tb_chapter where localVolumeId = ? order by localId limit 1 "
-                                           "offset %2");
         const int chapterId = storeValue(sql.arg(QStringLiteral("chapterId")).arg(row), {localVolumeId}).toInt();
-        const qint64 time = storeValue(sql.arg(QStringLiteral("recycleTime")).arg(row), {localVolumeId}).toLongLong();
-        m_deletedRecycleTimes.insert(chapterId, int(time));
-        QVERIFY2(time >= before - 1 && time <= after + 1,
+        m_deletedRecycleTimes.insert(
+            chapterId, storeValue(sql.arg(QStringLiteral("recycleTime")).arg(row), {localVolumeId}).toInt());
+    }
+    for (auto it = m_deletedRecycleTimes.cbegin(); it != m_deletedRecycleTimes.cend(); ++it) {
+        QVERIFY2(it.value() >= before - 1 && it.value() <= after + 1,
                  qPrintable(QStringLiteral("chapter %1's recycle time %2, the delete was at %3..%4")
-                                .arg(chapterId)
-                                .arg(time)
+                                .arg(it.key())
+                                .arg(it.value())
                                 .arg(before)
                                 .arg(after)));
     }
+}
+
+// The writing window closed by its ×, the shelf's dialogs in the light theme.
+void TestProgramWalkMore::shelfCloseButtonsInTheLightTheme()
+{
+    QVERIFY(!m_writing.id.isEmpty());
+    QVERIFY(click(m_writing, px(kWritingClose.x()), px(kWritingClose.y())));
+    QVERIFY2(gone(m_writing), "the writing window stays");
+    m_writing = XWindow();
+    checkShelfCloseButtons(QStringLiteral("light"));
 }
 
 // The program started again (in the dark theme): after its synchronisation
@@ -693,7 +705,6 @@ void TestProgramWalkMore::volumeDeleteKeepsTheMomentInTheStore()
 // chapters keep their recycle moment.
 void TestProgramWalkMore::afterARestartOneRowPerServiceChapter()
 {
-    QVERIFY(m_deletedRecycleTimes.size() == 2);
     stopProgram();
     QVERIFY(writeStore(QStringLiteral("update tb_user set style = ?"), {kDarkStyle}));
     // The book first on the shelf, as after the author's last writing in it.
@@ -708,6 +719,7 @@ void TestProgramWalkMore::afterARestartOneRowPerServiceChapter()
     QVERIFY2(QTest::qWaitFor([&]() { return programLog(m_root.path()).mid(logBefore).contains(QStringLiteral("syn end")); },
                              30000),
              "the synchronisation after the restart did not end");
+    QCOMPARE(m_deletedRecycleTimes.size(), 2);
     const int bookId = storeValue(QStringLiteral("select bookId from tb_book where localId = ?"), {m_localBookId}).toInt();
     const int serviceChapters =
         serviceValue(QStringLiteral("select count(*) from chapters where book_id = ?"), {bookId}).toInt();
