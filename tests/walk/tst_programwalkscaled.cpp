@@ -324,6 +324,8 @@ void TestProgramWalkScaled::questionAndSensitiveWordsAtScaleOne()
     QVERIFY2(gone(create, 15000), "the create dialog stays");
     QVERIFY(QTest::qWaitFor([this]() { return ownBookId() > 0; }, 15000));
     measureQuestionAndCheck(1.0, &m_questionAtOne, &m_checkAtOne);
+    if (QTest::currentTestFailed())
+        m_questionAtOne = m_checkAtOne = QSize();
 }
 
 // Started again at 1.5 (signed in by the stored session): the same windows.
@@ -341,6 +343,8 @@ void TestProgramWalkScaled::questionAndSensitiveWordsGrowAtScaleOneAndAHalf()
     QSize question;
     QSize check;
     measureQuestionAndCheck(1.5, &question, &check);
+    if (QTest::currentTestFailed())
+        return;
     QStringList faults{grownFault(QStringLiteral("question"), m_questionAtOne, question, 1.5),
                        grownFault(QStringLiteral("sensitive words"), m_checkAtOne, check, 1.5)};
     faults.removeAll(QString());
