@@ -60,6 +60,8 @@ const QPoint kSearchClose(390, 33);
 const QPoint kSensitiveClose(342, 28);
 const QPoint kQuestionClose(350, 29);
 const QPoint kQuestionOk(196, 135);
+const QPoint kLockWords(200, 195);
+const QPoint kLockConfirm(132, 277);
 
 const int kDarkStyle = 1;
 const int kLightStyle = 2;
@@ -216,7 +218,9 @@ private slots:
     void settingsPageHasItsColourInTheDarkTheme();
     void shelfCloseButtonsInTheDarkTheme();
     void writingCloseButtonsInTheDarkTheme();
+    void randomNamesCloseOnEscape();
     void fullScreenGuideAndWayBack();
+    void writingLockGuideCoversTheScreen();
 
 private:
     bool startProgram();
@@ -232,6 +236,7 @@ private:
     QVariant storeValue(const QString &sql, const QVariantList &values = {}) const;
     QVariant serviceValue(const QString &sql, const QVariantList &values = {}) const;
     void shoot(const QString &name) const;
+    void checkFullScreenGuide(const QString &shot);
     void checkSettingsPage(const QString &theme, const QColor &page);
     void checkShelfCloseButtons(const QString &theme);
     void checkWritingCloseButtons(const QString &theme);
@@ -774,37 +779,54 @@ void TestProgramWalkMore::writingCloseButtonsInTheDarkTheme()
     checkWritingCloseButtons(QStringLiteral("dark"));
 }
 
-// ---- full screen ---------------------------------------------------------------------
-
-// The full-screen button: the guide's dimming covers the whole screen, its
-// second step's spotlight lies over the button it is about; Escape then
-// gives the window back the rectangle it had.
-void TestProgramWalkMore::fullScreenGuideAndWayBack()
+// F4 opens the random names; Escape closes them.
+void TestProgramWalkMore::randomNamesCloseOnEscape()
 {
     QVERIFY(!m_writing.id.isEmpty());
-    QCOMPARE(storedGuideStep(m_root.path()), 13);
-    const QRect windowed = geometryOf(m_writing.id);
-    QCOMPARE(windowed.size(), kWritingSize);
-    QVERIFY(click(m_writing, px(kWritingFullScreen.x()), px(kWritingFullScreen.y())));
-    QVERIFY2(awaitGuideStep(m_root.path(), 14), "no guide in full screen");
+    QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
+    QVERIFY(key(QStringLiteral("F4")));
+    const XWindow names = awaitOther({m_writing, m_shelf});
+    QVERIFY2(!names.id.isEmpty(), "F4 opened no random names");
+    savePicture(steadyPicture(names), shotsDir(), QStringLiteral("random-names.png"));
+    QVERIFY(key(QStringLiteral("Escape")));
+    QVERIFY2(gone(names), "the random names stay after Escape");
+}
+
+// The window on the whole screen with the full-screen guide at its first
+// step: every corner of the screen is dimmed, the second step leaves the
+// lock button at the left edge undimmed; clicks go through to the guide's end.
+void TestProgramWalkMore::checkFullScreenGuide(const QString &shot)
+{
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QVERIFY2(QTest::qWaitFor([&]() { return geometryOf(m_writing.id).size() == screen; }, 10000),
-             "the window did not take the screen");
+    // (A window made to stay on top may be a new native window; the list of
+    // visible windows leaves out what covers the screen, as the root does.)
+    const auto coversTheScreen = [&]() {
+        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"),
+                                         QString()})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids) {
+            if (geometryOf(id.trimmed()) == QRect(QPoint(0, 0), screen))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(QTest::qWaitFor(coversTheScreen, 10000), "the window did not take the screen");
     const QImage first = screenPicture();
-    savePicture(first, shotsDir(), QStringLiteral("fullscreen-guide-1.png"));
+    savePicture(first, shotsDir(), QStringLiteral("%1-guide-1.png").arg(shot));
     // A click anywhere but the left edge (where the tree slides in) goes on.
     QVERIFY(xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("800"), QStringLiteral("500"),
                  QStringLiteral("click"), QStringLiteral("1")}));
     QVERIFY(awaitGuideStep(m_root.path(), 15));
     const QImage second = steadyScreen(first);
-    savePicture(second, shotsDir(), QStringLiteral("fullscreen-guide-2.png"));
+    savePicture(second, shotsDir(), QStringLiteral("%1-guide-2.png").arg(shot));
     for (int step = 16; step <= 18; ++step) {
         QVERIFY(xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("800"), QStringLiteral("500"),
                      QStringLiteral("click"), QStringLiteral("1")}));
         QVERIFY(awaitGuideStep(m_root.path(), step));
     }
     const QImage plain = steadyScreen(second);
-    savePicture(plain, shotsDir(), QStringLiteral("fullscreen.png"));
+    savePicture(plain, shotsDir(), QStringLiteral("%1.png").arg(shot));
 
     // Dimmed: every corner of the screen differs from the screen without the guide.
     const QList<QPoint> corners{{3, 3}, {screen.width() - 4, 3}, {3, screen.height() - 4},
@@ -836,6 +858,25 @@ void TestProgramWalkMore::fullScreenGuideAndWayBack()
                      qPrintable(QStringLiteral("the second step dims its button at (%1, %2)").arg(x).arg(y)));
     }
 
+}
+
+// ---- full screen ---------------------------------------------------------------------
+
+// The full-screen button: the guide's dimming covers the whole screen, its
+// second step's spotlight lies over the button it is about; Escape then
+// gives the window back the rectangle it had.
+void TestProgramWalkMore::fullScreenGuideAndWayBack()
+{
+    QVERIFY(!m_writing.id.isEmpty());
+    QCOMPARE(storedGuideStep(m_root.path()), 13);
+    const QRect windowed = geometryOf(m_writing.id);
+    QCOMPARE(windowed.size(), kWritingSize);
+    QVERIFY(click(m_writing, px(kWritingFullScreen.x()), px(kWritingFullScreen.y())));
+    QVERIFY2(awaitGuideStep(m_root.path(), 14), "no guide in full screen");
+    checkFullScreenGuide(QStringLiteral("fullscreen"));
+    if (QTest::currentTestFailed())
+        return;
+
     // Escape leaves full screen: the window takes back its rectangle.
     QVERIFY(click(m_writing, kIntoTheText.x(), kIntoTheText.y()));
     QVERIFY(key(QStringLiteral("Escape")));
@@ -850,6 +891,34 @@ void TestProgramWalkMore::fullScreenGuideAndWayBack()
                             .arg(windowed.width())
                             .arg(windowed.height())));
     shoot(QStringLiteral("after-fullscreen.png"));
+}
+
+// The writing lock started by F9 and its dialog, for an author who has not
+// seen the full-screen guide yet: the guide's dimming covers the screen
+// and its second step's spotlight lies over the button it is about. The
+// lock stays on (it ends after a thousand typed words): the last step.
+void TestProgramWalkMore::writingLockGuideCoversTheScreen()
+{
+    QVERIFY(!m_shelf.id.isEmpty());
+    stopProgram();
+    QVERIFY(writeStore(QStringLiteral("update tb_sys set userGuide = 13"), {}));
+    QVERIFY(startProgram());
+    m_shelf = awaitOwn(sized(kShelfSize), 30000);
+    QVERIFY2(!m_shelf.id.isEmpty(), "no bookshelf after the restart");
+    openBook();
+    QVERIFY(!m_writing.id.isEmpty());
+    QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
+    QVERIFY(key(QStringLiteral("F9")));
+    const XWindow lock = awaitOther({m_writing, m_shelf});
+    QVERIFY2(!lock.id.isEmpty(), "F9 opened no writing lock");
+    savePicture(steadyPicture(lock), shotsDir(), QStringLiteral("writing-lock.png"));
+    QVERIFY(click(lock, kLockWords.x(), kLockWords.y()));
+    QVERIFY(key(QStringLiteral("ctrl+a")));
+    QVERIFY(type(QStringLiteral("1000")));
+    QVERIFY(click(lock, kLockConfirm.x(), kLockConfirm.y()));
+    QVERIFY2(gone(lock), "the writing lock's dialog stays after 确认");
+    QVERIFY2(awaitGuideStep(m_root.path(), 14), "no guide when the writing lock starts");
+    checkFullScreenGuide(QStringLiteral("writing-lock"));
 }
 
 QTEST_MAIN(TestProgramWalkMore)
