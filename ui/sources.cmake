@@ -29,9 +29,8 @@ list(APPEND INKFARN_SOURCES
 # What the windows share with the coordinator and ask of it at run time
 list(APPEND INKFARN_SOURCES
   ui/common/CUiKinds.h ui/common/CWritingLock.h ui/common/CUiSignals.h ui/common/CUiSignals.cpp
-  ui/common/CUiServices.h ui/common/CUiServices.cpp
   ui/common/CWindowToasts.h ui/common/CWindowPlacement.h ui/common/CUiNavigation.h
-  ui/common/CUiSession.h ui/common/CEditorAccess.h
+  ui/common/CUiSession.h ui/common/CEditorAccess.h ui/common/CWindowKit.h
   ui/common/CExeAutoSetting.h ui/common/CExeAutoSetting.cpp
 )
 # Text rules that need the editor or the author's writing settings

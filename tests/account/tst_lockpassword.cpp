@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include "common/CCommonHelper.h"
+#include "support/WindowKit.h"
 #include "common/DPIAdapter.h"
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
@@ -267,7 +268,7 @@ void TestLockPassword::accountPasswordLengths()
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
     QFETCH(bool, enabled);
-    Dialog_ChangePwd dialog;
+    Dialog_ChangePwd dialog(windowKit().toasts);
     QCOMPARE(dialog.size(), QSize(420, 264));
     auto *submit = child<QPushButton>(&dialog, "btnConfirm");
     QVERIFY(!submit->isEnabled());
@@ -299,7 +300,7 @@ void TestLockPassword::accountPasswordMismatchAndEscape()
     Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     window->show();
     {
-        Dialog_ChangePwd dialog(window);
+        Dialog_ChangePwd dialog(windowKit().toasts, window);
         dialog.show();
         QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_oldPwd"), QStringLiteral("oldpassword"));
         QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_newPwd"), QStringLiteral("NewPassword"));

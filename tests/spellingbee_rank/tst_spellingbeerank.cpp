@@ -1,4 +1,5 @@
 #include "support/TestImages.h"
+#include "support/WindowKit.h"
 #include "RankTestSupport.h"
 
 #include "../support/CoordinatorReset.h"
@@ -260,7 +261,7 @@ private slots:
 
     void rankListRowsAndBadges()
     {
-        Widget_SpellingBee_RankList panel(nullptr);
+        Widget_SpellingBee_RankList panel(windowKit().placement, nullptr);
         panel.setRankInfo("03:15", 3000, three());
         QCOMPARE(panel.model()->rowCount(), 3);
         QCOMPARE(panel.targetText(), QString("3000 字"));
@@ -288,7 +289,7 @@ private slots:
 
     void buttonsSetPanelModes()
     {
-        Widget_SpellingBee_RankList list(nullptr);
+        Widget_SpellingBee_RankList list(windowKit().placement, nullptr);
         Widget_SpellingBee_Rank compact(nullptr);
         Widget_SpellingBee_Hide tab(nullptr);
         QCOMPARE(list.shrinkButton()->focusPolicy(), Qt::NoFocus);

@@ -4,6 +4,7 @@
 // a real store that is made to refuse (read-only connection, a trigger that
 // aborts one kind of write, a table taken away).
 #include "ToolsFixture.h"
+#include "support/WindowKit.h"
 #include "CServiceClient.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ void TestSaveRefusals::refusedSaveLeavesRecordAndStoreAgreeing()
         QVERIFY2(version.exec(), qPrintable(version.lastError().text()));
         QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before update of content on tb_chapter "
                                     "begin select raise(abort, 'refused'); end")));
-        Dialog_TimeMachine machine(chapter, nullptr);
+        Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
         machine.show();
         QCOMPARE(machine.selectedIndex(), 0);
         machine.restoreVersion();
@@ -500,7 +501,7 @@ void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
     // The open chapter's typing is refused (when the time machine opens and
     // when it restores): nothing is replaced.
     QVERIFY(setStoreWritable(false));
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     QCOMPARE(machine.selectedIndex(), 0);
     machine.restoreVersion();

@@ -3,6 +3,7 @@
 // each reached the way the author reaches it and driven through its
 // operations and the modal seam.
 #include "ToolsFixture.h"
+#include "support/WindowKit.h"
 #include "ToolPopUps.h"
 
 #include <QButtonGroup>
@@ -318,7 +319,7 @@ void TestToolWindows::timeMachineEmptyAndLegend()
     T_Book *book = newBook(QStringLiteral("无版本"));
     T_Chapter *chapter = addChapter(book, QStringLiteral("孤章"), QStringLiteral("只有一版"));
     {
-        Dialog_TimeMachine machine(chapter, nullptr);
+        Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
         machine.show();
         auto *pages = child<QStackedWidget>(&machine, "stackedWidget");
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_2"));
@@ -326,7 +327,7 @@ void TestToolWindows::timeMachineEmptyAndLegend()
         QVERIFY(!child<QLabel>(&machine, "labelPixmap")->pixmap()->isNull());
     }
     addVersion(chapter, QStringLiteral("只有一版"), now() - 5);
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     QVERIFY(QTest::qWaitForWindowExposed(&machine));
     // equal texts: nothing coloured
@@ -348,7 +349,7 @@ void TestToolWindows::timeMachineRefusedRestoreChangesNothing()
     T_Chapter *chapter = addChapter(book, QStringLiteral("一章"), QStringLiteral("现在的字"));
     addVersion(chapter, QStringLiteral("过去的字"), now() - 50);
     openWritingWindow(book);
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     const int words = chapter->wordCount;
     const QString right = child<QTextBrowser>(&machine, "text_blade_current_content")->toHtml();
@@ -405,7 +406,7 @@ void TestToolWindows::timeMachineQuestionOverItAndKeptVersionListed()
         selectedAfter = machine->selectedIndex();
         return 0;
     });
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     CModalRunner::exec(&machine);
     CModalRunner::setHandler([](QDialog *) { return 0; });
 
@@ -707,7 +708,7 @@ void TestToolWindows::writingLockLimits()
     T_Book *book = newBook(QStringLiteral("锁%1").arg(value));
     addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
     openWritingWindow(book);
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     QCOMPARE(dialog.size(), QSize(372, 322));
     QVERIFY(!button(&dialog, "btnConfirm")->isEnabled());
     if (byTime)
@@ -739,7 +740,7 @@ void TestToolWindows::writingLockLimits()
 
 void TestToolWindows::writingLockModeSwitch()
 {
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     auto *words = child<QLineEdit>(&dialog, "lineEditWords");
     auto *minutes = child<QLineEdit>(&dialog, "lineEditTime");
     auto *confirm = button(&dialog, "btnConfirm");
@@ -773,7 +774,7 @@ void TestToolWindows::writingLockStoreFailureKeepsRecord()
     openWritingWindow(book);
     QSqlQuery query(QSqlDatabase::database());
     QVERIFY(query.exec(QStringLiteral("alter table tb_lock rename to tb_lock_away")));
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     dialog.show();
     auto *words = child<QLineEdit>(&dialog, "lineEditWords");
     words->clear();

@@ -12,6 +12,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/devtools/CDeveloperPanel.h"
 #include "ui/app/CUiManager.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
@@ -157,7 +158,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     ui->listenToJobs();
 
     CImBackendChoice::installFromSettings();
-    CDeveloperPanel::openIfAsked();
+    CDeveloperPanel::openIfAsked(CUiManager::getInstance()->windows());
     runJobs(app);
     waitForProbe(kProbeShutdownWaitMs);
     return 0;
@@ -177,7 +178,8 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
                      &CUiManager::activeWindows);
     qInfo() << "start-up done, hand-over connected";
-    Dialog_UpdateOnline::installAsUpdateHook();
+    const CWindowKit &kit = CUiManager::getInstance()->windowKit();
+    Dialog_UpdateOnline::installAsUpdateHook(kit.toasts, kit.editor);
     if (!g_terminationRequested)
         app.exec();
     if (!jobs->saveUserData())

@@ -23,7 +23,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/common/ZuMessageBox.h"
@@ -71,7 +71,7 @@ CUiManager::CUiManager()
     m_toasts = std::make_unique<CUiToasts>(*this);
     m_placement = std::make_unique<CUiPlacement>(*this);
     m_windows = std::make_unique<CUiWindows>(*this);
-    CUiServices::install({m_toasts.get(), m_placement.get(), m_windows.get(), this, this});
+    m_kit.reset(new CWindowKit{*m_toasts, *m_placement, *m_windows, *this, *this});
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
 
@@ -139,6 +139,7 @@ void CUiManager::initFont()
 // ==== windows and pages (CUiWindows) =========================================
 
 CUiWindows &CUiManager::windows() const { return *m_windows; }
+const CWindowKit &CUiManager::windowKit() const { return *m_kit; }
 void CUiManager::applySkin(int style) { m_windows->applySkin(style); }
 void CUiManager::activeWindows(QString arg) { m_windows->activeWindows(arg); }
 void CUiManager::onOpenUrl(QString url) { m_windows->onOpenUrl(url); }

@@ -44,12 +44,13 @@ class CUiPlacement;
 class CUiToasts;
 class CUiTray;
 class CUiWindows;
+struct CWindowKit;
 
 // The UI coordinator: owns the two main windows (the bookshelf and the
 // writing window) and the sign-in dialog, switches between them, takes the
 // launch parameter of a second start, and passes the managers' news to the
-// windows (CUiSignals). The windows reach it only through the parts it
-// installs in CUiServices (toasts, placement, navigation, session, editor).
+// windows (CUiSignals). The windows it makes get its parts (toasts,
+// placement, navigation, session, editor) as a CWindowKit and pass them on.
 // Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
 // CUiPlacement, CUiToasts); the windows and pages, the toasts and the
 // placement are reached as themselves (windows(), toasts(), placement()).
@@ -67,6 +68,9 @@ public:
 
     // ---- windows and pages --------------------------------------------------
     CUiWindows &windows() const;
+    // What the windows get from the coordinator; it lives as long as the
+    // coordinator does.
+    const CWindowKit &windowKit() const;
     T_Chapter *currentChapter() const override;
     void applySkin(int style) override;
 
@@ -166,6 +170,7 @@ private:
     std::unique_ptr<CUiLock> m_lock;
     std::unique_ptr<CUiPlacement> m_placement;
     std::unique_ptr<CUiToasts> m_toasts;
+    std::unique_ptr<CWindowKit> m_kit;
     bool m_followingBookJobs = false;
 };
 

@@ -106,7 +106,7 @@ bool CUiWindows::initMain()
 
     m_windowMode = CUiKinds::BookshelfMode;
     if (!m_bookshelf)
-        m_bookshelf = new Widget_Bookshelf(nullptr);
+        m_bookshelf = new Widget_Bookshelf(m_ui.windowKit(), nullptr);
     m_ui.followBookJobs();
     m_bookshelf->initBookList();
     CUserJobManager::getInstance()->client_statistics(2);
@@ -133,7 +133,7 @@ void CUiWindows::showCreation(T_Book *book)
 {
     MemoItemManager::getInstance()->closeAll();
     if (!m_creation) {
-        m_creation = new Widget_Creation(nullptr);
+        m_creation = new Widget_Creation(m_ui.windowKit(), nullptr);
         m_ui.followBookJobs();
         const QSize size = DPIAdapter::getInstance()->getWindowSize();
         m_creation->resize(size.width(), int(size.height() * kCreationHeightFactor));

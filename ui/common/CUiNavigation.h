@@ -11,8 +11,7 @@ class QWidget;
 class Widget_SpellingBee_RoomMemberList;
 
 // Which main window and bookshelf page is shown, and the switches between
-// them; the coordinator installs the one the windows use
-// (CUiServices::navigation()).
+// them; a window gets the coordinator's from the one that makes it.
 class CUiNavigation
 {
 public:

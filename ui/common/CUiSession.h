@@ -4,8 +4,8 @@
 class QString;
 
 // The program's session around the windows: the password lock, the idle
-// counter, the boss key, the theme and closing the main window; the
-// coordinator installs the one the windows use (CUiServices::session()).
+// counter, the boss key, the theme and closing the main window; a window
+// gets the coordinator's from the one that makes it.
 class CUiSession
 {
 public:

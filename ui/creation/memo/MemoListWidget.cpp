@@ -173,6 +173,8 @@ void MemoListWidget::dragOut(int noteRow)
     if (!memo || MemoItemManager::getInstance()->isOpen(memo->localId))
         return;
     MemoItemWidget *window = MemoItemManager::getInstance()->creatItemWidget();
+    if (!window)
+        return;
     window->setMemo(memo);
     QDrag *drag = buildDrag(window, memo->localId);
     const QPoint hotSpot = drag->hotSpot();
@@ -195,6 +197,8 @@ void MemoListWidget::openCentred(int noteRow)
     if (!memo || MemoItemManager::getInstance()->isOpen(memo->localId))
         return;
     MemoItemWidget *window = MemoItemManager::getInstance()->creatItemWidget();
+    if (!window)
+        return;
     window->setMemo(memo);
     CCommonHelper::moveToScreenCenter(window);
     window->show();
