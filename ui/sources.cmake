@@ -31,6 +31,7 @@ list(APPEND INKFARN_SOURCES
   ui/common/CUiKinds.h ui/common/CWritingLock.h ui/common/CUiSignals.h ui/common/CUiSignals.cpp
   ui/common/CWindowToasts.h ui/common/CWindowPlacement.h ui/common/CUiNavigation.h
   ui/common/CUiSession.h ui/common/CEditorAccess.h ui/common/CWindowKit.h
+  ui/common/CUiShell.h
   ui/common/CExeAutoSetting.h ui/common/CExeAutoSetting.cpp
 )
 # Text rules that need the editor or the author's writing settings
@@ -68,6 +69,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/app/CUiManager.h ui/app/CUiManager.cpp
   ui/app/CUiWindows.h ui/app/CUiWindows.cpp
+  ui/app/CUiEditor.h ui/app/CUiEditor.cpp
   ui/app/CUiTray.h ui/app/CUiTray.cpp
   ui/app/CUiLock.h ui/app/CUiLock.cpp
   ui/app/CUiPlacement.h ui/app/CUiPlacement.cpp

@@ -404,7 +404,7 @@ void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
     QTRY_VERIFY(!edit()->hasEditorFocus());
     emit CUiSignals::instance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(!m_model->writingState().isTyping);
-    QCOMPARE(CUiManager::getInstance()->idleCounter(), 0);
+    QCOMPARE(CUiManager::getInstance()->lock().idleCounter(), 0);
 }
 
 namespace {

@@ -110,7 +110,7 @@ private slots:
     void init()
     {
         resetCoordinatorState();
-        ui->idleTimer()->stop();
+        ui->lock().idleTimer()->stop();
         m_store.reset();
         conf() = T_CreationConf();
         conf().isFocusing = 0;

@@ -21,7 +21,7 @@ import check_include_graph  # noqa: E402
 
 RETIRED = "CUiServices"
 PARTS = ("CWindowKit", "CWindowToasts", "CWindowPlacement", "CUiNavigation", "CUiSession",
-         "CEditorAccess")
+         "CUiShell", "CEditorAccess")
 _TYPE = r"(?:const\s+)?(?:struct\s+|class\s+)?(%s)\s*[&*]" % "|".join(PARTS)
 STATIC_ACCESS = re.compile(r"\bstatic\s+%s\s*\w+\s*\(" % _TYPE)
 STATIC_MEMBER = re.compile(r"^\s*(?:inline\s+)?static\s+%s\s*\w+\s*(?:=|;|\{)" % _TYPE)

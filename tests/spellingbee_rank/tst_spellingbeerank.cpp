@@ -781,7 +781,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), ui->windows(), *ui, *ui, ui->placement());
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), ui->windows(), ui->lock(), ui->editor(), ui->placement());
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {
@@ -843,7 +843,7 @@ private slots:
                 cardParents << dialog->parentWidget();
                 return int(QDialog::Rejected);
             }
-            if (!ui->isUnlockShowing())
+            if (!ui->lock().isUnlockShowing())
                 return -1;
             // The game ends while the author is asked for the password.
             ++unlockDialogs;
@@ -854,7 +854,7 @@ private slots:
         if (locked) {
             model->systemConf().pwdLockType = CUiKinds::PwdLockOnRestore;
             ui->windows().bookshelf()->hide();
-            QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
+            QVERIFY(!ui->lock().checkPwdLock(CUiKinds::PwdLockOnRestore));
             QCOMPARE(unlockDialogs, 1);
         } else {
             emit game->sig_gameResult(300, 3, 3);

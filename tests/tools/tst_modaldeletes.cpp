@@ -132,7 +132,7 @@ bool TestModalDeletes::writeBookOnTheService(int *localBookId, int *localChapter
         return false;
     openWritingWindow(book);
     CBookVolumeController::getInstance()->selectChapter(book->chapterList.first());
-    return CUiManager::getInstance()->currentChapter() == book->chapterList.first();
+    return CUiManager::getInstance()->editor().currentChapter() == book->chapterList.first();
 }
 
 // The same author signed in on another computer: a session of its own.
@@ -255,8 +255,8 @@ void TestModalDeletes::chapterDeletedElsewhereWhileADialogHoldsIt()
     CBookChapterModel *rows = CBookVolumeController::getInstance()->volumeModel()->findChapterModel(volume);
     QVERIFY(rows);
     QCOMPARE(rows->getItemById(localChapterId).chapter.localId, 0);
-    QVERIFY(CUiManager::getInstance()->currentChapter());
-    QCOMPARE(CUiManager::getInstance()->currentChapter()->localBookId, localBookId);
+    QVERIFY(CUiManager::getInstance()->editor().currentChapter());
+    QCOMPARE(CUiManager::getInstance()->editor().currentChapter()->localBookId, localBookId);
 }
 
 // The chapter recycle bin asks before a delete for good; meanwhile another
@@ -317,7 +317,7 @@ void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
     QVERIFY(!m_model->getBookByLocalId(localBookId) && !m_model->getRecycledBookByLocalId(localBookId));
     QVERIFY(!CUiManager::getInstance()->windows().creation());
     QVERIFY(!CBookVolumeController::getInstance()->book());
-    QVERIFY(!CUiManager::getInstance()->currentChapter());
+    QVERIFY(!CUiManager::getInstance()->editor().currentChapter());
     // Another book's tree changes: the tree compares it with what it shows.
     TC_Books_AddBook record(QStringLiteral("另一本书"), now(), now(), QString());
     T_Book *another = CBookJobManager::getInstance()->books_add(record, false);

@@ -166,7 +166,7 @@ T_Chapter *TestSaveRefusals::openChapter(const QString &bookName, const QString 
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         qWarning() << "the writing window did not become active";
-    return m_ui->currentChapter() == chapter ? chapter : nullptr;
+    return m_ui->editor().currentChapter() == chapter ? chapter : nullptr;
 }
 
 QWidget *TestSaveRefusals::focusedEditor()
@@ -244,16 +244,16 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(content()->hasUnstoredText());
     T_Book *book = content()->currentBook();
-    m_ui->showChapter(book, book->chapterList.at(1));
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    m_ui->editor().showChapter(book, book->chapterList.at(1));
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
-    QVERIFY(!m_ui->saveChapter());
+    QVERIFY(!m_ui->editor().saveChapter());
     QCOMPARE(committedChapter(chapter->localId), stored);
     auto *close = child<QPushButton>(m_ui->windows().creation(), "btn_creation_close");
     QVERIFY(close && close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!m_ui->windows().isBookshelfMode());
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
 
     // Writable again: the next tick stores it, with no key pressed.
@@ -379,7 +379,7 @@ void TestSaveRefusals::textStoredAfterARefusedSendIsSentAtTheNextTick()
     CBookVolumeController::getInstance()->selectChapter(chapter);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QWidget *editor = focusedEditor();
     QVERIFY(editor);
 
@@ -566,7 +566,7 @@ void TestSaveRefusals::importReportsARefusedText()
     messages.clear();
     QVERIFY(tree->importChapter(imported));
     QVERIFY(messages.isEmpty());
-    T_Chapter *second = m_ui->currentChapter();
+    T_Chapter *second = m_ui->editor().currentChapter();
     QVERIFY(second && second != made);
     QCOMPARE(committedChapter(second->localId), QStringLiteral("导入的正文\n第二段"));
 }
@@ -655,7 +655,7 @@ void TestSaveRefusals::refusedTreeChangeIsToldAndUndone()
     QCOMPARE(rows->getItemById(chapter->localId).chapter.name, name);
     QCOMPARE(committedText(QStringLiteral("select name from tb_chapter where localId = ?"), chapter->localId), name);
     // The open chapter stays open with its text.
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), QStringLiteral("正文"));
 }
 
@@ -745,7 +745,7 @@ void TestSaveRefusals::refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored()
     QCOMPARE(memoryState(book), storedState(book));
     QCOMPARE(tree->volumeModel()->count(), volumesShown);
     QCOMPARE(treeOrder(volume), shownOrder);
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
 }
 
 QTEST_MAIN(TestSaveRefusals)

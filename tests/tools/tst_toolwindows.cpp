@@ -245,7 +245,7 @@ void TestToolWindows::timeMachineListsComparesAndRestores()
     Widget_Creation *window = openWritingWindow(book);
     CBookVolumeController *tree = CBookVolumeController::getInstance();
     tree->selectChapter(chapter);
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     const int versionJobsBefore = jobs(1019);
 
     bool seen = false;
@@ -810,7 +810,7 @@ void TestToolWindows::writingLockOpenerRefuses()
     m_model->lockConf().lockType = 0;
     content->openWritingLock();
     QCOMPARE(dialogs, 1);
-    QVERIFY(!m_ui->isLocked());
+    QVERIFY(!m_ui->lock().isLocked());
 }
 
 // The tutorial notebook takes no typing, so a lock ended by words would
@@ -828,7 +828,7 @@ void TestToolWindows::writingLockRefusedInTheTutorial()
     });
     QTest::keyClick(window, Qt::Key_F9);
     QCOMPARE(dialogs, 0);
-    QVERIFY(!m_ui->isLocked());
+    QVERIFY(!m_ui->lock().isLocked());
     QCOMPARE(lastTip(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
     book->bookId = 0;
 }
@@ -842,8 +842,8 @@ void TestToolWindows::treeRenameReachesTheTab()
     T_Chapter *first = addChapter(book, QStringLiteral("第1章"), QStringLiteral("一"));
     T_Chapter *second = addChapter(book, QStringLiteral("第2章"), QStringLiteral("二"));
     Widget_Creation *window = openWritingWindow(book);
-    m_ui->refreshChapter(book, first);
-    m_ui->refreshChapter(book, second);
+    m_ui->editor().refreshChapter(book, first);
+    m_ui->editor().refreshChapter(book, second);
     Widget_Creation_Top *top = window->getTopWidget();
     CTabButton *tab = top->tabOf(first);
     QVERIFY(tab && tab->isVisibleTo(top));

@@ -154,7 +154,7 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     CWindowTitles::install();
     CUiManager *ui = CUiManager::getInstance();
     ui->initFont();
-    ui->initTray();
+    ui->tray().initTray();
     ui->listenToJobs();
 
     CImBackendChoice::installFromSettings();
@@ -262,7 +262,7 @@ void CProgramStartup::quitOnTerminationSignals()
         g_terminationRequested = true;
         CUiManager *ui = CUiManager::getInstance();
         // The session ends the program whatever the store says.
-        if (!ui->windows().isBookshelfMode() && !ui->saveChapter())
+        if (!ui->windows().isBookshelfMode() && !ui->editor().saveChapter())
             qWarning() << "ended with the open chapter's typing not stored";
         QCoreApplication::quit();
     });

@@ -168,7 +168,7 @@ void Widget_Bookshelf_Content::toggleBookShelf(int index)
         break;
     case 8:
         if (!m_themeSettings) {
-            m_themeSettings = new Widget_ThemeSettings(m_kit->toasts, m_kit->session, this);
+            m_themeSettings = new Widget_ThemeSettings(m_kit->toasts, m_kit->navigation, this);
             ui->stackedWidget->addWidget(m_themeSettings);
         }
         m_themeSettings->setStyleValue();

@@ -9,7 +9,7 @@
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
-#include "ui/common/CUiSession.h"
+#include "ui/common/CUiShell.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CBookshelfSkin.h"
@@ -105,7 +105,7 @@ void Widget_Bookshelf_Top::initConnects()
         }
         m_kit->placement.toggleWindowSize();
     });
-    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { m_kit->session.closeMainWindow(); });
+    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { m_kit->shell.closeMainWindow(); });
 }
 
 QString Widget_Bookshelf_Top::syncMovieFile(int theme)

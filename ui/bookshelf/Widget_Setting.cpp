@@ -16,6 +16,7 @@
 #include "ui/common/CExeAutoSetting.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
+#include "ui/common/CUiShell.h"
 #include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
@@ -433,7 +434,7 @@ void Widget_Setting::onRestoreBossKey()
 
 void Widget_Setting::applyBossKey(const QString &key)
 {
-    if (!m_kit->session.setBoosKey(key)) {
+    if (!m_kit->shell.setBoosKey(key)) {
         ui->lineEditBoss->clear();
         ui->labelError->setText(tr("Shortcut key conflict"));
         return;

@@ -7,7 +7,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiSession.h"
+#include "ui/common/CUiNavigation.h"
 #include "ui/common/CUiSignals.h"
 #include "ui/common/CWindowToasts.h"
 
@@ -21,10 +21,10 @@ namespace {
 constexpr int kTipMs = 1000;
 }
 
-Widget_ThemeSettings::Widget_ThemeSettings(CWindowToasts &toasts, CUiSession &session, QWidget *parent)
+Widget_ThemeSettings::Widget_ThemeSettings(CWindowToasts &toasts, CUiNavigation &navigation, QWidget *parent)
     : QWidget(parent)
     , m_toasts(toasts)
-    , m_session(session)
+    , m_navigation(navigation)
     , ui(new Ui::Widget_ThemeSettings)
 {
     ui->setupUi(this);
@@ -91,7 +91,7 @@ void Widget_ThemeSettings::onThemeClicked(QAbstractButton *button)
         style = Style_Green;
     else if (button == ui->btnThemeGeek)
         style = Style_Geek;
-    m_session.applySkin(style);
+    m_navigation.applySkin(style);
     m_lastChecked = qobject_cast<QPushButton *>(button);
 }
 
@@ -127,7 +127,7 @@ void Widget_ThemeSettings::selectCustomTheme()
         m_toasts.showInfoTip(tr("Theme picture could not be saved"), kTipMs);
         return;
     }
-    m_session.applySkin(Style_Custom);
+    m_navigation.applySkin(Style_Custom);
     ui->buttonGroup->setExclusive(false);
     if (m_lastChecked)
         m_lastChecked->setChecked(false);

@@ -12,7 +12,7 @@ class Widget_ThemeSettings;
 }
 
 class CWindowToasts;
-class CUiSession;
+class CUiNavigation;
 
 // The theme page of the bookshelf window (content page 8): four themes and
 // a picture of the author's own as the custom theme; a choice applies at
@@ -21,7 +21,7 @@ class Widget_ThemeSettings : public QWidget
 {
     Q_OBJECT
 public:
-    Widget_ThemeSettings(CWindowToasts &toasts, CUiSession &session, QWidget *parent = nullptr);
+    Widget_ThemeSettings(CWindowToasts &toasts, CUiNavigation &navigation, QWidget *parent = nullptr);
     ~Widget_ThemeSettings() override;
 
     // Checks the button of the author's current theme.
@@ -32,7 +32,7 @@ public:
 
 private:
     CWindowToasts &m_toasts;
-    CUiSession &m_session;
+    CUiNavigation &m_navigation;
     void onThemeClicked(QAbstractButton *button);
     void selectCustomTheme();
     bool storeCustomPicture(const QString &file);

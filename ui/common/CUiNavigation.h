@@ -32,6 +32,8 @@ public:
     virtual QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() = 0;
     // The settings page while it is open (it owns the WeChat binding window).
     virtual void setSettingWidget(QWidget *widget) = 0;
+    // Stores the author's theme and dresses every window in it.
+    virtual void applySkin(int style) = 0;
 };
 
 #endif // CUINAVIGATION_H

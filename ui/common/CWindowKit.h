@@ -4,6 +4,7 @@
 class CEditorAccess;
 class CUiNavigation;
 class CUiSession;
+class CUiShell;
 class CWindowPlacement;
 class CWindowToasts;
 
@@ -15,6 +16,7 @@ struct CWindowKit
     CWindowPlacement &placement;
     CUiNavigation &navigation;
     CUiSession &session;
+    CUiShell &shell;
     CEditorAccess &editor;
 };
 

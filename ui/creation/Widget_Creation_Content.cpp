@@ -15,6 +15,7 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
+#include "ui/common/CUiNavigation.h"
 #include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
@@ -989,9 +990,9 @@ void Widget_Creation_Content::toggleSkin()
 {
     const int value = m_public->authorInfo().style;
     if (currentStyle() & Style_Dark)
-        m_kit->session.applySkin(value ^ Style_Dark);
+        m_kit->navigation.applySkin(value ^ Style_Dark);
     else
-        m_kit->session.applySkin(value | Style_Dark);
+        m_kit->navigation.applySkin(value | Style_Dark);
     applyPalette();
     applyFamily();
     onCurrentLine();
