@@ -23,6 +23,7 @@
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
+#include "outline/COutlineController.h"
 #include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
@@ -57,6 +58,8 @@ Widget_Bookshelf::Widget_Bookshelf(const CWindowKit &kit, QWidget *parent)
     ui->bookShelfTop->setWindowKit(kit);
     ui->bookShelfContent->setWindowKit(kit);
     MemoItemManager::getInstance()->setWindowKit(kit);
+    // The outline opens over the book list too.
+    COutlineController::getInstance()->setWindowParts(&kit.toasts, &kit.placement);
     m_qssManager = CQssManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     m_jobManager = CJobManager::getInstance();
