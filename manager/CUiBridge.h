@@ -7,7 +7,7 @@
 // editor's typing" before a synchronisation or a sign-out reads the store.
 // Everything else the jobs tell through CJobNotifier and CBookJobManager's
 // signals and keep in CJobState. The user interface installs the one it
-// offers (the coordinator) and until then every call does nothing.
+// offers (the coordinator's editor) and until then every call does nothing.
 class CUiBridge
 {
 public:

@@ -10,7 +10,6 @@
 #include "outline/COutlineSortModel.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
@@ -39,6 +38,12 @@ COutlineController::COutlineController(QObject *parent) : QObject(parent)
                                                    QStringLiteral("the outline controller is one"));
     connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, [this]() { emit sigTheme(); });
     followBookJobs();
+}
+
+void COutlineController::setWindowParts(CWindowToasts *toasts, CWindowPlacement *placement)
+{
+    m_toasts = toasts;
+    m_placement = placement;
 }
 
 void COutlineController::followBookJobs()
@@ -183,7 +188,10 @@ void COutlineController::hide()
 
 void COutlineController::showTip(const QString &tip)
 {
-    CUiServices::toasts().showNoticeTip(tip, 1000);
+    if (m_toasts)
+        m_toasts->showNoticeTip(tip, 1000);
+    else
+        qInfo() << "outline tip:" << tip;
 }
 
 void COutlineController::toggleBook(int localId)
@@ -209,7 +217,8 @@ bool COutlineController::update(int localId, int type, const QString &text)
 
 bool COutlineController::confirmDelete(const QString &text)
 {
-    auto *box = new ZuMessageBox(1, tr("Delete"), text, CUiServices::placement().currentWindow());
+    auto *box = new ZuMessageBox(1, tr("Delete"), text,
+                               m_placement ? m_placement->currentWindow().data() : nullptr);
     box->addButton(tr("Ok"));
     box->addButton(tr("Cancel"));
     if (box->textLabel())

@@ -9,6 +9,8 @@ class QWidget;
 class COutlineModel;
 class COutlineSortModel;
 class COutlineBookModel;
+class CWindowPlacement;
+class CWindowToasts;
 struct T_Book;
 struct T_Outline;
 
@@ -22,6 +24,11 @@ public:
     Q_ENUM(ENUM_FILECHECK)
 
     static COutlineController *getInstance();
+
+    // The toasts and the current main window the outline's tips and delete
+    // question appear over; the writing window hands them over when it is
+    // made. Until then a tip is only logged and the question has no parent.
+    void setWindowParts(CWindowToasts *toasts, CWindowPlacement *placement);
 
     QWidget *getView();
     void addAllItem(T_Book *book);
@@ -84,6 +91,8 @@ private:
     int sourceRow(int sceneRow) const;
 
     QPointer<QQuickWidget> m_view;
+    CWindowToasts *m_toasts = nullptr;
+    CWindowPlacement *m_placement = nullptr;
     QPointer<COutlineModel> m_model;
     QPointer<COutlineSortModel> m_sortModel;
     QPointer<COutlineBookModel> m_bookModel;

@@ -29,9 +29,9 @@ list(APPEND INKFARN_SOURCES
 # What the windows share with the coordinator and ask of it at run time
 list(APPEND INKFARN_SOURCES
   ui/common/CUiKinds.h ui/common/CWritingLock.h
-  ui/common/CUiServices.h ui/common/CUiServices.cpp
   ui/common/CWindowToasts.h ui/common/CWindowPlacement.h ui/common/CUiNavigation.h
-  ui/common/CUiSession.h ui/common/CEditorAccess.h
+  ui/common/CUiSession.h ui/common/CEditorAccess.h ui/common/CWindowKit.h
+  ui/common/CUiShell.h
   ui/common/CExeAutoSetting.h ui/common/CExeAutoSetting.cpp
 )
 # Text rules that need the editor or the author's writing settings
@@ -69,6 +69,7 @@ list(APPEND INKFARN_SOURCES
 list(APPEND INKFARN_SOURCES
   ui/app/CUiManager.h ui/app/CUiManager.cpp
   ui/app/CUiWindows.h ui/app/CUiWindows.cpp
+  ui/app/CUiEditor.h ui/app/CUiEditor.cpp
   ui/app/CUiTray.h ui/app/CUiTray.cpp
   ui/app/CUiLock.h ui/app/CUiLock.cpp
   ui/app/CUiPlacement.h ui/app/CUiPlacement.cpp

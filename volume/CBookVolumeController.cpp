@@ -7,7 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowToasts.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookVolumeModel.h"
@@ -40,6 +40,30 @@ CBookVolumeController::CBookVolumeController()
     followBookJobs();
 }
 
+void CBookVolumeController::setWindowParts(CEditorAccess *editor, CWindowToasts *toasts)
+{
+    m_editor = editor;
+    m_toasts = toasts;
+}
+
+void CBookVolumeController::showInEditor(T_Book *book, T_Chapter *chapter)
+{
+    if (m_editor)
+        m_editor->showChapter(book, chapter);
+}
+
+void CBookVolumeController::setChapterNameEditing(bool editing)
+{
+    if (m_editor)
+        m_editor->setChapterNameEditing(editing);
+}
+
+void CBookVolumeController::tell(const QString &text)
+{
+    if (m_toasts)
+        m_toasts->showInfoTip(text, 2000);
+}
+
 void CBookVolumeController::followBookJobs()
 {
     CBookJobManager *books = CBookJobManager::getInstance();
@@ -62,8 +86,11 @@ QQuickWidget *CBookVolumeController::getView()
     m_view->setObjectName(QStringLiteral("volumeView"));
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    if (!m_volumeModel)
+    if (!m_volumeModel) {
         m_volumeModel = new CBookVolumeModel(this);
+        connect(m_volumeModel, &CBookVolumeModel::changeRefused, this,
+                [this]() { tell(tr("The change could not be stored")); });
+    }
     if (!m_volumeSortModel)
         m_volumeSortModel = new CBookVolumeSortModel(this);
     m_volumeSortModel->setSourceModel(m_volumeModel);
@@ -124,7 +151,7 @@ void CBookVolumeController::loadBook(T_Book *book, T_Chapter *chapter)
     book->lastEditChapterId = chapter->localId;
     m_jobs->setBookToTop(book, true);
     m_volumeModel->selectChapter(chapter->localVolumeId, chapter->localId);
-    CUiServices::editor().showChapter(book, chapter);
+    showInEditor(book, chapter);
 }
 
 void CBookVolumeController::refreshBook(T_Book *book)
@@ -140,7 +167,7 @@ void CBookVolumeController::openChapter(T_Chapter *chapter)
     m_chapter = chapter;
     m_book->lastEditChapterId = chapter->localId;
     m_jobs->setBookToTop(m_book, true);
-    CUiServices::editor().showChapter(m_book, chapter);
+    showInEditor(m_book, chapter);
 }
 
 void CBookVolumeController::selectChapter(T_Chapter *chapter)
@@ -354,7 +381,7 @@ bool CBookVolumeController::openVolumeName(int row)
 
 void CBookVolumeController::takeKeysForName()
 {
-    CUiServices::editor().setChapterNameEditing(true);
+    setChapterNameEditing(true);
     giveKeysToNameField();
 }
 
@@ -407,7 +434,7 @@ void CBookVolumeController::giveKeysToNameField()
 void CBookVolumeController::releaseKeysFromName()
 {
     disconnect(m_keysPending);
-    CUiServices::editor().setChapterNameEditing(false);
+    setChapterNameEditing(false);
 }
 
 void CBookVolumeController::changeVolumeName(int index, QString name)

@@ -16,8 +16,10 @@ class QAction;
 class QMenu;
 class QQuickItem;
 class QQuickWidget;
+class CEditorAccess;
 class CJobManager;
 class CPublicManager;
+class CWindowToasts;
 struct T_Book;
 struct T_Chapter;
 struct T_Volume;
@@ -35,6 +37,11 @@ public:
     static constexpr int kFocusReturnMs = 200;
 
     static CBookVolumeController *getInstance();
+
+    // The writing window's editor the tree opens chapters in, and its toasts;
+    // the writing window hands them over when it is made. Until then the
+    // tree changes no editor and tells nothing.
+    void setWindowParts(CEditorAccess *editor, CWindowToasts *toasts);
 
     // ---- called by other classes ------------------------------------------
     QQuickWidget *getView();
@@ -125,6 +132,9 @@ private:
     void openChapter(T_Chapter *chapter);
     T_Chapter *successorOf(const T_Chapter &deleted) const;
     void saveEditorText();
+    void showInEditor(T_Book *book, T_Chapter *chapter);
+    void setChapterNameEditing(bool editing);
+    void tell(const QString &text);
     // A name opened for editing in place owns the keyboard until the edit
     // ends, whatever held the focus before (the editor, a closed menu).
     // False when the row is not there (the rows changed meanwhile).
@@ -153,6 +163,8 @@ private:
     void onDownVolume();
 
     CJobManager *m_jobs = nullptr;
+    CEditorAccess *m_editor = nullptr;
+    CWindowToasts *m_toasts = nullptr;
     CPublicManager *m_public = nullptr;
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;

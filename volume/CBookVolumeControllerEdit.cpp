@@ -7,7 +7,6 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "ui/common/CEditorAccess.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "volume/CBookChapterModel.h"
@@ -75,7 +74,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     // not take the keys meant for it.
     takeKeysForName();
     if (open) {
-        CUiServices::editor().showChapter(book, chapter);
+        showInEditor(book, chapter);
         // Only where the book reopens: a stale row opens an older chapter.
         if (!m_jobs->books_setLastEditChapter(book->localId, chapter->localId))
             qWarning() << "the book's last chapter was not stored";
@@ -107,7 +106,7 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
 void CBookVolumeController::refuseChange()
 {
     qWarning() << "tree change refused by the store:" << m_jobs->lastError();
-    CUiServices::toasts().showInfoTip(tr("The change could not be stored"), 2000);
+    tell(tr("The change could not be stored"));
     refreshBook(m_book);
 }
 
@@ -116,7 +115,7 @@ void CBookVolumeController::saveEditorText()
     // What is typed so far is stored before the editor switches or empties.
     // A refusal is told by the save; the editor then keeps its chapter
     // (showChapter does not switch away from unsaved text).
-    if (CUiServices::editor().currentChapter() && !CUiServices::editor().saveChapter())
+    if (m_editor && m_editor->currentChapter() && !m_editor->saveChapter())
         qWarning() << "the open chapter's typing is not stored yet";
 }
 
@@ -132,7 +131,7 @@ void CBookVolumeController::deleteVolume()
     T_Volume *volume = m_book ? m_book->getVolume(m_menuVolumeId) : nullptr;
     if (!volume || volume->status == 0) {
         if (m_book) {
-            CUiServices::toasts().showInfoTip(tr("This volume was deleted on another device"), 2000);
+            tell(tr("This volume was deleted on another device"));
             refreshBook(m_book);  // the tree drops it too
         }
         return;
@@ -148,7 +147,7 @@ void CBookVolumeController::deleteVolume()
     m_volumeModel->removeVolume(*volume);
     if (!m_volumeModel->hasSelectedChapter()) {
         m_chapter = nullptr;
-        CUiServices::editor().showChapter(m_book, nullptr);
+        showInEditor(m_book, nullptr);
     }
 }
 
@@ -197,7 +196,7 @@ void CBookVolumeController::deleteChapter()
             m_book->lastEditChapterId = 0;
         }
         m_jobs->setBookToTop(m_book, true);
-        CUiServices::editor().showChapter(m_book, successor);
+        showInEditor(m_book, successor);
         m_chapter = successor;
     }
     if (CBookChapterModel *model =

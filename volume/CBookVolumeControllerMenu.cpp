@@ -13,7 +13,6 @@
 #include "records/ChapterRecords.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/timemachine/Dialog_TimeMachine.h"
@@ -139,7 +138,8 @@ void CBookVolumeController::onOpenNewTag()
     T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
     if (!chapter)
         return;
-    CUiServices::editor().refreshChapter(m_book, chapter);
+    if (m_editor)
+        m_editor->refreshChapter(m_book, chapter);
     if (m_volumeModel)
         m_volumeModel->selectChapterRow(m_menuVolumeId, chapterSourceRow(m_menuVolumeId, m_menuChapterRow));
     if (m_chapter && m_chapter->localId == chapter->localId)
@@ -172,9 +172,9 @@ void CBookVolumeController::onTimeMachine()
     // The dialog shows the chapter the menu was opened on, which need not be
     // the one open in the editor.
     T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
-    if (!chapter)
+    if (!chapter || !m_editor || !m_toasts)
         return;
-    Dialog_TimeMachine dialog(chapter, nullptr);
+    Dialog_TimeMachine dialog(*m_toasts, *m_editor, chapter, nullptr);
     CModalRunner::exec(&dialog);
 }
 
@@ -268,7 +268,7 @@ bool CBookVolumeController::importChapter(QString &content)
     m_book->lastEditChapterId = chapter->localId;
     m_book->updateWordNum();
     m_jobs->setBookToTop(m_book, true);
-    CUiServices::editor().showChapter(m_book, chapter);
+    showInEditor(m_book, chapter);
     content = text;
     return true;
 }
@@ -283,7 +283,7 @@ T_Chapter *CBookVolumeController::chapterStillHeld(int localBookId, int localCha
 
 void CBookVolumeController::tellChapterDeleted()
 {
-    CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+    tell(tr("This chapter was deleted on another device"));
 }
 
 void CBookVolumeController::exportChapter(T_Chapter *chapter)

@@ -1,8 +1,6 @@
 #include "volume/CBookVolumeModel.h"
 
 #include "manager/CJobManager.h"
-#include "ui/common/CUiServices.h"
-#include "ui/common/CWindowToasts.h"
 #include "volume/CBookChapterModel.h"
 #include "volume/CBookChapterSortModel.h"
 #include "volume/CBookOrderNumbers.h"
@@ -125,7 +123,7 @@ bool CBookVolumeModel::queueRename(const T_Volume &volume)
 void CBookVolumeModel::tellRefused()
 {
     qWarning() << "volume change refused by the store:" << m_jobs->lastError();
-    CUiServices::toasts().showInfoTip(tr("The change could not be stored"), 2000);
+    emit changeRefused();
 }
 
 void CBookVolumeModel::moveItem(int from, int to, int /*count*/)

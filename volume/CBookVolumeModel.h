@@ -65,6 +65,10 @@ public:
     int rowOfVolume(int localId) const;
     const CBookVolumeItem *itemAt(int row) const;
 
+signals:
+    // The store refused a rename or move of a volume.
+    void changeRefused();
+
 private:
     bool inRange(int row) const { return row >= 0 && row < m_items.size(); }
     [[nodiscard]] bool queueRename(const T_Volume &volume);

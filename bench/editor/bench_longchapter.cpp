@@ -39,6 +39,7 @@
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/T_ItemData.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/common/CWindowKit.h"
 
 namespace {
 const QString kWord = QStringLiteral("夜色");
@@ -206,6 +207,7 @@ public:
         }
         for (int i = 0; i < 2; ++i)
             restore(i);
+        m_content.setWindowKit(CUiManager::getInstance()->windowKit());
         m_content.resize(1200, 800);
         m_content.show();
         QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/common/CWindowKit.h"
 
 namespace {
 QString longChapter(int characters)
@@ -50,6 +51,7 @@ void BM_WritingTick(benchmark::State &state)
     chapter->createTime = chapter->updateTime = 1700000000;
     book.chapterList.append(chapter);
     Widget_Creation_Content content;
+    content.setWindowKit(CUiManager::getInstance()->windowKit());
     content.resize(1200, 800);
     content.showChapter(&book, chapter, true);
     content.tickTimer()->stop();

@@ -22,6 +22,7 @@
 #include "ui/app/CUiManager.h"
 #include "ui/creation/Creation_TextEdit.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/common/CWindowKit.h"
 
 namespace {
 QString longChapter(int characters)
@@ -126,6 +127,7 @@ int main(int argc, char **argv)
     if (!book)
         return 2;
     Widget_Creation_Content content;
+    content.setWindowKit(CUiManager::getInstance()->windowKit());
     content.resize(1200, 800);
     content.showChapter(book, book->chapterList.first(), true);
     content.tickTimer()->stop();

@@ -12,6 +12,8 @@
 #include <QTranslator>
 
 #include "common/CCommonHelper.h"
+#include "support/RecordingToasts.h"
+#include "support/WindowKit.h"
 #include "common/DPIAdapter.h"
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
@@ -64,6 +66,7 @@ private slots:
     void accountPasswordLengths_data();
     void accountPasswordLengths();
     void accountPasswordMismatchAndEscape();
+    void mismatchIsToldOnTheToastsTheDialogWasGiven();
 
 private:
     QTemporaryDir m_root;
@@ -267,7 +270,7 @@ void TestLockPassword::accountPasswordLengths()
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
     QFETCH(bool, enabled);
-    Dialog_ChangePwd dialog;
+    Dialog_ChangePwd dialog(windowKit().toasts);
     QCOMPARE(dialog.size(), QSize(420, 264));
     auto *submit = child<QPushButton>(&dialog, "btnConfirm");
     QVERIFY(!submit->isEnabled());
@@ -299,7 +302,7 @@ void TestLockPassword::accountPasswordMismatchAndEscape()
     Widget_Creation *window = CUiManager::getInstance()->windows().creation();
     window->show();
     {
-        Dialog_ChangePwd dialog(window);
+        Dialog_ChangePwd dialog(windowKit().toasts, window);
         dialog.show();
         QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_oldPwd"), QStringLiteral("oldpassword"));
         QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_newPwd"), QStringLiteral("NewPassword"));
@@ -313,6 +316,20 @@ void TestLockPassword::accountPasswordMismatchAndEscape()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     creationtest::resetAll();
+}
+
+// The dialog tells through the toasts its maker handed it, whatever the
+// coordinator has: no window reaches for them on its own.
+void TestLockPassword::mismatchIsToldOnTheToastsTheDialogWasGiven()
+{
+    RecordingToasts toasts;
+    Dialog_ChangePwd dialog(toasts);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_oldPwd"), QStringLiteral("oldpassword"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_newPwd"), QStringLiteral("NewPassword"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit_verifyPwd"), QStringLiteral("newpassword"));
+    child<QPushButton>(&dialog, "btnConfirm")->click();
+    QCOMPARE(toasts.told, QStringList{QStringLiteral("两次输入密码不一致")});
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TestLockPassword)

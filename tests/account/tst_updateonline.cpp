@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 
 #include "CLocalServiceProcess.h"
+#include "support/WindowKit.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
 #include "../ui/uitestutil.h"
@@ -120,14 +121,14 @@ private slots:
     void typesShowTheirButtons()
     {
         TS_UpdateOnline optional = offer(1, QString(), QString());
-        Dialog_UpdateOnline first(&optional);
+        Dialog_UpdateOnline first(windowKit().toasts, windowKit().editor, &optional);
         QVERIFY(shown(&first, "updateonline_btnOk") && shown(&first, "updateonline_btnCancel"));
         QVERIFY(!shown(&first, "updateonline_btnMust") && shown(&first, "btn_close"));
         QCOMPARE(child<QLabel>(&first, "updateonline_lb_version")->text(), QStringLiteral("2.1.0"));
         QCOMPARE(child<QTextBrowser>(&first, "updateonline_text")->toPlainText(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(first.size(), QSize(390, 479));
         TS_UpdateOnline forced = offer(2, QString(), QString());
-        Dialog_UpdateOnline second(&forced);
+        Dialog_UpdateOnline second(windowKit().toasts, windowKit().editor, &forced);
         QVERIFY(shown(&second, "updateonline_btnMust") && shown(&second, "btn_close"));
         QVERIFY(!shown(&second, "updateonline_btnOk") && !shown(&second, "updateonline_btnCancel"));
     }
@@ -169,7 +170,7 @@ private slots:
         QFETCH(qint64, total);
         QFETCH(QString, text);
         TS_UpdateOnline o = offer(1, QString(), QString());
-        Dialog_UpdateOnline dialog(&o);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &o);
         QVERIFY(QMetaObject::invokeMethod(&dialog, "updateDataReadProgress", Q_ARG(qlonglong, read),
                                           Q_ARG(qlonglong, total)));
         QCOMPARE(child<QLabel>(&dialog, "updateonline_lbProgress")->text(), text);
@@ -225,7 +226,7 @@ private slots:
             QVERIFY(stale.open(QIODevice::WriteOnly));
             stale.write("left from an earlier attempt, longer than nothing");
         }
-        Dialog_UpdateOnline dialog(&received);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &received);
         QSignalSpy finished(&dialog, &QDialog::finished);
         child<QPushButton>(&dialog, "updateonline_btnOk")->click();
         QVERIFY(shown(&dialog, "updateonline_progressBar") && !shown(&dialog, "updateonline_text"));
@@ -269,7 +270,7 @@ private slots:
         QFETCH(QString, message);
         m_server.setDefaultReply(reply);
         TS_UpdateOnline o = offer(1, m_server.baseUrl() + path, digest);
-        Dialog_UpdateOnline dialog(&o);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &o);
         QSignalSpy finished(&dialog, &QDialog::finished);
         child<QPushButton>(&dialog, "updateonline_btnOk")->click();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
@@ -287,7 +288,7 @@ private slots:
     void untrustedAddressIsNotFetched()
     {
         TS_UpdateOnline o = offer(1, QStringLiteral("http://198.51.100.7/dl/setup.bin"), sha256("x"));
-        Dialog_UpdateOnline dialog(&o);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &o);
         child<QPushButton>(&dialog, "updateonline_btnOk")->click();
         QCOMPARE(dialog.failureText(), QStringLiteral("更新地址不可信，已停止下载"));
         QVERIFY(m_launcher->started.isEmpty());
@@ -299,7 +300,7 @@ private slots:
         m_server.enqueueReply(ScriptedReply::raw("gone", 404));
         m_server.setDefaultReply(ScriptedReply::raw(bytes));
         TS_UpdateOnline o = offer(2, m_server.baseUrl() + QStringLiteral("/dl/forced.bin"), sha256(bytes));
-        Dialog_UpdateOnline dialog(&o);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &o);
         QSignalSpy finished(&dialog, &QDialog::finished);
         child<QPushButton>(&dialog, "updateonline_btnMust")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.failureText().isEmpty(), 10000);
@@ -334,7 +335,7 @@ private slots:
         model->authorInfo().authorName = QStringLiteral("declined %1").arg(QTest::currentDataTag());
         model->userConf().uid = 41;
         TS_UpdateOnline o = offer(type, QString(), QString());
-        Dialog_UpdateOnline dialog(&o);
+        Dialog_UpdateOnline dialog(windowKit().toasts, windowKit().editor, &o);
         QSignalSpy finished(&dialog, &QDialog::finished);
         if (escape)
             QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 
 #include "BookshelfTestSupport.h"
+#include "support/WindowKit.h"
 #include "../ui/uitestutil.h"
 #include "support/Waits.h"
 
@@ -726,7 +727,7 @@ private slots:
         book->intro = "intro";
         book->cateId = 7;
         book->cateFid = 3;
-        Dialog_BookInfo dialog;
+        Dialog_BookInfo dialog(windowKit().toasts);
         dialog.loadBookInfo(book);
         for (int channel : {1, 2}) {
             QCOMPARE(dialog.primaryCombo(channel)->count(), 0);
@@ -796,7 +797,7 @@ private slots:
         book->channelType = 2;
         book->cateFid = 210;
         book->cateId = 212;
-        Dialog_BookInfo dialog;
+        Dialog_BookInfo dialog(windowKit().toasts);
         dialog.loadBookInfo(book);
         QVERIFY(dialog.radioWomen()->isChecked());
         QCOMPARE(dialog.channelPages()->currentIndex(), 1);
@@ -808,7 +809,7 @@ private slots:
         // Unknown ids: row 0 and its first child.
         book->channelType = 0;
         book->cateFid = 999;
-        Dialog_BookInfo other;
+        Dialog_BookInfo other(windowKit().toasts);
         other.loadBookInfo(book);
         QVERIFY(other.radioMan()->isChecked());
         QCOMPARE(other.primaryCombo(1)->currentData().toInt(), 100);
@@ -817,7 +818,7 @@ private slots:
         book->channelType = 1;
         book->cateId = 101;
         book->intro = QString();
-        Dialog_BookInfo untouched;
+        Dialog_BookInfo untouched(windowKit().toasts);
         untouched.loadBookInfo(book);
         QSignalSpy finished(&untouched, &QDialog::finished);
         untouched.confirmButton()->click();
@@ -868,6 +869,7 @@ private slots:
 
         {
             Widget_BookShelfList grid;
+            grid.setWindowKit(windowKit());
             QCOMPARE(grid.objectName(), QStringLiteral("Widget_BookShelfList"));
             QCOMPARE(grid.size(), QSize(694, 428));
             auto *layout = grid.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
@@ -915,7 +917,7 @@ private slots:
             QCOMPARE(rules.findChild<QLabel *>(QStringLiteral("label_5"))->text(), QStringLiteral("4、导入后全部内容归入一个章节"));
         }
         {
-            Dialog_BookRecycle recycle;
+            Dialog_BookRecycle recycle(windowKit().toasts);
             QCOMPARE(recycle.objectName(), QStringLiteral("Dialog_BookRecycle"));
             QCOMPARE(fixed(&recycle), QSize(px(740), px(480)));
             QCOMPARE(named(&recycle, {"CommonWidgetBg", "widgetTitle", "stackedWidget", "pageDefault", "pageList",
@@ -930,7 +932,7 @@ private slots:
             QCOMPARE(recycle.titleBar()->height(), px(46));
         }
         {
-            Dialog_BookInfo info;
+            Dialog_BookInfo info(windowKit().toasts);
             QCOMPARE(info.objectName(), QStringLiteral("Dialog_BookInfo"));
             QCOMPARE(info.size(), QSize(px(547), px(524)));
             QCOMPARE(info.minimumWidth(), px(498));

@@ -15,6 +15,7 @@
 #include <QTranslator>
 
 #include "BookJobsServiceSession.h"
+#include "support/WindowKit.h"
 #include "BookshelfTestSupport.h"
 #include "manager/CJobState.h"
 #include "support/SaveDialogTyping.h"
@@ -156,6 +157,7 @@ private slots:
         QVERIFY(signInOnLocalService(m_service, QStringLiteral("13900000030")) > 0);
 
         m_grid = new Widget_BookShelfList;
+        m_grid->setWindowKit(windowKit());
         // The coordinator's forwarders: a book's row is its place in the shared list.
         CBookJobManager *books = CBookJobManager::getInstance();
         connect(books, &CBookJobManager::bookRowAdded, m_grid,

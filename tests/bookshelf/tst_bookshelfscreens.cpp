@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -172,6 +173,7 @@ private slots:
 
         QWidget host;
         Widget_BookShelfList grid(&host);
+        grid.setWindowKit(windowKit());
         const QStringList covers = grid.coverModel()->stringList();
         QVERIFY(covers.size() >= 4);
         T_Book *syncing = addShelfBook(3, QStringLiteral("正在同步的书"));
@@ -223,6 +225,7 @@ private slots:
         {
             // The top bar's picture buttons grow with the scale too.
             Widget_Bookshelf_Top top;
+            top.setWindowKit(windowKit());
             for (const char *name : {"btn_min", "btn_max", "btn_close", "btn_setup", "btn_style", "btnSync"}) {
                 auto *button = top.findChild<QPushButton *>(QString::fromLatin1(name));
                 QVERIFY2(button, name);
@@ -301,7 +304,7 @@ private slots:
         }
         create.hide();
 
-        Dialog_BookInfo info;
+        Dialog_BookInfo info(windowKit().toasts);
         info.loadCoverModel(grid.coverModel());
         covered->intro = QStringLiteral("一个关于远行与归来的故事。");
         info.loadBookInfo(covered);
@@ -320,13 +323,13 @@ private slots:
         rules.hide();
 
         {
-            Dialog_BookRecycle empty;
+            Dialog_BookRecycle empty(windowKit().toasts);
             QVERIFY(colourCount(shoot(&empty, "recycle-empty-" + name)) > 10);
             QVERIFY2(missingGlyphs(&empty).isEmpty(), qPrintable(missingGlyphs(&empty)));
         }
         m_model->recycleBook(m_model->getBookByLocalId(2));
         m_model->recycleBook(m_model->getBookByLocalId(1));
-        Dialog_BookRecycle bin;
+        Dialog_BookRecycle bin(windowKit().toasts);
         const QImage binShot = shoot(&bin, "recycle-" + name);
         QVERIFY(colourCount(binShot) > 10);
         QVERIFY2(missingGlyphs(&bin).isEmpty(), qPrintable(missingGlyphs(&bin)));

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "common/CCommonHelper.h"
+#include "support/WindowKit.h"
 #include "support/DisplayScale.h"
 #include "common/DPIAdapter.h"
 #include "db/CInkfarnDb.h"
@@ -102,10 +103,10 @@ Shown build(const QString &which)
         shown.owner.reset(new Dialog_CreateBook);
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("book recycle bin")) {
-        shown.owner.reset(new Dialog_BookRecycle);
+        shown.owner.reset(new Dialog_BookRecycle(windowKit().toasts));
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("book information")) {
-        shown.owner.reset(new Dialog_BookInfo);
+        shown.owner.reset(new Dialog_BookInfo(windowKit().toasts));
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("question")) {
         auto *box = new ZuMessageBox(1, QStringLiteral("删除"), QStringLiteral("确定删除这一章吗？"));
@@ -132,7 +133,7 @@ Shown build(const QString &which)
         shown.owner.reset(dialog);
         shown.window = dialog;
     } else if (which == QLatin1String("sensitive words")) {
-        shown.owner.reset(new Widget_SensitiveWords);
+        shown.owner.reset(new Widget_SensitiveWords(windowKit().editor));
         shown.window = shown.owner.get();
     } else if (which == QLatin1String("random names")) {
         shown.owner.reset(new Widget_RandomName);
@@ -147,7 +148,7 @@ Shown build(const QString &which)
         chapter.content = QStringLiteral("窗外的雨下了一整夜。");
         chapter.isContentLoaded = true;
         addVersions(chapter.localId);
-        shown.owner.reset(new Dialog_TimeMachine(&chapter));
+        shown.owner.reset(new Dialog_TimeMachine(windowKit().toasts, windowKit().editor, &chapter));
         shown.window = shown.owner.get();
     } else {
         const double s = DPIAdapter::getInstance()->getScale();

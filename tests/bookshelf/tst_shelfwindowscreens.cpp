@@ -212,7 +212,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
-        ui->applySkin(style);
+        ui->windows().applySkin(style);
         Widget_Bookshelf *window = shelf();
 
         child<QPushButton>(window, "btnBookShelf")->click();

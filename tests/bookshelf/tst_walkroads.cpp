@@ -185,7 +185,7 @@ Widget_Creation_Content *TestWalkRoads::openBook(T_Book *book)
         return nullptr;
     Widget_Creation_Content *content = window->getContentWidget();
     if (!book->chapterList.isEmpty() && content->getCurrentChapter() != book->chapterList.first())
-        ui->showChapter(book, book->chapterList.first());
+        ui->editor().showChapter(book, book->chapterList.first());
     return content;
 }
 
@@ -301,7 +301,7 @@ void TestWalkRoads::writingLockRefusedInTheTutorial()
     Widget_ClientTips *tips = CUiManager::getInstance()->windows().creation()->clientTips();
     QTRY_COMPARE(tips->text(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
     QCOMPARE(lockDialogs, 0);
-    QVERIFY(!CUiManager::getInstance()->isLocked());
+    QVERIFY(!CUiManager::getInstance()->lock().isLocked());
     CModalRunner::clearHandler();
     book->bookId = 0;
 }

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/ScriptedHttpServer.h"
+#include "support/WindowKit.h"
 #include "support/StoreQueries.h"
 
 #include "common/CCommonHelper.h"
@@ -52,7 +53,7 @@ private slots:
 
     void oneButtonPerOperation()
     {
-        Widget_Test panel;
+        Widget_Test panel(windowKit().navigation);
         const QList<QPushButton *> buttons = panel.findChildren<QPushButton *>();
         QCOMPARE(buttons.size(), 54);
         QVERIFY(panel.findChild<QPushButton *>(QStringLiteral("btn_clear")));
@@ -66,7 +67,7 @@ private slots:
             QStringLiteral("insert into tb_job(uid, jobType, content, createTime) values (7, 1002, '{}', 1)"));
         const int jobs = StoreQueries::count(QStringLiteral("select count(*) from tb_job"));
         QVERIFY(jobs > 0);
-        Widget_Test panel;
+        Widget_Test panel(windowKit().navigation);
         QStringList asked;
         CModalRunner::setHandler([&asked](QDialog *dialog) {
             asked << dialog->windowTitle();

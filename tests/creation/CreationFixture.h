@@ -104,7 +104,7 @@ inline void dropBooks()
 inline void resetAll()
 {
     resetCoordinatorState();
-    CUiManager::getInstance()->idleTimer()->stop();
+    CUiManager::getInstance()->lock().idleTimer()->stop();
     CSystemManager::getInstance()->userGuide = Widget_Creation::kGuideFinished;
     CPublicManager::getInstance()->lockConf().lockType = 0;
     dropBooks();

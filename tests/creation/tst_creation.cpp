@@ -347,10 +347,10 @@ private slots:
             const int id = step.mid(1).toInt();
             switch (step.at(0).toLatin1()) {
             case 't':
-                ui->refreshChapter(book, book->getChapter(id));
+                ui->editor().refreshChapter(book, book->getChapter(id));
                 break;
             case 'o':
-                ui->showChapter(book, book->getChapter(id));
+                ui->editor().showChapter(book, book->getChapter(id));
                 break;
             case 'p':
                 QTest::mouseClick(top->tabOf(book->getChapter(id)), Qt::LeftButton);
@@ -383,7 +383,7 @@ private slots:
         T_Book *book = nullptr;
         Widget_Creation *window = openBook(3, &book);
         Widget_Creation_Top *top = window->getTopWidget();
-        ui->refreshChapter(book, book->getChapter(1));
+        ui->editor().refreshChapter(book, book->getChapter(1));
         // The editor shows another chapter without the tabs knowing.
         window->getContentWidget()->showChapter(book, book->getChapter(2), false);
         QTest::mouseClick(top->currentTab(), Qt::LeftButton);
@@ -398,7 +398,7 @@ private slots:
         Widget_Creation_Top *top = window->getTopWidget();
         top->clearTabs();
         for (int i = 1; i <= 3; ++i)
-            ui->refreshChapter(book, book->getChapter(i));
+            ui->editor().refreshChapter(book, book->getChapter(i));
         // The tab left of the current one shows no line; the others do.
         QVERIFY(top->tabOf(book->getChapter(1))->line());
         QVERIFY(!top->tabOf(book->getChapter(2))->line());
@@ -412,12 +412,12 @@ private slots:
         T_Book *book = nullptr;
         Widget_Creation *window = openBook(3, &book);
         Widget_Creation_Top *top = window->getTopWidget();
-        ui->refreshChapter(book, book->getChapter(2));
-        ui->renameChapterTab(2, QStringLiteral("新名字"));
+        ui->editor().refreshChapter(book, book->getChapter(2));
+        ui->editor().renameChapterTab(2, QStringLiteral("新名字"));
         QCOMPARE(book->getChapter(2)->name, QStringLiteral("新名字"));
         CTabButton *tab = top->tabOf(book->getChapter(2));
         QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("新名字")));
-        ui->renameChapterTab(99, QStringLiteral("nobody"));
+        ui->editor().renameChapterTab(99, QStringLiteral("nobody"));
         QCOMPARE(tab->text(), tab->elidedTitle(QStringLiteral("新名字")));
     }
 

@@ -53,7 +53,7 @@ private slots:
         Widget_Creation *window = ui->windows().creation();
         Widget_Creation_Top *top = window->getTopWidget();
         for (int i = 1; i <= 3; ++i)
-            ui->refreshChapter(book, book->getChapter(i));
+            ui->editor().refreshChapter(book, book->getChapter(i));
 
         T_Chapter *chapter = book->getChapter(freed);
         emit CBookJobManager::getInstance()->chapterReleasing(book, chapter);
@@ -70,8 +70,8 @@ private slots:
             QVERIFY(waits::pastTimersOf(Widget_Creation_Top::kTabSelectDelayMs));  // the delayed tree selection
         }
         for (int i = 1; i <= 4; ++i)
-            ui->renameChapterTab(i, QStringLiteral("改名%1").arg(i));
-        ui->refreshChapter(book, book->getChapter(4));
+            ui->editor().renameChapterTab(i, QStringLiteral("改名%1").arg(i));
+        ui->editor().refreshChapter(book, book->getChapter(4));
         QVERIFY(waits::pastTimersOf(Widget_Creation_Top::kTabSelectDelayMs));
         for (CTabButton *tab : top->tabs()) {
             QVERIFY(Widget_Creation_Top::chapterIdOf(tab) != freed);

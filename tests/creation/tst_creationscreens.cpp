@@ -169,8 +169,8 @@ private slots:
         window->resize(int(1100 * m_scale), int(720 * m_scale));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        ui->refreshChapter(book, book->getChapter(2));
-        ui->refreshChapter(book, book->getChapter(3));
+        ui->editor().refreshChapter(book, book->getChapter(2));
+        ui->editor().refreshChapter(book, book->getChapter(3));
         if (full) {
             ui->placement().setWindowFullScreen(true);
             QTRY_VERIFY(window->isFullScreen());

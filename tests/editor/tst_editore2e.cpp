@@ -176,7 +176,7 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     // The window shell's chapter list is not on this road yet: the chapter
     // is opened the way a click in that list opens it.
     if (window->getContentWidget()->getCurrentChapter() != chapter)
-        ui->showChapter(book, chapter);
+        ui->editor().showChapter(book, chapter);
     Widget_Creation_Content *content = window->getContentWidget();
     QCOMPARE(content->getCurrentChapter(), chapter);
     Creation_TextEdit *edit = content->getTextEdit();
@@ -206,7 +206,7 @@ void TestEditorEndToEnd::typedTextReachesTheService()
     // More text, then the window's closing road saves it.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "40", " again"}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(edit->toPlainText(), typed + QStringLiteral(" again"), 5000);
-    ui->saveChapter();
+    ui->editor().saveChapter();
     QVERIFY(QTest::qWaitFor(
         [&] { return serviceCopy(book->bookId, chapter->chapterId) == typed + QStringLiteral(" again"); }, 15000));
 }

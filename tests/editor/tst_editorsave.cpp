@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "EditorFixture.h"
+#include "support/WindowKit.h"
 #include "common/TextRules.h"
 #include "support/OpenRequests.h"
 #include "support/Waits.h"
@@ -122,6 +123,7 @@ void TestEditorSave::init()
     game->m_reportedWriteNum = 0;
     game->m_lastCountTime = 0;
     m_content = new Widget_Creation_Content;
+    m_content->setWindowKit(windowKit());
     m_content->resize(1000, 700);
     m_content->show();
     m_model->creationConf() = T_CreationConf();

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 
 #include "common/CCommonHelper.h"
 #include "common/TextRules.h"
@@ -95,6 +96,7 @@ private slots:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *content = new Widget_Creation_Content(&window);
+        content->setWindowKit(windowKit());
         content->setScale(scale);
         layout->addWidget(content);
         auto *tips = new Widget_ClientTips(&window);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "ui/common/CModalRunner.h"
+#include "support/WindowKit.h"
 #include "support/DisplayScale.h"
 
 #include "common/CCommonHelper.h"
@@ -169,6 +170,7 @@ void TestEditorView::init()
     m_model->writingState() = T_WritingState();
     CQssManager::getInstance()->setStyle(Style_Light);
     m_content = new Widget_Creation_Content;
+    m_content->setWindowKit(windowKit());
     m_content->resize(1000, 700);
     m_content->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_content));
@@ -405,7 +407,7 @@ void TestEditorView::keyHookNeedsFocusAndKeepsSilentWithoutSound()
     QTRY_VERIFY(!edit()->hasEditorFocus());
     emit CUiManager::getInstance()->sig_GlobalKeyPressed(0x1E);
     QVERIFY(!m_model->writingState().isTyping);
-    QCOMPARE(CUiManager::getInstance()->idleCounter(), 0);
+    QCOMPARE(CUiManager::getInstance()->lock().idleCounter(), 0);
 }
 
 namespace {
@@ -680,6 +682,7 @@ ShownSize shownAt(double scale, int fontSize)
     useDisplayScale(scale);
     CPublicManager::getInstance()->creationConf().fontSize = fontSize;
     Widget_Creation_Content content;
+    content.setWindowKit(windowKit());
     content.resize(1000, 700);
     content.show();
     content.setEditorText(QStringLiteral("第一行\n第二行"), false);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "../editor/EditorFixture.h"
+#include "support/WindowKit.h"
 #include "EditorToolsFixture.h"
 #include "records/DbBookRecords.h"
 #include "manager/CSpellingBeeManager.h"
@@ -109,7 +110,7 @@ private slots:
     void init()
     {
         resetCoordinatorState();
-        ui->idleTimer()->stop();
+        ui->lock().idleTimer()->stop();
         m_store.reset();
         conf() = T_CreationConf();
         conf().isFocusing = 0;
@@ -563,6 +564,7 @@ private slots:
         QPointer<Widget_Creation_Plane2_1> sub;
         {
             Widget_Creation_Content content;
+            content.setWindowKit(windowKit());
             content.resize(900, 600);
             content.show();
             content.floatingButton(0)->click();

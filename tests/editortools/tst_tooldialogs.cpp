@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "../editor/EditorFixture.h"
+#include "support/WindowKit.h"
 #include "EditorToolsFixture.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/creation/CColorDialog.h"
@@ -100,7 +101,7 @@ private slots:
         QFETCH(double, scale);
         QFETCH(QSize, size);
         useDisplayScale(scale);
-        CColorDialog dialog;
+        CColorDialog dialog(windowKit().toasts);
         QCOMPARE(dialog.size(), size);
         QCOMPARE(dialog.minimumSize(), size);
         QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("CommonWidgetBg")));
@@ -168,6 +169,7 @@ private slots:
         QVERIFY(CJobManager::getInstance()->updateCreationConf(conf(), Store::kUid));
         watchConfWrites();
         Widget_Creation_Content content;
+        content.setWindowKit(windowKit());
         content.applyPalette();
         const QColor before = editorColour(content);
         QColor during;
@@ -195,6 +197,7 @@ private slots:
     {
         conf().fontColor = QStringLiteral("#aa0000");
         Widget_Creation_Content content;
+        content.setWindowKit(windowKit());
         bool openAfterEscape = false;
         runPicker(content, [&](CColorDialog *picker) {
             picker->show();
@@ -220,7 +223,7 @@ private slots:
 
     void settingsForm()
     {
-        Dialog_WritingSettings dialog;
+        Dialog_WritingSettings dialog(windowKit().toasts);
         QCOMPARE(dialog.size(), QSize(352, 330));
         QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("CommonWidgetBg")));
         QCOMPARE(dialog.indentBox()->text(), QStringLiteral("首行缩进"));
@@ -238,7 +241,7 @@ private slots:
         conf().isSpaces = 1;
         conf().isAutoPunctuation = 0;
         {
-            Dialog_WritingSettings dialog;
+            Dialog_WritingSettings dialog(windowKit().toasts);
             QVERIFY(!dialog.indentBox()->isChecked());
             QVERIFY(dialog.spacingBox()->isChecked());
             QVERIFY(!dialog.punctuationBox()->isChecked());
@@ -251,14 +254,14 @@ private slots:
         QCOMPARE(scalar("select isIndent from tb_creation_conf where uid = ?", {Store::kUid}).toInt(), 0);
 
         {
-            Dialog_WritingSettings dialog;
+            Dialog_WritingSettings dialog(windowKit().toasts);
             dialog.indentBox()->setChecked(true);
             dialog.spacingBox()->setChecked(false);
             dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
         {
-            Dialog_WritingSettings dialog;
+            Dialog_WritingSettings dialog(windowKit().toasts);
             dialog.show();
             dialog.punctuationBox()->setChecked(true);
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -271,6 +274,7 @@ private slots:
 
         // Through the editor's action 13 and F11, with the author's clicks.
         Widget_Creation_Content content;
+        content.setWindowKit(windowKit());
         CModalRunner::setHandler([](QDialog *dialog) {
             auto *settings = qobject_cast<Dialog_WritingSettings *>(dialog);
             if (!settings)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 
 #include "EditorToolsFixture.h"
 #include "db/CInkfarnDb.h"
@@ -198,9 +199,9 @@ private slots:
         CQssManager *qss = CQssManager::getInstance();
         qss->loadCompiledThemes();
         qss->setStyle(style);
-        CColorDialog picker;
+        CColorDialog picker(windowKit().toasts);
         picker.setCurrentColor(QColor(QStringLiteral("#3470FF")));
-        Dialog_WritingSettings settings;
+        Dialog_WritingSettings settings(windowKit().toasts);
         for (QWidget *w : QList<QWidget *>{&picker, &settings}) {
             w->setAttribute(Qt::WA_DontShowOnScreen);
             w->show();
@@ -227,6 +228,7 @@ private slots:
         qss->loadCompiledThemes();
         qss->setStyle(style);
         Widget_Creation_Content content;
+        content.setWindowKit(windowKit());
         content.resize(900, 500);
         content.setEditorText(QStringLiteral("　　夜色沉沉，城门外的风裹着细雪。"), false);
         content.show();

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
@@ -50,6 +51,7 @@ private slots:
         QCoreApplication::installTranslator(&m_catalogue);
         CUiManager::getInstance()->initFont();
         CQssManager::getInstance()->loadCompiledThemes();
+        MemoItemManager::getInstance()->setWindowKit(windowKit());
         m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-memo-screens"));
         QVERIFY(QDir().mkpath(m_outDir));
         int localId = 9000;
@@ -111,7 +113,7 @@ private slots:
         QCOMPARE(listShot.pixelColor(inCard), QColor("#4F4F4F"));
 
         for (int i : {0, 1}) {
-            MemoItemWidget window;
+            MemoItemWidget window(windowKit().toasts, windowKit().editor);
             window.setMemo(CPublicManager::getInstance()->memoList().at(3 - i));
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "BookJobsServiceSession.h"
+#include "support/WindowKit.h"
 #include "support/DisplayScale.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
@@ -148,6 +149,7 @@ void TestMemoWindows::initTestCase()
     QVERIFY(CInkfarnDb::getInstance()->init());
     CBookJobManager::getInstance();
     m_manager = MemoItemManager::getInstance();
+    m_manager->setWindowKit(windowKit());
     m_uid = signInOnLocalService(m_service, QStringLiteral("13900000127"));
     QVERIFY2(m_uid > 0, qPrintable(QString::number(m_uid)));
     g_previous = qInstallMessageHandler(keepLog);
@@ -338,7 +340,7 @@ void TestMemoWindows::darkAndLightObjectNames()
 {
     QFETCH(QString, colour);
     QFETCH(QString, suffix);
-    MemoItemWidget window;
+    MemoItemWidget window(windowKit().toasts, windowKit().editor);
     window.setColor(QStringLiteral("#4F4F4F"));
     window.setColor(QStringLiteral("#FDF1DB"));
     window.setColor(colour);

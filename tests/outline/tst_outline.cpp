@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "manager/CJobState.h"
+#include "support/WindowKit.h"
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "records/DbBookRecords.h"
@@ -550,7 +551,7 @@ void TestOutline::f3OpensTheOutlineOfTheOpenBook()
 {
     T_Book *book = makeBook(QStringLiteral("写作中"));
     known(book, 2, 1, QStringLiteral("情节一"));
-    Widget_Creation window;
+    Widget_Creation window(windowKit());
     window.resize(1000, 700);
     window.setBook(book);
     window.show();

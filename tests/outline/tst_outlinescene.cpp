@@ -18,6 +18,7 @@
 #include "support/StoreQueries.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
+#include "ui/app/CUiWindows.h"
 #include "ui/common/CModalRunner.h"
 
 #include <QFontDatabase>
@@ -284,7 +285,7 @@ void TestOutlineScene::screenshots()
     QFETCH(int, style);
     QFETCH(QString, theme);
     g_messages.clear();
-    CUiManager::getInstance()->applySkin(style);
+    CUiManager::getInstance()->windows().applySkin(style);
     QTRY_COMPARE(root()->property("theme").toInt(), style == Style_Dark ? 2 : 1);
     T_Book *book = makeBook(QStringLiteral("长夜行舟"));
     saved(book, 1, 1, QStringLiteral("少年出海寻父，途经七岛，每岛一劫。"));

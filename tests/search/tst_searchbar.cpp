@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "EditorFixture.h"
+#include "support/WindowKit.h"
 
 #include "common/CSensitiveWordEngine.h"
 #include "records/DbBookRecords.h"
@@ -133,6 +134,7 @@ void TestSearchBar::init()
     });
     CPublicManager::getInstance()->creationConf() = T_CreationConf();
     m_content = new Widget_Creation_Content;
+    m_content->setWindowKit(windowKit());
     m_content->resize(1000, 700);
     m_content->show();
 }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
@@ -74,6 +75,7 @@ private slots:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *content = new Widget_Creation_Content(&window);
+        content->setWindowKit(windowKit());
         layout->addWidget(content);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -118,7 +120,7 @@ private slots:
         CPublicManager::getInstance()->sensitiveWordEngine()->setCustomWords(QStringLiteral("仙侠、魔头、禁词"));
         CPublicManager::getInstance()->systemConf().sensitiveStatus = 3;
         QWidget owner;
-        Widget_SensitiveWords window(&owner);
+        Widget_SensitiveWords window(windowKit().editor, &owner);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         screenshots::settle(&window);

@@ -203,7 +203,7 @@ private slots:
     void init()
     {
         signedInWith(T_SystemConf());
-        ui->setBoosKey(Widget_Setting::defaultBossKey());
+        ui->tray().setBoosKey(Widget_Setting::defaultBossKey());
         g_log.clear();
         m_opened.clear();
     }
@@ -563,7 +563,7 @@ private slots:
         T_SystemConf system;
         system.hideKey = QStringLiteral("Ctrl+Shift+K");
         signedInWith(system);
-        ui->setBoosKey(QStringLiteral("Ctrl+Shift+N"));
+        ui->tray().setBoosKey(QStringLiteral("Ctrl+Shift+N"));
         Widget_Setting *page = openSettings();
         QVERIFY(page);
         auto *field = child<QLineEdit>(page, "lineEditBoss");

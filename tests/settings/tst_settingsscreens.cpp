@@ -274,7 +274,7 @@ private slots:
         QFETCH(int, style);
         const QString theme = QString::fromLatin1(QTest::currentDataTag());
         uitest::Catalogue catalogue;
-        ui->applySkin(style);
+        ui->windows().applySkin(style);
         shelf()->show();
         click("btn_setup");
         auto *settings = qobject_cast<Widget_Setting *>(shelf()->getContent()->page(2));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(!error);
 
         CPublicManager::getInstance()->systemConf().hideKey = QStringLiteral("Ctrl+Shift+N");
-        QVERIFY(ui->setBoosKey(QStringLiteral("Ctrl+Shift+N")));
+        QVERIFY(ui->tray().setBoosKey(QStringLiteral("Ctrl+Shift+N")));
         shelf()->show();
         QVERIFY(QTest::qWaitForWindowExposed(shelf()));
         click("btn_setup");

@@ -30,7 +30,7 @@ inline void loadThemes()
 inline void resetCoordinator()
 {
     resetCoordinatorState();
-    CUiManager::getInstance()->idleTimer()->stop();
+    CUiManager::getInstance()->lock().idleTimer()->stop();
 }
 
 // Answers the unlock dialog with `result` and the end reason `reason`,

@@ -78,7 +78,7 @@ class TestShell : public QObject
     void tick(int n)
     {
         for (int i = 0; i < n; ++i)
-            QVERIFY(QMetaObject::invokeMethod(ui->idleTimer(), "timeout", Qt::DirectConnection));
+            QVERIFY(QMetaObject::invokeMethod(ui->lock().idleTimer(), "timeout", Qt::DirectConnection));
     }
 
 private slots:
@@ -93,13 +93,13 @@ private slots:
         QVERIFY(CInkfarnDb::getInstance()->init());
         loadThemes();
         ui = CUiManager::getInstance();
-        ui->initTray();
+        ui->tray().initTray();
     }
     void init()
     {
         resetCoordinator();
-        ui->setBoosKey("Ctrl+Shift+N");
-        ui->trayIcon()->show();
+        ui->tray().setBoosKey("Ctrl+Shift+N");
+        ui->tray().trayIcon()->show();
     }
     void cleanupTestCase() { resetCoordinator(); }
 
@@ -108,11 +108,11 @@ private slots:
     void trayIconAndMenu()
     {
         Catalogue catalogue;
-        QSystemTrayIcon *tray = ui->trayIcon();
+        QSystemTrayIcon *tray = ui->tray().trayIcon();
         QVERIFY(tray && tray->isVisible());
         QVERIFY(!tray->icon().isNull());
-        QCOMPARE(tray->contextMenu(), ui->trayMenu());
-        QMenu *menu = ui->trayMenu();
+        QCOMPARE(tray->contextMenu(), ui->tray().trayMenu());
+        QMenu *menu = ui->tray().trayMenu();
         QVERIFY(!menu->parent());
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->windowFlags() & Qt::Popup);
@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(menu->actions().at(1)->text(), QString("Quick"));
         QCOMPARE(CUiManager::tr("Main Client"), QString::fromUtf8("主界面"));
         QCOMPARE(CUiManager::tr("Quick"), QString::fromUtf8("退出"));
-        ui->initTray(); // a second call makes no second icon
-        QCOMPARE(ui->trayIcon(), tray);
+        ui->tray().initTray(); // a second call makes no second icon
+        QCOMPARE(ui->tray().trayIcon(), tray);
     }
 
     void trayActivation_data()
@@ -144,9 +144,9 @@ private slots:
         QFETCH(bool, shown);
         Widget_Bookshelf *shelf = signIn();
         QVERIFY(shelf);
-        ui->closeMainWindow(); // isTray is 1 by default: to the tray
+        ui->tray().closeMainWindow(); // isTray is 1 by default: to the tray
         QVERIFY(!shelf->isVisible());
-        emit ui->trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+        emit ui->tray().trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
         QCOMPARE(shelf->isVisible(), shown);
     }
 
@@ -154,9 +154,9 @@ private slots:
     {
         Widget_Bookshelf *shelf = signIn();
         shelf->hide();
-        ui->trayMenu()->actions().at(0)->trigger();
+        ui->tray().trayMenu()->actions().at(0)->trigger();
         QVERIFY(shelf->isVisible());
-        QCOMPARE(ui->idleCounter(), 0);
+        QCOMPARE(ui->lock().idleCounter(), 0);
     }
 
     void closeButton_data()
@@ -182,7 +182,7 @@ private slots:
         model->systemConf().isTray = isTray;
         model->lockConf().lockType = lockType;
         SaveCounter saves;
-        QCOMPARE(quitsLoop([this]() { ui->closeMainWindow(); }), quits);
+        QCOMPARE(quitsLoop([this]() { ui->tray().closeMainWindow(); }), quits);
         QCOMPARE(saves.count, quits ? 1 : 0);
         if (!quits)
             QCOMPARE(shelf->isVisible(), visibleAfter);
@@ -198,7 +198,7 @@ private slots:
     {
         model->systemConf().isTray = 0;
         SaveCounter saves;
-        QVERIFY(!quitsLoop([this]() { ui->closeMainWindow(); }));
+        QVERIFY(!quitsLoop([this]() { ui->tray().closeMainWindow(); }));
         QCOMPARE(saves.count, 0);
     }
 
@@ -216,7 +216,7 @@ private slots:
         signIn();
         model->lockConf().lockType = lockType;
         SaveCounter saves;
-        QCOMPARE(quitsLoop([this]() { ui->trayMenu()->actions().at(1)->trigger(); }), quits);
+        QCOMPARE(quitsLoop([this]() { ui->tray().trayMenu()->actions().at(1)->trigger(); }), quits);
         QCOMPARE(saves.count, quits ? 1 : 0);
         model->lockConf().lockType = 0;
     }
@@ -229,10 +229,10 @@ private slots:
         QVERIFY(shelf->isVisible());
         QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
         QVERIFY(!shelf->isVisible());
-        QVERIFY(!ui->trayIcon()->isVisible());
+        QVERIFY(!ui->tray().trayIcon()->isVisible());
         QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
         QVERIFY(shelf->isVisible());
-        QVERIFY(ui->trayIcon()->isVisible());
+        QVERIFY(ui->tray().trayIcon()->isVisible());
     }
 
     void secondStartBringsBackWindowAndTray()
@@ -240,16 +240,16 @@ private slots:
         Widget_Bookshelf *shelf = signIn();
         QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
         QVERIFY(!shelf->isVisible());
-        QVERIFY(!ui->trayIcon()->isVisible());
+        QVERIFY(!ui->tray().trayIcon()->isVisible());
         ui->activeWindows("inkfarn-client");
         QVERIFY(shelf->isVisible());
-        QVERIFY(ui->trayIcon()->isVisible());
+        QVERIFY(ui->tray().trayIcon()->isVisible());
     }
 
     void bossKeyWithoutWindowDoesNothing()
     {
         QVERIFY(m_fake->pressHotkey(kKeyN, kCtrlShift));
-        QVERIFY(ui->trayIcon()->isVisible());
+        QVERIFY(ui->tray().trayIcon()->isVisible());
     }
 
     void bossKeyPassesTheRestoreLock_data()
@@ -305,21 +305,21 @@ private slots:
         CFakeHotkeyBackend *fake = m_fake;
         if (heldElsewhere)
             fake->holdByOtherProgram(nativeKey, nativeMods);
-        QCOMPARE(ui->setBoosKey(key), registered);
+        QCOMPARE(ui->tray().setBoosKey(key), registered);
         // A refused key leaves the previous one registered and working.
-        QVERIFY(ui->bossKey()->isValid());
+        QVERIFY(ui->tray().bossKey()->isValid());
         QCOMPARE(fake->registered().contains({kKeyN, kCtrlShift}), !registered);
         if (registered) {
             QCOMPARE(fake->registered(), (QSet<CFakeHotkeyBackend::Combo>{{nativeKey, nativeMods}}));
             Widget_Bookshelf *shelf = signIn();
-            ui->setBoosKey(key); // sign-in applied the author's stored key
+            ui->tray().setBoosKey(key); // sign-in applied the author's stored key
             QVERIFY(fake->pressHotkey(nativeKey, nativeMods));
             QVERIFY(!shelf->isVisible());
         } else {
             QCOMPARE(fake->registered(), (QSet<CFakeHotkeyBackend::Combo>{{kKeyN, kCtrlShift}}));
         }
         // The shortcut stays usable for a later key.
-        QVERIFY(ui->setBoosKey("Ctrl+Shift+N"));
+        QVERIFY(ui->tray().setBoosKey("Ctrl+Shift+N"));
     }
 
     void storedBossKeyAppliedAtSignIn()
@@ -338,12 +338,12 @@ private slots:
         model->systemConf().pwdLockType = 7;
         model->systemConf().pwdLockTime = 100;
         tick(3);
-        QCOMPARE(ui->idleCounter(), 3);
+        QCOMPARE(ui->lock().idleCounter(), 3);
         QSignalSpy keys(CUiManager::getInstance(), &CUiManager::sig_GlobalKeyPressed);
         m_fake->keyDown(0x1E);
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.first().first().toInt(), 0x1E);
-        QCOMPARE(ui->idleCounter(), 0);
+        QCOMPARE(ui->lock().idleCounter(), 0);
     }
 
     // ---- password lock -----------------------------------------------------------
@@ -393,7 +393,7 @@ private slots:
             QVERIFY(hiddenWhileAsked);
             QVERIFY(shelf->isVisible()); // accepted: back again
             QVERIFY(!shelf->isMinimized());
-            QCOMPARE(ui->idleCounter(), 0);
+            QCOMPARE(ui->lock().idleCounter(), 0);
         }
         tick(20);
         QCOMPARE(script.runs, locks ? 5 : 0);
@@ -410,7 +410,7 @@ private slots:
         tick(299);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(shelf, &move);
-        QCOMPARE(ui->idleCounter(), 0);
+        QCOMPARE(ui->lock().idleCounter(), 0);
         tick(299);
         QCOMPARE(script.runs, 0);
         QTest::mousePress(shelf, Qt::LeftButton);
@@ -450,10 +450,10 @@ private slots:
         // Hidden: further ticks do not ask again, the tray does.
         tick(5);
         QCOMPARE(script.runs, 1);
-        QCOMPARE(ui->idleCounter(), 0);
+        QCOMPARE(ui->lock().idleCounter(), 0);
         script.result = QDialog::Accepted;
         script.reason = Dialog_Unlock::Unlocked;
-        emit ui->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit ui->tray().trayIcon()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(script.runs, 2);
         QVERIFY(shelf->isVisible());
     }
@@ -489,7 +489,7 @@ private slots:
         script.result = unlock;
         script.reason = unlock == QDialog::Accepted ? Dialog_Unlock::Unlocked : Dialog_Unlock::Closed;
         CModalRunner::setHandler(script.handler());
-        emit ui->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit ui->tray().trayIcon()->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(script.runs, asked);
         QCOMPARE(shelf->isVisible() && !shelf->isMinimized(), shown);
     }
@@ -516,14 +516,14 @@ private slots:
         UnlockScript script;
         bool innerLocked = false;
         script.during = [&]() {
-            QVERIFY(ui->isUnlockShowing());
-            innerLocked = ui->checkPwdLock(CUiKinds::PwdLockOnRestore);
+            QVERIFY(ui->lock().isUnlockShowing());
+            innerLocked = ui->lock().checkPwdLock(CUiKinds::PwdLockOnRestore);
         };
         CModalRunner::setHandler(script.handler());
-        QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
+        QVERIFY(!ui->lock().checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(script.runs, 1);
         QVERIFY(innerLocked);
-        QVERIFY(!ui->isUnlockShowing());
+        QVERIFY(!ui->lock().isUnlockShowing());
     }
 
     void forgottenPasswordSignsOut()
@@ -538,13 +538,13 @@ private slots:
         script.result = QDialog::Rejected;
         script.reason = Dialog_Unlock::ForgotPassword;
         CModalRunner::setHandler(script.handler());
-        QVERIFY(ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
+        QVERIFY(ui->lock().checkPwdLock(CUiKinds::PwdLockOnRestore));
         QCOMPARE(model->systemConf().pwdLockType, 0);
         QCOMPARE(model->systemConf().pwdLockTime, 0);
         QCOMPARE(model->systemConf().pwdLockPwd, T_SystemConf().pwdLockPwd);
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QVERIFY(ui->windows().loginDialog() && ui->windows().loginDialog()->isVisible());
-        QVERIFY(!ui->idleTimer()->isActive());
+        QVERIFY(!ui->lock().idleTimer()->isActive());
         QTRY_VERIFY(!guard);
     }
 
@@ -565,12 +565,12 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(bool, reads);
         writeSystemValue("exeAuto", stored);
-        QCOMPARE(CUiManager::readExeAuto(), reads);
-        CUiManager::writeExeAuto(true);
-        QVERIFY(CUiManager::readExeAuto());
+        QCOMPARE(CUiTray::readExeAuto(), reads);
+        CUiTray::writeExeAuto(true);
+        QVERIFY(CUiTray::readExeAuto());
         QCOMPARE(systemValue("exeAuto").toString(), QString("1"));
-        CUiManager::writeExeAuto(false);
-        QVERIFY(!CUiManager::readExeAuto());
+        CUiTray::writeExeAuto(false);
+        QVERIFY(!CUiTray::readExeAuto());
         QCOMPARE(systemValue("exeAuto").toString(), QString("0"));
     }
 
@@ -589,18 +589,18 @@ private slots:
         writeSystemValue("exeAuto", own);
         Widget_Bookshelf *shelf = signIn();
         model->lockConf().lockType = 1;
-        ui->setLock(true, false);
-        QVERIFY(CUiManager::readExeAuto());
+        ui->lock().setLock(true, false);
+        QVERIFY(CUiTray::readExeAuto());
         QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(ui->placement().isFullScreen());
         // Entered again (a window switch, the restart at log-on): the kept
         // value is not overwritten by the forced one.
         ui->windows().showCreation(nullptr);
         ui->windows().showBookshelf();
-        ui->setLock(true, false);
-        QVERIFY(CUiManager::readExeAuto());
+        ui->lock().setLock(true, false);
+        QVERIFY(CUiTray::readExeAuto());
         model->lockConf().lockType = 0;
-        ui->setLock(false, false);
+        ui->lock().setLock(false, false);
         QCOMPARE(systemValue("exeAuto").toString(), after);
         QVERIFY(!systemValue("exeAutoBeforeLock").isValid());
         QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
@@ -610,9 +610,9 @@ private slots:
     void darkRoomWithoutWindowChangesNothing()
     {
         writeSystemValue("exeAuto", 0);
-        ui->setLock(true, true);
-        QVERIFY(!CUiManager::readExeAuto());
-        QVERIFY(!ui->isDarkRoomApplied());
+        ui->lock().setLock(true, true);
+        QVERIFY(!CUiTray::readExeAuto());
+        QVERIFY(!ui->lock().isDarkRoomApplied());
     }
 
     void darkRoomTips_data()
@@ -629,27 +629,27 @@ private slots:
         Catalogue catalogue;
         Widget_Bookshelf *shelf = signIn();
         if (!on)
-            ui->setLock(true, false);
-        ui->setLock(on, true);
+            ui->lock().setLock(true, false);
+        ui->lock().setLock(on, true);
         QTRY_COMPARE(shelf->clientTips()->text(), text);
         QCOMPARE(shelf->clientTips()->kind(), 1);
         QCOMPARE(shelf->clientTips()->duration(), 1000);
-        ui->setLock(false, false);
+        ui->lock().setLock(false, false);
     }
 
     void sessionStart()
     {
         const QString entry = CSessionAutostart::entryPath(QCoreApplication::applicationFilePath());
         QVERIFY(entry.startsWith(m_config.path()));
-        ui->setPowerboot(false); // absent: nothing changes
+        ui->tray().setPowerboot(false); // absent: nothing changes
         QVERIFY(!QFile::exists(entry));
-        ui->setPowerboot(true);
+        ui->tray().setPowerboot(true);
         QVERIFY(QFile::exists(entry));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(QCoreApplication::applicationFilePath().toUtf8()));
         file.close();
-        ui->setPowerboot(false);
+        ui->tray().setPowerboot(false);
         QVERIFY(!QFile::exists(entry));
     }
 

@@ -34,7 +34,7 @@ private slots:
         CCommonHelper::setDataRoot(m_root.path());
         QVERIFY(CInkfarnDb::getInstance()->init());
         loadThemes();
-        CUiManager::getInstance()->initTray();
+        CUiManager::getInstance()->tray().initTray();
         resetCoordinator();
     }
     void cleanupTestCase() { resetCoordinator(); }
@@ -53,15 +53,15 @@ private slots:
         CUiManager *ui = CUiManager::getInstance();
         CPublicManager::getInstance()->systemConf().hideKey = key;
         QVERIFY(ui->windows().initMain()); // applies the author's key
-        QVERIFY(ui->bossKey()->isValid());
+        QVERIFY(ui->tray().bossKey()->isValid());
         Widget_Bookshelf *shelf = ui->windows().bookshelf();
         QVERIFY(QTest::qWaitForWindowExposed(shelf));
         this->press(press);
         QTRY_VERIFY(!shelf->isVisible());
-        QVERIFY(!ui->trayIcon()->isVisible());
+        QVERIFY(!ui->tray().trayIcon()->isVisible());
         this->press(press);
         QTRY_VERIFY(shelf->isVisible());
-        QVERIFY(ui->trayIcon()->isVisible());
+        QVERIFY(ui->tray().trayIcon()->isVisible());
         resetCoordinator();
     }
 

@@ -1,4 +1,5 @@
 #include "support/TestImages.h"
+#include "support/WindowKit.h"
 #include "RankTestSupport.h"
 
 #include "../support/CoordinatorReset.h"
@@ -260,7 +261,7 @@ private slots:
 
     void rankListRowsAndBadges()
     {
-        Widget_SpellingBee_RankList panel(nullptr);
+        Widget_SpellingBee_RankList panel(windowKit().placement, nullptr);
         panel.setRankInfo("03:15", 3000, three());
         QCOMPARE(panel.model()->rowCount(), 3);
         QCOMPARE(panel.targetText(), QString("3000 字"));
@@ -288,7 +289,7 @@ private slots:
 
     void buttonsSetPanelModes()
     {
-        Widget_SpellingBee_RankList list(nullptr);
+        Widget_SpellingBee_RankList list(windowKit().placement, nullptr);
         Widget_SpellingBee_Rank compact(nullptr);
         Widget_SpellingBee_Hide tab(nullptr);
         QCOMPARE(list.shrinkButton()->focusPolicy(), Qt::NoFocus);
@@ -780,7 +781,7 @@ private slots:
 
     void hostShowsResultWithoutBlocking()
     {
-        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), ui->windows(), *ui, *ui, ui->placement());
+        CSpellingBeeUiHost host(CSpellingBeeManager::getInstance(), ui->windows(), ui->lock(), ui->editor(), ui->placement());
         bool closed = false;
         // With a modal answer installed the card is answered at once.
         CModalRunner::setHandler([](QDialog *dialog) {
@@ -842,7 +843,7 @@ private slots:
                 cardParents << dialog->parentWidget();
                 return int(QDialog::Rejected);
             }
-            if (!ui->isUnlockShowing())
+            if (!ui->lock().isUnlockShowing())
                 return -1;
             // The game ends while the author is asked for the password.
             ++unlockDialogs;
@@ -853,7 +854,7 @@ private slots:
         if (locked) {
             model->systemConf().pwdLockType = CUiKinds::PwdLockOnRestore;
             ui->windows().bookshelf()->hide();
-            QVERIFY(!ui->checkPwdLock(CUiKinds::PwdLockOnRestore));
+            QVERIFY(!ui->lock().checkPwdLock(CUiKinds::PwdLockOnRestore));
             QCOMPARE(unlockDialogs, 1);
         } else {
             emit game->sig_gameResult(300, 3, 3);

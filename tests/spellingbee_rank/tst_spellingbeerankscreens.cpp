@@ -2,6 +2,7 @@
 // window, and of the result and level-change cards, in the light and dark
 // themes, with a glyph check of every text shown.
 #include "RankTestSupport.h"
+#include "support/WindowKit.h"
 
 #include "db/CInkfarnDb.h"
 #include "manager/CPublicManager.h"
@@ -111,7 +112,7 @@ private slots:
         window.setStyleSheet(style == Style_Light ? "#shot_window{background:#FBFBFB;}"
                                                   : "#shot_window{background:#2B2D31;}");
         window.resize(760, 760);
-        auto *list = new Widget_SpellingBee_RankList(&window);
+        auto *list = new Widget_SpellingBee_RankList(windowKit().placement, &window);
         QJsonArray ranking;
         const QStringList nicks{"墨客", "夜雨听风", "青衫", "执笔人", "南山", "旧梦", "云水", "长歌"};
         for (int i = 0; i < nicks.size(); ++i)

@@ -13,6 +13,7 @@
 #include <QTranslator>
 
 #include "support/ScreenShots.h"
+#include "support/WindowKit.h"
 #include "CompetitionFixture.h"
 
 #include "ui/common/CQssManager.h"
@@ -108,7 +109,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, theme);
         CQssManager::getInstance()->setStyle(style);
-        Widget_SpellingBeeV2 home;
+        Widget_SpellingBeeV2 home(windowKit());
         home.resize(1027, 660);
         home.show();
         QVERIFY(QTest::qWaitForWindowExposed(&home));

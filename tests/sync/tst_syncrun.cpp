@@ -717,8 +717,8 @@ void TestSyncRun::openChapterIsSavedFirst()
     T_Book *book = m_model->getBookByBookId(kBookId);
     T_Chapter *chapter = book->chapterList.first();
     m_ui->windows().showCreation(book);
-    m_ui->showChapter(book, chapter);
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    m_ui->editor().showChapter(book, chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
 
     // Typed and not saved yet when the synchronisation arrives. The editor's
     // own one-second tick stays off: only the synchronisation may store it.
@@ -735,7 +735,7 @@ void TestSyncRun::openChapterIsSavedFirst()
     qInstallMessageHandler(g_previousHandler);
     const int copies = storedCopies(typed);
     content->tickTimer()->start();
-    m_ui->showChapter(book, nullptr);
+    m_ui->editor().showChapter(book, nullptr);
     m_ui->windows().showBookshelf();
     QVERIFY(ended);
     QCOMPARE(g_chapterSaves > 0, saved);

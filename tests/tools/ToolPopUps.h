@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "records/DbBookRecords.h"
+#include "support/WindowKit.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/Dialog_Reboot.h"
@@ -30,14 +31,14 @@ inline QWidget *makePopUp(QString kind, T_Chapter *chapter)
     if (kind == QLatin1String("createbook"))
         return new Dialog_CreateBook;
     if (kind == QLatin1String("timemachine"))
-        return new Dialog_TimeMachine(chapter);
+        return new Dialog_TimeMachine(windowKit().toasts, windowKit().editor, chapter);
     if (kind == QLatin1String("recyclebin"))
-        return new Widget_RecycleBin;
+        return new Widget_RecycleBin(windowKit().toasts, windowKit().placement);
     if (kind == QLatin1String("search"))
         return new Dialog_Search;
     if (kind == QLatin1String("note")) {
         // A note always has its colour; without one its panel is see-through.
-        auto *note = new MemoItemWidget;
+        auto *note = new MemoItemWidget(windowKit().toasts, windowKit().editor);
         note->setColor(MemoItemManager::getInstance()->colourAt(0));
         return note;
     }

@@ -6,6 +6,7 @@
 // a sanitizer build to see it), and the author is told.
 #include <QtTest>
 
+#include "support/WindowKit.h"
 #include "ToolsFixture.h"
 #include "CServiceClient.h"
 #include "support/LocalServiceSession.h"
@@ -164,7 +165,7 @@ bool TestModalDeletes::writeBookOnTheService(int *localBookId, int *localChapter
         return false;
     openWritingWindow(book);
     CBookVolumeController::getInstance()->selectChapter(book->chapterList.first());
-    return CUiManager::getInstance()->currentChapter() == book->chapterList.first();
+    return CUiManager::getInstance()->editor().currentChapter() == book->chapterList.first();
 }
 
 // The same author signed in on another computer: a session of its own.
@@ -296,8 +297,8 @@ void TestModalDeletes::chapterDeletedElsewhereWhileADialogHoldsIt()
     CBookChapterModel *rows = CBookVolumeController::getInstance()->volumeModel()->findChapterModel(volume);
     QVERIFY(rows);
     QCOMPARE(rows->getItemById(localChapterId).chapter.localId, 0);
-    QVERIFY(CUiManager::getInstance()->currentChapter());
-    QCOMPARE(CUiManager::getInstance()->currentChapter()->localBookId, localBookId);
+    QVERIFY(CUiManager::getInstance()->editor().currentChapter());
+    QCOMPARE(CUiManager::getInstance()->editor().currentChapter()->localBookId, localBookId);
 }
 
 // The chapter recycle bin asks before a delete for good; meanwhile another
@@ -358,7 +359,7 @@ void TestModalDeletes::bookDeletedForGoodElsewhereLeavesNoWindowHoldingIt()
     QVERIFY(!m_model->getBookByLocalId(localBookId) && !m_model->getRecycledBookByLocalId(localBookId));
     QVERIFY(!CUiManager::getInstance()->windows().creation());
     QVERIFY(!CBookVolumeController::getInstance()->book());
-    QVERIFY(!CUiManager::getInstance()->currentChapter());
+    QVERIFY(!CUiManager::getInstance()->editor().currentChapter());
     // Another book's tree changes: the tree compares it with what it shows.
     TC_Books_AddBook record(QStringLiteral("另一本书"), now(), now(), QString());
     T_Book *another = CBookJobManager::getInstance()->books_add(record, false);
@@ -447,6 +448,7 @@ void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
     });
 
     Widget_BookShelfList shelf;
+    shelf.setWindowKit(windowKit());
     if (dialog == QLatin1String("export")) {
         shelf.onExport(localBookId);
     } else if (dialog == QLatin1String("delete")) {
@@ -454,7 +456,7 @@ void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
     } else if (dialog == QLatin1String("info")) {
         shelf.onInfo(localBookId, 0);
     } else if (inBin) {
-        Dialog_BookRecycle bin;
+        Dialog_BookRecycle bin(windowKit().toasts);
         bin.show();
         if (dialog == QLatin1String("bin restore"))
             bin.onRestore(0, localBookId, name);

@@ -4,6 +4,7 @@
 // a real store that is made to refuse (read-only connection, a trigger that
 // aborts one kind of write, a table taken away).
 #include "ToolsFixture.h"
+#include "support/WindowKit.h"
 #include "CServiceClient.h"
 
 #include <QApplication>
@@ -165,7 +166,7 @@ T_Chapter *TestSaveRefusals::openChapter(const QString &bookName, const QString 
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         qWarning() << "the writing window did not become active";
-    return m_ui->currentChapter() == chapter ? chapter : nullptr;
+    return m_ui->editor().currentChapter() == chapter ? chapter : nullptr;
 }
 
 QWidget *TestSaveRefusals::focusedEditor()
@@ -243,16 +244,16 @@ void TestSaveRefusals::refusedEditorTextStaysUnsavedUntilTheStoreTakesIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(content()->hasUnstoredText());
     T_Book *book = content()->currentBook();
-    m_ui->showChapter(book, book->chapterList.at(1));
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    m_ui->editor().showChapter(book, book->chapterList.at(1));
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
-    QVERIFY(!m_ui->saveChapter());
+    QVERIFY(!m_ui->editor().saveChapter());
     QCOMPARE(committedChapter(chapter->localId), stored);
     auto *close = child<QPushButton>(m_ui->windows().creation(), "btn_creation_close");
     QVERIFY(close && close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!m_ui->windows().isBookshelfMode());
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), typed);
 
     // Writable again: the next tick stores it, with no key pressed.
@@ -292,7 +293,7 @@ void TestSaveRefusals::refusedSaveLeavesRecordAndStoreAgreeing()
         QVERIFY2(version.exec(), qPrintable(version.lastError().text()));
         QVERIFY(exec(QStringLiteral("create temp trigger refuse_write before update of content on tb_chapter "
                                     "begin select raise(abort, 'refused'); end")));
-        Dialog_TimeMachine machine(chapter, nullptr);
+        Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
         machine.show();
         QCOMPARE(machine.selectedIndex(), 0);
         machine.restoreVersion();
@@ -378,7 +379,7 @@ void TestSaveRefusals::textStoredAfterARefusedSendIsSentAtTheNextTick()
     CBookVolumeController::getInstance()->selectChapter(chapter);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QWidget *editor = focusedEditor();
     QVERIFY(editor);
 
@@ -500,7 +501,7 @@ void TestSaveRefusals::restoreStopsWhenTheReplacedTextCannotBeKept()
     // The open chapter's typing is refused (when the time machine opens and
     // when it restores): nothing is replaced.
     QVERIFY(setStoreWritable(false));
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     QCOMPARE(machine.selectedIndex(), 0);
     machine.restoreVersion();
@@ -565,7 +566,7 @@ void TestSaveRefusals::importReportsARefusedText()
     messages.clear();
     QVERIFY(tree->importChapter(imported));
     QVERIFY(messages.isEmpty());
-    T_Chapter *second = m_ui->currentChapter();
+    T_Chapter *second = m_ui->editor().currentChapter();
     QVERIFY(second && second != made);
     QCOMPARE(committedChapter(second->localId), QStringLiteral("导入的正文\n第二段"));
 }
@@ -654,7 +655,7 @@ void TestSaveRefusals::refusedTreeChangeIsToldAndUndone()
     QCOMPARE(rows->getItemById(chapter->localId).chapter.name, name);
     QCOMPARE(committedText(QStringLiteral("select name from tb_chapter where localId = ?"), chapter->localId), name);
     // The open chapter stays open with its text.
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     QCOMPARE(content()->getPlainText(), QStringLiteral("正文"));
 }
 
@@ -744,7 +745,7 @@ void TestSaveRefusals::refusedVolumeDeleteOrChapterMoveLeavesTheTreeAsStored()
     QCOMPARE(memoryState(book), storedState(book));
     QCOMPARE(tree->volumeModel()->count(), volumesShown);
     QCOMPARE(treeOrder(volume), shownOrder);
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
 }
 
 QTEST_MAIN(TestSaveRefusals)

@@ -320,9 +320,9 @@ void TestToolFrames::fullScreenAndBack()
     QTRY_COMPARE(outline->geometry().right(), content->width() - 1);
 
     // The writing lock's full screen, and its end.
-    ui->setLock(true, false);
+    ui->lock().setLock(true, false);
     QTRY_COMPARE(writing->size(), screen);
-    ui->setLock(false, false);
+    ui->lock().setLock(false, false);
     QTRY_VERIFY(!(writing->windowState() & Qt::WindowFullScreen));
     QTRY_COMPARE(writing->geometry(), before);
     delete ui->windows().creation();

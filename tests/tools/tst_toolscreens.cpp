@@ -2,6 +2,7 @@
 // themes, each opened the way the author opens it, with a glyph check of
 // every text they show.
 #include "ToolsFixture.h"
+#include "support/WindowKit.h"
 #include "support/ScreenShots.h"
 
 #include <QAbstractButton>
@@ -200,7 +201,7 @@ void TestToolScreens::windows()
     QVERIFY(shown);
     CModalRunner::setMenuHandler([](QMenu *, const QPoint &) { return nullptr; });
     {
-        Dialog_TimeMachine empty(m_bare, nullptr);
+        Dialog_TimeMachine empty(windowKit().toasts, windowKit().editor, m_bare, nullptr);
         empty.show();
         shoot(&empty, QStringLiteral("timemachine-empty"), theme);
     }
@@ -273,7 +274,7 @@ void TestToolScreens::accountDialogs()
         shoot(&change, QStringLiteral("lockpassword"), theme);
     }
     {
-        Dialog_ChangePwd account;
+        Dialog_ChangePwd account(windowKit().toasts);
         account.show();
         QTest::keyClicks(account.findChild<QLineEdit *>(QStringLiteral("lineEdit_oldPwd")), QStringLiteral("12345678"));
         shoot(&account, QStringLiteral("accountpassword"), theme);
@@ -292,7 +293,7 @@ void TestToolScreens::accountDialogs()
         author.sex = QStringLiteral("F");
         author.localHeadImg.clear();
         author.headImgUrl.clear();
-        Dialog_UserInfo profile;
+        Dialog_UserInfo profile(windowKit().toasts);
         profile.show();
         shoot(&profile, QStringLiteral("userinfo"), theme);
         author = before;
@@ -302,14 +303,14 @@ void TestToolScreens::accountDialogs()
         offer.status = type;
         offer.name = QStringLiteral("墨耕 2.1.0");
         offer.update_log = QStringLiteral("1. 章节同步更快\n2. 新增夜间主题的细节\n3. 修复导入长篇时的卡顿");
-        Dialog_UpdateOnline update(&offer);
+        Dialog_UpdateOnline update(windowKit().toasts, windowKit().editor, &offer);
         update.show();
         shoot(&update, QStringLiteral("update-type%1").arg(type), theme);
     }
     {
         TS_UpdateOnline offer;
         offer.status = 1;
-        Dialog_UpdateOnline update(&offer);
+        Dialog_UpdateOnline update(windowKit().toasts, windowKit().editor, &offer);
         update.show();
         // The download view as it looks part way, without a download.
         update.findChild<QLabel *>(QStringLiteral("updateonline_lb_pic1"))->hide();

@@ -3,6 +3,7 @@
 // each reached the way the author reaches it and driven through its
 // operations and the modal seam.
 #include "ToolsFixture.h"
+#include "support/WindowKit.h"
 #include "ToolPopUps.h"
 
 #include <QButtonGroup>
@@ -243,7 +244,7 @@ void TestToolWindows::timeMachineListsComparesAndRestores()
     Widget_Creation *window = openWritingWindow(book);
     CBookVolumeController *tree = CBookVolumeController::getInstance();
     tree->selectChapter(chapter);
-    QCOMPARE(m_ui->currentChapter(), chapter);
+    QCOMPARE(m_ui->editor().currentChapter(), chapter);
     const int versionJobsBefore = jobs(1019);
 
     bool seen = false;
@@ -317,7 +318,7 @@ void TestToolWindows::timeMachineEmptyAndLegend()
     T_Book *book = newBook(QStringLiteral("无版本"));
     T_Chapter *chapter = addChapter(book, QStringLiteral("孤章"), QStringLiteral("只有一版"));
     {
-        Dialog_TimeMachine machine(chapter, nullptr);
+        Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
         machine.show();
         auto *pages = child<QStackedWidget>(&machine, "stackedWidget");
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("page_2"));
@@ -325,7 +326,7 @@ void TestToolWindows::timeMachineEmptyAndLegend()
         QVERIFY(!child<QLabel>(&machine, "labelPixmap")->pixmap()->isNull());
     }
     addVersion(chapter, QStringLiteral("只有一版"), now() - 5);
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     QVERIFY(QTest::qWaitForWindowExposed(&machine));
     // equal texts: nothing coloured
@@ -347,7 +348,7 @@ void TestToolWindows::timeMachineRefusedRestoreChangesNothing()
     T_Chapter *chapter = addChapter(book, QStringLiteral("一章"), QStringLiteral("现在的字"));
     addVersion(chapter, QStringLiteral("过去的字"), now() - 50);
     openWritingWindow(book);
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     machine.show();
     const int words = chapter->wordCount;
     const QString right = child<QTextBrowser>(&machine, "text_blade_current_content")->toHtml();
@@ -404,7 +405,7 @@ void TestToolWindows::timeMachineQuestionOverItAndKeptVersionListed()
         selectedAfter = machine->selectedIndex();
         return 0;
     });
-    Dialog_TimeMachine machine(chapter, nullptr);
+    Dialog_TimeMachine machine(windowKit().toasts, windowKit().editor, chapter, nullptr);
     CModalRunner::exec(&machine);
     CModalRunner::setHandler([](QDialog *) { return 0; });
 
@@ -706,7 +707,7 @@ void TestToolWindows::writingLockLimits()
     T_Book *book = newBook(QStringLiteral("锁%1").arg(value));
     addChapter(book, QStringLiteral("章"), QStringLiteral("字"));
     openWritingWindow(book);
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     QCOMPARE(dialog.size(), QSize(372, 322));
     QVERIFY(!button(&dialog, "btnConfirm")->isEnabled());
     if (byTime)
@@ -738,7 +739,7 @@ void TestToolWindows::writingLockLimits()
 
 void TestToolWindows::writingLockModeSwitch()
 {
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     auto *words = child<QLineEdit>(&dialog, "lineEditWords");
     auto *minutes = child<QLineEdit>(&dialog, "lineEditTime");
     auto *confirm = button(&dialog, "btnConfirm");
@@ -772,7 +773,7 @@ void TestToolWindows::writingLockStoreFailureKeepsRecord()
     openWritingWindow(book);
     QSqlQuery query(QSqlDatabase::database());
     QVERIFY(query.exec(QStringLiteral("alter table tb_lock rename to tb_lock_away")));
-    Dialog_WritingLock dialog;
+    Dialog_WritingLock dialog(windowKit().toasts);
     dialog.show();
     auto *words = child<QLineEdit>(&dialog, "lineEditWords");
     words->clear();
@@ -808,7 +809,7 @@ void TestToolWindows::writingLockOpenerRefuses()
     m_model->lockConf().lockType = 0;
     content->openWritingLock();
     QCOMPARE(dialogs, 1);
-    QVERIFY(!m_ui->isLocked());
+    QVERIFY(!m_ui->lock().isLocked());
 }
 
 // The tutorial notebook takes no typing, so a lock ended by words would
@@ -826,7 +827,7 @@ void TestToolWindows::writingLockRefusedInTheTutorial()
     });
     QTest::keyClick(window, Qt::Key_F9);
     QCOMPARE(dialogs, 0);
-    QVERIFY(!m_ui->isLocked());
+    QVERIFY(!m_ui->lock().isLocked());
     QCOMPARE(lastTip(), QStringLiteral("教程笔记本不能开启写作锁，请在自己的书里开启"));
     book->bookId = 0;
 }
@@ -840,8 +841,8 @@ void TestToolWindows::treeRenameReachesTheTab()
     T_Chapter *first = addChapter(book, QStringLiteral("第1章"), QStringLiteral("一"));
     T_Chapter *second = addChapter(book, QStringLiteral("第2章"), QStringLiteral("二"));
     Widget_Creation *window = openWritingWindow(book);
-    m_ui->refreshChapter(book, first);
-    m_ui->refreshChapter(book, second);
+    m_ui->editor().refreshChapter(book, first);
+    m_ui->editor().refreshChapter(book, second);
     Widget_Creation_Top *top = window->getTopWidget();
     CTabButton *tab = top->tabOf(first);
     QVERIFY(tab && tab->isVisibleTo(top));

@@ -225,7 +225,7 @@ private slots:
     {
         // The job layer reaches this coordinator through its bridge, not the
         // silent stand-in, and sees the state set here.
-        QCOMPARE(CUiBridge::instance(), static_cast<CUiBridge *>(ui));
+        QCOMPARE(CUiBridge::instance(), static_cast<CUiBridge *>(&ui->editor()));
         CJobState::instance()->setSynRunning(true);
         QVERIFY(CJobState::instance()->isSynRunning());
         CJobState::instance()->setSynRunning(false);
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(ui->windows().currentWindow().data(), static_cast<QWidget *>(nullptr));
         QCOMPARE(ui->windows().currentWindowRect(), QRect());
         QCOMPARE(ui->windows().currentWindowHeight(), 0);
-        QVERIFY(!ui->currentChapter());
+        QVERIFY(!ui->editor().currentChapter());
     }
 
     void initMainOpensBookshelf()
@@ -263,8 +263,8 @@ private slots:
         QCOMPARE(ui->windows().currentWindowRect(), QRect(QPoint(0, 0), shelf->size()));
         QCOMPARE(ui->windows().currentWindowHeight(), shelf->height());
         QCOMPARE(shelf->getContent()->getBookShelfList()->model()->bookRowCount(), 1);
-        QVERIFY(ui->idleTimer()->isActive());
-        QCOMPARE(ui->idleTimer()->interval(), 1000);
+        QVERIFY(ui->lock().idleTimer()->isActive());
+        QCOMPARE(ui->lock().idleTimer()->interval(), 1000);
         QCOMPARE(CQssManager::getInstance()->currentStyle(), int(Style_Green));
         qDeleteAll(model->bookList());
         model->bookList().clear();
@@ -316,7 +316,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(int, index);
-        ui->applySkin(style);
+        ui->windows().applySkin(style);
         QCOMPARE(CQssManager::getInstance()->themeIndex(), index);
     }
 
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(ui->windows().creation());
         QSignalSpy skins(CQssManager::getInstance(), &CQssManager::sig_changeSkin);
         QSignalSpy clean(ui->windows().creation()->getContentWidget(), &Widget_Creation_Content::sig_CleanCreationScroll);
-        ui->applySkin(Style_Geek);
+        ui->windows().applySkin(Style_Geek);
         QCOMPARE(skins.count(), 1);
         QCOMPARE(model->authorInfo().style, int(Style_Geek));
         QCOMPARE(CQssManager::getInstance()->currentStyle(), int(Style_Geek));
@@ -466,7 +466,7 @@ private slots:
         QCOMPARE(CJobState::instance()->signInState(), int(CJobState::SignedOut));
         QPointer<Dialog_LoginMain> login = ui->windows().loginDialog();
         QVERIFY(login && login->isVisible());
-        QVERIFY(!ui->idleTimer()->isActive());
+        QVERIFY(!ui->lock().idleTimer()->isActive());
         QTRY_VERIFY(!shelf && !creation);
         ui->windows().logOut();
         QCOMPARE(ui->windows().loginDialog(), login.data());
@@ -637,8 +637,8 @@ private slots:
         T_Book *book = makeBook(1, "b");
         T_Chapter *chapter = makeChapter(book, 10, 0, "hello world");
         ui->windows().showCreation(book);
-        ui->showChapter(book, chapter);
-        QCOMPARE(ui->currentChapter(), chapter);
+        ui->editor().showChapter(book, chapter);
+        QCOMPARE(ui->editor().currentChapter(), chapter);
         QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(0);
@@ -646,9 +646,9 @@ private slots:
         edit->setTextCursor(cursor);
         QApplication::clipboard()->setText("before");
         ui->windows().showBookshelf();
-        ui->copyText();
+        ui->editor().copyText();
         QCOMPARE(QApplication::clipboard()->text(), QString("before"));
-        ui->moveCursorTo(1);
+        ui->editor().moveCursorTo(1);
         QCOMPARE(edit->textCursor().position(), 5);
         ui->windows().showCreation(book);
         // The window reopens the book's chapter through its tree.
@@ -657,13 +657,13 @@ private slots:
         cursor.setPosition(0);
         cursor.setPosition(5, QTextCursor::KeepAnchor);
         edit->setTextCursor(cursor);
-        ui->copyText();
+        ui->editor().copyText();
         QCOMPARE(QApplication::clipboard()->text(), QString("hello"));
-        ui->moveCursorTo(1);
+        ui->editor().moveCursorTo(1);
         QCOMPARE(edit->textCursor().position(), 11);
-        ui->pasteText();
+        ui->editor().pasteText();
         QCOMPARE(edit->toPlainText(), QString("hello worldhello"));
-        ui->moveCursorTo(0);
+        ui->editor().moveCursorTo(0);
         QCOMPARE(edit->textCursor().position(), 0);
         qDeleteAll(model->bookList());
         model->bookList().clear();
@@ -684,21 +684,21 @@ private slots:
         T_Book *book = makeBook(1, "b");
         T_Chapter *shown = makeChapter(book, 10, 0, "old text");
         ui->windows().showCreation(book);
-        ui->showChapter(book, shown);
+        ui->editor().showChapter(book, shown);
         // A replaced chapter record: both have the service id 0.
         T_Chapter replacement;
         replacement.localId = otherLocalId;
         replacement.content = "new text";
         replacement.createTime = replacement.updateTime = 1700000000;
-        ui->chapterContent(book, &replacement);
+        ui->editor().chapterContent(book, &replacement);
         QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
         QCOMPARE(edit->toPlainText(), reloaded ? QString("new text") : QString("old text"));
-        QCOMPARE(ui->currentChapter(), reloaded ? &replacement : shown);
+        QCOMPARE(ui->editor().currentChapter(), reloaded ? &replacement : shown);
         // Another book never matches.
         T_Book other;
         other.localId = 2;
-        ui->chapterContent(&other, shown);
-        ui->reloadChapter(book, shown);
+        ui->editor().chapterContent(&other, shown);
+        ui->editor().reloadChapter(book, shown);
         qDeleteAll(model->bookList());
         model->bookList().clear();
     }
@@ -714,17 +714,17 @@ private slots:
         book->lastEditChapterId = 999;
         ui->windows().showCreation(book);
         for (int i = 0; i < 5; ++i)
-            ui->refreshChapter(book, chapters.at(i));
-        QCOMPARE(ui->currentChapter(), chapters.at(4));
+            ui->editor().refreshChapter(book, chapters.at(i));
+        QCOMPARE(ui->editor().currentChapter(), chapters.at(4));
         // All five tabs are in use: the sixth is not shown.
-        ui->refreshChapter(book, chapters.at(5));
-        QCOMPARE(ui->currentChapter(), chapters.at(4));
-        ui->renameChapterTab(22, "renamed");
+        ui->editor().refreshChapter(book, chapters.at(5));
+        QCOMPARE(ui->editor().currentChapter(), chapters.at(4));
+        ui->editor().renameChapterTab(22, "renamed");
         QCOMPARE(chapters.at(2)->name, QString("renamed"));
         CTabButton *tab = ui->windows().creation()->getTopWidget()->tabOf(chapters.at(2));
         QCOMPARE(tab->text(), tab->elidedTitle("renamed"));
-        ui->renameChapterTab(99, "nobody");
-        ui->showChapter(book, chapters.at(1));
+        ui->editor().renameChapterTab(99, "nobody");
+        ui->editor().showChapter(book, chapters.at(1));
         QVERIFY(ui->windows().creation()->getTopWidget()->tabOf(chapters.at(1))->isChecked());
         qDeleteAll(model->bookList());
         model->bookList().clear();
@@ -732,28 +732,28 @@ private slots:
 
     void sensitiveWords()
     {
-        QCOMPARE(ui->checkSensitiveWords(3), 0);
+        QCOMPARE(ui->editor().checkSensitiveWords(3), 0);
         signIn();
         T_Book *book = makeBook(1, "b");
         T_Chapter *chapter = makeChapter(book, 5, 0, QString::fromUtf8("坏词和坏词，还有禁语"));
         model->creationConf().isFocusing = 0;  // no current-line mark among the selections
         ui->windows().showCreation(book);
-        ui->showChapter(book, chapter);
+        ui->editor().showChapter(book, chapter);
         CSensitiveWordEngine *engine = model->sensitiveWordEngine();
         engine->setNormalWords(QString::fromUtf8("坏词、 禁语 、"));
-        QCOMPARE(ui->checkSensitiveWords(1), 3);
-        QCOMPARE(ui->checkSensitiveWords(2), 0);
+        QCOMPARE(ui->editor().checkSensitiveWords(1), 3);
+        QCOMPARE(ui->editor().checkSensitiveWords(2), 0);
         QTextEdit *edit = ui->windows().creation()->getContentWidget()->getTextEdit();
-        ui->checkSensitiveWords(1);
+        ui->editor().checkSensitiveWords(1);
         Widget_Creation_Content *content = ui->windows().creation()->getContentWidget();
-        ui->replaceSensitiveWords(1);
+        ui->editor().replaceSensitiveWords(1);
         QVERIFY(content->isHighlighted());
         QCOMPARE(content->highlightAt(edit->toPlainText().indexOf(QString::fromUtf8("坏词"))), QColor(255, 0, 0, 128));
-        ui->replaceSensitiveWords(9);
+        ui->editor().replaceSensitiveWords(9);
         QVERIFY(!content->isHighlighted());
-        ui->replaceSensitiveWords(3);
+        ui->editor().replaceSensitiveWords(3);
         QCOMPARE(edit->toPlainText(), QString::fromUtf8("**和**，还有**"));
-        QCOMPARE(ui->checkSensitiveWords(1), 0);
+        QCOMPARE(ui->editor().checkSensitiveWords(1), 0);
         qDeleteAll(model->bookList());
         model->bookList().clear();
     }
@@ -769,13 +769,13 @@ private slots:
     {
         QFETCH(bool, panel);
         QFETCH(int, offset);
-        ui->placeFloatingButtons();
+        ui->editor().placeFloatingButtons();
         signIn();
         ui->windows().showCreation(nullptr);
-        ui->setCreationSidebar(panel);
+        ui->editor().setCreationSidebar(panel);
         Widget_Creation_Content *content = ui->windows().creation()->getContentWidget();
         QCOMPARE(content->isGamePanelVisible(), panel);
-        ui->placeFloatingButtons();
+        ui->editor().placeFloatingButtons();
         // Measured from the text area, so that the status bar stays uncovered.
         const QRect r = content->findChild<QWidget *>(QStringLiteral("widget_creation_textedit"))->geometry();
         QCOMPARE(content->floatingButton(0)->pos(), QPoint(r.x() + r.width() - offset, r.y() + r.height() - 38));
@@ -990,8 +990,8 @@ private slots:
         uitest::Catalogue catalogue;
         signIn();
         Widget_Bookshelf *shelf = ui->windows().bookshelf();
-        ui->setLock(true, true);
-        QVERIFY(ui->isDarkRoomApplied());
+        ui->lock().setLock(true, true);
+        QVERIFY(ui->lock().isDarkRoomApplied());
         QVERIFY(ui->placement().isFullScreen());
         QVERIFY(shelf->windowFlags() & Qt::WindowStaysOnTopHint);
         QTRY_COMPARE(shelf->clientTips()->text(), QString::fromUtf8("客户端开启锁定"));
@@ -1004,11 +1004,11 @@ private slots:
         QVERIFY(ui->windows().creation()->isFullScreen());
         ui->windows().showBookshelf();
         QVERIFY(shelf->isVisible());
-        QVERIFY(ui->isDarkRoomApplied());
+        QVERIFY(ui->lock().isDarkRoomApplied());
         // The lock has ended: the next return to the bookshelf leaves the form.
         model->lockConf().lockType = 0;
         ui->windows().showBookshelf();
-        QVERIFY(!ui->isDarkRoomApplied());
+        QVERIFY(!ui->lock().isDarkRoomApplied());
         QVERIFY(!ui->placement().isFullScreen());
         QVERIFY(!(shelf->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(shelf->isVisible());
@@ -1018,8 +1018,8 @@ private slots:
     {
         model->lockConf().lockType = 2;
         signIn();
-        QVERIFY(!ui->isDarkRoomApplied());
-        QTRY_VERIFY_WITH_TIMEOUT(ui->isDarkRoomApplied(), 3000);
+        QVERIFY(!ui->lock().isDarkRoomApplied());
+        QTRY_VERIFY_WITH_TIMEOUT(ui->lock().isDarkRoomApplied(), 3000);
         model->lockConf().lockType = 0;
     }
 
@@ -1098,7 +1098,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(true, 10);
         QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(ui->windows().bookshelf(), &move);
-        QCOMPARE(ui->idleCounter(), 0);
+        QCOMPARE(ui->lock().idleCounter(), 0);
     }
 };
 

@@ -69,7 +69,7 @@ private slots:
         // The recycle bin deletes the open chapter for good.
         T_Chapter *open = book->chapterList.at(1);
         tree->selectChapter(open);
-        QCOMPARE(CUiManager::getInstance()->currentChapter(), open);
+        QCOMPARE(CUiManager::getInstance()->editor().currentChapter(), open);
         const int openId = open->localId;
         TC_Chapter_Recycle recycle(book->localId, volume, openId, 0, now());
         QVERIFY(CJobManager::getInstance()->chapter_recycle(recycle));
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(CJobManager::getInstance()->chapter_del(fromBin));
         QVERIFY(!book->getChapter(openId));
         QVERIFY(!tree->currentChapter());
-        QVERIFY(!CUiManager::getInstance()->currentChapter());
+        QVERIFY(!CUiManager::getInstance()->editor().currentChapter());
 
         // The author clicks the tree; the editor ticks.
         T_Chapter *next = book->chapterList.last();
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(CJobManager::getInstance()->chapter_del(fromSync));
         QVERIFY(!book->getChapter(nextId));
         QVERIFY(!tree->currentChapter());
-        QVERIFY(!CUiManager::getInstance()->currentChapter());
+        QVERIFY(!CUiManager::getInstance()->editor().currentChapter());
         tree->refreshBook(book);
         tree->selectedChapter(volume, 0, book->chapterList.first()->localId);
         QCOMPARE(tree->currentChapter(), book->chapterList.first());

@@ -238,7 +238,7 @@ void TestVolumeScreens::authorWorksTheTreeByClicks()
     QVERIFY(first);
     click(item(QStringLiteral("chapterName"), first->name));
     QCOMPARE(m_tree->currentChapter(), first);
-    QCOMPARE(CUiManager::getInstance()->currentChapter(), first);
+    QCOMPARE(CUiManager::getInstance()->editor().currentChapter(), first);
 
     // Double-click renames in place too.
     QQuickItem *firstName = item(QStringLiteral("chapterName"), QStringLiteral("第一章 夜雨敲窗"));
@@ -357,7 +357,7 @@ void TestVolumeScreens::namesTakeTheKeys()
 
     // A click opens chapter 2 and the editor takes the keys.
     click(item(QStringLiteral("chapterName"), second->name));
-    QTRY_COMPARE(ui->currentChapter(), second);
+    QTRY_COMPARE(ui->editor().currentChapter(), second);
     Creation_TextEdit *editor = window->getContentWidget()->getTextEdit();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
 
@@ -418,7 +418,7 @@ void TestVolumeScreens::namesTakeTheKeys()
     QTRY_VERIFY(!item(field));
 
     // The open chapter is stored as the editor holds it: no text took a key.
-    ui->saveChapter();
+    ui->editor().saveChapter();
     QVERIFY(!editor->toPlainText().contains(QLatin1String("Two")));
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         QCOMPARE(StoreQueries::scalar(QStringLiteral("select content from tb_chapter where localId = ?"),
@@ -441,7 +441,7 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
         QVERIFY2(!cursor.hasSelection() && cursor.atEnd(), road);
     };
     const auto backToTheFixtureBook = qScopeGuard([this, ui]() {
-        ui->setCreationSidebar(false);
+        ui->editor().setCreationSidebar(false);
         ui->windows().showCreation(m_book);
     });
     ui->windows().showCreation(book);
@@ -449,9 +449,9 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
     m_view = m_tree->getView();
     QTRY_VERIFY(item(QStringLiteral("chapterName"), first->name));
     click(item(QStringLiteral("chapterName"), first->name));
-    QTRY_COMPARE(ui->currentChapter(), first);
+    QTRY_COMPARE(ui->editor().currentChapter(), first);
     openedCleanly("a click of the tree");
-    ui->setCreationSidebar(true);  // a competition game's panel beside the text
+    ui->editor().setCreationSidebar(true);  // a competition game's panel beside the text
     ui->windows().creation()->resize(ui->windows().creation()->width() - 40, ui->windows().creation()->height());
     // The resize's own delayed layout pass (100 ms) has run.
     QCoreApplication::sendPostedEvents();
@@ -460,7 +460,7 @@ void TestVolumeScreens::chaptersOpenWithNothingSelected()
     ui->windows().showCreation(m_book);
     ui->windows().showCreation(book);
     openedCleanly("the book opened again");
-    ui->reloadChapter(book, first);
+    ui->editor().reloadChapter(book, first);
     openedCleanly("the chapter shown again");
 }
 

@@ -18,6 +18,7 @@
 #include <QWidgetAction>
 
 #include "manager/CJobState.h"
+#include "support/WindowKit.h"
 #include "../bookjobs/BookJobsServiceSession.h"
 #include "common/TextRules.h"
 #include "support/LocalServiceSession.h"
@@ -158,6 +159,7 @@ void TestVolumeTree::initTestCase()
     CJobManager::getInstance()->hooks().startSynData = []() {};
     CModalRunner::setMenuHandler([](QMenu *, const QPoint &) { return nullptr; });
     m_tree = CBookVolumeController::getInstance();
+    m_tree->setWindowParts(&windowKit().editor, &windowKit().toasts);
     QVERIFY(m_tree->getView());
     QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000021")) > 0);
     // The tree's jobs stay in the queue where the tests read them.

@@ -648,7 +648,7 @@ void TestWalkKeys::replaceCurrentKeepsTheMatchInSight()
     for (int i = 0; i < 160; ++i)
         lines << QStringLiteral("line %1 of the night ferry").arg(i);
     chapter->content = lines.join('\n');
-    ui->reloadChapter(m_book, chapter);
+    ui->editor().reloadChapter(m_book, chapter);
     QVERIFY(giveTheTextTheKeys());
     QVERIFY(pressKey(QStringLiteral("F6")));
     QTRY_VERIFY(content->searchBar() && content->searchBar()->isVisible());
@@ -669,7 +669,7 @@ void TestWalkKeys::replaceCurrentKeepsTheMatchInSight()
     lines[1] = QStringLiteral("the needle in the ferry");
     lines[second] = QStringLiteral("far below in the dark hold a needle in the hold");
     chapter->content = lines.join('\n');
-    ui->reloadChapter(m_book, chapter);
+    ui->editor().reloadChapter(m_book, chapter);
     QVERIFY(giveTheTextTheKeys());
     QVERIFY(pressKey(QStringLiteral("ctrl+Home")));
     QTRY_VERIFY(edit->verticalScrollBar()->value() < spacing);

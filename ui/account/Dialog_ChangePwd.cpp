@@ -3,14 +3,14 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangePwd.h"
 #include "ui/common/CFramelessWindow.h"
 
-Dialog_ChangePwd::Dialog_ChangePwd(QWidget *parent)
+Dialog_ChangePwd::Dialog_ChangePwd(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , ui(new Ui::Dialog_ChangePwd)
 {
     ui->setupUi(this);
@@ -62,5 +62,5 @@ void Dialog_ChangePwd::onSubmit()
         accept();
         return;
     }
-    CUiServices::toasts().showInfoTip(tr("The two passwords do not match"), 1000);
+    m_toasts.showInfoTip(tr("The two passwords do not match"), 1000);
 }

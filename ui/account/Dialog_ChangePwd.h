@@ -7,6 +7,8 @@ namespace Ui {
 class Dialog_ChangePwd;
 }
 
+class CWindowToasts;
+
 // The current account password and a new one twice. It only checks the
 // input; the opener turns the two passwords into digests and sends them.
 class Dialog_ChangePwd : public QDialog
@@ -16,13 +18,14 @@ public:
     static constexpr int kMinLength = 8;
     static constexpr int kMaxLength = 16;
 
-    explicit Dialog_ChangePwd(QWidget *parent = nullptr);
+    explicit Dialog_ChangePwd(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~Dialog_ChangePwd() override;
 
     bool checkInput() const;
     void getPassword(QString &oldPassword, QString &newPassword) const;
 
 private:
+    CWindowToasts &m_toasts;
     void onSubmit();
 
     Ui::Dialog_ChangePwd *ui;

@@ -10,7 +10,6 @@
 #include "records/SyncRecords.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_UpdateOnline.h"
@@ -51,8 +50,11 @@ QString hexDigestOfFile(const QString &path)
 
 } // namespace
 
-Dialog_UpdateOnline::Dialog_UpdateOnline(TS_UpdateOnline *offer, QWidget *parent)
+Dialog_UpdateOnline::Dialog_UpdateOnline(CWindowToasts &toasts, CEditorAccess &editor, TS_UpdateOnline *offer,
+                                         QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
+    , m_editor(editor)
     , ui(new Ui::Dialog_UpdateOnline)
     , m_offer(offer)
 {
@@ -121,7 +123,7 @@ void Dialog_UpdateOnline::saveWithoutLeaving()
 {
     // The author keeps working: a refused text stays in the editor and the
     // tick stores it later.
-    if (!CUiServices::editor().saveChapter())
+    if (!m_editor.saveChapter())
         qWarning() << "update: the open chapter's typing is not stored yet";
     CPublicManager *model = CPublicManager::getInstance();
     CInkfarnDb *db = CInkfarnDb::getInstance();
@@ -327,7 +329,7 @@ void Dialog_UpdateOnline::fail(const QString &message)
         m_manager->deleteLater();
     m_manager = nullptr;
     if (m_offer->status != kForced) {
-        CUiServices::toasts().showInfoTip(message, kToastMs);
+        m_toasts.showInfoTip(message, kToastMs);
         done(QDialog::Rejected);
         return;
     }
@@ -340,11 +342,11 @@ void Dialog_UpdateOnline::fail(const QString &message)
     ui->updateonline_btnCancel->show();
 }
 
-void Dialog_UpdateOnline::installAsUpdateHook()
+void Dialog_UpdateOnline::installAsUpdateHook(CWindowToasts &toasts, CEditorAccess &editor)
 {
-    CSystemManager::getInstance()->setUpdateDialog([](TS_UpdateOnline &offer) {
+    CSystemManager::getInstance()->setUpdateDialog([&toasts, &editor](TS_UpdateOnline &offer) {
         QWidget *parent = QApplication::activeWindow();
-        QPointer<Dialog_UpdateOnline> dialog = new Dialog_UpdateOnline(&offer, parent);
+        QPointer<Dialog_UpdateOnline> dialog = new Dialog_UpdateOnline(toasts, editor, &offer, parent);
         CModalRunner::exec(dialog);
         delete dialog.data();
     });

@@ -14,6 +14,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 struct TS_UpdateOnline;
 
+class CEditorAccess;
+class CWindowToasts;
+
 // Offers a newer version, downloads its installer, checks the download
 // against the offer's SHA-256 and only then starts it and ends the program.
 // Type 1 may be declined; declining type 2 ends the program.
@@ -24,7 +27,10 @@ public:
     static constexpr int kOptional = 1;
     static constexpr int kForced = 2;
 
-    Dialog_UpdateOnline(TS_UpdateOnline *offer, QWidget *parent = nullptr);
+    // The toasts tell a failed download; the editor's typing is stored
+    // before a declined optional update lets the author go on.
+    Dialog_UpdateOnline(CWindowToasts &toasts, CEditorAccess &editor, TS_UpdateOnline *offer,
+                        QWidget *parent = nullptr);
     ~Dialog_UpdateOnline() override;
 
     // Switches to the download view and starts the download once.
@@ -38,7 +44,7 @@ public:
     // The folder the installer lands in.
     static QString downloadFolder();
     // The system manager's update hook: the dialog over the current window.
-    static void installAsUpdateHook();
+    static void installAsUpdateHook(CWindowToasts &toasts, CEditorAccess &editor);
 
     QString failureText() const { return m_failure; }
 
@@ -55,6 +61,8 @@ private slots:
     void updateDataReadProgress(qlonglong bytesRead, qlonglong totalBytes);
 
 private:
+    CWindowToasts &m_toasts;
+    CEditorAccess &m_editor;
     void initUI();
     void decline();
     void acceptOffer();

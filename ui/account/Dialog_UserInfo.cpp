@@ -7,7 +7,6 @@
 #include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CZuHeadLabel.h"
 #include "ui/common/CToolWindowSkin.h"
@@ -34,8 +33,9 @@ bool isBuiltInPicture(const QString &path)
 
 } // namespace
 
-Dialog_UserInfo::Dialog_UserInfo(QWidget *parent)
+Dialog_UserInfo::Dialog_UserInfo(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , ui(new Ui::Dialog_UserInfo)
 {
     ui->setupUi(this);
@@ -134,7 +134,7 @@ void Dialog_UserInfo::onPictureChosen(const QString &path)
     // A file Qt cannot read would be sent as nothing and shown as nothing.
     QImageReader reader(path);
     if (!reader.canRead()) {
-        CUiServices::toasts().showInfoTip(tr("Cannot read this picture"), kToastMs);
+        m_toasts.showInfoTip(tr("Cannot read this picture"), kToastMs);
         return;
     }
     loadHeadImg(path);
@@ -160,7 +160,7 @@ bool Dialog_UserInfo::uploadPicture()
     qDebug() << "headimg" << reply.headimg;
     if (reply.head.code == HttpCode::Success)
         return true;
-    CUiServices::toasts().showInfoTip(CAccountInput::replyMessage(reply.head), kToastMs);
+    m_toasts.showInfoTip(CAccountInput::replyMessage(reply.head), kToastMs);
     return false;
 }
 
@@ -176,7 +176,7 @@ int Dialog_UserInfo::updateProfile(const QString &name, const QString &sex)
         return 1;
     if (reply.head.code == 0 && reply.head.msg.isEmpty())
         return 0;
-    CUiServices::toasts().showInfoTip(reply.head.msg, kToastMs);
+    m_toasts.showInfoTip(reply.head.msg, kToastMs);
     return -1;
 }
 
@@ -222,7 +222,7 @@ void Dialog_UserInfo::onConfirm()
         reject();
         return;
     }
-    CUiServices::toasts().showNoticeTip(updated == 1 ? tr("User modified successfully") : tr("Saved, it syncs once online"),
+    m_toasts.showNoticeTip(updated == 1 ? tr("User modified successfully") : tr("Saved, it syncs once online"),
                                kToastMs);
     m_sending = false;
     accept();

@@ -11,6 +11,8 @@ class CJobManager;
 class CPublicManager;
 class CQssManager;
 
+class CWindowToasts;
+
 // The signed-in author's name, sex and head picture. It never writes the
 // author record itself: the job manager stores and sends what changed.
 // Accepted after a confirm that changed something and reached the store.
@@ -18,12 +20,13 @@ class Dialog_UserInfo : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_UserInfo(QWidget *parent = nullptr);
+    explicit Dialog_UserInfo(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~Dialog_UserInfo() override;
 
     QString currentPicture() const { return m_picturePath; }
 
 private:
+    CWindowToasts &m_toasts;
     void initConnect();
     void initData();
     void loadHeadImg(const QString &path);

@@ -12,6 +12,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/devtools/CDeveloperPanel.h"
 #include "ui/app/CUiManager.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "platform/CSingleApplication.h"
@@ -153,11 +154,11 @@ int CProgramStartup::run(CSingleApplication &app, const QString &firstArgument)
     CWindowTitles::install();
     CUiManager *ui = CUiManager::getInstance();
     ui->initFont();
-    ui->initTray();
+    ui->tray().initTray();
     ui->listenToJobs();
 
     CImBackendChoice::installFromSettings();
-    CDeveloperPanel::openIfAsked();
+    CDeveloperPanel::openIfAsked(CUiManager::getInstance()->windows());
     runJobs(app);
     waitForProbe(kProbeShutdownWaitMs);
     return 0;
@@ -177,7 +178,8 @@ bool CProgramStartup::runJobs(CSingleApplication &app)
     QObject::connect(&app, &CSingleApplication::messageReceived, CUiManager::getInstance(),
                      &CUiManager::activeWindows);
     qInfo() << "start-up done, hand-over connected";
-    Dialog_UpdateOnline::installAsUpdateHook();
+    const CWindowKit &kit = CUiManager::getInstance()->windowKit();
+    Dialog_UpdateOnline::installAsUpdateHook(kit.toasts, kit.editor);
     if (!g_terminationRequested)
         app.exec();
     if (!jobs->saveUserData())
@@ -260,7 +262,7 @@ void CProgramStartup::quitOnTerminationSignals()
         g_terminationRequested = true;
         CUiManager *ui = CUiManager::getInstance();
         // The session ends the program whatever the store says.
-        if (!ui->windows().isBookshelfMode() && !ui->saveChapter())
+        if (!ui->windows().isBookshelfMode() && !ui->editor().saveChapter())
             qWarning() << "ended with the open chapter's typing not stored";
         QCoreApplication::quit();
     });

@@ -151,7 +151,7 @@ void CUiLock::rememberOwnExeAuto()
     // Entered again while it runs (a window switch, a restart at log-on):
     // the value kept from the first entry stays.
     if (!settings.contains(QLatin1String(kExeAutoBeforeLockKey)))
-        settings.setValue(QLatin1String(kExeAutoBeforeLockKey), CUiManager::readExeAuto() ? 1 : 0);
+        settings.setValue(QLatin1String(kExeAutoBeforeLockKey), CUiTray::readExeAuto() ? 1 : 0);
 }
 
 void CUiLock::restoreOwnExeAuto()
@@ -161,9 +161,9 @@ void CUiLock::restoreOwnExeAuto()
         const bool own = settings.value(QLatin1String(kExeAutoBeforeLockKey)).toInt() == 1;
         settings.remove(QLatin1String(kExeAutoBeforeLockKey));
         settings.sync();
-        CUiManager::writeExeAuto(own);
-    } else if (!CUiManager::readExeAuto()) {
-        CUiManager::writeExeAuto(false);
+        CUiTray::writeExeAuto(own);
+    } else if (!CUiTray::readExeAuto()) {
+        CUiTray::writeExeAuto(false);
     }
 }
 
@@ -174,7 +174,7 @@ void CUiLock::setLock(bool on, bool tip)
         return;
     if (on) {
         rememberOwnExeAuto();
-        CUiManager::writeExeAuto(true);
+        CUiTray::writeExeAuto(true);
     } else {
         restoreOwnExeAuto();
     }

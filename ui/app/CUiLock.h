@@ -3,6 +3,8 @@
 
 #include <QPointer>
 
+#include "ui/common/CUiSession.h"
+
 class QTimer;
 class QWidget;
 class CPublicManager;
@@ -12,20 +14,20 @@ class Dialog_Unlock;
 // The coordinator's password lock (on restore and after idle time) and the
 // dark room, which keeps the current window full screen on top and the
 // program starting with the session.
-class CUiLock
+class CUiLock : public CUiSession
 {
 public:
     explicit CUiLock(CUiManager &ui);
-    ~CUiLock();
+    ~CUiLock() override;
 
     bool checkPwdLock(int type);
     void showMainWindow();
-    void setLock(bool on, bool tip);
-    bool isLocked() const;
+    void setLock(bool on, bool tip) override;
+    bool isLocked() const override;
     bool isDarkRoomApplied() const { return m_darkRoomApplied; }
-    bool isUnlockShowing() const { return m_unlockShowing; }
+    bool isUnlockShowing() const override { return m_unlockShowing; }
     int idleCounter() const { return m_idleCounter; }
-    void resetIdleCounter() { m_idleCounter = 0; }
+    void resetIdleCounter() override { m_idleCounter = 0; }
     QTimer *idleTimer() const { return m_idleTimer; }
 
 private:

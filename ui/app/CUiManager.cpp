@@ -13,6 +13,7 @@
 #include "records/AuthorRecords.h"
 #include "records/BookRecords.h"
 #include "ui/common/CQssManager.h"
+#include "ui/app/CUiEditor.h"
 #include "ui/app/CUiLock.h"
 #include "ui/app/CUiPlacement.h"
 #include "ui/app/CUiToasts.h"
@@ -23,7 +24,7 @@
 #include "ui/bookshelf/Widget_Bookshelf_Content.h"
 #include "ui/bookshelf/Widget_Bookshelf_Top.h"
 #include "ui/bookshelf/Widget_Setting.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/common/ZuMessageBox.h"
 #include "common/CSensitiveWordEngine.h"
@@ -52,6 +53,7 @@ const char *const kCompiledFont = ":/res/fonts/PINGFANG REGULAR.TTF";
 // Long enough to read the copy's name.
 constexpr int kConflictCopyTipMs = 5000;
 constexpr int kBindPhoneDeclinedSignOutMs = 500;
+constexpr int kOpenUrlDelayMs = 1000;
 }
 
 // ==== life ====================================================================
@@ -70,16 +72,17 @@ CUiManager::CUiManager()
     m_toasts = std::make_unique<CUiToasts>(*this);
     m_placement = std::make_unique<CUiPlacement>(*this);
     m_windows = std::make_unique<CUiWindows>(*this);
-    CUiServices::install({m_toasts.get(), m_placement.get(), m_windows.get(), this, this});
+    m_editor = std::make_unique<CUiEditor>(*m_windows);
     m_publicManager = CPublicManager::getInstance();
     m_qssManager = CQssManager::getInstance();
 
     m_lock = std::make_unique<CUiLock>(*this);
     m_tray = std::make_unique<CUiTray>(*this);
+    m_kit.reset(new CWindowKit{*m_toasts, *m_placement, *m_windows, *m_lock, *m_tray, *m_editor});
 
     connect(m_qssManager, &CQssManager::sig_StyleApplied, this, [this]() { m_windows->cleanCreationScroll(); });
     // The competition windows follow the competition manager.
-    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *m_windows, *this, *this, *m_placement, this);
+    new CSpellingBeeUiHost(CSpellingBeeManager::getInstance(), *m_windows, *m_lock, *m_editor, *m_placement, this);
 
     if (qApp)
         qApp->installEventFilter(this);
@@ -89,7 +92,7 @@ CUiManager::CUiManager()
     auto *keyReports = new CKeyDownReporter(this);
     connect(keyReports, &CKeyDownReporter::keyDown, this, &CUiManager::sig_GlobalKeyPressed);
     // A key going down anywhere counts as activity.
-    connect(this, &CUiManager::sig_GlobalKeyPressed, this, [this]() { resetIdleCounter(); });
+    connect(this, &CUiManager::sig_GlobalKeyPressed, this, [this]() { m_lock->resetIdleCounter(); });
     connectJobNotifier();
 }
 
@@ -138,54 +141,60 @@ void CUiManager::initFont()
 // ==== windows and pages (CUiWindows) =========================================
 
 CUiWindows &CUiManager::windows() const { return *m_windows; }
-void CUiManager::applySkin(int style) { m_windows->applySkin(style); }
-void CUiManager::activeWindows(QString arg) { m_windows->activeWindows(arg); }
-void CUiManager::onOpenUrl(QString url) { m_windows->onOpenUrl(url); }
+CUiEditor &CUiManager::editor() const { return *m_editor; }
+CUiTray &CUiManager::tray() const { return *m_tray; }
+CUiLock &CUiManager::lock() const { return *m_lock; }
+CUiPlacement &CUiManager::placement() const { return *m_placement; }
+CUiToasts &CUiManager::toasts() const { return *m_toasts; }
+const CWindowKit &CUiManager::windowKit() const { return *m_kit; }
+
+// A second start handed its launch string over: the main window (or the
+// sign-in dialog) comes to the front, past the lock on restore, and a room
+// to join is joined.
+void CUiManager::activeWindows(QString arg)
+{
+    qInfo() << "activeWindows" << arg;
+    if (m_lock->checkPwdLock(CUiKinds::PwdLockOnRestore))
+        return;
+    Dialog_LoginMain *login = m_windows->loginDialog();
+    QWidget *target = login ? static_cast<QWidget *>(login) : m_windows->currentWindow().data();
+    // The boss key may have hidden the tray icon along with the main window.
+    if (!login && m_tray->trayIcon())
+        m_tray->trayIcon()->show();
+    if (!target)
+        return;
+    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    target->show();
+    target->raise();
+    target->activateWindow();
+    if (m_windows->parseParams(arg) && target != login)
+        m_windows->writingGame();
+}
+
+void CUiManager::onOpenUrl(QString url)
+{
+    m_windows->parseParams(url);
+    QTimer::singleShot(kOpenUrlDelayMs, this, [this]() {
+        qInfo() << "mac" << m_windows->hasLaunchParam();
+        m_windows->writingGame();
+    });
+}
 
 void CUiManager::onDockClicked()
 {
     qInfo() << "onDockClicked";
-    showMainWindow();
+    m_lock->showMainWindow();
 }
-
-// ==== tray, boss key, quitting and start with the session (CUiTray) ==========
-
-void CUiManager::initTray() { m_tray->initTray(); }
-QSystemTrayIcon *CUiManager::trayIcon() const { return m_tray->trayIcon(); }
-QMenu *CUiManager::trayMenu() const { return m_tray->trayMenu(); }
-QxtGlobalShortcut *CUiManager::bossKey() const { return m_tray->bossKey(); }
-bool CUiManager::setBoosKey(const QString &key) { return m_tray->setBoosKey(key); }
-void CUiManager::toggleBossKey() { m_tray->toggleBossKey(); }
-void CUiManager::closeMainWindow() { m_tray->closeMainWindow(); }
-void CUiManager::quitApplication() { m_tray->quitApplication(); }
-void CUiManager::setPowerboot(bool on) { m_tray->setPowerboot(on); }
-bool CUiManager::readExeAuto() { return CUiTray::readExeAuto(); }
-void CUiManager::writeExeAuto(bool on) { CUiTray::writeExeAuto(on); }
-
-// ==== password lock and dark room (CUiLock) ==================================
-
-bool CUiManager::checkPwdLock(int type) { return m_lock->checkPwdLock(type); }
-void CUiManager::showMainWindow() { m_lock->showMainWindow(); }
-void CUiManager::setLock(bool on, bool tip) { m_lock->setLock(on, tip); }
-bool CUiManager::isLocked() const { return m_lock->isLocked(); }
-bool CUiManager::isDarkRoomApplied() const { return m_lock->isDarkRoomApplied(); }
-bool CUiManager::isUnlockShowing() const { return m_lock->isUnlockShowing(); }
-int CUiManager::idleCounter() const { return m_lock->idleCounter(); }
-void CUiManager::resetIdleCounter() { m_lock->resetIdleCounter(); }
-QTimer *CUiManager::idleTimer() const { return m_lock->idleTimer(); }
-
-CUiPlacement &CUiManager::placement() const { return *m_placement; }
-CUiToasts &CUiManager::toasts() const { return *m_toasts; }
 
 bool CUiManager::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::KeyPress)
-        resetIdleCounter();
+        m_lock->resetIdleCounter();
     return QObject::eventFilter(watched, event);
 }
 
-// ==== forwarders to the bookshelf =============================================
+// ==== what the book jobs tell the bookshelf ==================================
 
 void CUiManager::addBook(TC_Books_AddBook &request, int row, bool select)
 {
@@ -258,164 +267,9 @@ void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)
         view->pollingBindWx(reply);
 }
 
-// ==== forwarders into the writing window =======================================
-
-Widget_Creation_Content *CUiManager::creationContent() const
-{
-    return m_windows->creation() ? m_windows->creation()->getContentWidget() : nullptr;
-}
-
-T_Chapter *CUiManager::currentChapter() const
-{
-    Widget_Creation_Content *content = creationContent();
-    return content ? content->getCurrentChapter() : nullptr;
-}
-
-bool CUiManager::onCreationPage() const
-{
-    return m_windows->creation() && m_windows->page() == CUiKinds::CreationPage;
-}
-
-void CUiManager::copyText()
-{
-    if (!onCreationPage())
-        return;
-    Widget_Creation_Content *content = creationContent();
-    QTextCursor cursor = content->getTextEdit()->textCursor();
-    content->copyCursorText(cursor);
-}
-
-void CUiManager::pasteText()
-{
-    if (!onCreationPage())
-        return;
-    Widget_Creation_Content *content = creationContent();
-    QTextCursor cursor = content->getTextEdit()->textCursor();
-    content->pasteText(cursor);
-}
-
-void CUiManager::moveCursorTo(int where)
-{
-    if (onCreationPage())
-        creationContent()->moveCursorTo(where);
-}
-
-void CUiManager::setEditorFocus()
-{
-    if (Widget_Creation_Content *content = creationContent())
-        content->setFocus(Qt::OtherFocusReason);
-}
-
-void CUiManager::setCreationSidebar(bool show)
-{
-    if (Widget_Creation_Content *content = creationContent())
-        content->showGamePanel(show);
-}
-
-void CUiManager::placeFloatingButtons()
-{
-    if (Widget_Creation_Content *content = creationContent())
-        content->placeFloatButtons();
-}
-
-int CUiManager::checkSensitiveWords(int lists)
-{
-    if (!m_windows->creation())
-        return 0;
-    return m_publicManager->sensitiveWordEngine()->checkText(m_windows->creation()->getPlainText(), lists);
-}
-
-void CUiManager::replaceSensitiveWords(int mode)
-{
-    if (Widget_Creation_Content *content = creationContent())
-        content->replaceSensitiveWords(mode);
-}
-
-void CUiManager::showChapter(T_Book *book, T_Chapter *chapter)
-{
-    if (m_windows->creation())
-        m_windows->creation()->openChapter(book, chapter);
-}
-
-void CUiManager::refreshChapter(T_Book *book, T_Chapter *chapter)
-{
-    if (m_windows->creation())
-        m_windows->creation()->openChapterInTab(book, chapter);
-}
-
-void CUiManager::reloadChapter(T_Book *book, T_Chapter *chapter)
-{
-    if (Widget_Creation_Content *content = creationContent())
-        content->showChapter(book, chapter, true);
-}
-
-void CUiManager::renameChapterTab(int localChapterId, const QString &name)
-{
-    if (m_windows->creation())
-        m_windows->creation()->renameChapterTab(localChapterId, name);
-}
-
-void CUiManager::chapterContent(T_Book *book, T_Chapter *chapter)
-{
-    Widget_Creation_Content *content = creationContent();
-    if (!content || !book || !chapter)
-        return;
-    T_Chapter *shown = content->getCurrentChapter();
-    if (!shown)
-        return;
-    const int openBook = m_publicManager->userConf().curLocalBookId;
-    qInfo() << "current chapter:" << openBook << shown->chapterId;
-    // Chapters are matched by local id: chapters the service has not
-    // answered yet all have the service id 0.
-    if (book->localId == openBook && chapter->localId == shown->localId)
-        content->showChapter(book, chapter, true);
-}
-
-QWidget *CUiManager::gamePanel() const
-{
-    Widget_Creation_Content *content = creationContent();
-    return content ? content->gameHost() : nullptr;
-}
-
-bool CUiManager::saveChapter()
-{
-    qInfo() << "CUiManager::saveChapter";
-    Widget_Creation_Content *content = creationContent();
-    return !content || content->saveChapter(true);
-}
-
 void CUiManager::showDbError(const QString &text)
 {
     qDebug() << text;
-}
-
-void CUiManager::closeChapterTabs(int localChapterId)
-{
-    if (m_windows->creation())
-        m_windows->creation()->getTopWidget()->releaseChapter(localChapterId);
-}
-
-bool CUiManager::isChapterOpen(T_Chapter *chapter)
-{
-    if (!chapter || currentChapter() != chapter)
-        return false;
-    // What is typed so far becomes the pending text; a refusal leaves it
-    // in the editor, told, and tried again at the next tick.
-    if (!saveChapter())
-        qWarning() << "the open chapter's typing is not stored yet";
-    return true;
-}
-
-void CUiManager::releaseChapter(T_Book *book, T_Chapter *chapter)
-{
-    if (chapter && currentChapter() == chapter) {
-        // The chapter is freed next: the editor cannot keep it open.
-        if (!saveChapter())
-            qWarning() << "chapter" << chapter->localId << "is released with typing not stored";
-        showChapter(book, nullptr);
-    }
-    if (chapter)
-        closeChapterTabs(chapter->localId);
 }
 
 // The book is freed next (deleted for good, here or on another computer).
@@ -449,9 +303,12 @@ void CUiManager::followBookJobs()
     connect(books, &CBookJobManager::bookRowRemoved, this, &CUiManager::removeBook);
     connect(books, &CBookJobManager::bookRowRestored, this, &CUiManager::insertBook);
     connect(books, &CBookJobManager::bookRowChanged, this, &CUiManager::refreshBook);
-    connect(books, &CBookJobManager::chapterTextArrived, this, &CUiManager::chapterContent);
-    connect(books, &CBookJobManager::chapterRenamed, this, &CUiManager::renameChapterTab);
-    connect(books, &CBookJobManager::chapterReleasing, this, &CUiManager::releaseChapter);
+    connect(books, &CBookJobManager::chapterTextArrived, this,
+            [this](T_Book *book, T_Chapter *chapter) { m_editor->chapterContent(book, chapter); });
+    connect(books, &CBookJobManager::chapterRenamed, this,
+            [this](int localChapterId, const QString &name) { m_editor->renameChapterTab(localChapterId, name); });
+    connect(books, &CBookJobManager::chapterReleasing, this,
+            [this](T_Book *book, T_Chapter *chapter) { m_editor->releaseChapter(book, chapter); });
     connect(books, &CBookJobManager::bookReleasing, this, &CUiManager::releaseBook);
 }
 
@@ -465,8 +322,8 @@ void CUiManager::connectJobNotifier()
     connect(jobs, &CJobNotifier::sig_signedOut, this, [this]() { m_windows->logOut(); });
     connect(jobs, &CJobNotifier::sig_sessionRefused, this,
             [this](const QString &reason) { m_windows->showSignInReason(reason); });
-    connect(jobs, &CJobNotifier::sig_powerbootChanged, this, &CUiManager::setPowerboot);
-    connect(jobs, &CJobNotifier::sig_autostartRequested, this, [](bool on) { writeExeAuto(on); });
+    connect(jobs, &CJobNotifier::sig_powerbootChanged, this, [this](bool on) { m_tray->setPowerboot(on); });
+    connect(jobs, &CJobNotifier::sig_autostartRequested, this, [](bool on) { CUiTray::writeExeAuto(on); });
     connect(jobs, &CJobNotifier::sig_authorInfoChanged, this, &CUiManager::initUserInfo);
     connect(jobs, &CJobNotifier::sig_headImageChanged, this, &CUiManager::loadUserHeadImg);
     connect(jobs, &CJobNotifier::sig_weChatPolled, this, &CUiManager::pollingWx);

@@ -11,10 +11,10 @@
 
 #include <memory>
 
-#include "manager/CUiBridge.h"
-#include "ui/common/CEditorAccess.h"
+#include "ui/app/CUiEditor.h"
+#include "ui/app/CUiLock.h"
+#include "ui/app/CUiTray.h"
 #include "ui/common/CUiKinds.h"
-#include "ui/common/CUiSession.h"
 
 struct T_Book;
 struct T_Chapter;
@@ -39,24 +39,22 @@ class Widget_Bookshelf;
 class Widget_Creation;
 class Widget_Creation_Content;
 class Widget_SpellingBee_RoomMemberList;
+class CUiEditor;
 class CUiLock;
 class CUiPlacement;
 class CUiToasts;
 class CUiTray;
 class CUiWindows;
+struct CWindowKit;
 
 // The UI coordinator: owns the two main windows (the bookshelf and the
 // writing window) and the sign-in dialog, switches between them, takes the
 // launch parameter of a second start, and passes the managers' news to the
-// windows. The windows reach it only through the parts it
-// installs in CUiServices (toasts, placement, navigation, session, editor).
-// Its sections live in classes of their own (CUiWindows, CUiTray, CUiLock,
-// CUiPlacement, CUiToasts); the windows and pages, the toasts and the
-// placement are reached as themselves (windows(), toasts(), placement()).
-class CUiManager : public QObject,
-                   public CUiBridge,
-                   public CUiSession,
-                   public CEditorAccess
+// windows. The windows it makes get its parts (toasts,
+// placement, navigation, session, editor) as a CWindowKit and pass them on.
+// Its sections live in classes of their own (CUiWindows, CUiEditor,
+// CUiTray, CUiLock, CUiPlacement, CUiToasts) and are reached as themselves.
+class CUiManager : public QObject
 {
     Q_OBJECT
 public:
@@ -65,12 +63,18 @@ public:
 
     void initFont();
 
-    // ---- windows and pages --------------------------------------------------
+    // ---- its sections ---------------------------------------------------------
     CUiWindows &windows() const;
-    T_Chapter *currentChapter() const override;
-    void applySkin(int style) override;
+    CUiEditor &editor() const;
+    CUiTray &tray() const;
+    CUiLock &lock() const;
+    CUiPlacement &placement() const;
+    CUiToasts &toasts() const;
+    // What the windows get from the coordinator; it lives as long as the
+    // coordinator does.
+    const CWindowKit &windowKit() const;
 
-    // ---- forwarders to the bookshelf ----------------------------------------
+    // ---- what the book jobs tell the bookshelf ----------------------------------
     void addBook(TC_Books_AddBook &request, int row, bool select);
     void removeBook(T_Book *book);
     void insertBook(T_Book *book);
@@ -82,60 +86,10 @@ public:
     void pollingWx(TS_Author_PollingWx &reply);
     void pollingBindWx(TS_Author_PollingBindWx &reply);
 
-    // ---- tray, boss key, quitting and start with the session -----------------
-    void initTray();
-    QSystemTrayIcon *trayIcon() const;
-    QMenu *trayMenu() const;
-    QxtGlobalShortcut *bossKey() const;
-    bool setBoosKey(const QString &key) override;
-    void toggleBossKey();
-    void closeMainWindow() override;
-    void quitApplication();
-    void setPowerboot(bool on);
-    static bool readExeAuto();
-    static void writeExeAuto(bool on);
-
-    // ---- password lock, dark room and placement -----------------------------
-    bool checkPwdLock(int type);
-    void showMainWindow();
-    void setLock(bool on, bool tip) override;
-    bool isLocked() const override;
-    bool isDarkRoomApplied() const;
-    bool isUnlockShowing() const override;
-    CUiPlacement &placement() const;
-    int idleCounter() const;
-    void resetIdleCounter() override;
-    QTimer *idleTimer() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-    // ---- toasts -------------------------------------------------------------
-    CUiToasts &toasts() const;
     void listenToJobs();
 
-    // ---- forwarders into the writing window ---------------------------------
-    void copyText() override;
-    void pasteText() override;
-    void moveCursorTo(int where) override;
-    void setEditorFocus() override;
-    void setCreationSidebar(bool show) override;
-    void placeFloatingButtons() override;
-    int checkSensitiveWords(int lists) override;
-    void replaceSensitiveWords(int mode) override;
-    void showChapter(T_Book *book, T_Chapter *chapter) override;
-    void refreshChapter(T_Book *book, T_Chapter *chapter) override;
-    void reloadChapter(T_Book *book, T_Chapter *chapter) override;
-    void renameChapterTab(int localChapterId, const QString &name);
-    void chapterContent(T_Book *book, T_Chapter *chapter);
-    bool saveChapter() override;
-    QWidget *gamePanel() const override;
-    bool isChapterNameEditing() const override { return m_chapterNameEditing; }
-    void setChapterNameEditing(bool editing) override { m_chapterNameEditing = editing; }
-    // A chapter is about to be freed: the tabs that hold it close.
-    void closeChapterTabs(int localChapterId);
-    // Whether the editor holds the chapter, its typed text stored first.
-    bool isChapterOpen(T_Chapter *chapter);
-    // A chapter is about to be freed: the editor and its tabs let go of it.
-    void releaseChapter(T_Book *book, T_Chapter *chapter);
+    // The book is about to be freed: the writing window that holds it closes.
     void releaseBook(int localBookId);
     // The shelf's rows and the editor follow the book jobs' notifications
     // from the first window on (once).
@@ -159,19 +113,17 @@ private:
     void connectJobNotifier();
     void openSession();
     void onKickedOut();
-    Widget_Creation_Content *creationContent() const;
-    bool onCreationPage() const;
-
-    bool m_chapterNameEditing = false;
 
     CPublicManager *m_publicManager = nullptr;
     CQssManager *m_qssManager = nullptr;
 
     std::unique_ptr<CUiWindows> m_windows;
+    std::unique_ptr<CUiEditor> m_editor;
     std::unique_ptr<CUiTray> m_tray;
     std::unique_ptr<CUiLock> m_lock;
     std::unique_ptr<CUiPlacement> m_placement;
     std::unique_ptr<CUiToasts> m_toasts;
+    std::unique_ptr<CWindowKit> m_kit;
     bool m_followingBookJobs = false;
 };
 

@@ -49,8 +49,8 @@ void CUiTray::initTray()
     CFramelessWindow::menu(m_trayMenu);
     QAction *mainClient = m_trayMenu->addAction(CUiManager::tr("Main Client"));
     QAction *quit = m_trayMenu->addAction(CUiManager::tr("Quick"));
-    QObject::connect(mainClient, &QAction::triggered, &m_ui, &CUiManager::showMainWindow);
-    QObject::connect(quit, &QAction::triggered, &m_ui, &CUiManager::quitApplication);
+    QObject::connect(mainClient, &QAction::triggered, &m_ui, [this]() { m_ui.lock().showMainWindow(); });
+    QObject::connect(quit, &QAction::triggered, &m_ui, [this]() { quitApplication(); });
     m_trayIcon->setContextMenu(m_trayMenu);
     QObject::connect(m_trayIcon, &QSystemTrayIcon::activated, &m_ui,
                      [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
@@ -69,14 +69,14 @@ QMenu *CUiTray::trayMenu() const
 void CUiTray::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        m_ui.showMainWindow();
+        m_ui.lock().showMainWindow();
 }
 
 void CUiTray::setUpBossKey()
 {
     if (!m_bossKey) {
         m_bossKey = new QxtGlobalShortcut(&m_ui);
-        QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, &CUiManager::toggleBossKey);
+        QObject::connect(m_bossKey, &QxtGlobalShortcut::activated, &m_ui, [this]() { toggleBossKey(); });
         QObject::connect(m_bossKey, &QxtGlobalShortcut::sig_globalKeyDown, &m_ui,
                          &CUiManager::sig_GlobalKeyPressed);
     }
@@ -111,7 +111,7 @@ void CUiTray::toggleBossKey()
         return;
     }
     // Whoever holds the keyboard gets the window back only past the lock.
-    if (m_ui.checkPwdLock(CUiKinds::PwdLockOnRestore))
+    if (m_ui.lock().checkPwdLock(CUiKinds::PwdLockOnRestore))
         return;
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
@@ -123,7 +123,7 @@ void CUiTray::saveAndQuit()
 {
     // A refused text keeps the program open: the author was told, the tick
     // tries again, and quitting again works once the store takes it.
-    if (m_ui.windows().windowMode() == CUiKinds::CreationMode && !m_ui.saveChapter())
+    if (m_ui.windows().windowMode() == CUiKinds::CreationMode && !m_ui.editor().saveChapter())
         return;
     if (!MemoItemManager::getInstance()->closeAll())
         return;
@@ -134,7 +134,7 @@ void CUiTray::saveAndQuit()
 
 void CUiTray::closeMainWindow()
 {
-    if (m_ui.isLocked()) {
+    if (m_ui.lock().isLocked()) {
         m_ui.toasts().showTip(CUiManager::tr("Currently locked"), CUiKinds::TipError, kLockTipMs);
         return;
     }
@@ -150,7 +150,7 @@ void CUiTray::closeMainWindow()
 
 void CUiTray::quitApplication()
 {
-    if (m_ui.isLocked())
+    if (m_ui.lock().isLocked())
         return;
     saveAndQuit();
 }

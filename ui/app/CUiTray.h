@@ -5,6 +5,8 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include "ui/common/CUiShell.h"
+
 class QMenu;
 class CPublicManager;
 class CUiManager;
@@ -12,20 +14,20 @@ class QxtGlobalShortcut;
 
 // The coordinator's tray icon, boss key, quitting and start with the
 // session.
-class CUiTray
+class CUiTray : public CUiShell
 {
 public:
     explicit CUiTray(CUiManager &ui);
-    ~CUiTray();
+    ~CUiTray() override;
 
     void initTray();
     QSystemTrayIcon *trayIcon() const;
     QMenu *trayMenu() const;
     QxtGlobalShortcut *bossKey() const { return m_bossKey; }
     void setUpBossKey();
-    bool setBoosKey(const QString &key);
+    bool setBoosKey(const QString &key) override;
     void toggleBossKey();
-    void closeMainWindow();
+    void closeMainWindow() override;
     void quitApplication();
     void setPowerboot(bool on);
     static bool readExeAuto();

@@ -48,7 +48,6 @@ const char *const kGeometryProperty = "CG";
 constexpr double kCreationHeightFactor = 1.12;
 constexpr int kLockTipMs = 1000;
 constexpr int kDarkRoomDelayMs = 1000;
-constexpr int kOpenUrlDelayMs = 1000;
 }
 
 CUiWindows::CUiWindows(CUiManager &ui)
@@ -88,7 +87,7 @@ bool CUiWindows::initMain()
         if (CModalRunner::exec(&unlock) != QDialog::Accepted) {
             if (unlock.unlockResult == Dialog_Unlock::Closed) {
                 QTimer::singleShot(CUiKinds::kDeferMs, &m_ui, [this]() {
-                    if (m_windowMode == CUiKinds::CreationMode && !m_ui.saveChapter())
+                    if (m_windowMode == CUiKinds::CreationMode && !m_ui.editor().saveChapter())
                         qWarning() << "leaving with the open chapter's typing not stored";
                     if (!CJobManager::getInstance()->saveUserData())
                         qWarning() << "leaving with settings not stored";
@@ -107,7 +106,7 @@ bool CUiWindows::initMain()
 
     m_windowMode = CUiKinds::BookshelfMode;
     if (!m_bookshelf)
-        m_bookshelf = new Widget_Bookshelf(nullptr);
+        m_bookshelf = new Widget_Bookshelf(m_ui.windowKit(), nullptr);
     m_ui.followBookJobs();
     m_bookshelf->initBookList();
     CUserJobManager::getInstance()->client_statistics(2);
@@ -120,12 +119,12 @@ bool CUiWindows::initMain()
     m_ui.placement().fitWindowToScreen();
 
     if (m_publicManager->lockConf().lockType != 0)
-        QTimer::singleShot(kDarkRoomDelayMs, &m_ui, [this]() { m_ui.setLock(true, true); });
+        QTimer::singleShot(kDarkRoomDelayMs, &m_ui, [this]() { m_ui.lock().setLock(true, true); });
 
     // The author's own boss key replaces the one taken at start-up.
-    m_ui.setBoosKey(system.hideKey);
-    m_ui.idleTimer()->start();
-    m_ui.resetIdleCounter();
+    m_ui.tray().setBoosKey(system.hideKey);
+    m_ui.lock().idleTimer()->start();
+    m_ui.lock().resetIdleCounter();
     writingGame();
     return true;
 }
@@ -134,7 +133,7 @@ void CUiWindows::showCreation(T_Book *book)
 {
     MemoItemManager::getInstance()->closeAll();
     if (!m_creation) {
-        m_creation = new Widget_Creation(nullptr);
+        m_creation = new Widget_Creation(m_ui.windowKit(), nullptr);
         m_ui.followBookJobs();
         QObject::connect(&m_ui, &CUiManager::sig_GlobalKeyPressed, m_creation->getContentWidget()->getTextEdit(),
                          &Creation_TextEdit::on_GlobalKeyPressed);
@@ -150,11 +149,11 @@ void CUiWindows::showCreation(T_Book *book)
     m_page = CUiKinds::CreationPage;
     m_windowMode = CUiKinds::CreationMode;
     CUserJobManager::getInstance()->client_statistics(4);
-    if (!m_ui.isLocked()) {
+    if (!m_ui.lock().isLocked()) {
         if (!m_creation->isFullScreen())
             m_ui.placement().fitWindowToScreen();
     } else {
-        m_ui.setLock(true, false);
+        m_ui.lock().setLock(true, false);
     }
     m_creation->setPanelLayout();
     refreshGameWindows();
@@ -180,13 +179,13 @@ void CUiWindows::showBookshelf()
         m_windowMode = CUiKinds::BookshelfMode;
         CUserJobManager::getInstance()->client_statistics(2);
     }
-    if (!m_ui.isLocked()) {
-        if (m_ui.isDarkRoomApplied())
-            m_ui.setLock(false, false);
+    if (!m_ui.lock().isLocked()) {
+        if (m_ui.lock().isDarkRoomApplied())
+            m_ui.lock().setLock(false, false);
         m_ui.placement().fitWindowToScreen();
     } else {
-        if (!m_ui.isDarkRoomApplied())
-            m_ui.setLock(true, false);
+        if (!m_ui.lock().isDarkRoomApplied())
+            m_ui.lock().setLock(true, false);
         if (m_bookshelf)
             m_bookshelf->show();
     }
@@ -230,7 +229,7 @@ void CUiWindows::logOut()
     CIMSdkManager::getInstance()->logout();
     // A sign-out the service ordered cannot wait for the store; the
     // refusal is in the log beside the toast the author saw.
-    if (m_windowMode == CUiKinds::CreationMode && !m_ui.saveChapter())
+    if (m_windowMode == CUiKinds::CreationMode && !m_ui.editor().saveChapter())
         qWarning() << "signing out with the open chapter's typing not stored";
     if (!CJobManager::getInstance()->saveUserData())
         qWarning() << "leaving with settings not stored";
@@ -245,7 +244,7 @@ void CUiWindows::logOut()
     COutlineController::getInstance()->detachView();
     if (!m_loginDialog)
         m_loginDialog = new Dialog_LoginMain(nullptr);
-    m_ui.idleTimer()->stop();
+    m_ui.lock().idleTimer()->stop();
     m_loginDialog->show();
     m_loginDialog->activateWindow();
 }
@@ -338,7 +337,7 @@ void CUiWindows::writingGame()
     if (!m_paramFlag)
         return;
     qInfo() << "=============Begin Game============" << m_paramValue;
-    if (m_ui.isLocked()) {
+    if (m_ui.lock().isLocked()) {
         m_ui.toasts().showTip(CUiManager::tr("Please exit the dark room first"), CUiKinds::TipSuccess, kLockTipMs);
         clearLaunchParam();
         return;
@@ -417,32 +416,4 @@ bool CUiWindows::parseParams(const QString &params)
     m_paramFlag = true;
     m_paramValue = room;
     return true;
-}
-
-void CUiWindows::activeWindows(const QString &arg)
-{
-    qInfo() << "activeWindows" << arg;
-    if (m_ui.checkPwdLock(CUiKinds::PwdLockOnRestore))
-        return;
-    QWidget *target = m_loginDialog ? static_cast<QWidget *>(m_loginDialog.data()) : currentWindow().data();
-    // The boss key may have hidden the tray icon along with the main window.
-    if (!m_loginDialog && m_ui.trayIcon())
-        m_ui.trayIcon()->show();
-    if (!target)
-        return;
-    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-    target->show();
-    target->raise();
-    target->activateWindow();
-    if (parseParams(arg) && target != m_loginDialog)
-        writingGame();
-}
-
-void CUiWindows::onOpenUrl(const QString &url)
-{
-    parseParams(url);
-    QTimer::singleShot(kOpenUrlDelayMs, &m_ui, [this]() {
-        qInfo() << "mac" << m_paramFlag;
-        writingGame();
-    });
 }

@@ -41,7 +41,7 @@ public:
     QPointer<QWidget> currentWindow() const;
     QRect currentWindowRect() const;
     int currentWindowHeight() const;
-    void applySkin(int style);
+    void applySkin(int style) override;
     bool showBindPhone();
     void openLevelUpgradeDlg(bool up, int ownLevelId, int levelId);
     void writingGame();
@@ -59,8 +59,6 @@ public:
     QString launchParam() const override { return m_paramValue; }
 
     bool parseParams(const QString &params);
-    void activeWindows(const QString &arg);
-    void onOpenUrl(const QString &url);
 
 private:
     static bool isValidRoomId(const QString &value);

@@ -28,9 +28,9 @@ public:
         if (auto *lock = qobject_cast<Dialog_ChangeLockPwd *>(dialog))
             lock->resetInput();
     }
-    QDialog *createAccountPasswordDialog(QWidget *parent) override
+    QDialog *createAccountPasswordDialog(CWindowToasts &toasts, QWidget *parent) override
     {
-        return new Dialog_ChangePwd(parent);
+        return new Dialog_ChangePwd(toasts, parent);
     }
     QString oldAccountPassword(const QDialog *dialog) const override
     {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CWindowToasts;
 class QDialog;
 class QWidget;
 
@@ -26,8 +27,9 @@ public:
     // Empties the fields and the error line.
     virtual void clearLockInput(QDialog *dialog) = 0;
 
-    // The account-password dialog, owned by the parent.
-    virtual QDialog *createAccountPasswordDialog(QWidget *parent) = 0;
+    // The account-password dialog, owned by the parent; it tells a
+    // mismatch of the two new passwords in a toast.
+    virtual QDialog *createAccountPasswordDialog(CWindowToasts &toasts, QWidget *parent) = 0;
     virtual QString oldAccountPassword(const QDialog *dialog) const = 0;
     virtual QString newAccountPassword(const QDialog *dialog) const = 0;
 

@@ -13,7 +13,6 @@
 #include "ui/bookshelf/CoverChoice.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CTextEdit.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 
 #include <QButtonGroup>
@@ -47,8 +46,9 @@ int comboId(const QComboBox *combo)
 
 } // namespace
 
-Dialog_BookInfo::Dialog_BookInfo(QWidget *parent)
+Dialog_BookInfo::Dialog_BookInfo(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , m_publicManager(CPublicManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , ui(new Ui::Dialog_BookInfo)
@@ -322,7 +322,7 @@ void Dialog_BookInfo::save()
         return;
     const T_Book *book = m_publicManager->getBookByLocalId(m_localBookId);
     if (!book) {
-        CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
+        m_toasts.showInfoTip(tr("This book was deleted on another device"), 2000);
         reject();
         return;
     }
@@ -351,5 +351,5 @@ void Dialog_BookInfo::save()
     if (ok)
         accept();
     else
-        CUiServices::toasts().showInfoTip(tr("Failed to save book information"), 1000);
+        m_toasts.showInfoTip(tr("Failed to save book information"), 1000);
 }

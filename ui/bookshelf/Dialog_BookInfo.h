@@ -22,13 +22,15 @@ namespace Ui {
 class Dialog_BookInfo;
 }
 
+class CWindowToasts;
+
 // Shows and edits one book's name, channel, categories, cover and
 // introduction; a confirmed change goes to the job manager as a book edit.
 class Dialog_BookInfo : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_BookInfo(QWidget *parent = nullptr);
+    explicit Dialog_BookInfo(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~Dialog_BookInfo() override;
 
     void loadCoverModel(QAbstractItemModel *model);
@@ -56,6 +58,7 @@ public:
     CSystemCoverDelegate *coverDelegate() const { return m_delegate; }
 
 private:
+    CWindowToasts &m_toasts;
     void initUI();
     void initConnects();
     void initCategory(int channel);

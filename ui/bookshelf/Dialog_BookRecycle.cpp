@@ -6,7 +6,6 @@
 #include "ui/bookshelf/CBookRecycleDelegate.h"
 #include "ui/bookshelf/CBookRecycleModel.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
@@ -14,8 +13,9 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-Dialog_BookRecycle::Dialog_BookRecycle(QWidget *parent)
+Dialog_BookRecycle::Dialog_BookRecycle(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , m_publicManager(CPublicManager::getInstance())
     , ui(new Ui::Dialog_BookRecycle)
 {
@@ -59,7 +59,7 @@ bool Dialog_BookRecycle::bookWentMeanwhile(int localBookId)
     // deleted the book for good.
     if (m_publicManager->getRecycledBookByLocalId(localBookId))
         return false;
-    CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
+    m_toasts.showInfoTip(tr("This book was deleted on another device"), 2000);
     m_model->reload();
     showPage();
     return true;
@@ -76,7 +76,7 @@ void Dialog_BookRecycle::onRestore(int index, int localBookId, const QString &bo
         return;
     if (answer == 0) {
         if (!m_model->restoreBook(index, localBookId))
-            CUiServices::toasts().showInfoTip(tr("Failed to restore book"), 1000);
+            m_toasts.showInfoTip(tr("Failed to restore book"), 1000);
     }
     showPage();
 }
@@ -92,7 +92,7 @@ void Dialog_BookRecycle::onDelete(int index, int localBookId, const QString &boo
         return;
     if (answer == 0) {
         if (!m_model->deleteBook(index, localBookId))
-            CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
+            m_toasts.showInfoTip(tr("Failed to delete book"), 1000);
     }
     showPage();
 }

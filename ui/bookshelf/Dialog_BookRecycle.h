@@ -13,13 +13,15 @@ namespace Ui {
 class Dialog_BookRecycle;
 }
 
+class CWindowToasts;
+
 // The recycle bin of books: lists the recycled books and restores them or
 // deletes them for good, each after a confirmation.
 class Dialog_BookRecycle : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_BookRecycle(QWidget *parent = nullptr);
+    explicit Dialog_BookRecycle(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~Dialog_BookRecycle() override;
 
     CBookRecycleModel *model() const { return m_model; }
@@ -33,6 +35,7 @@ public slots:
     void onDelete(int index, int localBookId, const QString &bookName);
 
 private:
+    CWindowToasts &m_toasts;
     void showPage();
     // True (and the author told) when the book left the bin meanwhile.
     bool bookWentMeanwhile(int localBookId);

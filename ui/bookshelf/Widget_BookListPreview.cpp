@@ -6,7 +6,6 @@
 #include "ui/bookshelf/CBookListDelegate.h"
 #include "ui/bookshelf/CBookListModel.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QListView>
@@ -46,11 +45,11 @@ Widget_BookListPreview::Widget_BookListPreview(QWidget *parent)
         m_scrollBar->setVisible(max != 0);
     });
     connect(m_scrollBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
-    connect(m_delegate, &CBookListDelegate::sig_open, this, [](int localBookId) {
+    connect(m_delegate, &CBookListDelegate::sig_open, this, [this](int localBookId) {
         CPublicManager *model = CPublicManager::getInstance();
         if (T_Book *book = model->getBookByLocalId(localBookId)) {
             model->setCurrentBookId(localBookId);
-            CUiServices::navigation().showCreation(book);
+            emit bookOpened(book);
         }
     });
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+struct T_Book;
 class CBookListDelegate;
 class CBookListModel;
 class QListView;
@@ -34,6 +35,8 @@ public:
 
 signals:
     void previewChanged(bool preview);
+    // The author chose a book to write in.
+    void bookOpened(T_Book *book);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -23,7 +23,7 @@
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 
@@ -189,7 +189,7 @@ void Widget_BookShelfList::openOutline(T_Book *book)
 
 void Widget_BookShelfList::showOutlineBall()
 {
-    if (!CUiServices::navigation().isBookshelfMode())
+    if (!m_kit->navigation.isBookshelfMode())
         return;
     m_outlineBall->move(width() - m_outlineBall->width() / 2, int(16 * m_scale));
     m_outlineBall->show();
@@ -210,7 +210,7 @@ void Widget_BookShelfList::onOpen(int localBookId)
     if (!book)
         return;
     m_publicManager->setCurrentBookId(book->localId);
-    CUiServices::navigation().showCreation(book);
+    m_kit->navigation.showCreation(book);
 }
 
 void Widget_BookShelfList::onExport(int localBookId)
@@ -234,9 +234,9 @@ void Widget_BookShelfList::onExport(int localBookId)
     }
     const T_BookExportResult result = m_jobManager->books_export(book, path);
     if (result.done)
-        CUiServices::toasts().showNoticeTip(result.message, kExportTipMs);
+        m_kit->toasts.showNoticeTip(result.message, kExportTipMs);
     else if (!result.message.isEmpty())
-        CUiServices::toasts().showInfoTip(result.message, kExportTipMs);
+        m_kit->toasts.showInfoTip(result.message, kExportTipMs);
 }
 
 void Widget_BookShelfList::onOutlineOpen(int localBookId)
@@ -269,18 +269,18 @@ void Widget_BookShelfList::onDelete(int localBookId, const QString &bookName, in
         return;
     }
     if (!m_jobManager->recycleBook(localBookId))
-        CUiServices::toasts().showInfoTip(tr("Failed to delete book"), 1000);
+        m_kit->toasts.showInfoTip(tr("Failed to delete book"), 1000);
 }
 
 void Widget_BookShelfList::tellBookDeleted()
 {
-    CUiServices::toasts().showInfoTip(tr("This book was deleted on another device"), 2000);
+    m_kit->toasts.showInfoTip(tr("This book was deleted on another device"), 2000);
 }
 
 void Widget_BookShelfList::onImport()
 {
     if (CJobState::instance()->isImportRunning()) {
-        CUiServices::toasts().showStateTip(tr("importing book"), true, 1000);
+        m_kit->toasts.showStateTip(tr("importing book"), true, 1000);
         return;
     }
     QPointer<Widget_BookShelfList> self(this);
@@ -320,7 +320,7 @@ T_Book *Widget_BookShelfList::createBook(const QString &title)
     if (m_jobManager->books_add(request))
         book = m_publicManager->getBookByLocalId(request.custom.localBookId);
     if (!book)
-        CUiServices::toasts().showInfoTip(tr("Failed to add book"), 1000);
+        m_kit->toasts.showInfoTip(tr("Failed to add book"), 1000);
     return book;
 }
 
@@ -344,7 +344,7 @@ void Widget_BookShelfList::onInfo(int localBookId, int index)
     QPointer<Widget_BookShelfList> self(this);
     int result = QDialog::Rejected;
     {
-        Dialog_BookInfo dialog(this);
+        Dialog_BookInfo dialog(m_kit->toasts, this);
         dialog.loadCoverModel(m_coverModel);
         dialog.loadBookInfo(book);
         result = CModalRunner::exec(&dialog);
@@ -362,7 +362,7 @@ void Widget_BookShelfList::onInfo(int localBookId, int index)
 void Widget_BookShelfList::onRecycle()
 {
     CUserJobManager::getInstance()->client_statistics(3);
-    Dialog_BookRecycle dialog(this);
+    Dialog_BookRecycle dialog(m_kit->toasts, this);
     CModalRunner::exec(&dialog);
 }
 

@@ -19,6 +19,8 @@ namespace Ui {
 class Widget_BookShelfList;
 }
 
+struct CWindowKit;
+
 // The bookshelf page: the author's books as cards with an add-book card at
 // the end, the recycle-bin button and the outline ball. Every change to a
 // book goes through the job manager; the coordinator moves the rows.
@@ -27,6 +29,8 @@ class Widget_BookShelfList : public QWidget
     Q_OBJECT
 public:
     explicit Widget_BookShelfList(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit) { m_kit = &kit; }
     ~Widget_BookShelfList() override;
 
     void initData();
@@ -68,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void fitRecycleButton();
     T_Book *createBook(const QString &title);
     T_Book *editableBook(int localBookId) const;

@@ -23,7 +23,8 @@
 #include "ui/common/CIconButton.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "outline/COutlineController.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
@@ -48,11 +49,17 @@ constexpr int kProfileJob = JobType::UserEdit;
 constexpr int kLevelFrameKind = 2;
 }
 
-Widget_Bookshelf::Widget_Bookshelf(QWidget *parent)
+Widget_Bookshelf::Widget_Bookshelf(const CWindowKit &kit, QWidget *parent)
     : QWidget(parent)
+    , m_kit(&kit)
     , ui(new Ui::Widget_Bookshelf)
 {
     ui->setupUi(this);
+    ui->bookShelfTop->setWindowKit(kit);
+    ui->bookShelfContent->setWindowKit(kit);
+    MemoItemManager::getInstance()->setWindowKit(kit);
+    // The outline opens over the book list too.
+    COutlineController::getInstance()->setWindowParts(&kit.toasts, &kit.placement);
     m_qssManager = CQssManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
     m_jobManager = CJobManager::getInstance();
@@ -170,7 +177,7 @@ void Widget_Bookshelf::initConnects()
 // the window after the run.
 void Widget_Bookshelf::showProfileDialog()
 {
-    QPointer<Dialog_UserInfo> dialog = new Dialog_UserInfo(this);
+    QPointer<Dialog_UserInfo> dialog = new Dialog_UserInfo(m_kit->toasts, this);
     CModalRunner::exec(dialog);
     if (dialog)
         dialog->deleteLater();
@@ -198,7 +205,7 @@ void Widget_Bookshelf::onTabClicked(QAbstractButton *button)
         page = 4;
     if (page < 0)
         return;
-    CUiServices::navigation().switchPage(page);
+    m_kit->navigation.switchPage(page);
     m_lastTab = button;
 }
 
@@ -215,7 +222,7 @@ void Widget_Bookshelf::onCompetitionTab()
         return;
     m_checkingNetwork = false;
     if (state == CSystemManager::kNoNetwork) {
-        CUiServices::toasts().showInfoTip(tr("network error"), kToastMs);
+        m_kit->toasts.showInfoTip(tr("network error"), kToastMs);
         if (getContent()->isTabPage()) {
             if (m_lastTab)
                 m_lastTab->setChecked(true);
@@ -225,7 +232,7 @@ void Widget_Bookshelf::onCompetitionTab()
         }
         return;
     }
-    CUiServices::navigation().switchPage(6);
+    m_kit->navigation.switchPage(6);
     m_lastTab = ui->btnSpellingBee;
 }
 
@@ -345,7 +352,7 @@ int Widget_Bookshelf::frameMargin() const
 
 void Widget_Bookshelf::updateFrameState()
 {
-    const bool filled = CUiServices::placement().isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
+    const bool filled = m_kit->placement.isFullScreen() || m_publicManager->authorInfo().windowSize == 1;
     const int margin = filled ? 0 : CWindowShadow::margin(kFrameMargin);
     ui->layoutMain->setContentsMargins(margin, margin, margin, margin);
     m_frameless->setMovable(!filled);
@@ -402,7 +409,7 @@ void Widget_Bookshelf::startGuide()
 void Widget_Bookshelf::closeEvent(QCloseEvent *event)
 {
     if (CWritingLock::isOn()) {
-        CUiServices::toasts().showInfoTip(tr("Currently locked"), kToastMs);
+        m_kit->toasts.showInfoTip(tr("Currently locked"), kToastMs);
         event->ignore();
         return;
     }

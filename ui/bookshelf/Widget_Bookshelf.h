@@ -22,6 +22,8 @@ namespace Ui {
 class Widget_Bookshelf;
 }
 
+struct CWindowKit;
+
 // The main window after sign-in: the author panel and the tabs on the left,
 // the top bar and the content pages on the right. Tab clicks ask the
 // coordinator to switch pages; the window owns no page itself.
@@ -35,7 +37,7 @@ public:
     static constexpr int kFrameMargin = 14;
     static constexpr int kLeftColumnWidth = 180;
 
-    explicit Widget_Bookshelf(QWidget *parent = nullptr);
+    explicit Widget_Bookshelf(const CWindowKit &kit, QWidget *parent = nullptr);
     ~Widget_Bookshelf() override;
 
     void initBookList();
@@ -75,6 +77,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void initUI();
     void scaleLeftColumn(double s);
     void initConnects();

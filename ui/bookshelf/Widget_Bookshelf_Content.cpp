@@ -10,7 +10,7 @@
 #include "manager/CUserJobManager.h"
 #include "ui/bookshelf/CWebEngineObject.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWebPageHost.h"
 #include "ui/bookshelf/Widget_BookShelfList.h"
@@ -59,6 +59,13 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     ui->stackedWidget->setCurrentWidget(m_bookList);
     m_page = kBookListPage;
     m_gameStatus = defaultGameStatusHook();
+}
+
+void Widget_Bookshelf_Content::setWindowKit(const CWindowKit &kit)
+{
+    m_kit = &kit;
+    m_bookList->setWindowKit(kit);
+    m_setting->setWindowKit(kit);
 }
 
 Widget_Bookshelf_Content::GameStatusHook &Widget_Bookshelf_Content::defaultGameStatusHook()
@@ -153,7 +160,7 @@ void Widget_Bookshelf_Content::toggleBookShelf(int index)
         break;
     case 6:
         if (!m_spellingBee) {
-            m_spellingBee = new Widget_SpellingBeeV2(this);
+            m_spellingBee = new Widget_SpellingBeeV2(*m_kit, this);
             ui->stackedWidget->addWidget(m_spellingBee);
         }
         showPage(6, m_spellingBee, 6);
@@ -161,7 +168,7 @@ void Widget_Bookshelf_Content::toggleBookShelf(int index)
         break;
     case 8:
         if (!m_themeSettings) {
-            m_themeSettings = new Widget_ThemeSettings(this);
+            m_themeSettings = new Widget_ThemeSettings(m_kit->toasts, m_kit->navigation, this);
             ui->stackedWidget->addWidget(m_themeSettings);
         }
         m_themeSettings->setStyleValue();

@@ -18,6 +18,8 @@ namespace Ui {
 class Widget_Bookshelf_Content;
 }
 
+struct CWindowKit;
+
 // The page stack of the bookshelf window: 1 the book grid, 2 settings,
 // 3 personal data, 4 the feedback web page, 6 the typing competition,
 // 8 theme settings. Seldom used pages are made on first use.
@@ -28,6 +30,8 @@ public:
     static constexpr int kBookListPage = 1;
 
     explicit Widget_Bookshelf_Content(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit);
     ~Widget_Bookshelf_Content() override;
 
     void toggleBookShelf(int page);
@@ -68,6 +72,7 @@ public:
     static void installStatisticsPage();
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void showPage(int index, QWidget *widget, int usageEvent);
     void createFeedbackPage();
     void createWarmUpView();

@@ -7,9 +7,9 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
-#include "ui/common/CUiSession.h"
+#include "ui/common/CUiShell.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CBookshelfSkin.h"
@@ -85,27 +85,27 @@ void Widget_Bookshelf_Top::initConnects()
     auto manualSync = []() { CJobManager::getInstance()->beginManualSyn(true); };
     connect(ui->btnSync, &QPushButton::clicked, this, manualSync);
     connect(ui->btn_syn, &QPushButton::clicked, this, manualSync);
-    connect(ui->btn_style, &QPushButton::clicked, this, [this]() { CUiServices::navigation().switchPage(8); });
+    connect(ui->btn_style, &QPushButton::clicked, this, [this]() { m_kit->navigation.switchPage(8); });
     connect(ui->btn_setup, &QPushButton::clicked, this, [this]() {
         m_group->setExclusive(true);
-        CUiServices::navigation().switchPage(2);
+        m_kit->navigation.switchPage(2);
     });
     connect(ui->btn_msg, &QPushButton::clicked, this, [this]() {
         m_group->setExclusive(true);
-        CUiServices::navigation().switchPage(5);
+        m_kit->navigation.switchPage(5);
     });
     connect(ui->btn_min, &QPushButton::clicked, this, [this]() {
         if (!CWritingLock::isOn())
-            CUiServices::placement().showMinimized();
+            m_kit->placement.showMinimized();
     });
     connect(ui->btn_max, &QPushButton::clicked, this, [this]() {
         if (CWritingLock::isOn()) {
             ui->btn_max->setChecked(true);
             return;
         }
-        CUiServices::placement().toggleWindowSize();
+        m_kit->placement.toggleWindowSize();
     });
-    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { CUiServices::session().closeMainWindow(); });
+    connect(ui->btn_close, &QPushButton::clicked, this, [this]() { m_kit->shell.closeMainWindow(); });
 }
 
 QString Widget_Bookshelf_Top::syncMovieFile(int theme)
@@ -220,9 +220,9 @@ void Widget_Bookshelf_Top::tellSynEndAfterNotice(bool success)
 void Widget_Bookshelf_Top::tellSynEnd(bool success)
 {
     if (success)
-        CUiServices::toasts().showNoticeTip(tr("Synchronous success"), kToastMs);
+        m_kit->toasts.showNoticeTip(tr("Synchronous success"), kToastMs);
     else
-        CUiServices::toasts().showInfoTip(tr("Synchronization failure"), kToastMs);
+        m_kit->toasts.showInfoTip(tr("Synchronization failure"), kToastMs);
 }
 
 void Widget_Bookshelf_Top::clearChecked()

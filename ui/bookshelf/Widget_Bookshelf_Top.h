@@ -16,6 +16,8 @@ namespace Ui {
 class Widget_Bookshelf_Top;
 }
 
+struct CWindowKit;
+
 // The bar across the top of the bookshelf window: manual synchronisation with
 // its running indicator, the top-bar pages and the window buttons.
 class Widget_Bookshelf_Top : public QWidget
@@ -28,6 +30,8 @@ public:
     static constexpr int kSyncTickMs = 500;
 
     explicit Widget_Bookshelf_Top(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit) { m_kit = &kit; }
     ~Widget_Bookshelf_Top() override;
 
     void beginSynData();
@@ -54,6 +58,7 @@ public:
     QButtonGroup *buttonGroup() const { return m_group; }
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void scaleIconButtons();
     void initConnects();
     void onSyncTick();

@@ -16,7 +16,8 @@
 #include "ui/common/CExeAutoSetting.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CUiShell.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CQssManager.h"
@@ -74,7 +75,6 @@ Widget_Setting::Widget_Setting(QWidget *parent)
     m_publicManager = CPublicManager::getInstance();
     m_jobManager = CJobManager::getInstance();
     m_scale = DPIAdapter::getInstance()->getScale();
-    CUiServices::navigation().setSettingWidget(this);
     ui->lineEditBoss->installEventFilter(this);
     CWheelFocusGuard::install(ui->scrollArea);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -101,6 +101,12 @@ Widget_Setting::Widget_Setting(QWidget *parent)
     connect(CQssManager::getInstance(), &CQssManager::sig_changeSkin, this, &Widget_Setting::applySkin);
 }
 
+void Widget_Setting::setWindowKit(const CWindowKit &kit)
+{
+    m_kit = &kit;
+    kit.navigation.setSettingWidget(this);
+}
+
 Widget_Setting::~Widget_Setting()
 {
     delete m_bindWindow;
@@ -117,7 +123,7 @@ void Widget_Setting::save()
     // The choice holds for this run either way; the author learns that it
     // will not survive a restart.
     if (!m_jobManager->updateSystemConf(m_publicManager->systemConf(), m_publicManager->userConf().uid))
-        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
+        m_kit->toasts.showInfoTip(tr("The settings could not be stored"), 2000);
 }
 
 void Widget_Setting::showEvent(QShowEvent *event)
@@ -326,7 +332,7 @@ void Widget_Setting::onChangeLockPassword()
         return;
     m_publicManager->systemConf().pwdLockPwd = CLockPassword::derive(password);
     save();
-    CUiServices::toasts().showNoticeTip(tr("Changed password lock password successfully"), kTipMs);
+    m_kit->toasts.showNoticeTip(tr("Changed password lock password successfully"), kTipMs);
 }
 
 void Widget_Setting::onForgotLockPassword()
@@ -342,7 +348,7 @@ void Widget_Setting::onForgotLockPassword()
     system.pwdLockType = 0;
     system.pwdLockTime = 0;
     m_jobManager->logoutReset();
-    CUiServices::navigation().logOut();
+    m_kit->navigation.logOut();
 }
 
 // ---- account ------------------------------------------------------------------
@@ -371,7 +377,7 @@ void Widget_Setting::onChangeAccountPassword()
 {
     CSettingDialogs *dialogs = CSettingDialogs::instance();
     QPointer<Widget_Setting> self(this);
-    QDialog *dialog = dialogs->createAccountPasswordDialog(this);
+    QDialog *dialog = dialogs->createAccountPasswordDialog(m_kit->toasts, this);
     const int result = CModalRunner::exec(dialog);
     if (!self)
         return;
@@ -389,13 +395,13 @@ void Widget_Setting::onChangeAccountPassword()
     if (!self)
         return;
     if (reply.head.code == 200) {
-        CUiServices::toasts().showNoticeTip(tr("Password changed successfully"), kTipMs);
+        m_kit->toasts.showNoticeTip(tr("Password changed successfully"), kTipMs);
         return;
     }
     // No answer at all leaves the message empty: say what happened.
     const QString message = reply.head.msg.isEmpty() ? tr("Network error, please try again later") : reply.head.msg;
     qDebug() << message;
-    CUiServices::toasts().showInfoTip(message, kTipMs);
+    m_kit->toasts.showInfoTip(message, kTipMs);
 }
 
 void Widget_Setting::onChangeAccount()
@@ -407,15 +413,15 @@ void Widget_Setting::onChangeAccount()
     if (!self || answer != 0)
         return;
     if (CWritingLock::isOn()) {
-        CUiServices::toasts().showInfoTip(tr("You cant change your account under the black room"), kTipMs);
+        m_kit->toasts.showInfoTip(tr("You cant change your account under the black room"), kTipMs);
         return;
     }
     if (CSpellingBeeManager::getInstance()->roomStatus() == 2) {
-        CUiServices::toasts().showInfoTip(tr("please quit the game room first!"), kTipMs);
+        m_kit->toasts.showInfoTip(tr("please quit the game room first!"), kTipMs);
         return;
     }
     m_jobManager->logoutReset();
-    CUiServices::navigation().logOut();
+    m_kit->navigation.logOut();
 }
 
 // ---- boss key -----------------------------------------------------------------
@@ -428,7 +434,7 @@ void Widget_Setting::onRestoreBossKey()
 
 void Widget_Setting::applyBossKey(const QString &key)
 {
-    if (!CUiServices::session().setBoosKey(key)) {
+    if (!m_kit->shell.setBoosKey(key)) {
         ui->lineEditBoss->clear();
         ui->labelError->setText(tr("Shortcut key conflict"));
         return;

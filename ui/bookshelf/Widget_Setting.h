@@ -15,6 +15,8 @@ namespace Ui {
 class Widget_Setting;
 }
 
+struct CWindowKit;
+
 // The settings page of the bookshelf window (content page 2): the author's
 // program settings, the machine-wide start and rendering options of the
 // settings file, the account actions, the password lock, the boss key, the
@@ -24,6 +26,9 @@ class Widget_Setting : public QWidget
     Q_OBJECT
 public:
     explicit Widget_Setting(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    // The coordinator remembers this page as its settings page.
+    void setWindowKit(const CWindowKit &kit);
     ~Widget_Setting() override;
 
     // Key texts that cannot become the boss key; program-wide.
@@ -44,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void initData();
     void initConnects();
     void applySkin();

@@ -7,8 +7,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/bookshelf/CSettingsSkin.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
-#include "ui/common/CUiSession.h"
+#include "ui/common/CUiNavigation.h"
 #include "ui/common/CWindowToasts.h"
 
 #include <QDebug>
@@ -21,8 +20,10 @@ namespace {
 constexpr int kTipMs = 1000;
 }
 
-Widget_ThemeSettings::Widget_ThemeSettings(QWidget *parent)
+Widget_ThemeSettings::Widget_ThemeSettings(CWindowToasts &toasts, CUiNavigation &navigation, QWidget *parent)
     : QWidget(parent)
+    , m_toasts(toasts)
+    , m_navigation(navigation)
     , ui(new Ui::Widget_ThemeSettings)
 {
     ui->setupUi(this);
@@ -89,7 +90,7 @@ void Widget_ThemeSettings::onThemeClicked(QAbstractButton *button)
         style = Style_Green;
     else if (button == ui->btnThemeGeek)
         style = Style_Geek;
-    CUiServices::session().applySkin(style);
+    m_navigation.applySkin(style);
     m_lastChecked = qobject_cast<QPushButton *>(button);
 }
 
@@ -122,10 +123,10 @@ void Widget_ThemeSettings::selectCustomTheme()
     if (file.isEmpty())
         return;
     if (!storeCustomPicture(file)) {
-        CUiServices::toasts().showInfoTip(tr("Theme picture could not be saved"), kTipMs);
+        m_toasts.showInfoTip(tr("Theme picture could not be saved"), kTipMs);
         return;
     }
-    CUiServices::session().applySkin(Style_Custom);
+    m_navigation.applySkin(Style_Custom);
     ui->buttonGroup->setExclusive(false);
     if (m_lastChecked)
         m_lastChecked->setChecked(false);

@@ -11,6 +11,9 @@ namespace Ui {
 class Widget_ThemeSettings;
 }
 
+class CWindowToasts;
+class CUiNavigation;
+
 // The theme page of the bookshelf window (content page 8): four themes and
 // a picture of the author's own as the custom theme; a choice applies at
 // once.
@@ -18,7 +21,7 @@ class Widget_ThemeSettings : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Widget_ThemeSettings(QWidget *parent = nullptr);
+    Widget_ThemeSettings(CWindowToasts &toasts, CUiNavigation &navigation, QWidget *parent = nullptr);
     ~Widget_ThemeSettings() override;
 
     // Checks the button of the author's current theme.
@@ -28,6 +31,8 @@ public:
     static QString customPicturePath();
 
 private:
+    CWindowToasts &m_toasts;
+    CUiNavigation &m_navigation;
     void onThemeClicked(QAbstractButton *button);
     void selectCustomTheme();
     bool storeCustomPicture(const QString &file);

@@ -6,9 +6,8 @@ struct T_Chapter;
 class QWidget;
 
 // What the tool windows, the tree and the competition panels ask of the
-// writing window's editor; the coordinator installs the one they use
-// (CUiServices::editor()). Every call does nothing when the writing window
-// is not open.
+// writing window's editor; they get the coordinator's from the one that
+// makes them. Every call does nothing when the writing window is not open.
 class CEditorAccess
 {
 public:

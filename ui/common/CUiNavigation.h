@@ -11,8 +11,7 @@ class QWidget;
 class Widget_SpellingBee_RoomMemberList;
 
 // Which main window and bookshelf page is shown, and the switches between
-// them; the coordinator installs the one the windows use
-// (CUiServices::navigation()).
+// them; a window gets the coordinator's from the one that makes it.
 class CUiNavigation
 {
 public:
@@ -33,6 +32,8 @@ public:
     virtual QPointer<Widget_SpellingBee_RoomMemberList> roomMemberList() = 0;
     // The settings page while it is open (it owns the WeChat binding window).
     virtual void setSettingWidget(QWidget *widget) = 0;
+    // Stores the author's theme and dresses every window in it.
+    virtual void applySkin(int style) = 0;
 };
 
 #endif // CUINAVIGATION_H

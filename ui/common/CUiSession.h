@@ -1,11 +1,9 @@
 #ifndef CUISESSION_H
 #define CUISESSION_H
 
-class QString;
-
-// The program's session around the windows: the password lock, the idle
-// counter, the boss key, the theme and closing the main window; the
-// coordinator installs the one the windows use (CUiServices::session()).
+// The password lock and the dark room around the windows, and the idle
+// counter they reset; a window gets the coordinator's from the one that
+// makes it.
 class CUiSession
 {
 public:
@@ -15,9 +13,6 @@ public:
     virtual void setLock(bool on, bool tip) = 0;
     virtual bool isUnlockShowing() const = 0;
     virtual void resetIdleCounter() = 0;
-    virtual bool setBoosKey(const QString &key) = 0;
-    virtual void closeMainWindow() = 0;
-    virtual void applySkin(int style) = 0;
 };
 
 #endif // CUISESSION_H

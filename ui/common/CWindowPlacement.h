@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// The current main window and where pop-ups and notes appear over it; the
-// coordinator installs the one the windows use (CUiServices::placement()).
+// The current main window and where pop-ups and notes appear over it; a
+// window gets the coordinator's from the one that makes it.
 class CWindowPlacement
 {
 public:

@@ -3,8 +3,8 @@
 
 class QString;
 
-// Short tips over the current main window; the coordinator installs the one
-// the windows use (CUiServices::toasts()).
+// Short tips over the current main window; a window gets the coordinator's
+// from the one that makes it.
 class CWindowToasts
 {
 public:

@@ -6,14 +6,14 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CFramelessWindow.h"
 
 #include <QKeyEvent>
 
-CColorDialog::CColorDialog(QWidget *parent)
+CColorDialog::CColorDialog(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , ui(new Ui::CColorDialog)
     , m_public(CPublicManager::getInstance())
     , m_jobs(CJobManager::getInstance())
@@ -70,7 +70,7 @@ void CColorDialog::onConfirm()
 {
     // Applied for this run either way; the author learns it is not kept.
     if (!m_jobs->updateCreationConf(m_public->creationConf(), m_public->userConf().uid))
-        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
+        m_toasts.showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }
 

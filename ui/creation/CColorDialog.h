@@ -10,6 +10,8 @@ namespace Ui {
 class CColorDialog;
 }
 
+class CWindowToasts;
+
 // The font colour picker. Every change in the square or the strip goes into
 // the author's editor settings at once and is announced by changeColor, so
 // the editor follows while the dialog is open; confirm stores the settings,
@@ -18,7 +20,7 @@ class CColorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CColorDialog(QWidget *parent = nullptr);
+    explicit CColorDialog(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~CColorDialog() override;
 
     void setCurrentColor(const QColor &color);
@@ -32,6 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    CWindowToasts &m_toasts;
     void onColorPicked(int h, int s, int v);
     void onClose();
     void onConfirm();

@@ -4,7 +4,6 @@
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CEditorAccess.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CUiSession.h"
 #include "ui/creation/Createtion_TextEdit_VScroll.h"
 #include "ui/common/CFramelessWindow.h"
@@ -106,13 +105,13 @@ bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             recordKeyMark(key);
             const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-            if (mods == Qt::ControlModifier && m_focus) {
+            if (mods == Qt::ControlModifier && m_focus && m_editor) {
                 switch (key->key()) {
-                case Qt::Key_C: CUiServices::editor().copyText(); return true;
-                case Qt::Key_V: CUiServices::editor().pasteText(); return true;
-                case Qt::Key_Up: CUiServices::editor().moveCursorTo(0); return true;
-                case Qt::Key_Down: CUiServices::editor().moveCursorTo(1); return true;
-                case Qt::Key_S: CUiServices::editor().saveChapter(); return true;  // a refusal is told by the save itself
+                case Qt::Key_C: m_editor->copyText(); return true;
+                case Qt::Key_V: m_editor->pasteText(); return true;
+                case Qt::Key_Up: m_editor->moveCursorTo(0); return true;
+                case Qt::Key_Down: m_editor->moveCursorTo(1); return true;
+                case Qt::Key_S: m_editor->saveChapter(); return true;  // a refusal is told by the save itself
                 default: break;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include "ui/creation/T_ItemData.h"
 
+class CEditorAccess;
 class CPublicManager;
 class Createtion_TextEdit_VScroll;
 class QMenu;
@@ -21,6 +22,9 @@ class Creation_TextEdit : public QTextEdit
     Q_OBJECT
 public:
     explicit Creation_TextEdit(QWidget *parent = nullptr);
+    // The writing window's editor its shortcuts act on; handed over by the
+    // editor area that holds this one.
+    void setEditor(CEditorAccess &editor) { m_editor = &editor; }
     ~Creation_TextEdit() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +86,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    CEditorAccess *m_editor = nullptr;
     void initContextMenu();
     void updateFontSizeMenu();
     void updateFontFamilyMenu();

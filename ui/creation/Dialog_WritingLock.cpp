@@ -5,15 +5,15 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CToolWindowSkin.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui_Dialog_WritingLock.h"
 
 #include <QRegExpValidator>
 #include <QTextDocument>
 
-Dialog_WritingLock::Dialog_WritingLock(QWidget *parent)
+Dialog_WritingLock::Dialog_WritingLock(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , ui(new Ui::Dialog_WritingLock)
 {
     ui->setupUi(this);
@@ -68,11 +68,11 @@ void Dialog_WritingLock::checkInput()
     const int words = ui->lineEditWords->text().toInt();
     if (byTime) {
         if (minutes < kMinMinutes || minutes > kMaxMinutes) {
-            CUiServices::toasts().showInfoTip(tr("Lock time: minimum 10 minutes, maximum 24 hours"), 1000);
+            m_toasts.showInfoTip(tr("Lock time: minimum 10 minutes, maximum 24 hours"), 1000);
             return;
         }
     } else if (words < kMinWords || words > kMaxWords) {
-        CUiServices::toasts().showInfoTip(tr("Lock words minimum 1000, maximum 200,000"), 1000);
+        m_toasts.showInfoTip(tr("Lock words minimum 1000, maximum 200,000"), 1000);
         return;
     }
     CPublicManager *model = CPublicManager::getInstance();
@@ -84,7 +84,7 @@ void Dialog_WritingLock::checkInput()
     if (!CJobManager::getInstance()->updateWriteLock(lock, model->authorInfo().uid)) {
         // Nothing is locked that the store does not hold.
         lock = before;
-        CUiServices::toasts().showInfoTip(tr("The lock could not be saved"), 2000);
+        m_toasts.showInfoTip(tr("The lock could not be saved"), 2000);
         return;
     }
     accept();

@@ -5,12 +5,12 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CFramelessWindow.h"
 
-Dialog_WritingSettings::Dialog_WritingSettings(QWidget *parent)
+Dialog_WritingSettings::Dialog_WritingSettings(CWindowToasts &toasts, QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
     , ui(new Ui::Dialog_WritingSettings)
     , m_public(CPublicManager::getInstance())
     , m_jobs(CJobManager::getInstance())
@@ -58,6 +58,6 @@ void Dialog_WritingSettings::onConfirm()
     conf.isSpaces = ui->checkBoxSpacing->isChecked() ? 1 : 0;
     // Applied for this run either way; the author learns it is not kept.
     if (!m_jobs->updateCreationConf(conf, m_public->userConf().uid))
-        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
+        m_toasts.showInfoTip(tr("The settings could not be stored"), 2000);
     accept();
 }

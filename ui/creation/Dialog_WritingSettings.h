@@ -10,6 +10,8 @@ namespace Ui {
 class Dialog_WritingSettings;
 }
 
+class CWindowToasts;
+
 // Switches first-line indent, a blank line between paragraphs and the
 // completion of paired punctuation. Confirming puts the flags into the
 // shared editor settings at once and stores the whole record.
@@ -17,7 +19,7 @@ class Dialog_WritingSettings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_WritingSettings(QWidget *parent = nullptr);
+    explicit Dialog_WritingSettings(CWindowToasts &toasts, QWidget *parent = nullptr);
     ~Dialog_WritingSettings() override;
 
     QCheckBox *indentBox() const;
@@ -25,6 +27,7 @@ public:
     QCheckBox *punctuationBox() const;
 
 private:
+    CWindowToasts &m_toasts;
     void onConfirm();
 
     Ui::Dialog_WritingSettings *ui;

@@ -12,7 +12,8 @@
 #include "manager/CSystemManager.h"
 #include "platform/CFullScreenBorder.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
+#include "volume/CBookVolumeController.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
@@ -20,6 +21,7 @@
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/common/Widget_ClientTips.h"
 #include "ui/creation/Widget_Creation_Content.h"
+#include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/Widget_Creation_Left.h"
 #include "ui/creation/Widget_Creation_Top.h"
 #include "ui/bookshelf/Widget_NoviceGuide.h"
@@ -47,8 +49,9 @@ constexpr int kTopHeight = 48;
 constexpr int kLeftWidth = 200;
 }
 
-Widget_Creation::Widget_Creation(QWidget *parent)
+Widget_Creation::Widget_Creation(const CWindowKit &kit, QWidget *parent)
     : QWidget(parent)
+    , m_kit(&kit)
     , m_jobManager(CJobManager::getInstance())
     , m_publicManager(CPublicManager::getInstance())
     , m_systemManager(CSystemManager::getInstance())
@@ -56,6 +59,14 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     , ui(new Ui::Widget_Creation)
 {
     ui->setupUi(this);
+    ui->widget_creation_left_origin->setWindowKit(kit);
+    ui->widget_creation_top_origin->setWindowKit(kit);
+    ui->widget_creation_content_origin->setWindowKit(kit);
+    // The tree and the outline open chapters in this window's editor and
+    // tell over the current main window.
+    CBookVolumeController::getInstance()->setWindowParts(&kit.editor, &kit.toasts);
+    COutlineController::getInstance()->setWindowParts(&kit.toasts, &kit.placement);
+    MemoItemManager::getInstance()->setWindowKit(kit);
     m_scale = DPIAdapter::getInstance()->getScale();
     // The bars' lengths follow the display scale, as their contents do.
     ui->widget_creation_left_origin->setFixedWidth(int(kLeftWidth * m_scale));
@@ -234,7 +245,7 @@ void Widget_Creation::placeLockButton(int y)
 
 void Widget_Creation::setPanelLayout()
 {
-    if (CUiServices::placement().isFullScreen())
+    if (m_kit->placement.isFullScreen())
         layOutFullScreen();
     else
         layOutWindowed();
@@ -309,7 +320,7 @@ void Widget_Creation::syncLockButton()
 
 void Widget_Creation::onLockClicked(bool checked)
 {
-    if (CUiServices::placement().isFullScreen()) {
+    if (m_kit->placement.isFullScreen()) {
         m_leftPinned = checked;
         if (checked)
             slideLeftIn();
@@ -400,7 +411,7 @@ void Widget_Creation::hoverFullScreen(const QPoint &pos)
 bool Widget_Creation::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && watched == getContentWidget()->getTextEdit()->viewport()
-        && CUiServices::placement().isFullScreen())
+        && m_kit->placement.isFullScreen())
         hoverFullScreen(static_cast<QMouseEvent *>(event)->pos());
     return QWidget::eventFilter(watched, event);
 }
@@ -485,7 +496,7 @@ QRect Widget_Creation::sceneItemArea(const char *name) const
 void Widget_Creation::closeEvent(QCloseEvent *event)
 {
     if (CWritingLock::isOn()) {
-        CUiServices::toasts().showInfoTip(tr("Currently locked"), 1000);
+        m_kit->toasts.showInfoTip(tr("Currently locked"), 1000);
         event->ignore();
         return;
     }
@@ -499,9 +510,9 @@ void Widget_Creation::closeEvent(QCloseEvent *event)
 
 void Widget_Creation::keyPressEvent(QKeyEvent *event)
 {
-    if (CUiServices::placement().isFullScreen() && event->key() == Qt::Key_Escape && !CWritingLock::isOn()
+    if (m_kit->placement.isFullScreen() && event->key() == Qt::Key_Escape && !CWritingLock::isOn()
         && m_systemManager->userGuide == kGuideFinished)
-        CUiServices::placement().setWindowFullScreen(false);
+        m_kit->placement.setWindowFullScreen(false);
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool functionKey = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12;
     if (mods == Qt::ControlModifier || (mods == Qt::NoModifier && functionKey))

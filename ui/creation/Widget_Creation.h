@@ -24,6 +24,8 @@ namespace Ui {
 class Widget_Creation;
 }
 
+struct CWindowKit;
+
 // The writing window: one frameless window holding the left bar, the top bar
 // and the editor area. It switches between the windowed layout and the
 // full-screen layout, where the bars slide in from the edges when the
@@ -45,7 +47,7 @@ public:
     static constexpr int kGuideFullScreenStart = 14;
     static constexpr int kGuideFinished = 18;
 
-    explicit Widget_Creation(QWidget *parent = nullptr);
+    explicit Widget_Creation(const CWindowKit &kit, QWidget *parent = nullptr);
     ~Widget_Creation() override;
 
     void setBook(T_Book *book);
@@ -93,6 +95,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     int shadowMargin() const;
     int scaledLockY() const;
     void placeLockButton(int y);

@@ -15,7 +15,8 @@
 #include "manager/CSpellingBeeManager.h"
 #include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowToasts.h"
@@ -189,6 +190,12 @@ void Widget_Creation_Content::initConnect()
 
 // ---- accessors -----------------------------------------------------------------
 
+void Widget_Creation_Content::setWindowKit(const CWindowKit &kit)
+{
+    m_kit = &kit;
+    ui->tedit_creation->setEditor(kit.editor);
+}
+
 Creation_TextEdit *Widget_Creation_Content::getTextEdit() const
 {
     return ui->tedit_creation;
@@ -221,7 +228,7 @@ void Widget_Creation_Content::focusEditor()
 
 void Widget_Creation_Content::showEvent(QShowEvent *event)
 {
-    if (!CUiServices::editor().isChapterNameEditing())
+    if (!m_kit->editor.isChapterNameEditing())
         focusEditor();
     QWidget::showEvent(event);
 }
@@ -331,7 +338,7 @@ void Widget_Creation_Content::setEditorText(const QString &text, bool fromChapte
     }
     if (m_highlighted)
         clearHighlights();
-    if (!CUiServices::editor().isChapterNameEditing())
+    if (!m_kit->editor.isChapterNameEditing())
         edit->setFocus(Qt::OtherFocusReason);
     edit->moveCursor(QTextCursor::End);
     if (m_conf->isFocusing == 0)
@@ -417,7 +424,7 @@ void Widget_Creation_Content::reportSaveFailure()
     if (m_saveFailing)
         return;
     m_saveFailing = true;
-    CUiServices::toasts().showInfoTip(tr("The text could not be stored; it is kept and will be stored again"), 3000);
+    m_kit->toasts.showInfoTip(tr("The text could not be stored; it is kept and will be stored again"), 3000);
 }
 
 void Widget_Creation_Content::closeBook()
@@ -503,7 +510,7 @@ void Widget_Creation_Content::endLock()
     // finished lock at the next start, which the author can end again.
     if (!m_jobs->updateWriteLock(lock, m_public->authorInfo().uid))
         qWarning() << "the ended writing lock was not stored";
-    CUiServices::session().setLock(false, true);
+    m_kit->session.setLock(false, true);
 }
 
 void Widget_Creation_Content::makeVersion(const QString &text, int words, int count, qint64 now)
@@ -983,9 +990,9 @@ void Widget_Creation_Content::toggleSkin()
 {
     const int value = m_public->authorInfo().style;
     if (currentStyle() & Style_Dark)
-        CUiServices::session().applySkin(value ^ Style_Dark);
+        m_kit->navigation.applySkin(value ^ Style_Dark);
     else
-        CUiServices::session().applySkin(value | Style_Dark);
+        m_kit->navigation.applySkin(value | Style_Dark);
     applyPalette();
     applyFamily();
     onCurrentLine();
@@ -1015,7 +1022,7 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
             edit->verticalScrollBar()->setValue(m_scrollMax);
         autoCenter();
         onCurrentLine();
-        if (!CUiServices::editor().isChapterNameEditing())
+        if (!m_kit->editor.isChapterNameEditing())
             focusEditor();
     });
     QWidget::resizeEvent(event);

@@ -38,6 +38,8 @@ namespace Ui {
 class Widget_Creation_Content;
 }
 
+struct CWindowKit;
+
 // The editor area of the writing window: the chapter editor with its status
 // bar and the competition host. It shows a chapter, saves the editor text
 // down the chapter-save road, runs the one-second writing tick and dresses
@@ -51,6 +53,8 @@ public:
     static constexpr int kTextWidthWithGame = 620;
 
     explicit Widget_Creation_Content(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit);
     ~Widget_Creation_Content() override;
 
     // ---- chapter --------------------------------------------------------------
@@ -207,6 +211,7 @@ public:
     void on_sreach_btn(Widget_Sreach_Btn code, const QString &text);
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void initConnect();
     void initFloatButtons();
     void initToolConnections();

@@ -15,7 +15,7 @@
 #include "ui/common/CQssManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/creation/CColorDialog.h"
@@ -59,13 +59,13 @@ QString dividerLine()
 // Runs a dialog through the modal seam once at a time and frees it; the
 // editor may be gone when the run returns.
 template<typename Dialog, typename Prepare>
-int runModal(Widget_Creation_Content *owner, bool &busy, Prepare prepare)
+int runModal(Widget_Creation_Content *owner, CWindowToasts &toasts, bool &busy, Prepare prepare)
 {
     if (busy)
         return 0;
     busy = true;
     QPointer<Widget_Creation_Content> guard(owner);
-    QPointer<Dialog> dialog = new Dialog(owner);
+    QPointer<Dialog> dialog = new Dialog(toasts, owner);
     prepare(dialog.data());
     const int result = CModalRunner::exec(dialog);
     delete dialog.data();
@@ -128,7 +128,7 @@ void Widget_Creation_Content::initToolConnections()
         m_outlineBall->hide();
     });
     connect(COutlineController::getInstance(), &COutlineController::hideBall, this, [this]() {
-        if (!CUiServices::navigation().isBookshelfMode()) {
+        if (!m_kit->navigation.isBookshelfMode()) {
             m_outlineBall->show();
             m_outlineBall->raise();
         }
@@ -154,7 +154,7 @@ void Widget_Creation_Content::creation_btnPress(T_ItemData *pItem)
         edit->selectAll();
         runFormatAction(pItem);
         if (!m_jobs->updateCreationConf(*m_conf, m_public->userConf().uid))
-            CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
+            m_kit->toasts.showInfoTip(tr("The settings could not be stored"), 2000);
     }
     edit->setTextCursor(cursor);
     focusEditor();
@@ -182,9 +182,9 @@ void Widget_Creation_Content::runToolAction(int id, QTextCursor &cursor)
         int &sound = m_public->systemConf().isSound;
         sound = sound == 1 ? 0 : 1;
         if (sound == 1)
-            CUiServices::toasts().showStateTip(tr("sound open"), true, kToastMs);
+            m_kit->toasts.showStateTip(tr("sound open"), true, kToastMs);
         else
-            CUiServices::toasts().showStateTip(tr("sound close"), false, kToastMs);
+            m_kit->toasts.showStateTip(tr("sound close"), false, kToastMs);
         break;
     }
     case 12: openNoteList(); break;
@@ -324,7 +324,7 @@ void Widget_Creation_Content::placeFloatButtons()
 void Widget_Creation_Content::placeOverlays()
 {
     const int ballWidth = m_outlineBall->width();
-    if (!CUiServices::placement().isFullScreen()) {
+    if (!m_kit->placement.isFullScreen()) {
         statusBar()->show();
         if (m_statisticsBar)
             m_statisticsBar->hide();
@@ -461,7 +461,7 @@ void Widget_Creation_Content::on_Plane2_1_hide()
 
 void Widget_Creation_Content::moveBall(bool out)
 {
-    const int y = CUiServices::placement().isFullScreen() && m_statisticsBar
+    const int y = m_kit->placement.isFullScreen() && m_statisticsBar
                       ? int(m_statisticsBar->y() + m_statisticsBar->height() + 15 * m_scale)
                       : int(16 * m_scale);
     const int ballWidth = m_outlineBall->width();
@@ -486,7 +486,7 @@ bool Widget_Creation_Content::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui->tedit_creation) {
             if (m_highlighted)
                 clearHighlights();
-            if (CUiServices::placement().isFullScreen()) {
+            if (m_kit->placement.isFullScreen()) {
                 btnPlaneTool->hide();
                 btnPlaneFocus->hide();
                 emit sig_full_editing();
@@ -550,19 +550,19 @@ void Widget_Creation_Content::placeOutline()
 
 void Widget_Creation_Content::openNoteList()
 {
-    MemoItemManager::getInstance()->showList(CUiServices::placement().currentWindow(), nullptr);
+    MemoItemManager::getInstance()->showList(m_kit->placement.currentWindow(), nullptr);
 }
 
 
 void Widget_Creation_Content::openWritingSettings()
 {
-    runModal<Dialog_WritingSettings>(this, m_modalOpen, [](Dialog_WritingSettings *) {});
+    runModal<Dialog_WritingSettings>(this, m_kit->toasts, m_modalOpen, [](Dialog_WritingSettings *) {});
 }
 
 void Widget_Creation_Content::openFontColor()
 {
     const QColor current = textColor(currentStyle(), m_conf->fontColor, false);
-    runModal<CColorDialog>(this, m_modalOpen, [this, current](CColorDialog *dialog) {
+    runModal<CColorDialog>(this, m_kit->toasts, m_modalOpen, [this, current](CColorDialog *dialog) {
         dialog->setCurrentColor(current);
         connect(dialog, &CColorDialog::changeColor, this, [this]() {
             applyPalette();
@@ -584,7 +584,7 @@ bool Widget_Creation_Content::applyRemuneration(const QString &text)
     m_state->bookMoney = rate;
     // The rate holds for this run either way; the author learns it is not kept.
     if (!m_jobs->updateBookMoney(m_book->localId, rate))
-        CUiServices::toasts().showInfoTip(tr("The settings could not be stored"), 2000);
+        m_kit->toasts.showInfoTip(tr("The settings could not be stored"), 2000);
     statusBar()->refresh(m_state->isTyping, 10);
     return true;
 }

@@ -7,7 +7,7 @@
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
@@ -23,7 +23,7 @@ void Widget_Creation_Content::openRandomName()
     // One window for the session: kind, conditions and names survive closing.
     if (!m_randomName)
         m_randomName = new Widget_RandomName(this);
-    CUiServices::placement().moveToCenter(m_randomName);
+    m_kit->placement.moveToCenter(m_randomName);
     m_randomName->show();
     m_randomName->raise();
     m_randomName->activateWindow();
@@ -32,26 +32,26 @@ void Widget_Creation_Content::openRandomName()
 void Widget_Creation_Content::openWritingLock()
 {
     if (CWritingLock::isOn()) {
-        CUiServices::toasts().showNoticeTip(tr("Currently locked"), 1000);
+        m_kit->toasts.showNoticeTip(tr("Currently locked"), 1000);
         return;
     }
     // Only typing ends a lock by words, and the tutorial takes no typing.
     if (!hasWritableBook()) {
-        CUiServices::toasts().showNoticeTip(tr("The writing lock works only in your own books"), 2000);
+        m_kit->toasts.showNoticeTip(tr("The writing lock works only in your own books"), 2000);
         return;
     }
     const int room = m_game->roomStatus();
     if (room == 2 || room == 3) {
-        CUiServices::toasts().showNoticeTip(tr("You can't go into the dark room during the game"), 1000);
+        m_kit->toasts.showNoticeTip(tr("You can't go into the dark room during the game"), 1000);
         return;
     }
     QPointer<Widget_Creation_Content> self(this);
-    QPointer<Dialog_WritingLock> dialog = new Dialog_WritingLock(this);
+    QPointer<Dialog_WritingLock> dialog = new Dialog_WritingLock(m_kit->toasts, this);
     const int result = CModalRunner::exec(dialog);
     delete dialog.data();
     if (!self || result != QDialog::Accepted)
         return;
-    CUiServices::session().setLock(true, true);
+    m_kit->session.setLock(true, true);
 }
 
 void Widget_Creation_Content::on_OpenSetMoneyDlg()

@@ -5,6 +5,7 @@
 #include "common/CSensitiveWordEngine.h"
 #include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/creation/memo/MemoItemManager.h"
 #include "ui/creation/search/CEditorHighlighter.h"
@@ -78,7 +79,7 @@ void Widget_Creation_Content::openSensitiveWords()
     if (m_highlighted)
         clearHighlights();
     if (!m_sensitiveWindow)
-        m_sensitiveWindow = new Widget_SensitiveWords(this);
+        m_sensitiveWindow = new Widget_SensitiveWords(m_kit->editor, this);
     m_sensitiveWindow->show();
     m_sensitiveWindow->raise();
 }

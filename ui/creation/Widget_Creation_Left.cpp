@@ -6,7 +6,8 @@
 #include "records/DbBookRecords.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CUiNavigation.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWindowPlacement.h"
 #include "volume/CBookVolumeController.h"
 #include "ui/bookshelf/Widget_BookListPreview.h"
@@ -97,11 +98,18 @@ void Widget_Creation_Left::closePreview()
     ui->btnPreview->setChecked(false);
 }
 
+void Widget_Creation_Left::setWindowKit(const CWindowKit &kit)
+{
+    m_kit = &kit;
+    connect(m_preview, &Widget_BookListPreview::bookOpened, this,
+            [this](T_Book *book) { m_kit->navigation.showCreation(book); });
+}
+
 void Widget_Creation_Left::openRecycleBin()
 {
     if (!m_recycleBin)
-        m_recycleBin = new Widget_RecycleBin(this);
-    CUiServices::placement().moveToCenter(m_recycleBin);
+        m_recycleBin = new Widget_RecycleBin(m_kit->toasts, m_kit->placement, this);
+    m_kit->placement.moveToCenter(m_recycleBin);
     m_recycleBin->setBook(m_book);
     m_recycleBin->show();
 }

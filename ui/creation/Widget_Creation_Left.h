@@ -15,6 +15,8 @@ namespace Ui {
 class Widget_Creation_Left;
 }
 
+struct CWindowKit;
+
 // The 200-pixel column on the left of the writing window: the volume and
 // chapter tree of the open book, the book's name at its foot, the book-list
 // preview that slides up over the tree, and the chapter recycle bin.
@@ -27,6 +29,8 @@ public:
     static constexpr int kPreviewUsageFlag = 5;
 
     explicit Widget_Creation_Left(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit);
     ~Widget_Creation_Left() override;
 
     void setBook(T_Book *book, T_Chapter *chapter);
@@ -43,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void scaleForm(double s);
     void togglePreview();
     void slidePreview(bool shown);

@@ -12,7 +12,7 @@
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CTabButton.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowPlacement.h"
@@ -271,7 +271,7 @@ void Widget_Creation_Top::releaseChapter(int localChapterId)
 
 void Widget_Creation_Top::updateWindowButtons()
 {
-    const bool full = CUiServices::placement().isFullScreen();
+    const bool full = m_kit->placement.isFullScreen();
     ui->btn_creation_setup1->setVisible(!full);
     ui->btn_min->setVisible(!full);
     ui->btn_max->setVisible(!full);
@@ -297,7 +297,7 @@ void Widget_Creation_Top::on_btn_creation_setup1_clicked()
                 &Widget_Creation_Top::sig_Creation_Btn_Press);
     }
     if (Widget_AutoClose::justClosed(m_plane1->closeTime(), CCommonHelper::currentTimeMsecs())) {
-        CUiServices::editor().setEditorFocus();
+        m_kit->editor.setEditorFocus();
         return;
     }
     const QPoint corner = ui->btn_creation_setup1->mapToGlobal(QPoint(0, 0));
@@ -308,26 +308,26 @@ void Widget_Creation_Top::on_btn_creation_setup1_clicked()
 
 void Widget_Creation_Top::on_btn_fullscreen_clicked()
 {
-    CUiServices::placement().setWindowFullScreen(ui->btn_fullscreen->isChecked());
+    m_kit->placement.setWindowFullScreen(ui->btn_fullscreen->isChecked());
 }
 
 void Widget_Creation_Top::on_btn_min_clicked()
 {
-    CUiServices::placement().showMinimized();
+    m_kit->placement.showMinimized();
 }
 
 void Widget_Creation_Top::on_btn_max_clicked()
 {
-    CUiServices::placement().toggleWindowSize();
+    m_kit->placement.toggleWindowSize();
 }
 
 void Widget_Creation_Top::on_btn_creation_close_clicked()
 {
     // The writing window stays while the store refuses the open text.
-    if (!CUiServices::editor().saveChapter())
+    if (!m_kit->editor.saveChapter())
         return;
     emit sig_creation_close();
-    CUiServices::navigation().showBookshelf();
+    m_kit->navigation.showBookshelf();
 }
 
 void Widget_Creation_Top::on_btnReboot_clicked()
@@ -335,7 +335,7 @@ void Widget_Creation_Top::on_btnReboot_clicked()
     if (m_powerDialogOpen)
         return;
     // No power action while the open text is not in the store.
-    if (!CUiServices::editor().saveChapter())
+    if (!m_kit->editor.saveChapter())
         return;
     m_powerDialogOpen = true;
     QPointer<Widget_Creation_Top> self(this);
@@ -353,12 +353,12 @@ void Widget_Creation_Top::on_btnReboot_clicked()
     qInfo() << "power choice" << choice;
     // Everything the author has is on disk before the machine goes down.
     if (!CJobManager::getInstance()->saveUserData()) {
-        CUiServices::toasts().showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
+        m_kit->toasts.showInfoTip(tr("The settings could not be stored; the computer stays on"), 3000);
         return;
     }
     QString why;
     if (!CPowerActions::instance()->run(choice, &why))
-        CUiServices::toasts().showInfoTip(why, 3000);
+        m_kit->toasts.showInfoTip(why, 3000);
 }
 
 Widget_Creation_Plane1 *Widget_Creation_Top::plane1() const

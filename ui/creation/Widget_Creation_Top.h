@@ -18,6 +18,8 @@ namespace Ui {
 class Widget_Creation_Top;
 }
 
+struct CWindowKit;
+
 // The bar at the top of the writing window: up to five tabs of open chapters,
 // the tool-panel button, the full-screen, minimise, maximise and close buttons
 // and, under the writing lock, the power button.
@@ -33,6 +35,8 @@ public:
     static constexpr int kTabSelectDelayMs = 100;
 
     explicit Widget_Creation_Top(QWidget *parent = nullptr);
+    // The coordinator's parts, handed over by the window that holds this one.
+    void setWindowKit(const CWindowKit &kit) { m_kit = &kit; }
     ~Widget_Creation_Top() override;
 
     void clearTabs();
@@ -71,6 +75,7 @@ private slots:
     void onTabBtnClose();
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void initTabButtons();
     void updateTabLines(CTabButton *tab);
     void onTabPressed(QAbstractButton *button);

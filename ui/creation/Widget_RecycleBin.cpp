@@ -6,7 +6,6 @@
 #include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
@@ -29,8 +28,10 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-Widget_RecycleBin::Widget_RecycleBin(QWidget *parent)
+Widget_RecycleBin::Widget_RecycleBin(CWindowToasts &toasts, CWindowPlacement &placement, QWidget *parent)
     : QWidget(parent)
+    , m_toasts(toasts)
+    , m_placement(placement)
     , m_jobs(CJobManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
     , ui(new Ui::Widget_RecycleBin)
@@ -257,7 +258,7 @@ void Widget_RecycleBin::onMousePressedByRightBtn(int localChapterId, int row)
     if (!chapter)
         return;
     showDetail(chapter);
-    CUiServices::placement().moveToCursor(m_menu, false);
+    m_placement.moveToCursor(m_menu, false);
     m_menu->popup(m_menu->pos());
 }
 
@@ -305,7 +306,7 @@ void Widget_RecycleBin::deleteCurrent()
     const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
     const int localId = chapter->localId;
     if (!deleteChapter(chapter)) {
-        CUiServices::toasts().showInfoTip(tr("The chapter could not be deleted"), 2000);
+        m_toasts.showInfoTip(tr("The chapter could not be deleted"), 2000);
         return;
     }
     if (m_currentId == localId)
@@ -319,7 +320,7 @@ void Widget_RecycleBin::deleteCurrent()
 void Widget_RecycleBin::dropLeftChapter(int localChapterId)
 {
     if (!m_book || !m_book->getChapter(localChapterId))
-        CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+        m_toasts.showInfoTip(tr("This chapter was deleted on another device"), 2000);
     if (m_currentId == localChapterId)
         m_currentId = 0;
     m_model->removeChapter(localChapterId);
@@ -334,7 +335,7 @@ void Widget_RecycleBin::recoverCurrent()
     const int neighbourId = neighbourOf(chapter) ? neighbourOf(chapter)->localId : 0;
     const int localId = chapter->localId;
     if (!recoverChapter(chapter)) {
-        CUiServices::toasts().showInfoTip(tr("The chapter could not be recovered"), 2000);
+        m_toasts.showInfoTip(tr("The chapter could not be recovered"), 2000);
         return;
     }
     m_currentId = 0;
@@ -380,7 +381,7 @@ void Widget_RecycleBin::applyToAll(bool (Widget_RecycleBin::*apply)(T_Chapter *)
         m_currentId = 0;
     refill();
     if (refused > 0) {
-        CUiServices::toasts().showInfoTip(refusedText, 2000);
+        m_toasts.showInfoTip(refusedText, 2000);
         selectChapter(m_book->recycleChapterList.first());
     }
 }

@@ -15,6 +15,9 @@ class ChapterListModel;
 class QMenu;
 class QStackedWidget;
 
+class CWindowToasts;
+class CWindowPlacement;
+
 // The chapter recycle bin of the open book: the recycled chapters, the
 // details and text of one of them, and restoring or deleting them for good,
 // one at a time or all at once.
@@ -24,7 +27,7 @@ class Widget_RecycleBin : public QWidget
 public:
     static constexpr qint64 kKeepSeconds = 2592000;  // the store lists a recycled chapter for 30 days
 
-    explicit Widget_RecycleBin(QWidget *parent = nullptr);
+    Widget_RecycleBin(CWindowToasts &toasts, CWindowPlacement &placement, QWidget *parent = nullptr);
     ~Widget_RecycleBin() override;
 
     void setBook(T_Book *book);
@@ -54,6 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    CWindowToasts &m_toasts;
+    CWindowPlacement &m_placement;
     void buildMenu();
     void buildButtons();
     void showDetail(T_Chapter *chapter);

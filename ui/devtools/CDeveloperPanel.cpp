@@ -20,13 +20,13 @@ QStringList CDeveloperPanel::takeSwitch(const QStringList &arguments)
     return rest;
 }
 
-void CDeveloperPanel::openIfAsked()
+void CDeveloperPanel::openIfAsked(CUiNavigation &navigation)
 {
     if (!g_asked)
         return;
     static QPointer<Widget_Test> panel;
     if (!panel) {
-        panel = new Widget_Test(nullptr);
+        panel = new Widget_Test(navigation, nullptr);
         panel->setAttribute(Qt::WA_DeleteOnClose);
     }
     panel->show();

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+class CUiNavigation;
+
 // The developer test panel of developer builds (the CMake option
 // INKFARN_DEVELOPER_PANEL): the switch "--developer-panel" opens it next to
 // the program. Other builds know neither the switch nor the panel.
@@ -14,8 +16,9 @@ public:
     static QString switchName() { return QStringLiteral("--developer-panel"); }
     // Takes the switch out of the arguments and remembers it.
     static QStringList takeSwitch(const QStringList &arguments);
-    // Opens the panel when the switch was given (and the build has it).
-    static void openIfAsked();
+    // Opens the panel when the switch was given (and the build has it); it
+    // reaches the coordinator's competition room row.
+    static void openIfAsked(CUiNavigation &navigation);
 };
 
 #endif // CDEVELOPERPANEL_H

@@ -6,6 +6,6 @@ QStringList CDeveloperPanel::takeSwitch(const QStringList &arguments)
     return arguments;
 }
 
-void CDeveloperPanel::openIfAsked()
+void CDeveloperPanel::openIfAsked(CUiNavigation &)
 {
 }

@@ -13,7 +13,6 @@
 #include "records/RemoteRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
@@ -55,8 +54,9 @@ Widget_Test::TestValues Widget_Test::readTestValues()
     return values;
 }
 
-Widget_Test::Widget_Test(QWidget *parent)
+Widget_Test::Widget_Test(CUiNavigation &navigation, QWidget *parent)
     : QWidget(parent)
+    , m_navigation(navigation)
     , m_public(CPublicManager::getInstance())
     , m_jobs(CJobManager::getInstance())
     , m_values(readTestValues())
@@ -546,7 +546,7 @@ void Widget_Test::on_btn_isinRoom_clicked()
 {
     T_Http_Custom custom;
     CSpellingBeeManager::getInstance()->spellingBee_isInRoom(custom);
-    QPointer<Widget_SpellingBee_RoomMemberList> members = CUiServices::navigation().roomMemberList();
+    QPointer<Widget_SpellingBee_RoomMemberList> members = m_navigation.roomMemberList();
     if (members) {
         layout()->addWidget(members);
         members->show();

@@ -8,6 +8,8 @@ class CJobManager;
 class CPublicManager;
 struct T_Http_S;
 
+class CUiNavigation;
+
 // The developers' window with one button per service operation. Its test
 // values (phone, SMS code, password, book, chapter and note ids, room id)
 // come from the group "developer" of the settings file, each overridden by
@@ -30,7 +32,7 @@ public:
         QString roomId;
     };
 
-    explicit Widget_Test(QWidget *parent = nullptr);
+    explicit Widget_Test(CUiNavigation &navigation, QWidget *parent = nullptr);
 
     static TestValues readTestValues();
     const TestValues &testValues() const { return m_values; }
@@ -94,6 +96,7 @@ private slots:
     void on_btn_startGame_clicked();
 
 private:
+    CUiNavigation &m_navigation;
     void buildButtons();
     int now() const;
     void report(bool ok, const char *what);

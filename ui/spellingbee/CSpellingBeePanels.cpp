@@ -5,7 +5,6 @@
 #include "manager/CSpellingBeeManager.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/Widget_SpellingBee_EndSonn.h"
 #include "ui/spellingbee/Widget_SpellingBee_Hide.h"
@@ -81,8 +80,16 @@ void CSpellingBeePanels::requestPanelMode(int mode)
     } else {
         CSpellingBeeManager::getInstance()->setPanelMode(SpellingBee_Panel_Mode(mode));
     }
-    if (currentPage() == CreationPage)
-        CUiServices::editor().setEditorFocus();
+    if (panels->m_editor && panels->currentPage() == CreationPage)
+        panels->m_editor->setEditorFocus();
+}
+
+void CSpellingBeePanels::setWindowParts(CUiNavigation &navigation, CEditorAccess &editor,
+                                        CWindowPlacement &placement)
+{
+    m_navigation = &navigation;
+    m_editor = &editor;
+    m_placement = &placement;
 }
 
 CSpellingBeePanels::GameView CSpellingBeePanels::view() const
@@ -99,14 +106,25 @@ CSpellingBeePanels::GameView CSpellingBeePanels::view() const
     return game;
 }
 
-int CSpellingBeePanels::currentPage()
+int CSpellingBeePanels::currentPage() const
 {
-    return CUiServices::navigation().page();
+    return m_navigation ? m_navigation->page() : 0;
 }
 
-QWidget *CSpellingBeePanels::gamePanel()
+QWidget *CSpellingBeePanels::gamePanel() const
 {
-    return CUiServices::editor().gamePanel();
+    return m_editor ? m_editor->gamePanel() : nullptr;
+}
+
+QWidget *CSpellingBeePanels::currentWindow() const
+{
+    return m_placement ? m_placement->currentWindow().data() : nullptr;
+}
+
+void CSpellingBeePanels::setCreationSidebar(bool show)
+{
+    if (m_editor)
+        m_editor->setCreationSidebar(show);
 }
 
 bool CSpellingBeePanels::listSitsInGamePanel() const
@@ -122,12 +140,11 @@ void CSpellingBeePanels::createMissingPanels()
     if (!m_rankPanel)
         m_rankPanel = new Widget_SpellingBee_Rank(nullptr);
     if (!m_rankListPanel)
-        m_rankListPanel = new Widget_SpellingBee_RankList(nullptr);
+        m_rankListPanel = new Widget_SpellingBee_RankList(*m_placement, nullptr);
     if (!m_hidePanel)
         m_hidePanel = new Widget_SpellingBee_Hide(nullptr);
     if (!m_endSoonPanel) {
-        QPointer<QWidget> window = CUiServices::placement().currentWindow();
-        m_endSoonPanel = new Widget_SpellingBee_EndSonn(window.data());
+        m_endSoonPanel = new Widget_SpellingBee_EndSonn(currentWindow());
     }
 }
 
@@ -144,7 +161,7 @@ void CSpellingBeePanels::hideFloating()
 void CSpellingBeePanels::refresh()
 {
     const GameView game = view();
-    if (game.rankList.isEmpty())
+    if (game.rankList.isEmpty() || !m_placement)
         return;
     createMissingPanels();
     const int page = currentPage();
@@ -162,7 +179,7 @@ void CSpellingBeePanels::applyPanelMode()
     const int page = currentPage();
     QWidget *host = nullptr;
     if (page == BookListPage)
-        host = CUiServices::placement().currentWindow().data();
+        host = currentWindow();
     else if (page == CreationPage)
         host = gamePanel();
     // The page may have changed since the refresh: panels show on the book
@@ -175,16 +192,17 @@ void CSpellingBeePanels::applyPanelMode()
     switch (effectiveMode(view().mode)) {
     case ModeCollapsed:
         if (inGamePanel)
-            CUiServices::editor().setCreationSidebar(false);
+            setCreationSidebar(false);
         m_rankPanel->hide();
         m_rankListPanel->hide();
         m_hidePanel->show();
         m_hidePanel->raise();
-        CUiServices::editor().placeFloatingButtons();
+        if (m_editor)
+            m_editor->placeFloatingButtons();
         break;
     case ModeCompact:
         if (inGamePanel)
-            CUiServices::editor().setCreationSidebar(false);
+            setCreationSidebar(false);
         m_rankPanel->show();
         m_rankPanel->raise();
         m_rankListPanel->hide();
@@ -192,7 +210,7 @@ void CSpellingBeePanels::applyPanelMode()
         break;
     case ModeFullList:
         if (inGamePanel) {
-            CUiServices::editor().setCreationSidebar(true);
+            setCreationSidebar(true);
             m_rankListPanel->parentWidget()->show();
         }
         m_rankPanel->hide();
@@ -203,7 +221,7 @@ void CSpellingBeePanels::applyPanelMode()
         break;
     case ModeEnded:
         if (inGamePanel && !m_rankListPanel->isHidden())
-            CUiServices::editor().setCreationSidebar(false);
+            setCreationSidebar(false);
         hideFloating();
         break;
     default:
@@ -213,7 +231,7 @@ void CSpellingBeePanels::applyPanelMode()
 
 void CSpellingBeePanels::placeGameWindows(QWidget *host)
 {
-    QPointer<QWidget> window = CUiServices::placement().currentWindow();
+    QPointer<QWidget> window = currentWindow();
     if (!window || !host)
         return;
     if (m_rankListPanel->parentWidget() != host) {
@@ -229,10 +247,10 @@ void CSpellingBeePanels::placeGameWindows(QWidget *host)
 
     PlaceInput in;
     in.s = DPIAdapter::getInstance()->getScale();
-    const QRect rect = CUiServices::placement().currentWindowRect();
+    const QRect rect = m_placement->currentWindowRect();
     in.windowWidth = rect.width();
     in.windowHeight = rect.height();
-    in.fullScreen = CUiServices::placement().isFullScreen();
+    in.fullScreen = m_placement->isFullScreen();
     in.maximised = CPublicManager::getInstance()->authorInfo().windowSize == 1;
     in.hostIsGamePanel = host != window.data();
     in.mode = effectiveMode(view().mode);

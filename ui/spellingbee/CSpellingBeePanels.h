@@ -11,6 +11,9 @@
 #include <functional>
 
 class QWidget;
+class CEditorAccess;
+class CUiNavigation;
+class CWindowPlacement;
 class Widget_SpellingBee_EndSonn;
 class Widget_SpellingBee_Hide;
 class Widget_SpellingBee_Rank;
@@ -74,6 +77,10 @@ public:
     // refreshes the panels).
     void setViewSource(ViewSource source) { m_viewSource = std::move(source); }
     void setModeSink(ModeSink sink) { m_modeSink = std::move(sink); }
+    // The coordinator's page, the writing window's editor and the current
+    // main window the panels follow; until they are handed over no panel
+    // is made.
+    void setWindowParts(CUiNavigation &navigation, CEditorAccess &editor, CWindowPlacement &placement);
     // A panel button: sets the mode; in the writing window the editor takes
     // the keyboard focus back so typing goes on.
     static void requestPanelMode(int mode);
@@ -96,12 +103,17 @@ private:
     GameView view() const;
     void createMissingPanels();
     void hideFloating();
-    static int currentPage();
-    static QWidget *gamePanel();
+    int currentPage() const;
+    QWidget *gamePanel() const;
+    QWidget *currentWindow() const;
+    void setCreationSidebar(bool show);
     bool listSitsInGamePanel() const;
 
     ViewSource m_viewSource;
     ModeSink m_modeSink;
+    CUiNavigation *m_navigation = nullptr;
+    CEditorAccess *m_editor = nullptr;
+    CWindowPlacement *m_placement = nullptr;
     QPointer<Widget_SpellingBee_RankList> m_rankListPanel;
     QPointer<Widget_SpellingBee_Rank> m_rankPanel;
     QPointer<Widget_SpellingBee_Hide> m_hidePanel;

@@ -21,6 +21,7 @@ CSpellingBeeUiHost::CSpellingBeeUiHost(CSpellingBeeManager *game, CUiNavigation 
     , m_editor(editor)
     , m_placement(placement)
 {
+    CSpellingBeePanels::instance()->setWindowParts(navigation, editor, placement);
     const auto direct = Qt::DirectConnection;
     connect(game, &CSpellingBeeManager::sig_roomStatusUnavailable, this,
             [this]() { m_navigation.switchPage(CUiKinds::BookListPage); }, direct);

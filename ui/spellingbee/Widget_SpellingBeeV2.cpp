@@ -7,7 +7,7 @@
 #include "records/ImRecords.h"
 #include "manager/CUserJobManager.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWritingLock.h"
 #include "ui/common/CUiSession.h"
 #include "ui/common/CWindowToasts.h"
@@ -24,14 +24,15 @@ const int kCreateRoomEvent = 7;
 const int kMatchEvent = 13;
 }
 
-Widget_SpellingBeeV2::Widget_SpellingBeeV2(QWidget *parent)
+Widget_SpellingBeeV2::Widget_SpellingBeeV2(const CWindowKit &kit, QWidget *parent)
     : QWidget(parent)
+    , m_kit(&kit)
     , ui(new Ui::Widget_SpellingBeeV2)
 {
     ui->setupUi(this);
     m_manager = CSpellingBeeManager::getInstance();
     m_publicManager = CPublicManager::getInstance();
-    m_roomPage = new Widget_Spellingbee_Room(nullptr);
+    m_roomPage = new Widget_Spellingbee_Room(kit.navigation, nullptr);
     m_roomPage->setObjectName(QStringLiteral("pageGameRoom"));
     ui->stackedWidget->addWidget(m_roomPage);
     m_ruleWidget = new Widget_SpellingBee_RuleV2(this);
@@ -88,7 +89,7 @@ void Widget_SpellingBeeV2::initConnects()
     connect(m_manager, &CSpellingBeeManager::sig_joinRoom_T, this, [this](bool joined, const QString &text) {
         if (!joined) {
             setButtonsEnabled(true);
-            CUiServices::toasts().showInfoTip(text, kTipMs);
+            m_kit->toasts.showInfoTip(text, kTipMs);
             return;
         }
         showRoom(Widget_Spellingbee_Room::Waiting);
@@ -155,7 +156,7 @@ bool Widget_SpellingBeeV2::refuseInDarkRoom()
 {
     if (!CWritingLock::isOn())
         return false;
-    CUiServices::toasts().showNoticeTip(tr("Please exit the dark room first"), kTipMs);
+    m_kit->toasts.showNoticeTip(tr("Please exit the dark room first"), kTipMs);
     return true;
 }
 
@@ -262,7 +263,7 @@ void Widget_SpellingBeeV2::showGameBegun()
     ui->stackedWidget->setCurrentWidget(ui->pageGameHome);
     setButtonsEnabled(false);
     ui->btnStartGame->setChecked(true);
-    CUiServices::navigation().showBookShelfPage();
+    m_kit->navigation.showBookShelfPage();
 }
 
 void Widget_SpellingBeeV2::on_RecvMatchRoom(int code, int isInGame, int overWord, QString msg)
@@ -283,7 +284,7 @@ void Widget_SpellingBeeV2::on_RecvCancel(int code, QString msg)
         return;
     }
     qInfo() << "cancel refused:" << msg;
-    CUiServices::toasts().showInfoTip(tr("Cancel Game Failed."), kTipMs);
+    m_kit->toasts.showInfoTip(tr("Cancel Game Failed."), kTipMs);
 }
 
 void Widget_SpellingBeeV2::initGameStatus()
@@ -311,12 +312,12 @@ void Widget_SpellingBeeV2::initGameStatus()
 
 void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
 {
-    const bool invited = CUiServices::navigation().hasLaunchParam();
+    const bool invited = m_kit->navigation.hasLaunchParam();
     switch (status) {
     case RoomStatus_NoRoom:
         onDealMatchingGame(Home);
         if (invited)
-            joinInvitedRoom(CUiServices::navigation().launchParam());
+            joinInvitedRoom(m_kit->navigation.launchParam());
         break;
     case RoomStatus_Waiting:
         if (roomType == RoomType_Matched)
@@ -324,7 +325,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
         else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Waiting);
         if (invited)
-            CUiServices::toasts().showInfoTip(tr("It is already in the room."), kTipMs);
+            m_kit->toasts.showInfoTip(tr("It is already in the room."), kTipMs);
         break;
     case RoomStatus_Playing:
         if (roomType == RoomType_Matched)
@@ -332,7 +333,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
         else if (roomType == RoomType_Friend)
             showRoom(Widget_Spellingbee_Room::Running);
         if (invited)
-            CUiServices::toasts().showInfoTip(tr("No entry to any other room during the match."), kTipMs);
+            m_kit->toasts.showInfoTip(tr("No entry to any other room during the match."), kTipMs);
         break;
     default:
         break;
@@ -342,7 +343,7 @@ void Widget_SpellingBeeV2::applyGameStatus(int status, int roomType)
 void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
 {
     if (roomId.isEmpty()) {
-        CUiServices::toasts().showInfoTip(tr("Room ID cannot be empty!"), kTipMs);
+        m_kit->toasts.showInfoTip(tr("Room ID cannot be empty!"), kTipMs);
         return;
     }
     // The id comes from another program: only a well-formed one is sent.

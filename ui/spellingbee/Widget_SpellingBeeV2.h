@@ -16,6 +16,8 @@ namespace Ui {
 class Widget_SpellingBeeV2;
 }
 
+struct CWindowKit;
+
 // The typing competition's page of the bookshelf window: start or cancel
 // a matched game, create or join a friend room, read the rules. The inner
 // page shown follows the competition state.
@@ -29,7 +31,7 @@ public:
     static constexpr int kGameBeginMs = 2000;
     static constexpr int kTipMs = 1000;
 
-    explicit Widget_SpellingBeeV2(QWidget *parent = nullptr);
+    explicit Widget_SpellingBeeV2(const CWindowKit &kit, QWidget *parent = nullptr);
     ~Widget_SpellingBeeV2() override;
 
     // Brings the page in line with the service's state; may wait for the
@@ -69,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    const CWindowKit *m_kit = nullptr;
     void initConnects();
     void startMatching();
     void createRoom();

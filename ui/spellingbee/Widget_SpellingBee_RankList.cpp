@@ -4,7 +4,6 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CQssManager.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/spellingbee/CSpellingBeePanels.h"
 #include "ui/spellingbee/CSpellingBeeRankListDelegate.h"
@@ -19,8 +18,9 @@ const int kBadgeWidth = 37;
 const int kBadgeHeight = 19;
 } // namespace
 
-Widget_SpellingBee_RankList::Widget_SpellingBee_RankList(QWidget *parent)
+Widget_SpellingBee_RankList::Widget_SpellingBee_RankList(CWindowPlacement &placement, QWidget *parent)
     : QWidget(parent)
+    , m_placement(placement)
     , ui(new Ui::Widget_SpellingBee_RankList)
 {
     ui->setupUi(this);
@@ -97,7 +97,7 @@ void Widget_SpellingBee_RankList::clearList()
 QPoint Widget_SpellingBee_RankList::listPos() const
 {
     const QPoint inParent = ui->listView_spellingbee_list->pos();
-    QPointer<QWidget> window = CUiServices::placement().currentWindow();
+    QPointer<QWidget> window = m_placement.currentWindow();
     if (!window || (window != this && !window->isAncestorOf(this)))
         return inParent;
     return mapTo(window, inParent);

@@ -17,6 +17,8 @@ namespace Ui {
 class Widget_SpellingBee_RankList;
 }
 
+class CWindowPlacement;
+
 // The full ranking of a running game: target, elapsed time, one row per
 // member and a place badge beside each of the first eight rows.
 class Widget_SpellingBee_RankList : public QWidget
@@ -25,7 +27,7 @@ class Widget_SpellingBee_RankList : public QWidget
 public:
     static constexpr int kBadges = 8;
 
-    explicit Widget_SpellingBee_RankList(QWidget *parent = nullptr);
+    explicit Widget_SpellingBee_RankList(CWindowPlacement &placement, QWidget *parent = nullptr);
     ~Widget_SpellingBee_RankList() override;
 
     void setRankInfo(const QString &passTime, int overWord, const QJsonArray &rankList);
@@ -48,6 +50,7 @@ private slots:
     void on_btn_spellingbee_tosmall_clicked();
 
 private:
+    CWindowPlacement &m_placement;
     void initUi();
     void applySkin();
 

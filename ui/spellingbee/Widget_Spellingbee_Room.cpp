@@ -7,7 +7,6 @@
 #include "records/ImRecords.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/CUiNavigation.h"
-#include "ui/common/CUiServices.h"
 #include "ui/spellingbee/Dialog_Invitation.h"
 #include "ui/spellingbee/Widget_SpellingBee_RoomMemberList.h"
 
@@ -23,13 +22,14 @@ namespace {
 const char kInvitationPath[] = "/webView/callApp.html";
 }
 
-Widget_Spellingbee_Room::Widget_Spellingbee_Room(QWidget *parent)
+Widget_Spellingbee_Room::Widget_Spellingbee_Room(CUiNavigation &navigation, QWidget *parent)
     : QWidget(parent)
+    , m_navigation(navigation)
     , ui(new Ui::Widget_Spellingbee_Room)
 {
     ui->setupUi(this);
     m_manager = CSpellingBeeManager::getInstance();
-    if (QPointer<Widget_SpellingBee_RoomMemberList> row = CUiServices::navigation().roomMemberList())
+    if (QPointer<Widget_SpellingBee_RoomMemberList> row = m_navigation.roomMemberList())
         ui->layoutMemberList->addWidget(row);
     ui->btnStartRoomGame->setEnabled(false);
     m_countdownTimer = new QTimer(this);
@@ -182,5 +182,5 @@ void Widget_Spellingbee_Room::showGameRunning()
 {
     ui->labelText_1->hide();
     ui->labelText_2->show();
-    CUiServices::navigation().showBookShelfPage();
+    m_navigation.showBookShelfPage();
 }

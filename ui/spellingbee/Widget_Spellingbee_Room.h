@@ -12,6 +12,8 @@ namespace Ui {
 class Widget_Spellingbee_Room;
 }
 
+class CUiNavigation;
+
 // The friend room: the member row, the invitation, the owner's start button,
 // leaving the room, and the 3-2-1 countdown when the game starts. The home
 // page decides when it is shown.
@@ -25,7 +27,7 @@ public:
     // How long the game-begins picture stays before the book list shows.
     static constexpr int kGameBeginMs = 2000;
 
-    explicit Widget_Spellingbee_Room(QWidget *parent = nullptr);
+    explicit Widget_Spellingbee_Room(CUiNavigation &navigation, QWidget *parent = nullptr);
     ~Widget_Spellingbee_Room() override;
 
     void setGameRoomStatus(int status);
@@ -54,6 +56,7 @@ signals:
     void quitGameRoom();
 
 private:
+    CUiNavigation &m_navigation;
     void initConnects();
     void invite();
     void startGame();

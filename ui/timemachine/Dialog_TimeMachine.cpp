@@ -13,7 +13,6 @@
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CBaseTitleBar.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/CToolWindowSkin.h"
@@ -41,8 +40,11 @@ Widget_CompareHint::~Widget_CompareHint()
     delete ui;
 }
 
-Dialog_TimeMachine::Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent)
+Dialog_TimeMachine::Dialog_TimeMachine(CWindowToasts &toasts, CEditorAccess &editor, T_Chapter *chapter,
+                                       QWidget *parent)
     : QDialog(parent)
+    , m_toasts(toasts)
+    , m_editor(editor)
     , m_jobs(CJobManager::getInstance())
     , m_qssManager(CQssManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
@@ -128,7 +130,7 @@ void Dialog_TimeMachine::closeAsDeleted()
         if (question->isVisible())
             question->reject();
     }
-    CUiServices::toasts().showInfoTip(tr("This chapter was deleted on another device"), 2000);
+    m_toasts.showInfoTip(tr("This chapter was deleted on another device"), 2000);
     reject();
 }
 
@@ -141,7 +143,7 @@ void Dialog_TimeMachine::prepareChapter()
         return;
     // A refused save leaves the typing in the editor (told by the save);
     // the compare then shows the stored text, which is what a restore keeps.
-    if (CUiServices::editor().currentChapter() == shown && !CUiServices::editor().saveChapter())
+    if (m_editor.currentChapter() == shown && !m_editor.saveChapter())
         qWarning() << "time machine: the open chapter's typing is not stored yet";
     if (!shown->isContentLoaded && !m_jobs->getChapterContent(shown))
         qWarning() << "time machine: the chapter's text could not be read; the compare shows it empty";
@@ -306,13 +308,13 @@ void Dialog_TimeMachine::restoreVersion()
     const T_ContentBlade version = *m_versions.at(m_selectedIndex);
     // The text a restore replaces must be safe first: the open chapter's
     // typing in the store, and the current text kept as a version.
-    if (CUiServices::editor().currentChapter() == shown && !CUiServices::editor().saveChapter()) {
-        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
+    if (m_editor.currentChapter() == shown && !m_editor.saveChapter()) {
+        m_toasts.showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
     if (shown->content != version.content && !keepCurrentAsVersion(*shown)) {
         qWarning() << "time machine: the replaced text could not be kept as a version; nothing restored";
-        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
+        m_toasts.showInfoTip(tr("The version could not be restored"), 2000);
         return;
     }
 
@@ -324,7 +326,7 @@ void Dialog_TimeMachine::restoreVersion()
     request.update_time = int(CCommonHelper::currentServerTime());
     request.isSendToSrv = true;
     if (!m_jobs->chapter_edit_content(request)) {
-        CUiServices::toasts().showInfoTip(tr("The version could not be restored"), 2000);
+        m_toasts.showInfoTip(tr("The version could not be restored"), 2000);
         showVersions(m_selectedIndex);
         return;
     }
@@ -336,8 +338,8 @@ void Dialog_TimeMachine::restoreVersion()
     // restored version stays the one compared.
     loadVersions();
     showVersions(rowOfVersion(version));
-    if (CUiServices::editor().currentChapter() == shown)
-        CUiServices::editor().reloadChapter(owner, shown);
+    if (m_editor.currentChapter() == shown)
+        m_editor.reloadChapter(owner, shown);
 }
 
 bool Dialog_TimeMachine::eventFilter(QObject *watched, QEvent *event)

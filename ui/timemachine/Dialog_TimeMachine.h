@@ -31,6 +31,9 @@ private:
     Ui::Widget_CompareHint *ui;
 };
 
+class CEditorAccess;
+class CWindowToasts;
+
 // The saved versions of one chapter: the list, the chosen version, its
 // difference to the current text, and putting a version back.
 // The dialog runs its own event loop, in which a synchronisation can free the
@@ -40,7 +43,10 @@ class Dialog_TimeMachine : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog_TimeMachine(T_Chapter *chapter, QWidget *parent = nullptr);
+    // The toasts tell over the current main window; the editor is the
+    // writing window's, whose open chapter a restore replaces.
+    Dialog_TimeMachine(CWindowToasts &toasts, CEditorAccess &editor, T_Chapter *chapter,
+                       QWidget *parent = nullptr);
     ~Dialog_TimeMachine() override;
 
     int localChapterId() const;
@@ -57,6 +63,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    CWindowToasts &m_toasts;
+    CEditorAccess &m_editor;
     void initUi();
     void loadVersions();
     void clearVersions();

@@ -4,7 +4,7 @@
 #include "manager/CMemoManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CUserJobManager.h"
-#include "ui/common/CUiServices.h"
+#include "ui/common/CWindowKit.h"
 #include "ui/common/CWindowPlacement.h"
 #include "ui/creation/memo/MemoItemWidget.h"
 #include "ui/creation/memo/MemoListWidget.h"
@@ -59,9 +59,13 @@ int MemoItemManager::indexOfColour(const QString &colour) const
 
 MemoItemWidget *MemoItemManager::creatItemWidget()
 {
+    if (!m_kit) {
+        qWarning() << "no main window yet: a note window cannot open";
+        return nullptr;
+    }
     CUserJobManager::getInstance()->client_statistics(kNewNoteFlag);
-    auto *window = new MemoItemWidget(nullptr);
-    CUiServices::placement().attachMemoWindow(window);
+    auto *window = new MemoItemWidget(m_kit->toasts, m_kit->editor, nullptr);
+    m_kit->placement.attachMemoWindow(window);
     keepAboveList(window);
     connect(window, &MemoItemWidget::sig_closed, this, [this, window]() {
         if (!m_windows.removeOne(window))
@@ -101,7 +105,7 @@ void MemoItemManager::showList(QWidget *parent, QAbstractButton *button)
                 m_button->setChecked(false);
         });
     }
-    QWidget *current = CUiServices::placement().currentWindow();
+    QWidget *current = m_kit ? m_kit->placement.currentWindow().data() : nullptr;
     if (current && m_list->parentWidget() != current) {
         const Qt::WindowFlags flags = m_list->windowFlags() | Qt::Dialog;
         m_list->setParent(current, flags);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class CPublicManager;
+struct CWindowKit;
 class MemoItemWidget;
 class MemoListWidget;
 class QAbstractButton;
@@ -24,10 +25,15 @@ public:
 
     static MemoItemManager *getInstance();
 
+    // The coordinator's parts the note windows use; each main window hands
+    // them over when it is made. Until then no note window opens.
+    void setWindowKit(const CWindowKit &kit) { m_kit = &kit; }
+
     QString colourAt(int index) const;
     int indexOfColour(const QString &colour) const;
     int colourCount() const { return m_colours.size(); }
 
+    // Null before a main window handed the coordinator's parts over.
     MemoItemWidget *creatItemWidget();
     void showList(QWidget *parent, QAbstractButton *button);
     // Closes the list and every note window; false when a note window
@@ -52,6 +58,7 @@ private:
     void keepAboveList(MemoItemWidget *window) const;
 
     CPublicManager *m_public = nullptr;
+    const CWindowKit *m_kit = nullptr;
     QList<MemoItemWidget *> m_windows;
     QPointer<MemoListWidget> m_list;
     QPointer<QAbstractButton> m_button;

@@ -7,7 +7,6 @@
 #include "manager/CPublicManager.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CModalRunner.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/NcFramelessHelper.h"
 #include "ui/creation/memo/MemoColorPallet.h"
@@ -35,8 +34,10 @@ int now()
 }
 }
 
-MemoItemWidget::MemoItemWidget(QWidget *parent)
+MemoItemWidget::MemoItemWidget(CWindowToasts &toasts, CEditorAccess &editor, QWidget *parent)
     : QWidget(parent)
+    , m_toasts(toasts)
+    , m_editor(editor)
     , m_jobs(CJobManager::getInstance())
     , m_public(CPublicManager::getInstance())
     , m_scale(DPIAdapter::getInstance()->getScale())
@@ -172,7 +173,7 @@ bool MemoItemWidget::eventFilter(QObject *watched, QEvent *event)
                 // Ctrl+S stores the note and the open chapter at once; a
                 // refusal of either is told by its own save.
                 saveMemo(true);
-                CUiServices::editor().saveChapter();
+                m_editor.saveChapter();
                 return true;
             }
         }
@@ -376,7 +377,7 @@ void MemoItemWidget::tellRefusal()
     const QString text = tr("The note could not be stored; it is kept and will be stored again");
     if (!isVisible()) {
         // A note that is closing can only tell it on the writing window.
-        CUiServices::toasts().showInfoTip(text, 3000);
+        m_toasts.showInfoTip(text, 3000);
         return;
     }
     m_refusalNotice->setText(text);

@@ -17,6 +17,9 @@ namespace Ui {
 class MemoItemWidget;
 }
 
+class CWindowToasts;
+class CEditorAccess;
+
 // One sticky note on the screen. It starts empty in the colour the manager
 // gives it; its first non-empty text creates the note, later text is kept in
 // memory and stored at the next one-second tick, when the text box loses the
@@ -27,7 +30,7 @@ class MemoItemWidget : public QWidget
 public:
     static constexpr int kMaxLength = 10000;
 
-    explicit MemoItemWidget(QWidget *parent = nullptr);
+    MemoItemWidget(CWindowToasts &toasts, CEditorAccess &editor, QWidget *parent = nullptr);
     ~MemoItemWidget() override;
 
     void setMemo(T_Memo *memo);
@@ -65,6 +68,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CWindowToasts &m_toasts;
+    CEditorAccess &m_editor;
     void initMenu();
     void initConnects();
     void onTextChanged();

@@ -180,6 +180,8 @@ void MemoListWidget::dragOut(int noteRow)
     if (!memo || MemoItemManager::getInstance()->isOpen(memo->localId))
         return;
     MemoItemWidget *window = MemoItemManager::getInstance()->creatItemWidget();
+    if (!window)
+        return;
     window->setMemo(memo);
     QDrag *drag = buildDrag(window, memo->localId);
     const QPoint hotSpot = drag->hotSpot();
@@ -202,6 +204,8 @@ void MemoListWidget::openCentred(int noteRow)
     if (!memo || MemoItemManager::getInstance()->isOpen(memo->localId))
         return;
     MemoItemWidget *window = MemoItemManager::getInstance()->creatItemWidget();
+    if (!window)
+        return;
     window->setMemo(memo);
     CCommonHelper::moveToScreenCenter(window);
     window->show();

@@ -10,7 +10,6 @@
 #include "records/DictionaryRecords.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CEditorAccess.h"
-#include "ui/common/CUiServices.h"
 #include "ui/common/ZuMessageBox.h"
 #include "ui/common/CFramelessWindow.h"
 #include "ui/common/CDesignScale.h"
@@ -23,8 +22,9 @@ constexpr int kOwnList = 2;
 constexpr int kOwnWordsJob = JobType::OwnWords;
 }
 
-Widget_SensitiveWords::Widget_SensitiveWords(QWidget *parent)
+Widget_SensitiveWords::Widget_SensitiveWords(CEditorAccess &editor, QWidget *parent)
     : QWidget(parent)
+    , m_editor(editor)
     , m_public(CPublicManager::getInstance())
     , ui(new Ui::Widget_SensitiveWords)
 {
@@ -95,7 +95,7 @@ void Widget_SensitiveWords::runCheck()
         lists |= kGeneralList;
     if (ui->checkBoxCustom->isChecked())
         lists |= kOwnList;
-    const int count = CUiServices::editor().checkSensitiveWords(lists);
+    const int count = m_editor.checkSensitiveWords(lists);
     qDebug() << "Sensitive Count:" << count;
     if (count != 0)
         ui->labelResult->setText(tr("In this test, a total of %1 sensitive word was found!").arg(count));
@@ -106,7 +106,7 @@ void Widget_SensitiveWords::runCheck()
 
 void Widget_SensitiveWords::applyMode()
 {
-    CUiServices::editor().replaceSensitiveWords(ui->buttonGroup->checkedId());
+    m_editor.replaceSensitiveWords(ui->buttonGroup->checkedId());
     ui->stackedWidget->setCurrentWidget(ui->pageSetting);
 }
 

@@ -8,6 +8,8 @@ class Widget_SensitiveWords;
 }
 class CPublicManager;
 
+class CEditorAccess;
+
 // The sensitive-word window of the writing window: choose the lists, edit
 // and save the own list, check the open chapter, then mark or replace what
 // the check found. Modeless; the editor area keeps one and only hides it.
@@ -15,7 +17,7 @@ class Widget_SensitiveWords : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Widget_SensitiveWords(QWidget *parent = nullptr);
+    explicit Widget_SensitiveWords(CEditorAccess &editor, QWidget *parent = nullptr);
     ~Widget_SensitiveWords() override;
 
     Ui::Widget_SensitiveWords *form() const { return ui; }
@@ -24,6 +26,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    CEditorAccess &m_editor;
     void initUi();
     void initConnect();
     void setListBit(int bit, int state);
