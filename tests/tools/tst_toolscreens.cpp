@@ -3,6 +3,7 @@
 // every text they show.
 #include "ToolsFixture.h"
 #include "support/ScreenShots.h"
+#include "support/DisplayScale.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -80,6 +81,7 @@ private:
 
     Session m_session;
     QString m_outDir;
+    QString m_suffix;  // the display scale in the pictures' names, other than 1
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
     T_Chapter *m_bare = nullptr;  // no versions: the time machine's empty page
@@ -88,6 +90,13 @@ private:
 void TestToolScreens::initTestCase()
 {
     QVERIFY(m_session.start());
+    // A second run takes the display scale 1.5 (the sheets are assembled
+    // at the scale the process starts with).
+    const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+    if (!wanted.isEmpty()) {
+        useDisplayScale(wanted.toDouble());
+        m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+    }
     CQssManager::getInstance()->loadCompiledThemes();
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
     QDir().mkpath(m_outDir);
@@ -152,7 +161,7 @@ void TestToolScreens::shoot(QWidget *window, const QString &name, const QString 
                                                 .arg(name, edit->placeholderText()).arg(needed).arg(room)));
     }
     const QImage shot = window->grab().toImage();
-    const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2.png").arg(name, theme));
+    const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2%3.png").arg(name, theme, m_suffix));
     QVERIFY(shot.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     QVERIFY(colourCount(shot) > 6);
@@ -164,6 +173,8 @@ void TestToolScreens::windows_data()
     QTest::addColumn<QString>("theme");
     QTest::newRow("light") << int(Style_Light) << "light";
     QTest::newRow("dark") << int(Style_Dark) << "dark";
+    QTest::newRow("green") << int(Style_Green) << "green";
+    QTest::newRow("geek") << int(Style_Geek) << "geek";
 }
 
 void TestToolScreens::windows()
