@@ -13,6 +13,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <cmath>
 
 #include "db/CLockPassword.h"
 #include "ui/app/CUiWindows.h"
@@ -86,6 +90,40 @@ private:
     T_Chapter *m_chapter = nullptr;
     T_Chapter *m_bare = nullptr;  // no versions: the time machine's empty page
 };
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+static double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The compared version's marked words read on the theme's page.
+static void comparedInkReads(QWidget *machine, const QString &theme)
+{
+    auto *compared = machine->findChild<QTextBrowser *>(QStringLiteral("text_blade_current_content"));
+    QVERIFY(compared);
+    const QImage page = compared->viewport()->grab().toImage();
+    const QColor paper = page.pixelColor(page.width() - 3, page.height() - 3);
+    int marked = 0;
+    for (QTextBlock block = compared->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush) || it.fragment().text().trimmed().isEmpty())
+                continue;
+            ++marked;
+            const QColor ink = format.foreground().color();
+            QVERIFY2(contrastRatio(ink, paper) >= 3.0,
+                     qPrintable(QStringLiteral("%1: %2 on %3 in \"%4\"").arg(theme, ink.name(), paper.name(),
+                                                                           it.fragment().text())));
+        }
+    }
+    QVERIFY(marked > 0);
+}
 
 void TestToolScreens::initTestCase()
 {
@@ -203,6 +241,7 @@ void TestToolScreens::windows()
             auto *list = machine->findChild<QListView *>(QStringLiteral("listView"));
             list->setCurrentIndex(list->model()->index(0, 0));
             shoot(machine, QStringLiteral("timemachine"), theme);
+            comparedInkReads(machine, theme);
             shown = true;
         }
         return 0;
