@@ -27,8 +27,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include <cmath>
-
 using namespace toolstest;
 
 namespace {
@@ -54,17 +52,6 @@ QString missingGlyph(const QString &text)
             return QString(c) + QStringLiteral(" in ") + text;
     }
     return QString();
-}
-
-// The contrast ratio of two colours (1 to 21), from their relative luminance.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 int colourCount(const QImage &image)
@@ -282,7 +269,7 @@ private slots:
                 int clear = 0;
                 for (int y = 0; y < picture.height(); ++y) {
                     for (int x = 0; x < picture.width(); ++x) {
-                        if (contrast(picture.pixelColor(x, y), page) >= 3.0)
+                        if (screenshots::contrast(picture.pixelColor(x, y), page) >= 3.0)
                             ++clear;
                     }
                 }

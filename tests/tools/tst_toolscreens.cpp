@@ -16,8 +16,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
-#include <cmath>
-
 #include "db/CLockPassword.h"
 #include "ui/app/CUiWindows.h"
 #include "ui/account/Dialog_ChangeLockPwd.h"
@@ -91,17 +89,6 @@ private:
     T_Chapter *m_bare = nullptr;  // no versions: the time machine's empty page
 };
 
-// The contrast ratio of two colours (1 to 21), from their relative luminance.
-static double contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
 // The compared version's marked words read on the theme's page.
 static void comparedInkReads(QWidget *machine, const QString &theme)
 {
@@ -117,7 +104,7 @@ static void comparedInkReads(QWidget *machine, const QString &theme)
                 continue;
             ++marked;
             const QColor ink = format.foreground().color();
-            QVERIFY2(contrastRatio(ink, paper) >= 3.0,
+            QVERIFY2(screenshots::contrast(ink, paper) >= 3.0,
                      qPrintable(QStringLiteral("%1: %2 on %3 in \"%4\"").arg(theme, ink.name(), paper.name(),
                                                                            it.fragment().text())));
         }
