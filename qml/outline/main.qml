@@ -94,7 +94,7 @@ Rectangle {
                 delegate: OutlineButton { theme: root.theme;
                     objectName: modelData.name
                     text: modelData.label
-                    tint: modelData.type === 0 ? Outline.getMenuTextColor(root.theme) : Outline.getOutlineColor(modelData.type)
+                    tint: modelData.type === 0 ? Outline.getMenuTextColor(root.theme) : Outline.getOutlineColor(modelData.type, root.theme)
                     width: parent.width
                     onClicked: { root.filterType = modelData.type; outlineCtr.setFilter(modelData.type); selectItem.close() }
                 }
@@ -162,7 +162,7 @@ Rectangle {
                             objectName: modelData.name
                             text: modelData.label
                             visible: row.editing || modelData.type === row.kind
-                            tint: modelData.type === row.kind ? Outline.getOutlineColor(modelData.type) : "#B9BFCC"
+                            tint: modelData.type === row.kind ? Outline.getOutlineColor(modelData.type, root.theme) : "#B9BFCC"
                             onClicked: row.kind = modelData.type
                         }
                     }

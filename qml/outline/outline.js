@@ -11,12 +11,15 @@ function getPlaceholderText(type) {
     }
 }
 
-function getOutlineColor(type) {
+// The kind's colour as its label's text: the bright tones read on the dark
+// pages only; the light pages take deeper ones.
+function getOutlineColor(type, theme) {
+    var dark = theme === 2 || theme === 4
     switch (type) {
-    case 1: return "#5B69F7"
-    case 2: return "#5FD44E"
-    case 3: return "#FDA74A"
-    default: return "#F05E5D"
+    case 1: return dark ? "#5B69F7" : "#3F4FD9"
+    case 2: return dark ? "#5FD44E" : "#2A7A20"
+    case 3: return dark ? "#FDA74A" : "#A65A08"
+    default: return dark ? "#F05E5D" : "#C23534"
     }
 }
 

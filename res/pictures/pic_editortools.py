@@ -6,7 +6,7 @@ and the outline ball."""
 ICON = 24        # tool panel icons
 EDIT = 20        # editing panel icons
 CHECK = 18       # check mark of the size, family and focus lists
-FLOAT = 24       # floating buttons
+FLOAT = 48       # floating buttons: drawn at twice their 24 pixels, sharp at scale 1.5
 BALL = 36        # outline ball
 K = 4            # drawn this much larger, scaled down smooth
 
@@ -240,7 +240,7 @@ def _panel(ctx, t, width, height, body, arrow_x=None, arrow_up=False):
 
 
 def _float_tool(d, s, c):
-    font_w = _w(s, .08)
+    font_w = _w(s, .1)
     d.line([(s * .2, s * .78), (s * .38, s * .22), (s * .56, s * .78)], fill=c, width=font_w, joint="curve")
     d.line([(s * .27, s * .58), (s * .49, s * .58)], fill=c, width=font_w)
     d.ellipse([s * .6, s * .5, s * .84, s * .78], outline=c, width=font_w)
@@ -248,15 +248,21 @@ def _float_tool(d, s, c):
 
 
 def _float_focus(d, s, c):
-    w = _w(s, .08)
+    w = _w(s, .1)
     d.ellipse([s * .16, s * .16, s * .84, s * .84], outline=c, width=w)
     d.ellipse([s * .38, s * .38, s * .62, s * .62], fill=c)
 
 
-def _round_button(ctx, t, size, painter, hover):
+# The floating buttons' ring: darker than the pop-ups' hairline, so the
+# button stands out from the page it floats over.
+RING = {"light": "#C4C8CF", "dark": "#5C6068", "green": "#9CC9A2", "geek": "#2F5A3A"}
+
+
+def _round_button(ctx, theme, t, size, painter, hover):
     img, d = ctx.canvas(size * K, size * K)
     s = size * K
-    d.ellipse([K, K, s - K, s - K], fill=ctx.rgba(t["panel"]), outline=ctx.rgba(t["line"]), width=K)
+    ring = size * K // 24
+    d.ellipse([ring, ring, s - ring, s - ring], fill=ctx.rgba(t["panel"]), outline=ctx.rgba(RING[theme]), width=ring * 2)
     glyph = _icon(ctx, size, t["icon_hover" if hover else "icon"], painter).resize((s, s), resample=1)
     inner = glyph.resize((int(s * .62), int(s * .62)), resample=1)
     img.alpha_composite(inner, (int(s * .19), int(s * .19)))
@@ -298,6 +304,6 @@ def draw(ctx):
         ctx.save(base + "plane3.png", _panel(ctx, t, 154, 174, (6, 6, 147, 156), arrow_x=154 - 46))
         ctx.save(base + "creation_plane2_1.png", _panel(ctx, t, 154, 268, (6, 6, 147, 261)))
         for name, painter in (("float_tool", _float_tool), ("float_focus", _float_focus)):
-            ctx.save(base + f"{name}.png", _round_button(ctx, t, FLOAT, painter, False))
-            ctx.save(base + f"{name}_hover.png", _round_button(ctx, t, FLOAT, painter, True))
+            ctx.save(base + f"{name}.png", _round_button(ctx, theme, t, FLOAT, painter, False))
+            ctx.save(base + f"{name}_hover.png", _round_button(ctx, theme, t, FLOAT, painter, True))
         ctx.save(base + "outline_ball.png", _ball(ctx, t))

@@ -269,6 +269,11 @@ private slots:
         // Its bubble's buttons stay clear of the author column's tabs.
         auto *skip = window->guide()->findChild<QPushButton *>(QStringLiteral("btnSkip"));
         QVERIFY(skip && skip->isVisible());
+        // Its white 跳过 reads on what lies behind it, over a light page too.
+        const QImage shot = window->grab().toImage();
+        const QPoint inside = skip->mapTo(window, QPoint(3, skip->height() / 2)) * shot.devicePixelRatio();
+        const double skipContrast = screenshots::contrast(shot.pixelColor(inside), Qt::white);
+        QVERIFY2(skipContrast >= 3.0, qPrintable(QStringLiteral("%1: 跳过 at %2:1").arg(theme).arg(skipContrast)));
         const QRect skipArea(skip->mapTo(window, QPoint(0, 0)), skip->size());
         for (const char *tab : {"btnBookShelf", "btnSpellingBee", "btnUserInfo", "btnFeedback", "btnMemo"}) {
             auto *button = child<QPushButton>(window, tab);

@@ -154,7 +154,7 @@ private slots:
         QVERIFY(light.startsWith(resource(":/res/qss/light.qss") + resource(":/res/qss/login.qss")));
         QVERIFY(light.endsWith(CQssManager::scalePixelSizes(adaptive, 1.5)));
         QVERIFY(light.contains("font-size: 18px;"));
-        QVERIFY(light.contains("min-width: 192px;")); // tab width 128px
+        QVERIFY(light.contains("max-width: 192px;")); // a tab's full width, 128px
         useScale(1080, 1.0);
     }
 

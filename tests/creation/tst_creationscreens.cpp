@@ -93,6 +93,24 @@ class TestCreationScreens : public QObject
             auto *fee = status->findChild<QPushButton *>(QStringLiteral("btn_setMoney"));
             QVERIFY(QFontMetrics(fee->font()).horizontalAdvance(fee->text()) <= fee->width());
             QCOMPARE(status->height(), int(39 * m_scale));
+            // Whatever the window's width, the shown parts of the bar stand
+            // inside it and apart: no caption drawn over another.
+            QList<QWidget *> parts;
+            for (QWidget *part : status->findChildren<QWidget *>()) {
+                if (part->isVisible() && (qobject_cast<QLabel *>(part) || part == fee) && !part->size().isEmpty())
+                    parts << part;
+            }
+            QVERIFY(!parts.isEmpty());
+            const QRect inside = status->rect();
+            for (QWidget *part : parts) {
+                const QRect place(part->mapTo(status, QPoint(0, 0)), part->size());
+                QVERIFY2(inside.contains(place), qPrintable(part->objectName() + QStringLiteral(" sticks out of the bar")));
+                for (QWidget *other : parts) {
+                    const QRect there(other->mapTo(status, QPoint(0, 0)), other->size());
+                    QVERIFY2(other == part || !place.intersects(there),
+                             qPrintable(part->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+                }
+            }
         }
         if (full) {
             auto *bar = window->findChild<Widget_StatisticsBar *>();
@@ -140,13 +158,19 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<bool>("full");
         QTest::addColumn<QString>("page");
-        QTest::newRow("light windowed") << int(Style_Light) << "light" << false << "#f2f3f5";
-        QTest::newRow("dark windowed") << int(Style_Dark) << "dark" << false << "#1f2023";
-        QTest::newRow("green windowed") << int(Style_Green) << "green" << false << "#d7e8d4";
-        QTest::newRow("geek windowed") << int(Style_Geek) << "geek" << false << "#000000";
-        QTest::newRow("light full screen") << int(Style_Light) << "light" << true << "#f2f3f5";
-        QTest::newRow("dark full screen") << int(Style_Dark) << "dark" << true << "#1f2023";
-        QTest::newRow("geek full screen") << int(Style_Geek) << "geek" << true << "#000000";
+        // The window's width in pixels; 0: 1100 at scale 1, grown with the scale.
+        QTest::addColumn<int>("width");
+        QTest::newRow("light windowed") << int(Style_Light) << "light" << false << "#f2f3f5" << 0;
+        QTest::newRow("dark windowed") << int(Style_Dark) << "dark" << false << "#1f2023" << 0;
+        QTest::newRow("green windowed") << int(Style_Green) << "green" << false << "#d7e8d4" << 0;
+        QTest::newRow("geek windowed") << int(Style_Geek) << "geek" << false << "#000000" << 0;
+        // A window the author made narrow: the status bar's captions stay apart.
+        QTest::newRow("light windowed narrow") << int(Style_Light) << "light" << false << "#f2f3f5" << 1000;
+        QTest::newRow("dark windowed narrow") << int(Style_Dark) << "dark" << false << "#1f2023" << 800;
+        QTest::newRow("light full screen") << int(Style_Light) << "light" << true << "#f2f3f5" << 0;
+        QTest::newRow("dark full screen") << int(Style_Dark) << "dark" << true << "#1f2023" << 0;
+        QTest::newRow("green full screen") << int(Style_Green) << "green" << true << "#d7e8d4" << 0;
+        QTest::newRow("geek full screen") << int(Style_Geek) << "geek" << true << "#000000" << 0;
     }
     void layouts()
     {
@@ -154,6 +178,7 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(bool, full);
         QFETCH(QString, page);
+        QFETCH(int, width);
         g_problems.clear();
         g_previous = qInstallMessageHandler(collectWarnings);
         CQssManager::getInstance()->setStyle(style);
@@ -166,7 +191,7 @@ private slots:
         book->chapterList.last()->content = QStringLiteral("　　窗外的雨下了一整夜，灯火在水汽里晕开。");
         ui->windows().showCreation(book);
         Widget_Creation *window = ui->windows().creation();
-        window->resize(int(1100 * m_scale), int(720 * m_scale));
+        window->resize(width > 0 ? width : int(1100 * m_scale), int(720 * m_scale));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         ui->editor().refreshChapter(book, book->getChapter(2));
@@ -198,6 +223,30 @@ private slots:
         screenshots::settle(window);
         checkBarsFit(window, full);
 
+        // The tabs and the top bar's buttons stand apart; a tab's name fits
+        // it (elided where the bar is short).
+        QList<QWidget *> topParts;
+        for (CTabButton *tab : window->getTopWidget()->tabs()) {
+            if (tab->isVisible()) {
+                topParts << tab;
+                QVERIFY2(tab->fontMetrics().horizontalAdvance(tab->text()) <= tab->closeButton()->x(),
+                         qPrintable(tab->text() + QStringLiteral(" runs under the tab's close button")));
+            }
+        }
+        for (QPushButton *button : window->getTopWidget()->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^btn_")))) {
+            if (button->isVisible())
+                topParts << button;
+        }
+        QVERIFY(topParts.size() > 3);
+        for (QWidget *part : topParts) {
+            const QRect place(part->mapTo(window, QPoint(0, 0)), part->size());
+            for (QWidget *other : topParts) {
+                const QRect there(other->mapTo(window, QPoint(0, 0)), other->size());
+                QVERIFY2(other == part || !place.intersects(there),
+                         qPrintable(part->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+            }
+        }
+
         QStringList texts;
         texts << window->getLeftWidget()->findChild<QLabel *>(QStringLiteral("lb_bookName"))->text();
         for (CTabButton *tab : window->getTopWidget()->tabs()) {
@@ -215,8 +264,9 @@ private slots:
         }
 
         const QImage shot = window->grab().toImage();
-        const QString file = QDir(m_outDir).filePath(QStringLiteral("creation-%1-%2%3.png")
+        const QString file = QDir(m_outDir).filePath(QStringLiteral("creation-%1-%2%3%4.png")
                                                          .arg(full ? "fullscreen" : "windowed", theme,
+                                                              width > 0 ? QStringLiteral("-%1px").arg(width) : QString(),
                                                               m_scale == 1.0 ? QString() : QStringLiteral("-1.5")));
         // The editor's page has the theme's colour (the window stays open
         // while the theme changes from row to row).

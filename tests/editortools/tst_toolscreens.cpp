@@ -1,6 +1,6 @@
 // Screenshots of the tool pop-ups, the colour picker, the writing settings
-// and the editor's floating buttons, in every theme at scale 1 and in the
-// light and dark themes at 1.5, with a glyph check of every text.
+// and the editor's floating buttons, in every theme at scale 1 and 1.5
+// (the dialogs at 1), with a glyph check of every text.
 #include <QtTest>
 
 #include "support/ScreenShots.h"
@@ -217,32 +217,72 @@ private slots:
         QVERIFY(colourCount(shot) > 50);
     }
 
-    // The editor with its floating buttons above the status bar.
-    void floatingButtons_data() { dialogs_data(); }
+    // The editor with its floating buttons above the status bar, in every
+    // theme at scale 1 and 1.5: each button stands out from the page (its
+    // ring and its sign in a clear contrast, not a faint smudge).
+    void floatingButtons_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<double>("scale");
+        const struct { int style; const char *name; } themes[] = {
+            {Style_Light, "light"}, {Style_Dark | Style_Light, "dark"}, {Style_Green, "green"}, {Style_Geek, "geek"}};
+        for (const auto &theme : themes) {
+            for (double scale : {1.0, 1.5})
+                QTest::addRow("%s %g", theme.name, scale) << theme.style << QString::fromLatin1(theme.name) << scale;
+        }
+    }
     void floatingButtons()
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
-        useDisplayScale(1.0);
+        QFETCH(double, scale);
+        useDisplayScale(scale);
         CQssManager *qss = CQssManager::getInstance();
         qss->loadCompiledThemes();
         qss->setStyle(style);
-        Widget_Creation_Content content;
-        content.setWindowKit(windowKit());
-        content.resize(900, 500);
-        content.setEditorText(QStringLiteral("　　夜色沉沉，城门外的风裹着细雪。"), false);
-        content.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&content));
-        content.placeFloatButtons();
-        content.outlineBall()->show();
-        screenshots::settle(&content);
-        const QImage shot = content.grab().toImage();
-        save(shot, QStringLiteral("editor-buttons-%1.png").arg(theme));
-        const QRect bar(content.statusBar()->mapTo(&content, QPoint(0, 0)), content.statusBar()->size());
-        QVERIFY(!content.floatingButton(0)->geometry().intersects(bar));
-        // The buttons carry their pictures: more than one colour inside.
-        const QImage button = content.floatingButton(0)->grab().toImage();
-        QVERIFY(colourCount(button) > 3);
+        QFile adaptive(QStringLiteral(":/res/qss/adaptive.qss"));
+        QVERIFY(adaptive.open(QIODevice::ReadOnly));
+        const QString sheet = qApp->styleSheet();
+        if (scale != 1.0)
+            qApp->setStyleSheet(sheet + CQssManager::scalePixelSizes(QString::fromUtf8(adaptive.readAll()), scale));
+        {
+            Widget_Creation_Content content;
+            content.setWindowKit(windowKit());
+            content.setScale(scale);
+            content.resize(int(900 * scale), int(500 * scale));
+            content.setEditorText(QStringLiteral("　　夜色沉沉，城门外的风裹着细雪。"), false);
+            content.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&content));
+            content.placeFloatButtons();
+            content.outlineBall()->show();
+            screenshots::settle(&content);
+            const QImage shot = content.grab().toImage();
+            save(shot, QStringLiteral("editor-buttons-%1-%2.png").arg(theme).arg(scale));
+            const QRect bar(content.statusBar()->mapTo(&content, QPoint(0, 0)), content.statusBar()->size());
+            for (int i = 0; i < 2; ++i) {
+                QPushButton *button = content.floatingButton(i);
+                QVERIFY(!button->geometry().intersects(bar));
+                QCOMPARE(button->width(), int(24 * scale));
+                // The page beside the button, and the button's own pixels.
+                const qreal ratio = shot.devicePixelRatio();
+                const QColor page = shot.pixelColor((button->geometry().topLeft() - QPoint(int(12 * scale), 0)) * ratio);
+                const QImage picture = shot.copy(QRect(button->geometry().topLeft() * ratio, button->size() * ratio));
+                int clear = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    for (int x = 0; x < picture.width(); ++x) {
+                        if (screenshots::contrast(picture.pixelColor(x, y), page) >= 3.0)
+                            ++clear;
+                    }
+                }
+                // The sign (and a ring dark enough) cover a twentieth of it.
+                const int needed = picture.width() * picture.height() / 20;
+                QVERIFY2(clear >= needed, qPrintable(QStringLiteral("%1 @%2 button %3: %4 clear pixels of %5 needed")
+                                                         .arg(theme).arg(scale).arg(i).arg(clear).arg(needed)));
+            }
+        }
+        qApp->setStyleSheet(sheet);
+        useDisplayScale(1.0);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "support/ScreenShots.h"
 #include "support/WindowKit.h"
+#include "support/DisplayScale.h"
 
 #include "common/CCommonHelper.h"
 #include "manager/CPublicManager.h"
@@ -50,6 +51,13 @@ private slots:
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QCoreApplication::installTranslator(&m_catalogue);
         CUiManager::getInstance()->initFont();
+        // A second run takes the display scale 1.5 (the sheets are assembled
+        // at the scale the process starts with).
+        const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+        if (!wanted.isEmpty()) {
+            useDisplayScale(wanted.toDouble());
+            m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+        }
         CQssManager::getInstance()->loadCompiledThemes();
         MemoItemManager::getInstance()->setWindowKit(windowKit());
         m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-memo-screens"));
@@ -66,7 +74,7 @@ private slots:
         }
     }
 
-    void screens_data() { screenshots::themeRows(false); }
+    void screens_data() { screenshots::themeRows(true); }
 
     // With no notes the list says so, in every theme.
     void emptyListScreens_data() { screenshots::themeRows(true); }
@@ -88,7 +96,7 @@ private slots:
         QString missing;
         QVERIFY2(screenshots::hasGlyphs(hint->font(), hint->text(), &missing), qPrintable(missing));
         QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
-        QVERIFY(list.grab().toImage().save(QDir(m_outDir).filePath(QStringLiteral("memo-list-empty-%1.png").arg(name))));
+        QVERIFY(list.grab().toImage().save(QDir(m_outDir).filePath(QStringLiteral("memo-list-empty-%1%2.png").arg(name, m_suffix))));
     }
 
     void screens()
@@ -102,7 +110,7 @@ private slots:
         screenshots::settle(&list);
         QCOMPARE(list.form()->listView->model()->rowCount(), 4);
         const QImage listShot = list.grab().toImage();
-        QVERIFY(listShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-list-%1.png").arg(name))));
+        QVERIFY(listShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-list-%1%2.png").arg(name, m_suffix))));
         QString missing;
         QVERIFY2(screenshots::hasGlyphs(list.form()->labelTitle->font(), list.form()->labelTitle->text(), &missing),
                  qPrintable(missing));
@@ -125,9 +133,9 @@ private slots:
             const QString suffix = i == 0 ? QStringLiteral("light-note") : QStringLiteral("dark-note");
             const QImage windowShot = window.grab().toImage();
             QVERIFY(windowShot.save(
-                QDir(m_outDir).filePath(QStringLiteral("memo-window-%1-%2.png").arg(suffix, name))));
+                QDir(m_outDir).filePath(QStringLiteral("memo-window-%1-%2%3.png").arg(suffix, name, m_suffix))));
             const QImage palletShot = window.pallet()->grab().toImage();
-            QVERIFY(palletShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-pallet-%1.png").arg(name))));
+            QVERIFY(palletShot.save(QDir(m_outDir).filePath(QStringLiteral("memo-pallet-%1%2.png").arg(name, m_suffix))));
             // The note's text and the palette's swatches are drawn.
             QVERIFY2(screenshots::pictureFault(windowShot, 3, window.size()).isEmpty(), qPrintable(suffix));
             QVERIFY2(screenshots::pictureFault(palletShot, 4, window.pallet()->size()).isEmpty(), qPrintable(name));
@@ -207,6 +215,7 @@ private:
     QTemporaryDir m_root;
     QTranslator m_catalogue;
     QString m_outDir;
+    QString m_suffix;  // the display scale in the pictures' names, other than 1
 };
 
 QTEST_MAIN(TestMemoScreens)

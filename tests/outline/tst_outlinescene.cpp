@@ -276,17 +276,23 @@ void TestOutlineScene::screenshots_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("light") << int(Style_Light) << "light";
-    QTest::newRow("dark") << int(Style_Dark) << "dark";
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("light") << int(Style_Light) << "light" << 1 << "#ffffff";
+    QTest::newRow("dark") << int(Style_Dark) << "dark" << 2 << "#212121";
+    QTest::newRow("green") << int(Style_Green) << "green" << 3 << "#cbf1ce";
+    QTest::newRow("geek") << int(Style_Geek) << "geek" << 4 << "#272829";
 }
 
 void TestOutlineScene::screenshots()
 {
     QFETCH(int, style);
     QFETCH(QString, theme);
+    QFETCH(int, code);
+    QFETCH(QString, background);
     g_messages.clear();
     CUiManager::getInstance()->windows().applySkin(style);
-    QTRY_COMPARE(root()->property("theme").toInt(), style == Style_Dark ? 2 : 1);
+    QTRY_COMPARE(root()->property("theme").toInt(), code);
     T_Book *book = makeBook(QStringLiteral("长夜行舟"));
     saved(book, 1, 1, QStringLiteral("少年出海寻父，途经七岛，每岛一劫。"));
     saved(book, 2, 2, QStringLiteral("第三岛：雾中灯塔，守塔人是旧识。"));
@@ -316,9 +322,8 @@ void TestOutlineScene::screenshots()
     QVERIFY(shot.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     // The scene's own background colour for the theme fills its middle.
-    const QColor background = style == Style_Dark ? QColor("#212121") : QColor("#FFFFFF");
     const QPoint corner = m_view->geometry().topLeft() + QPoint(4, m_view->height() - 6);
-    QCOMPARE(QColor(shot.pixel(corner)).name(), background.name());
+    QCOMPARE(QColor(shot.pixel(corner)).name(), background);
     click(item(QStringLiteral("btnFinish")));
     QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join('\n')));
 }

@@ -98,6 +98,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("light") << int(Style_Light) << "light";
         QTest::newRow("dark") << int(Style_Dark) << "dark";
+        QTest::newRow("green") << int(Style_Green) << "green";
+        QTest::newRow("geek") << int(Style_Geek) << "geek";
     }
     void render()
     {

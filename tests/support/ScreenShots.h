@@ -6,6 +6,7 @@
 // check that a picture is not blank and has its size, waiting until a
 // window is drawn, and saving the picture where the developer looks.
 #include <QAbstractButton>
+#include <QColor>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -18,6 +19,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include <cmath>
 
 #include "ui/common/CQssManager.h"
 
@@ -127,6 +130,18 @@ inline QStringList visibleTexts(const QWidget *page)
             texts << edit->placeholderText();
     }
     return texts;
+}
+
+// The contrast ratio of two colours, 1 (alike) to 21 (black on white), from
+// their relative luminance; text wants 4.5, large text and marks 3.
+inline double contrast(const QColor &a, const QColor &b)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 // Distinct colours on a grid of every step-th pixel: a blank picture has one.

@@ -4,6 +4,7 @@
 #include "ToolsFixture.h"
 #include "support/WindowKit.h"
 #include "support/ScreenShots.h"
+#include "support/DisplayScale.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include "db/CLockPassword.h"
 #include "ui/app/CUiWindows.h"
@@ -81,14 +84,45 @@ private:
 
     Session m_session;
     QString m_outDir;
+    QString m_suffix;  // the display scale in the pictures' names, other than 1
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
     T_Chapter *m_bare = nullptr;  // no versions: the time machine's empty page
 };
 
+// The compared version's marked words read on the theme's page.
+static void comparedInkReads(QWidget *machine, const QString &theme)
+{
+    auto *compared = machine->findChild<QTextBrowser *>(QStringLiteral("text_blade_current_content"));
+    QVERIFY(compared);
+    const QImage page = compared->viewport()->grab().toImage();
+    const QColor paper = page.pixelColor(page.width() - 3, page.height() - 3);
+    int marked = 0;
+    for (QTextBlock block = compared->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush) || it.fragment().text().trimmed().isEmpty())
+                continue;
+            ++marked;
+            const QColor ink = format.foreground().color();
+            QVERIFY2(screenshots::contrast(ink, paper) >= 3.0,
+                     qPrintable(QStringLiteral("%1: %2 on %3 in \"%4\"").arg(theme, ink.name(), paper.name(),
+                                                                           it.fragment().text())));
+        }
+    }
+    QVERIFY(marked > 0);
+}
+
 void TestToolScreens::initTestCase()
 {
     QVERIFY(m_session.start());
+    // A second run takes the display scale 1.5 (the sheets are assembled
+    // at the scale the process starts with).
+    const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+    if (!wanted.isEmpty()) {
+        useDisplayScale(wanted.toDouble());
+        m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+    }
     CQssManager::getInstance()->loadCompiledThemes();
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
     QDir().mkpath(m_outDir);
@@ -153,7 +187,7 @@ void TestToolScreens::shoot(QWidget *window, const QString &name, const QString 
                                                 .arg(name, edit->placeholderText()).arg(needed).arg(room)));
     }
     const QImage shot = window->grab().toImage();
-    const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2.png").arg(name, theme));
+    const QString file = QDir(m_outDir).filePath(QStringLiteral("%1-%2%3.png").arg(name, theme, m_suffix));
     QVERIFY(shot.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     QVERIFY(colourCount(shot) > 6);
@@ -165,6 +199,8 @@ void TestToolScreens::windows_data()
     QTest::addColumn<QString>("theme");
     QTest::newRow("light") << int(Style_Light) << "light";
     QTest::newRow("dark") << int(Style_Dark) << "dark";
+    QTest::newRow("green") << int(Style_Green) << "green";
+    QTest::newRow("geek") << int(Style_Geek) << "geek";
 }
 
 void TestToolScreens::windows()
@@ -193,6 +229,7 @@ void TestToolScreens::windows()
             auto *list = machine->findChild<QListView *>(QStringLiteral("listView"));
             list->setCurrentIndex(list->model()->index(0, 0));
             shoot(machine, QStringLiteral("timemachine"), theme);
+            comparedInkReads(machine, theme);
             shown = true;
         }
         return 0;

@@ -42,11 +42,13 @@ private slots:
         CQssManager *qss = CQssManager::getInstance();
         qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
         qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+        qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
+        qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
         QVERIFY(!qss->styleSheet(Style_Light).isEmpty());
         QVERIFY(!qss->styleSheet(Style_Dark).isEmpty());
     }
 
-    void render_data() { screenshots::themeRows(false); }
+    void render_data() { screenshots::themeRows(true); }
     void render()
     {
         QFETCH(int, style);

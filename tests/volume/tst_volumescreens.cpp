@@ -116,6 +116,8 @@ void TestVolumeScreens::initTestCase()
     CQssManager *qss = CQssManager::getInstance();
     qss->setQssStyle(Style_Light, ":/res/qss/light.qss");
     qss->setQssStyle(Style_Dark, ":/res/qss/dark.qss");
+    qss->setQssStyle(Style_Green, ":/res/qss/green.qss");
+    qss->setQssStyle(Style_Geek, ":/res/qss/geek.qss");
     qss->setStyle(Style_Light);
     QVERIFY(m_service.start(3000));
     CModalRunner::setHandler([](QDialog *) { return 0; });
@@ -470,6 +472,8 @@ void TestVolumeScreens::screenshots_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("light") << int(Style_Light) << "light";
     QTest::newRow("dark") << int(Style_Dark) << "dark";
+    QTest::newRow("green") << int(Style_Green) << "green";
+    QTest::newRow("geek") << int(Style_Geek) << "geek";
 }
 
 void TestVolumeScreens::screenshots()
@@ -508,7 +512,9 @@ void TestVolumeScreens::screenshots()
 
     // The scene's background follows the theme.
     const QColor background = tree.pixelColor(tree.width() - 3, tree.height() - 3);
-    QCOMPARE(background, style == Style_Light ? QColor("#F5F6F7") : QColor("#2B2D31"));
+    const QHash<int, QColor> page{{Style_Light, QColor("#F5F6F7")}, {Style_Dark, QColor("#2B2D31")},
+                                  {Style_Green, QColor("#E6F1E4")}, {Style_Geek, QColor("#0E1410")}};
+    QCOMPARE(background, page.value(style));
 
     // Names and menu entries have glyphs in the fonts that draw them.
     for (const T_Volume *volume : m_book->volumeList)

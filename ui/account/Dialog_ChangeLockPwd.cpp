@@ -5,6 +5,7 @@
 #include "db/CLockPassword.h"
 #include "manager/CPublicManager.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CDesignScale.h"
 #include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangeLockPwd.h"
 #include "ui/common/CFramelessWindow.h"
@@ -17,6 +18,9 @@ Dialog_ChangeLockPwd::Dialog_ChangeLockPwd(int mode, QWidget *parent)
     , ui(new Ui::Dialog_ChangeLockPwd)
 {
     ui->setupUi(this);
+    // The fields, labels and spacings grow with the display scale, as the
+    // texts in them do.
+    CDesignScale::apply(this, ui->Dialog_ChangeLockPwdBg);
     setFixedWidth(int(428 * m_scale));
     switch (m_mode) {
     case Create:

@@ -3,6 +3,7 @@
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
 #include "ui/common/CBaseTitleBar.h"
+#include "ui/common/CDesignScale.h"
 #include "ui/common/CWindowToasts.h"
 #include "ui/common/CToolWindowSkin.h"
 #include "ui_Dialog_ChangePwd.h"
@@ -14,6 +15,9 @@ Dialog_ChangePwd::Dialog_ChangePwd(CWindowToasts &toasts, QWidget *parent)
     , ui(new Ui::Dialog_ChangePwd)
 {
     ui->setupUi(this);
+    // The fields, labels and spacings grow with the display scale, as the
+    // texts in them do.
+    CDesignScale::apply(this, ui->Dialog_ChangePwd_Bg);
     const double scale = DPIAdapter::getInstance()->getScale();
     setFixedSize(int(420 * scale), int(264 * scale));
     CFramelessWindow::frame(this, ui->Dialog_ChangePwd_Bg);

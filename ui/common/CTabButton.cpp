@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 constexpr int kTitleMargin = 30;
@@ -41,22 +43,50 @@ void CTabButton::openChapter(T_Chapter *chapter)
     if (!chapter)
         return;
     setChecked(true);
-    setText(elidedTitle(chapter->name));
+    m_title = chapter->name;
+    showTitle();
     show();
 }
 
 void CTabButton::setChapter(T_Chapter *chapter)
 {
     m_chapter = chapter;
-    if (chapter)
-        setText(elidedTitle(chapter->name));
+    if (chapter) {
+        m_title = chapter->name;
+        showTitle();
+    }
+}
+
+QSize CTabButton::sizeHint() const
+{
+    QSize size = QPushButton::sizeHint();
+    if (maximumWidth() < QWIDGETSIZE_MAX)
+        size.setWidth(maximumWidth());
+    return size;
+}
+
+void CTabButton::showTitle()
+{
+    if (m_title.isEmpty())
+        return;
+    const QString shown = elidedTitle(m_title);
+    setText(shown);
+    // A name the tab cannot show whole is read in its tooltip.
+    setToolTip(shown == m_title ? QString() : m_title);
 }
 
 QString CTabButton::elidedTitle(const QString &text) const
 {
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(12);
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width() - kTitleMargin);
+    // Measured in the font the tab draws with (the theme's size at the
+    // display scale), so a long name ends in an ellipsis, not a cut.
+    ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // The text ends where the close button's room begins.
+    const int closeRoom = qMax(kTitleMargin, m_closeButton->width() + 10);
+    const int room = qMin(contents.right() + 1, width() - closeRoom) - contents.left();
+    return fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, room));
 }
 
 void CTabButton::setLine(bool l)
@@ -88,6 +118,7 @@ bool CTabButton::eventFilter(QObject *watched, QEvent *event)
 void CTabButton::resizeEvent(QResizeEvent *event)
 {
     m_closeButton->move(width() - m_closeButton->width() - 10, (height() - m_closeButton->height()) / 2);
+    showTitle();
     m_lineLabel->move(width() - 1, (height() - m_lineLabel->height()) / 2);
     if (!isChecked() && m_line)
         m_lineLabel->show();

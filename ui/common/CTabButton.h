@@ -20,6 +20,10 @@ public:
     T_Chapter *chapter() const { return m_chapter; }
     QString elidedTitle(const QString &text) const;
 
+    // As wide as the tab may grow: the row gives each tab its whole width
+    // while there is room, and narrows them alike when there is not.
+    QSize sizeHint() const override;
+
     bool line() const { return m_line; }
     QPushButton *closeButton() const { return m_closeButton; }
     QLabel *lineLabel() const { return m_lineLabel; }
@@ -37,11 +41,14 @@ protected:
 
 private:
     void onToggled(bool checked);
+    // The chapter's whole name, elided to the tab's width as it is now.
+    void showTitle();
 
     QPushButton *m_closeButton = nullptr;
     QLabel *m_lineLabel = nullptr;
     bool m_line = true;
     T_Chapter *m_chapter = nullptr;
+    QString m_title;
 };
 
 #endif // CTABBUTTON_H

@@ -9,6 +9,7 @@
 #include "manager/CSystemManager.h"
 
 #include <QDebug>
+#include <QResizeEvent>
 
 namespace {
 constexpr int kTopLevel = 34;
@@ -25,6 +26,10 @@ Widget_Creation_Bottom::Widget_Creation_Bottom(QWidget *parent)
     ui->setupUi(this);
     scaleForm(DPIAdapter::getInstance()->getScale());
     applyLook(DPIAdapter::getInstance()->getScale());
+    // Only the word count must fit: the other groups give way (fitGroups),
+    // so the bar never holds the window wider than the author made it.
+    const QMargins margins = ui->hl_bottom->contentsMargins();
+    setMinimumWidth(margins.left() + margins.right() + ui->widgetWord->minimumWidth());
     ui->progressBar->setRange(0, 100);
     ui->btn_write->setCheckable(true);
     ui->btn_free->setCheckable(true);
@@ -119,6 +124,48 @@ void Widget_Creation_Bottom::refresh(bool typing, int speedWindow)
     ui->btn_write->setChecked(!typing);
     ui->btn_free->setChecked(typing);
     ui->lb_money->setText(moneyText(state.lastWordCount, state.bookMoney));
+    fitGroups();
+}
+
+void Widget_Creation_Bottom::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitGroups();
+}
+
+int Widget_Creation_Bottom::groupWidth(const QList<QWidget *> &group) const
+{
+    int width = 0;
+    for (const QWidget *part : group)
+        width += qBound(part->minimumWidth(), part->sizeHint().width(), part->maximumWidth());
+    return width;
+}
+
+void Widget_Creation_Bottom::fitGroups()
+{
+    // In the order they give way: the level, the fee, the times, the speed.
+    // The word count always stays.
+    const QList<QList<QWidget *>> groups{{ui->widgetGrading},
+                                         {ui->btn_setMoney, ui->lb_money},
+                                         {ui->widgetTime},
+                                         {ui->lb_speed}};
+    const QMargins margins = ui->hl_bottom->contentsMargins();
+    const int spacing = ui->hl_bottom->spacing();
+    // The word count and the stretch between the groups.
+    int needed = margins.left() + margins.right() + groupWidth({ui->widgetWord}) + spacing;
+    QList<bool> fits;
+    for (int i = groups.size() - 1; i >= 0; --i) {
+        const QList<QWidget *> &group = groups.at(i);
+        const int more = groupWidth(group) + spacing * group.size();
+        const bool fit = fits.isEmpty() || fits.first() ? needed + more <= width() : false;
+        fits.prepend(fit);
+        if (fit)
+            needed += more;
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        for (QWidget *part : groups.at(i))
+            part->setVisible(fits.at(i));
+    }
 }
 
 void Widget_Creation_Bottom::updateLevle(int levelId, int score)

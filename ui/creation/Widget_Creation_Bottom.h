@@ -32,8 +32,15 @@ public:
 signals:
     void sig_openSetMoneyDlg();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void scaleForm(double s);
+    // Shows the groups that fit the bar's width; the least needed give way
+    // first, so a narrow window never draws one caption over another.
+    void fitGroups();
+    int groupWidth(const QList<QWidget *> &group) const;
     void applyLook(double scale);
     void updateLevelFromAuthor();
 

@@ -113,7 +113,7 @@ void Widget_Creation_Content::initFloatButtons()
     btnPlaneFocus = new QPushButton(this);
     btnPlaneFocus->setObjectName(QStringLiteral("btnPlaneFocus"));
     for (QPushButton *button : {btnPlaneTool, btnPlaneFocus}) {
-        button->setFixedSize(24, 24);
+        button->setFixedSize(int(24 * m_scale), int(24 * m_scale));
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();

@@ -31,6 +31,7 @@ namespace {
 const char kChapterIdProperty[] = "localChapterId";
 // A tab's size before scaling; CTabButton elides the name to fit.
 constexpr int kTabWidth = 128;
+constexpr int kTabMinWidth = 0;
 constexpr int kTabHeight = 32;
 constexpr int kButtonSize = 20;
 }
@@ -69,7 +70,11 @@ void Widget_Creation_Top::initTabButtons()
         CTabButton *tab = m_tabs.at(i);
         m_tabGroup->addButton(tab, i);
         tab->setProperty(kChapterIdProperty, 0);
-        tab->setFixedSize(int(kTabWidth * m_scale), int(kTabHeight * m_scale));
+        // As wide as the design where the bar has room; narrower, with the
+        // name elided, where a narrow window has not.
+        tab->setMinimumSize(int(kTabMinWidth * m_scale), int(kTabHeight * m_scale));
+        tab->setMaximumSize(int(kTabWidth * m_scale), int(kTabHeight * m_scale));
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(tab, &CTabButton::sig_close, this, &Widget_Creation_Top::onTabBtnClose);
         ui->layoutTabBtn->removeWidget(tab);
         tab->hide();

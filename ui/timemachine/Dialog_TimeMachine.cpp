@@ -9,6 +9,7 @@
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CTextDiff.h"
+#include "ui/common/CQssManager.h"
 #include "records/ChapterRecords.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/CQssManager.h"
@@ -226,14 +227,20 @@ void Dialog_TimeMachine::compareVersion(int index)
     m_selectedIndex = index;
     const T_ContentBlade *version = m_versions.at(index);
     const QList<CTextDiff::Diff> diffs = CTextDiff().diff_main(version->content, shown->content, true);
+    // Pure red and blue read on a light page only: the dark pages take
+    // lighter ones.
+    const int style = CQssManager::getInstance()->currentStyle();
+    const bool darkPage = (style & Style_Dark) || style == Style_Geek;
+    const QString deleted = darkPage ? QStringLiteral("#ff8080") : QStringLiteral("#ff0000");
+    const QString inserted = darkPage ? QStringLiteral("#8fb0ff") : QStringLiteral("#0000ff");
     QString compared;
     for (const CTextDiff::Diff &diff : diffs) {
         switch (diff.operation) {
         case CTextDiff::DELETE:
-            compared += QStringLiteral("<span style='color:#ff0000;'>");
+            compared += QStringLiteral("<span style='color:%1;'>").arg(deleted);
             break;
         case CTextDiff::INSERT:
-            compared += QStringLiteral("<span style='color:#0000ff;'>");
+            compared += QStringLiteral("<span style='color:%1;'>").arg(inserted);
             break;
         case CTextDiff::EQUAL:
             compared += QStringLiteral("<span>");

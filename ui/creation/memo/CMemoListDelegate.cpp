@@ -20,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QtMath>
 #include <QWidgetAction>
 
 namespace {
@@ -98,7 +99,9 @@ void CMemoListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(textColour);
     const QRect textRect(cell.left() + int(12 * s), cell.top() + int(16 * s), cell.width() - int(34 * s),
                          cell.height() - int(52 * s));
-    painter->setClipRect(textRect);
+    // Only whole lines: a line the card cannot hold whole is left out, not
+    // cut through (the arrow says there is more).
+    painter->setClipRect(textRect.adjusted(0, 0, 0, wholeLinesHeight(memo.content, textRect) - textRect.height()));
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, memo.content);
     painter->setClipping(false);
 
@@ -124,6 +127,29 @@ void CMemoListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         m_expandButton->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_expandButton);
     }
     painter->restore();
+}
+
+int CMemoListDelegate::wholeLinesHeight(const QString &content, const QRect &room) const
+{
+    QString laidOut = content;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, textFont());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(wrap);
+    int height = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y > room.height())
+            break;
+        height = qCeil(y);
+    }
+    layout.endLayout();
+    return height;
 }
 
 QSize CMemoListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

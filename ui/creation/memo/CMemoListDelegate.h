@@ -40,6 +40,8 @@ protected:
 
 private:
     void deleteUnderMenu();
+    // The height of the lines of content that fit room whole.
+    int wholeLinesHeight(const QString &content, const QRect &room) const;
 
     CPublicManager *m_public = nullptr;
     QMenu *m_menu = nullptr;
