@@ -164,6 +164,8 @@ signals:
     // A chapter's record is freed right after this: whatever holds it
     // (editor, tabs, tree) lets go of it.
     void chapterReleasing(T_Book *book, T_Chapter *chapter);
+    // A chapter went into the recycle bin (here or from another computer).
+    void chapterRecycled(int localBookId, int localChapterId);
     // A book's record (with its volumes and chapters) is freed right after
     // this: whatever holds it (the writing window, the tree) lets go of it.
     void bookReleasing(int localBookId);
@@ -177,6 +179,8 @@ public slots:
     void on_ImportBookStep(T_Book *pBook);
 
 private:
+    // The chapter left the live list for the recycle bin: its text's owner hears it.
+    void tellRecycled(const TC_Chapter_Recycle &request);
     CBookJobManager();
     void registerWithJobManager();
     void registerImportExport();
@@ -201,6 +205,9 @@ private:
     // Queues a change unless it belongs to the tutorial notebook, which
     // stays on this computer (LocalOnly). Failed: the store took no job.
     enum class QueueResult { Queued, LocalOnly, Failed };
+    // The send of a chapter's stored text (the text itself is in its row).
+    [[nodiscard]] QueueResult queueTextJob(const T_Book *book, T_Http_Custom &custom, bool textChanged,
+                                           int createTime);
     [[nodiscard]] QueueResult queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
                   int createTime, int ext1);
     // After an immediate request of a queued job: its answer settles the row
