@@ -84,10 +84,8 @@ public:
     // What an answer is checked against: the job's kind, time and ext1, and
     // whether its text is still the one given; false when there is no row.
     [[nodiscard]] bool readJobState(int jobId, const QString &content, T_JobSettleState &state);
-    // Queues the send of a chapter's stored text, folded into its pending
-    // edit; textChanged: the text being stored differs from the one stored
-    // (a save of the same text leaves an answer to it able to settle the row).
-    [[nodiscard]] bool addChapterTextJob(T_Http_Custom &custom, bool textChanged, int createTime);
+    // What a chapter's pending edit names the stored text by.
+    static QString textFingerprint(const QString &text);
     // Whether a pending edit of the chapter still carries a text to send.
     bool hasPendingChapterText(int localChapterId);
     // The chapter's stored text, which a pending edit marked "storedText"
@@ -284,8 +282,8 @@ private:
     // A chapter's pending edit (-1 when the select failed, 0 when there is
     // none).
     int findChapterEditRow(const T_Http_Custom &custom);
-    bool queueChapterText(T_Http_Custom &custom, bool textChanged, int createTime);
-    bool foldChapterText(int jobId, bool textChanged, int createTime);
+    bool queueChapterText(T_Http_Custom &custom, const QString &fingerprint, int createTime);
+    bool foldChapterText(int jobId, const QString &fingerprint, int createTime);
     bool foldChapterName(int jobId, const QString &name, int createTime);
     // A row whose JSON is one value at a path ("$.key").
     bool insertJsonJob(T_Http_Custom &custom, const QString &path, const QVariant &value, int createTime, int ext1);

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cstring>
+
 #include "common/CCommonHelper.h"
 
 namespace {
@@ -208,7 +210,7 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
     }
     // A caller that does not say whether the text changed counts it as changed.
     if (custom.jobType == JobType::ChapterEditContent)
-        return queueChapterText(custom, true, createTime);
+        return queueChapterText(custom, textFingerprint(content), createTime);
     if (custom.jobType != JobType::ChapterRename)
         return insertJob(custom, content, createTime, ext1);
 
@@ -227,32 +229,47 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
 
 // A chapter's text is in its chapter row, stored in the same change as its
 // job: the job says only that the stored text goes out (the queue reads it
-// when it sends), so a save writes the long text once. Its number counts
-// the saves that changed the text: an answer settles the row only while it
-// still names the text its request carried. A row of an earlier version
-// that holds the text itself gives it up at the next save; until then it
-// is sent as it is.
-bool CInkfarnDb::addChapterTextJob(T_Http_Custom &custom, bool textChanged, int createTime)
+// when it sends), so a save writes the long text once. It names the text by
+// its fingerprint: an answer settles the row only while it still names the
+// text its request carried, as it did when the row held the text. A row of
+// an earlier version that holds the text itself gives it up at the next
+// save; until then it is sent as it is.
+bool CInkfarnDb::queueChapterText(T_Http_Custom &custom, const QString &fingerprint, int createTime)
 {
-    custom.jobId = 0;
-    INKFARN_FAULT_POINT(CFaultPoint::JobInsert);
-    return queueChapterText(custom, textChanged, createTime);
-}
-
-bool CInkfarnDb::queueChapterText(T_Http_Custom &custom, bool textChanged, int createTime)
-{
-    custom.jobType = JobType::ChapterEditContent;
     const int jobId = findChapterEditRow(custom);
     if (jobId < 0)
         return false;
     if (jobId == 0) {
         custom.jobType = JobType::ChapterEdit;
-        return insertJsonJob(custom, QStringLiteral("$.storedText"), 1, createTime, 0);
+        return insertJsonJob(custom, QStringLiteral("$.storedText"), fingerprint, createTime, 0);
     }
-    if (!foldChapterText(jobId, textChanged, createTime))
+    if (!foldChapterText(jobId, fingerprint, createTime))
         return false;
     custom.jobId = jobId;
     return true;
+}
+
+// The size and a 64-bit hash of the text's UTF-16 units, eight bytes a
+// step (FNV-1a's prime, a rotation to carry the high bits down): a pass
+// over the text far cheaper than writing it again. Each step is a one-to-one
+// map of the state for a given word, so two texts that differ in one place
+// always differ here.
+QString CInkfarnDb::textFingerprint(const QString &text)
+{
+    constexpr quint64 kPrime = 1099511628211ULL;
+    quint64 hash = 14695981039346656037ULL;
+    const char *bytes = reinterpret_cast<const char *>(text.constData());
+    const qsizetype size = qsizetype(text.size()) * qsizetype(sizeof(QChar));
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        hash = (hash ^ word) * kPrime;
+        hash = (hash << 29) | (hash >> 35);
+    }
+    for (; at < size; ++at)
+        hash = (hash ^ quint8(bytes[at])) * kPrime;
+    return QStringLiteral("%1:%2").arg(text.size()).arg(hash, 16, 16, QLatin1Char('0'));
 }
 
 int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom)
@@ -268,13 +285,13 @@ int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom)
 
 #define VALID_JOB_JSON "(case when json_valid(content) then content else '{}' end)"
 
-bool CInkfarnDb::foldChapterText(int jobId, bool textChanged, int createTime)
+bool CInkfarnDb::foldChapterText(int jobId, const QString &fingerprint, int createTime)
 {
     QSqlQuery query(m_db);
     return exec(query,
-                "update tb_job set content = json_set(json_remove(" VALID_JOB_JSON ",'$.content'),'$.storedText',"
-                "coalesce(json_extract(" VALID_JOB_JSON ",'$.storedText'),0) + ?),createTime = ? where jobId = ?",
-                {textChanged ? 1 : 0, createTime, jobId});
+                "update tb_job set content = json_set(json_remove(" VALID_JOB_JSON ",'$.content'),'$.storedText',?),"
+                "createTime = ? where jobId = ?",
+                {fingerprint, createTime, jobId});
 }
 
 bool CInkfarnDb::foldChapterName(int jobId, const QString &name, int createTime)

@@ -138,19 +138,6 @@ CBookJobManager::QueueResult CBookJobManager::queueJob(const T_Book *book, T_Htt
     return queued ? QueueResult::Queued : QueueResult::Failed;
 }
 
-CBookJobManager::QueueResult CBookJobManager::queueTextJob(const T_Book *book, T_Http_Custom &custom,
-                                                          bool textChanged, int createTime)
-{
-    if (isNotebook(book) || custom.bookId == kNotebookBookId)
-        return QueueResult::LocalOnly;
-    const int requestType = custom.jobType;
-    const bool queued = m_db->addChapterTextJob(custom, textChanged, createTime);
-    custom.jobType = requestType;
-    if (!queued)
-        qWarning() << "queueing a chapter's text failed:" << m_db->lastError();
-    return queued ? QueueResult::Queued : QueueResult::Failed;
-}
-
 void CBookJobManager::noteSent(const T_Http_Custom &custom)
 {
     if (custom.jobId > 0)

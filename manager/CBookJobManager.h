@@ -205,9 +205,6 @@ private:
     // Queues a change unless it belongs to the tutorial notebook, which
     // stays on this computer (LocalOnly). Failed: the store took no job.
     enum class QueueResult { Queued, LocalOnly, Failed };
-    // The send of a chapter's stored text (the text itself is in its row).
-    [[nodiscard]] QueueResult queueTextJob(const T_Book *book, T_Http_Custom &custom, bool textChanged,
-                                           int createTime);
     [[nodiscard]] QueueResult queueJob(const T_Book *book, T_Http_Custom &custom, const QString &content,
                   int createTime, int ext1);
     // After an immediate request of a queued job: its answer settles the row

@@ -35,9 +35,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     stored.updateTime = request.update_time;
     // The text and its job are one change: the store never holds a saved
     // text that is not on its way to the service. The job sends the stored
-    // text; the record, which is what the store holds, tells whether it
-    // changes.
-    const bool textChanged = !chapter->isContentLoaded || chapter->content != request.content;
+    // text.
     CStoreTransaction change(m_db);
     if (!m_db->updateChapterContent(stored))
         return false;
@@ -45,7 +43,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         return false;
     T_Book *book = m_public->getBookByLocalId(tag.localBookId);
     tag.jobType = JobType::ChapterEditContent;
-    const QueueResult queued = queueTextJob(book, tag, textChanged, request.update_time);
+    const QueueResult queued = queueJob(book, tag, request.content, request.update_time, 0);
     const bool sendNow =
         queued == QueueResult::Queued && tag.bookId >= 1 && tag.chapterId >= 1 && request.isSendToSrv;
     // The mark of the text sent is stored with the text: a store that

@@ -96,6 +96,13 @@ QStringList columnsOf(const QString &table)
 Q_DECLARE_METATYPE(JobStep)
 Q_DECLARE_METATYPE(QList<JobStep>)
 
+// A chapter's pending edit as the store writes it: the stored text's
+// fingerprint (after the keys before it).
+QString storedText(const QString &text, const QString &before = QStringLiteral("{"))
+{
+    return before + QStringLiteral("\"storedText\":\"%1\"}").arg(CInkfarnDb::textFingerprint(text));
+}
+
 class TestStoreCore : public QObject
 {
     Q_OBJECT
@@ -512,14 +519,14 @@ private slots:
             << QList<JobStep>{onChapter(step(1015, "Title", 100), 4, 0),
                               onChapter(step(1016, "one", 150), 4, 0),
                               onChapter(step(1016, "two", 200), 4, 0)}
-            << 1 << true << 1016 << "{\"name\":\"Title\",\"storedText\":2}" << 200 << 0;
+            << 1 << true << 1016 << storedText("two", "{\"name\":\"Title\",") << 200 << 0;
         QTest::newRow("text edit without pending row becomes 1017")
             << QList<JobStep>{onChapter(step(1016, "it's", 100), 4, 0)} << 1 << true << 1017
-            << "{\"storedText\":1}" << 100 << 0;
+            << storedText("it's") << 100 << 0;
         QTest::newRow("edits of another chapter stay apart")
             << QList<JobStep>{onChapter(step(1016, "a", 100), 4, 0),
                               onChapter(step(1016, "b", 200), 5, 0)}
-            << 2 << false << 1017 << "{\"storedText\":1}" << 200 << 0;
+            << 2 << false << 1017 << storedText("b") << 200 << 0;
         QTest::newRow("chapter deleted drops its jobs (1011)")
             << QList<JobStep>{onChapter(step(1016, "a", 100), 4, 9),
                               onChapter(step(1010, "", 110), 4, 9),
@@ -705,7 +712,7 @@ private slots:
         QTest::addColumn<QString>("downloaded");
         QTest::addColumn<QString>("jobRow");
         QTest::newRow("another text") << QString::fromUtf8("服务的字") << QString::fromUtf8("{\"content\":\"作者的字\"}");
-        QTest::newRow("the same text") << QString::fromUtf8("作者的字") << QString("{\"storedText\":1}");
+        QTest::newRow("the same text") << QString::fromUtf8("作者的字") << storedText(QString::fromUtf8("作者的字"));
     }
     void downloadOverAQueuedSaveKeepsTheAuthorsText()
     {

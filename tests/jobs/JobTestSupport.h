@@ -58,22 +58,13 @@ inline bool saveChapterText(CInkfarnDb *db, T_Http_Custom &save, const QString &
     row.addBindValue(save.localBookId);
     row.addBindValue(save.bookId);
     row.addBindValue(save.chapterId);
-    if (!row.exec())
-        return false;
-    QSqlQuery before(store);
-    before.prepare(QStringLiteral("select content from tb_chapter where localId = ?"));
-    before.addBindValue(save.localChapterId);
-    if (!before.exec() || !before.next())
-        return false;
-    const bool changed = before.isNull(0) || before.value(0).toString() != text;
-    before.finish();
-    if (!store.transaction())
+    if (!row.exec() || !store.transaction())
         return false;
     QSqlQuery stored(store);
     stored.prepare(QStringLiteral("update tb_chapter set content = ? where localId = ?"));
     stored.addBindValue(text);
     stored.addBindValue(save.localChapterId);
-    if (!stored.exec() || !db->addChapterTextJob(save, changed, time)) {
+    if (!stored.exec() || !db->addJob(save, text, time, 0)) {
         store.rollback();
         return false;
     }
