@@ -208,7 +208,6 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
             ok = insertJob(custom, content, createTime, ext1);
         return endWrite(ok);
     }
-    // A caller that does not say whether the text changed counts it as changed.
     if (custom.jobType == JobType::ChapterEditContent)
         return queueChapterText(custom, textFingerprint(content), createTime);
     if (custom.jobType != JobType::ChapterRename)
