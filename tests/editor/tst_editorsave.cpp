@@ -25,10 +25,7 @@ using StoreQueries::scalar;
 namespace {
 QString pendingContent(int localChapterId)
 {
-    const QString row = scalar(QStringLiteral("select content from tb_job where jobType = 1017 and localChapterId = ?"),
-                               {localChapterId})
-                            .toString();
-    return QJsonDocument::fromJson(row.toUtf8()).object().value(QStringLiteral("content")).toString();
+    return StoreQueries::queuedChapterText(localChapterId);
 }
 
 QString storedContent(int localChapterId)
