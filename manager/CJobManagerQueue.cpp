@@ -481,7 +481,9 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         const bool runnerWaited = m_inFlightJobId == tag.jobId;
         keepForRetry(tag.jobId, head.code);
         routeReply(tag.jobType, tag.localBookId, body);
-        if (!answer.commit()) {
+        if (tag.runNext)
+            runNextInAnswer();
+        if (!commitAnswer(answer)) {
             qWarning() << "the answer of job" << tag.jobId << "could not be stored; it goes again";
             m_parkedJobs.insert(tag.jobId);
             scheduleRetry(tag.jobId);
@@ -495,8 +497,6 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
             m_retryDelayMs = 0;
         else
             scheduleRetry(tag.jobId);
-        if (tag.runNext)
-            execUserJob();
         if (tag.syn && m_hooks.nextSynData)
             m_hooks.nextSynData();
         return;
@@ -507,6 +507,35 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         execUserJob();
     if (tag.syn && m_hooks.nextSynData)
         m_hooks.nextSynData();
+}
+
+// The next job runs inside the answer's transaction: its send mark and the
+// answered job's delete are stored by one commit, and its request leaves
+// only after that commit (the store's reads share the transaction's
+// snapshot as well). A send mark always reaches the store before its
+// request leaves, and the answered job is removed only with the answer.
+void CJobManager::runNextInAnswer()
+{
+    m_http->holdRequests();
+    execUserJob();
+}
+
+bool CJobManager::commitAnswer(CStoreTransaction &answer)
+{
+    const bool committed = answer.commit();
+    const QList<QByteArray> dropped = m_http->endHold(committed);
+    for (const QByteArray &userData : dropped) {
+        // Its send mark was not stored: the request never left, its job
+        // stays queued and goes again with the answered one.
+        T_Http_Custom tag;
+        tag.setUserData(QString::fromLatin1(userData));
+        qWarning() << "request of job" << tag.jobId << "type" << tag.jobType
+                   << "not sent: the store did not keep its transaction";
+        if (tag.jobType == kChangeListJob || tag.runNext)
+            endSynchronisation();
+        answerLost(tag);
+    }
+    return committed;
 }
 
 // Client errors that the same request meets again on every retry; a time-out
