@@ -472,7 +472,10 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         // brings, written back to the object and to the later jobs that
         // carry them) are one change: a crash between them would strand the
         // object without its id and without the job that could fetch it.
-        CStoreTransaction answer(m_db);
+        // Write-locked from its start: the next job's send mark joins it
+        // (runNextInAnswer), and no write of it may find its first read
+        // overtaken by the disk-sync thread's write.
+        CStoreTransaction answer(m_db, CStoreTransaction::TakeWriteLock);
         QMutexLocker locker(&m_mutex);
         if (answeredJobs.contains(tag.jobId))
             return;  // a second answer to a job already answered
@@ -517,7 +520,10 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
 void CJobManager::runNextInAnswer()
 {
     m_http->holdRequests();
-    execUserJob();
+    // An answer the store already refused goes again; the queue goes on
+    // once it is stored.
+    if (!m_db->writeFailed())
+        execUserJob();
 }
 
 bool CJobManager::commitAnswer(CStoreTransaction &answer)
