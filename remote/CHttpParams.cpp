@@ -2,26 +2,38 @@
 
 namespace {
 
-bool isUnreserved(uchar c)
+// Bytes written as they stand: ASCII letters, digits and "-._~".
+struct UnreservedBytes
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-           || c == '.' || c == '_' || c == '~';
-}
+    bool byte[256] = {};
+    constexpr UnreservedBytes()
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            byte[c] = true;
+        for (int c = 'a'; c <= 'z'; ++c)
+            byte[c] = true;
+        for (int c = '0'; c <= '9'; ++c)
+            byte[c] = true;
+        byte[int('-')] = byte[int('.')] = byte[int('_')] = byte[int('~')] = true;
+    }
+};
+constexpr UnreservedBytes kUnreserved;
 
-// The value as UTF-8 with every byte other than ASCII letters, digits and
-// "-._~" (and "%" when keepPercent is set) written as %XX in upper-case
-// hexadecimal: what QUrl::toPercentEncoding writes, without its passes over
-// a byte array and the copy into a string (a chapter's text goes out with
-// every save).
-QString percentEncoded(const QString &value, bool keepPercent)
+// Appends the value as UTF-8 with every byte other than ASCII letters,
+// digits and "-._~" (and "%" when keepPercent is set) written as %XX in
+// upper-case hexadecimal: what QUrl::toPercentEncoding writes, straight
+// into the request's text (a chapter's text goes out with every save, so
+// no pass over a copy of it is spared).
+void appendPercentEncoded(QString &text, const QString &value, bool keepPercent)
 {
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray bytes = value.toUtf8();
-    QString out(bytes.size() * 3, Qt::Uninitialized);
-    QChar *write = out.data();
+    const int start = text.size();
+    text.resize(start + bytes.size() * 3);
+    QChar *write = text.data() + start;
     for (const char byte : bytes) {
         const uchar c = uchar(byte);
-        if (isUnreserved(c) || (keepPercent && c == '%')) {
+        if (kUnreserved.byte[c] || (keepPercent && c == '%')) {
             *write++ = QLatin1Char(char(c));
         } else {
             *write++ = QLatin1Char('%');
@@ -29,8 +41,7 @@ QString percentEncoded(const QString &value, bool keepPercent)
             *write++ = QLatin1Char(hex[c & 0xF]);
         }
     }
-    out.truncate(int(write - out.constData()));
-    return out;
+    text.truncate(int(write - text.constData()));
 }
 
 } // namespace
@@ -40,14 +51,20 @@ void CHttpParams::appendQueryItem(const QString &key, const QString &value, bool
 {
     if (value.isEmpty() && !keepEmpty)
         return;
-    appendPair(key, encode ? percentEncoded(value, false) : value);
+    if (!encode) {
+        appendPair(key, value);
+        return;
+    }
+    appendKey(key);
+    appendPercentEncoded(text, value, false);
 }
 
 void CHttpParams::appendEscapedItem(const QString &key, const QString &value)
 {
     if (value.isEmpty())
         return;
-    appendPair(key, percentEncoded(value, true));
+    appendKey(key);
+    appendPercentEncoded(text, value, true);
 }
 
 void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero)
@@ -59,9 +76,16 @@ void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero
 
 void CHttpParams::appendPair(const QString &key, const QString &value)
 {
+    appendKey(key);
+    text += value;
+}
+
+void CHttpParams::appendKey(const QString &key)
+{
     if (!text.isEmpty())
         text += QLatin1Char('&');
-    text += key + QLatin1Char('=') + value;
+    text += key;
+    text += QLatin1Char('=');
 }
 
 namespace {
