@@ -131,6 +131,7 @@ private:
     // and opens it in the editor.
     void openChapter(T_Chapter *chapter);
     T_Chapter *successorOf(const T_Chapter &deleted) const;
+    void rememberLastChapter(int localChapterId);
     void saveEditorText();
     void showInEditor(T_Book *book, T_Chapter *chapter);
     void setChapterNameEditing(bool editing);

@@ -136,12 +136,15 @@ void CBookVolumeController::deleteVolume()
         }
         return;
     }
-    if (m_chapter && m_chapter->localVolumeId == volume->localId)
+    const bool holdsCurrent = m_chapter && m_chapter->localVolumeId == volume->localId;
+    if (holdsCurrent)
         saveEditorText();
     if (!m_jobs->deleteVolume(m_book->localId, volume->localId)) {
         refuseChange();
         return;
     }
+    if (holdsCurrent)
+        rememberLastChapter(0);
     if (!m_volumeModel)
         return;
     m_volumeModel->removeVolume(*volume);
@@ -149,6 +152,14 @@ void CBookVolumeController::deleteVolume()
         m_chapter = nullptr;
         showInEditor(m_book, nullptr);
     }
+}
+
+void CBookVolumeController::rememberLastChapter(int localChapterId)
+{
+    m_book->lastEditChapterId = localChapterId;
+    // Stored too: the book reopens at this chapter, never at the recycled one.
+    if (!m_jobs->books_setLastEditChapter(m_book->localId, localChapterId))
+        qWarning() << "the book's last chapter was not stored";
 }
 
 T_Chapter *CBookVolumeController::successorOf(const T_Chapter &deleted) const
@@ -188,13 +199,9 @@ void CBookVolumeController::deleteChapter()
     }
     if (wasCurrent) {
         T_Chapter *successor = successorOf(deleted);
-        if (successor) {
-            if (m_volumeModel)
-                m_volumeModel->selectChapter(successor->localVolumeId, successor->localId);
-            m_book->lastEditChapterId = successor->localId;
-        } else {
-            m_book->lastEditChapterId = 0;
-        }
+        if (successor && m_volumeModel)
+            m_volumeModel->selectChapter(successor->localVolumeId, successor->localId);
+        rememberLastChapter(successor ? successor->localId : 0);
         m_jobs->setBookToTop(m_book, true);
         showInEditor(m_book, successor);
         m_chapter = successor;

@@ -428,7 +428,7 @@ private slots:
             QPushButton *focus = c->floatingButton(1);
             QCOMPARE(tool->pos(), QPoint(area.right() + 1 - offset, area.bottom() + 1 - S(38)));
             QCOMPARE(focus->pos(), QPoint(area.right() + 1 - offset, area.bottom() + 1 - S(82)));
-            QCOMPARE(tool->size(), QSize(24, 24));
+            QCOMPARE(tool->size(), QSize(S(24), S(24)));
             QVERIFY(tool->isVisible() && focus->isVisible());
             // Nothing of the status bar is covered.
             const QRect bar(c->statusBar()->mapTo(c, QPoint(0, 0)), c->statusBar()->size());

@@ -680,7 +680,8 @@ private slots:
             QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
         QCOMPARE(QPixmap(":/res/skin/light/creation/plane1/export.png").size(), QSize(24, 24));
         QCOMPARE(QPixmap(":/res/skin/dark/creation/plane2/cut.png").size(), QSize(20, 20));
-        QCOMPARE(QPixmap(":/res/skin/geek/creation/float_tool.png").size(), QSize(24, 24));
+        // Drawn at twice the design size: sharp at every scale.
+        QCOMPARE(QPixmap(":/res/skin/geek/creation/float_tool.png").size(), QSize(48, 48));
         QCOMPARE(QPixmap(":/res/skin/green/creation/outline_ball.png").size(), QSize(36, 36));
     }
 };

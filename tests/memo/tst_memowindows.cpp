@@ -289,7 +289,9 @@ void TestMemoWindows::editsWaitForFocusOut()
     T_Memo *memo = window->memo();
     QVERIFY(memo);
     QTRY_VERIFY_WITH_TIMEOUT(memo->memoId > 0, 10000);  // the service named it
-    QTRY_COMPARE(jobs(3002), 0);
+    // Every queued job has had its answer (not only the note's): what the
+    // typing adds is counted from an empty queue.
+    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from tb_job")), 0, 10000);
     typeInto(window->form()->textEdit, QStringLiteral("再改"));
     QVERIFY(window->isDirty());
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);

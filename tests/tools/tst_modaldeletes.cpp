@@ -429,9 +429,14 @@ void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
     const auto deleteBookMeanwhile = [&]() {
         m_deletedMeanwhile = deleteBookForGoodOnAnotherComputer(bookId, !inBin) && runSynchronisation();
     };
+    // The writing window the dialog runs over stays until the dialog's
+    // caller has returned: that caller may still be one of its widgets.
+    const QPointer<Widget_Creation> writingWindow = CUiManager::getInstance()->windows().creation();
+    bool windowOutlivedTheDialog = true;
     CModalRunner::setLoopScene([&](QDialog *shown) {
         const QPointer<QDialog> alive(shown);
         deleteBookMeanwhile();
+        windowOutlivedTheDialog = !writingWindow.isNull();
         confirm(alive);
         return 0;
     });
@@ -469,7 +474,7 @@ void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
             CUiManager::getInstance()->windows().creation()->getLeftWidget()->recycleBin();
         QVERIFY(chapterBin && chapterBin->currentChapter());
         QTest::mouseClick(chapterBin->findChild<QPushButton *>(QStringLiteral("btnDelete")), Qt::LeftButton);
-        QVERIFY(!chapterBin);
+        QTRY_VERIFY(!chapterBin);
     } else if (dialog == QLatin1String("import")) {
         CModalRunner::setMenuHandler([](QMenu *menu, const QPoint &) { return menuEntry(menu, QStringLiteral("Import")); });
         CBookVolumeController::getInstance()->showMenu(0, QPoint(), volume, 0, 0, 0);
@@ -484,6 +489,8 @@ void TestModalDeletes::bookDeletedForGoodWhileADialogHoldsIt()
         QVERIFY(CUiManager::getInstance()->windows().creation());
     } else {
         QVERIFY(!CUiManager::getInstance()->windows().creation());
+        QVERIFY(windowOutlivedTheDialog);
+        QTRY_VERIFY(!writingWindow);
     }
     if (dialog == QLatin1String("export"))
         QVERIFY(!QFile::exists(path));

@@ -81,6 +81,11 @@ int storedOrder(int localChapterId)
     return scalar(QStringLiteral("select orderNum from tb_chapter where localId = ?"), {localChapterId}).toInt();
 }
 
+int storedLastChapter(const T_Book *book)
+{
+    return scalar(QStringLiteral("select lastEditChapterId from tb_book where localId = ?"), {book->localId}).toInt();
+}
+
 // The names of a menu's entries in order (separators as "-").
 QStringList entries(QMenu *menu)
 {
@@ -557,6 +562,8 @@ void TestVolumeTree::deleteChooseSuccessors()
     m_tree->deleteChapter();
     QCOMPARE(m_tree->currentChapter(), chapters.at(2));
     QCOMPARE(book->lastEditChapterId, chapters.at(2)->localId);
+    // The store agrees: a restart reopens the successor, not the recycled chapter.
+    QCOMPARE(storedLastChapter(book), chapters.at(2)->localId);
     QVERIFY(book->recycleChapterList.contains(chapters.at(1)));
     QCOMPARE(m_tree->volumeModel()->findChapterModel(volume)->count(), 2);
     QVERIFY(m_tree->volumeModel()->findChapterModel(volume)->getItemById(chapters.at(2)->localId).selected);
@@ -577,14 +584,17 @@ void TestVolumeTree::deleteChooseSuccessors()
     m_tree->deleteChapter();
     QVERIFY(!m_tree->currentChapter());
     QCOMPARE(book->lastEditChapterId, 0);
+    QCOMPARE(storedLastChapter(book), 0);
 
     // Deleting the volume of the selected chapter empties the editor.
     const int second = m_tree->createVolume(book, false)->localId;
     m_tree->createChapter(book, second, true);
     QVERIFY(m_tree->currentChapter());
+    QCOMPARE(storedLastChapter(book), m_tree->currentChapter()->localId);
     m_tree->showMenu(0, QPoint(), second, -1, proxyRowOfVolume(second), -1);
     m_tree->deleteVolume();
     QVERIFY(!m_tree->currentChapter());
+    QCOMPARE(storedLastChapter(book), 0);
     QCOMPARE(book->getVolume(second)->status, 0);
     QCOMPARE(proxyRowOfVolume(second), -1);
     QCOMPARE(lastJob(1033).isEmpty(), true);  // the content is the plain type

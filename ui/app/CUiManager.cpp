@@ -285,7 +285,7 @@ void CUiManager::releaseBook(int localBookId)
     qInfo() << "book" << localBookId << "is freed; its writing window closes";
     if (inUse)
         m_windows->showBookshelf();
-    delete window;
+    m_windows->retireCreation(inUse);
     if (inUse)
         m_toasts->showInfoTip(tr("This book was deleted on another device"), 2000);
 }

@@ -371,6 +371,19 @@ Widget_Bookshelf *CUiWindows::bookshelf() const
     return m_bookshelf;
 }
 
+void CUiWindows::retireCreation(bool wasInUse)
+{
+    if (!m_creation)
+        return;
+    QPointer<Widget_Creation> window = m_creation;
+    m_creation = nullptr;
+    window->on_creation_close();
+    if (wasInUse)
+        CWindowRetirement::retire({QPointer<QWidget>(window.data())});
+    else
+        delete window.data();
+}
+
 Widget_Creation *CUiWindows::creation() const
 {
     return m_creation;

@@ -50,6 +50,10 @@ public:
 
     Widget_Bookshelf *bookshelf() const;
     Widget_Creation *creation() const;
+    // The writing window lets go of its book and goes. When the author was
+    // using it, a dialog running over it is ended first and the window is
+    // deleted once that dialog's caller has returned.
+    void retireCreation(bool wasInUse);
     Dialog_LoginMain *loginDialog() const;
     QWidget *settingWidget() const;
 

@@ -4,6 +4,7 @@
 #include "common/DPIAdapter.h"
 #include "common/TextRules.h"
 #include "records/DbBookRecords.h"
+#include "manager/CBookJobManager.h"
 #include "manager/CJobManager.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CWindowPlacement.h"
@@ -68,6 +69,14 @@ Widget_RecycleBin::Widget_RecycleBin(CWindowToasts &toasts, CWindowPlacement &pl
     CToolWindowSkin::apply(this);
     ui->labelPixmap->setPixmap(QPixmap(CToolWindowSkin::picture(QStringLiteral("creation/empty_page.png"))));
 
+    // A book deleted for good elsewhere is freed while a question of the bin
+    // may still be running: the bin lets go of it at once.
+    connect(CBookJobManager::getInstance(), &CBookJobManager::bookReleasing, this, [this](int localBookId) {
+        if (m_book && m_book->localId == localBookId) {
+            m_book = nullptr;
+            refill();
+        }
+    });
     connect(m_delegate, &ChapterListDelegate::sig_onMousePressedByLeftBtn, this,
             &Widget_RecycleBin::onMousePressedByLeftBtn);
     connect(m_delegate, &ChapterListDelegate::sig_onMousePressedByRightBtn, this,
