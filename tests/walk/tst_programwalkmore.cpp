@@ -9,18 +9,9 @@
 // every step, in order; the theme changes between two starts.
 #include <QtTest>
 
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QX11Info>
-
 #include <cmath>
 
-#include "CLocalServiceProcess.h"
-#include "common/CCommonHelper.h"
-#include "support/ProgramWindows.h"
-#include "support/ScriptedHttpServer.h"
+#include "ProgramWalkFixture.h"
 
 using namespace programwindows;
 
@@ -67,38 +58,7 @@ const int kDarkStyle = 1;
 const int kLightStyle = 2;
 
 const QString kPhone = QStringLiteral("13900000521");
-const QString kPassword = QStringLiteral("inkfarn2026");
 const QString kBookName = QStringLiteral("Harbour Lights");
-
-QString shotsDir()
-{
-    return QDir::temp().filePath(QStringLiteral("inkfarn-programwalk-more"));
-}
-
-bool xdo(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool rightClick(const XWindow &window, int x, int y)
-{
-    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window.id,
-                QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("3")});
-}
-
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
-QImage screenPicture()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0).toImage();
-}
 
 // The geometry xdotool reports for the window now.
 QRect geometryOf(const QString &id)
@@ -199,9 +159,12 @@ QImage steadyScreen(const QImage &unlike)
 
 } // namespace
 
-class TestProgramWalkMore : public QObject
+class TestProgramWalkMore : public QObject, private ProgramWalkFixture
 {
     Q_OBJECT
+
+public:
+    TestProgramWalkMore() : ProgramWalkFixture(QStringLiteral("inkfarn-programwalk-more")) {}
 
 private slots:
     void initTestCase();
@@ -223,19 +186,6 @@ private slots:
     void writingLockGuideCoversTheScreen();
 
 private:
-    bool startProgram();
-    void stopProgram();
-    bool writeStore(const QString &sql, const QVariantList &values) const;
-    qint64 pid() const { return m_program.processId(); }
-    XWindow awaitOwn(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000) const
-    {
-        return awaitWindow(wanted, timeoutMs, pid());
-    }
-    XWindow awaitOther(const QList<XWindow> &known, int timeoutMs = 20000) const;
-    bool gone(const XWindow &window, int timeoutMs = 10000) const;
-    QVariant storeValue(const QString &sql, const QVariantList &values = {}) const;
-    QVariant serviceValue(const QString &sql, const QVariantList &values = {}) const;
-    void shoot(const QString &name) const;
     void checkFullScreenGuide(const QString &shot);
     void checkSettingsPage(const QString &theme, const QColor &page);
     void checkShelfCloseButtons(const QString &theme);
@@ -243,13 +193,6 @@ private:
     QString closeButtonFault(const XWindow &window, const QPoint &at, const QString &shot) const;
     void openBook();
 
-    QProcess m_windowManager;
-    QProcess m_compositor;
-    QTemporaryDir m_root;
-    QTemporaryDir m_home;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
-    QProcess m_program;
     XWindow m_shelf;
     XWindow m_writing;
     bool m_signedIn = false;
@@ -259,109 +202,19 @@ private:
 
 void TestProgramWalkMore::initTestCase()
 {
-    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox missing");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted(30000));
-    QVERIFY2(QTest::qWaitFor(windowManagerRuns, 30000), "openbox did not take the display");
-    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
-    QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    CCommonHelper::setDataRoot(m_root.path());
-    writeServiceSettings(m_service.baseUrl());
+    const QString fault = startSession();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(startProgram());
 }
 
 void TestProgramWalkMore::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        shoot(QStringLiteral("failed-%1.png").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        qInfo().noquote() << "program log:\n" << programLog(m_root.path()).right(4000);
-    }
+    reportFailedStep(4000);
 }
 
 void TestProgramWalkMore::cleanupTestCase()
 {
-    stopProgram();
-    stopCompositor(m_compositor);
-    m_service.stop();
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished(10000);
-    }
-}
-
-bool TestProgramWalkMore::startProgram()
-{
-    return programwindows::startProgram(m_program, m_root.path(), m_home.path());
-}
-
-void TestProgramWalkMore::stopProgram()
-{
-    programwindows::stopProgram(m_program);
-}
-
-XWindow TestProgramWalkMore::awaitOther(const QList<XWindow> &known, int timeoutMs) const
-{
-    return awaitOwn(
-        [&known](const XWindow &w) {
-            for (const XWindow &k : known) {
-                if (k.id == w.id)
-                    return false;
-            }
-            return true;
-        },
-        timeoutMs);
-}
-
-bool TestProgramWalkMore::gone(const XWindow &window, int timeoutMs) const
-{
-    return QTest::qWaitFor(
-        [&]() {
-            for (const XWindow &shown : visibleWindows(pid())) {
-                if (shown.id == window.id)
-                    return false;
-            }
-            return true;
-        },
-        timeoutMs);
-}
-
-QVariant TestProgramWalkMore::storeValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_root.filePath(QStringLiteral("data/db/wrt.db")), sql, values);
-}
-
-QVariant TestProgramWalkMore::serviceValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_serviceData.filePath(QStringLiteral("service.db")), sql, values);
-}
-
-bool TestProgramWalkMore::writeStore(const QString &sql, const QVariantList &values) const
-{
-    const QString connection = QStringLiteral("walk-store-write");
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_root.filePath(QStringLiteral("data/db/wrt.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            done = query.exec() && query.numRowsAffected() > 0;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return done;
-}
-
-void TestProgramWalkMore::shoot(const QString &name) const
-{
-    savePicture(screenPicture(), shotsDir(), name);
+    endSession();
 }
 
 // ---- the way in ----------------------------------------------------------------------
@@ -506,30 +359,9 @@ void TestProgramWalkMore::signIn()
 {
     const XWindow login = awaitOwn(named(kSignInTitle));
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
-    QVERIFY2(QTest::qWaitFor(
-                 [this]() {
-                     return programLog(m_root.path())
-                         .contains(QRegularExpression(QStringLiteral("banner image:|bannerList errCode")));
-                 },
-                 30000),
-             "the sign-in dialog's banners were not fetched");
-    const QString registered = registerOnSignInDialog(
-        login, kPhone, kPassword, [this](const QString &number) { return m_service.smsCodeFor(number); });
-    QVERIFY2(registered.isEmpty(), qPrintable(registered));
-    bool signedIn = false;
-    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
-        QVERIFY(click(login, 682, 328));
-        signedIn = gone(login, 5000);
-    }
-    QVERIFY2(signedIn, "the sign-in dialog stays");
-    const XWindow theme = awaitOwn(named(QStringLiteral("选择主题")));
-    QVERIFY2(!theme.id.isEmpty(), "no theme choice");
-    QVERIFY(click(theme, 305, 411));  // the light theme, offered first
-    m_shelf = awaitOwn(sized(kShelfSize), 30000);
-    QVERIFY2(!m_shelf.id.isEmpty(), "no bookshelf");
-    QVERIFY2(awaitGuideStep(m_root.path(), 1), "the bookshelf's guide did not come up");
-    QVERIFY(click(m_shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));
-    QVERIFY(awaitGuideStep(m_root.path(), 5));
+    // The light theme, offered first, is taken.
+    const QString fault = signInAndSkipTheShelfGuide(login, kPhone, &m_shelf);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(storeValue(QStringLiteral("select style from tb_user")).toInt(), kLightStyle);
     m_signedIn = true;
 }
