@@ -386,51 +386,49 @@ inline QString signInAsNewAuthor(const XWindow &login, const QString &phone, con
     return QStringLiteral("the sign-in dialog stays");
 }
 
-// The first value a read-only query finds in an SQLite file beside the
-// program (or the service) that keeps it; invalid when there is none.
-inline QVariant readStoreValue(const QString &file, const QString &sql, const QVariantList &values = {})
+// One query on an SQLite file beside the program (or the service) that
+// keeps it, on a connection of its own; `take` reads the answer from the
+// query, told whether it ran.
+template <typename Answer>
+inline Answer queryStoreFile(const QString &file, const QString &connectOptions, const QString &sql,
+                             const QVariantList &values, const std::function<Answer(QSqlQuery &, bool)> &take)
 {
     const QString connection = QStringLiteral("beside-the-program");
-    QVariant value;
+    Answer answer{};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(connectOptions);
         if (db.open()) {
             QSqlQuery query(db);
             query.prepare(sql);
             for (const QVariant &bound : values)
                 query.addBindValue(bound);
-            if (query.exec() && query.next())
-                value = query.value(0);
+            const bool ran = query.exec();
+            answer = take(query, ran);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return value;
+    return answer;
 }
 
-// A change to an SQLite file beside the program while it is not running;
-// true when a row changed.
+// The first value a read-only query finds in the file; invalid when there
+// is none.
+inline QVariant readStoreValue(const QString &file, const QString &sql, const QVariantList &values = {})
+{
+    return queryStoreFile<QVariant>(file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"), sql,
+                                    values, [](QSqlQuery &query, bool ran) {
+                                        return ran && query.next() ? query.value(0) : QVariant();
+                                    });
+}
+
+// A change to the file while the program is not running; true when a row
+// changed.
 inline bool writeStoreRows(const QString &file, const QString &sql, const QVariantList &values = {})
 {
-    const QString connection = QStringLiteral("beside-the-program-write");
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            done = query.exec() && query.numRowsAffected() > 0;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return done;
+    return queryStoreFile<bool>(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), sql, values,
+                                [](QSqlQuery &query, bool ran) { return ran && query.numRowsAffected() > 0; });
 }
 
 // The first-use guide's step the program keeps in its store under the data

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "CLocalServiceProcess.h"
+#include "ProgramWalkPlaces.h"
 #include "common/CCommonHelper.h"
 #include "support/ProgramWindows.h"
 #include "support/ScriptedHttpServer.h"
@@ -129,7 +130,7 @@ protected:
             return QStringLiteral("no theme choice");
         if (!click(theme, 305, 411))
             return QStringLiteral("the theme could not be chosen");
-        *shelf = awaitOwn(sized(QSize(1208, 692)), 30000);
+        *shelf = awaitOwn(sized(programwalkplaces::kShelfSize), 30000);
         if (shelf->id.isEmpty())
             return QStringLiteral("no bookshelf");
         if (!awaitGuideStep(m_root.path(), 1))
@@ -138,6 +139,30 @@ protected:
             return QStringLiteral("the bookshelf's guide could not be skipped");
         if (!awaitGuideStep(m_root.path(), 5))
             return QStringLiteral("the bookshelf's guide stays");
+        return QString();
+    }
+
+    // A new book by the name through the add card's menu (the card at
+    // addCard on the shelf, as it lies with the shadow margin) and the create
+    // dialog. Empty once the dialog has gone; else what went wrong.
+    QString createBookFromAddCard(const programwindows::XWindow &shelf, const QPoint &addCard, const QString &name)
+    {
+        using namespace programwindows;
+        using namespace programwalkplaces;
+        if (!click(shelf, px(addCard.x()), px(addCard.y())))
+            return QStringLiteral("the add card could not be clicked");
+        const XWindow menu = awaitOwn(sized(kAddMenuSize));
+        if (menu.id.isEmpty())
+            return QStringLiteral("no add-book menu");
+        if (!click(menu, 40, 18))
+            return QStringLiteral("the add-book menu could not be clicked");
+        const XWindow create = awaitOwn(sized(kCreateSize));
+        if (create.id.isEmpty())
+            return QStringLiteral("no create dialog");
+        if (!type(name) || !click(create, 211, 385))
+            return QStringLiteral("the create dialog could not be filled in");
+        if (!gone(create, 15000))
+            return QStringLiteral("the create dialog stays");
         return QString();
     }
 

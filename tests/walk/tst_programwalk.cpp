@@ -10,17 +10,14 @@
 #include <QTemporaryDir>
 
 #include "ProgramWalkFixture.h"
+#include "ProgramWalkPlaces.h"
 #include "db/CLockPassword.h"
 
 using namespace programwindows;
+using namespace programwalkplaces;
 
 namespace {
 
-const QString kSignInTitle = QStringLiteral("登录");
-const QSize kShelfSize(1208, 692);
-const QSize kWritingSize(1208, 775);
-const QSize kAddMenuSize(132, 101);
-const QSize kCreateSize(390, 430);
 const QSize kNoteListSize(380, 722);
 const QSize kNoteSize(324, 324);
 const QSize kChapterMenuSize(166, 276);
@@ -28,7 +25,6 @@ const QSize kChapterMenuSize(166, 276);
 // Places inside the windows; those of the shelf and the writing window as
 // they lie with the shadow margin.
 const QPoint kShelfNoteTab(100, 542);
-const QPoint kShelfSettings(1046, 43);
 const QPoint kShelfSecondBook(479, 192);
 // Over the settings page where the idle-lock time's box passes; the wheel
 // rolls the page by steps of 60 pixels.
@@ -41,12 +37,9 @@ const QPoint kNoteListClose(350, 33);
 const QPoint kNoteClose(285, 28);
 const QPoint kIntoTheNote(150, 250);
 
-const QPoint kIntoTheText(300, 400);
-const QPoint kWritingClose(1153, 38);
 const QPoint kOutlineAdd(1035, 84);
 const QPoint kOutlineSave(1157, 257);
 const QPoint kOutlineClose(1163, 84);
-const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
@@ -57,7 +50,6 @@ const QRect kIdleClockRect(783, 733, 64, 18);
 
 const QPoint kSensitiveConfirm(183, 262);  // 检测, then 确认
 const QPoint kSensitiveDash(37, 215);
-const QPoint kSensitiveClose(342, 28);
 
 const QString kPhone = QStringLiteral("13900000520");
 const QString kBookName = QStringLiteral("Night Ferry");
@@ -219,26 +211,19 @@ void TestProgramWalk::wheelOverTheSettingsPageKeepsTheIdleLockTime()
 void TestProgramWalk::openTheNewBook()
 {
     QVERIFY(m_signedIn);
-    QVERIFY(click(m_shelf, px(100), px(302)));
-    QVERIFY(click(m_shelf, px(479), px(185)));
-    const XWindow menu = awaitOwn(sized(kAddMenuSize));
-    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
-    QVERIFY(click(menu, 40, 18));
-    const XWindow create = awaitOwn(sized(kCreateSize));
-    QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    QVERIFY(type(kBookName));
-    QVERIFY(click(create, 211, 385));
-    QVERIFY2(gone(create, 15000), "the create dialog stays");
+    QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
+    const QString created = createBookFromAddCard(m_shelf, kShelfAddCard, kBookName);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
     QVERIFY(QTest::qWaitFor(
         [this]() {
             return storeValue(QStringLiteral("select count(*) from tb_book where bookName = ?"), {kBookName}).toInt() == 1;
         },
         15000));
-    QVERIFY(click(m_shelf, px(311), px(192)));
+    QVERIFY(click(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
     m_writing = awaitOwn(sized(kWritingSize));
     QVERIFY2(!m_writing.id.isEmpty(), "no writing window");
     QVERIFY2(awaitGuideStep(m_root.path(), 6), "the writing window's guide did not come up");
-    QVERIFY(click(m_writing, px(139), px(201)));  // skips the writing window's guide
+    QVERIFY(click(m_writing, px(kWritingGuideSkip.x()), px(kWritingGuideSkip.y())));
     shoot(QStringLiteral("writing.png"));
 }
 

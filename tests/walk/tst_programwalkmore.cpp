@@ -12,34 +12,22 @@
 #include <cmath>
 
 #include "ProgramWalkFixture.h"
+#include "ProgramWalkPlaces.h"
 
 using namespace programwindows;
+using namespace programwalkplaces;
 
 namespace {
 
-const QString kSignInTitle = QStringLiteral("登录");
-const QSize kShelfSize(1208, 692);
-const QSize kWritingSize(1208, 775);
-const QSize kAddMenuSize(132, 101);
-const QSize kCreateSize(390, 430);
 
 // Places inside the windows; those of the shelf and the writing window as
 // they lie with the shadow margin.
-const QPoint kShelfSettings(1046, 43);
-const QPoint kShelfWriting(100, 302);
 const QPoint kShelfBookBin(1117, 98);
-const QPoint kShelfFirstBook(311, 192);
-const QPoint kShelfAddCard(479, 185);
 const int kShelfBookStep = 168;
 
-const QPoint kIntoTheText(300, 400);
 const QPoint kTreeNewVolume(45, 33);
-const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstVolume(78, 74);
 const QPoint kWritingFullScreen(1040, 38);
-const QPoint kWritingClose(1153, 38);
-// The menus' last entry (the delete), above their bottom edge.
-const int kMenuLastFromBottom = 24;
 const QPoint kBookMenuInfo(40, 50);
 const QPoint kVolumeMenuNewChapter(40, 51);
 
@@ -48,7 +36,6 @@ const QPoint kBinClose(710, 32);
 const QPoint kCreateClose(360, 25);
 const QPoint kInfoClose(518, 31);
 const QPoint kSearchClose(390, 33);
-const QPoint kSensitiveClose(342, 28);
 const QPoint kQuestionClose(350, 29);
 const QPoint kQuestionOk(196, 135);
 const QPoint kLockWords(200, 195);
@@ -191,6 +178,8 @@ private:
     void checkShelfCloseButtons(const QString &theme);
     void checkWritingCloseButtons(const QString &theme);
     QString closeButtonFault(const XWindow &window, const QPoint &at, const QString &shot) const;
+    QString closeByTheCross(const XWindow &window, const QPoint &cross, const QString &shot, const QString &what,
+                            QStringList *faults) const;
     void openBook();
 
     XWindow m_shelf;
@@ -215,6 +204,18 @@ void TestProgramWalkMore::cleanup()
 void TestProgramWalkMore::cleanupTestCase()
 {
     endSession();
+}
+
+// The window's × noted in faults when its picture is missing, then clicked
+// either way, so the walk goes on. Empty once the window (what it is, for
+// the message) has gone; else what went wrong.
+QString TestProgramWalkMore::closeByTheCross(const XWindow &window, const QPoint &cross, const QString &shot,
+                                             const QString &what, QStringList *faults) const
+{
+    *faults << closeButtonFault(window, cross, shot);
+    if (!click(window, cross.x(), cross.y()))
+        return QStringLiteral("the × of %1 could not be clicked").arg(what);
+    return gone(window) ? QString() : QStringLiteral("%1 stays after its ×").arg(what);
 }
 
 // ---- the way in ----------------------------------------------------------------------
@@ -279,11 +280,10 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(m_shelf, px(kShelfBookBin.x()), px(kShelfBookBin.y())));
     const XWindow bin = awaitOwn(named(QStringLiteral("书籍回收站")));
     QVERIFY2(!bin.id.isEmpty(), "no book recycle bin");
-    // A missing picture is noted; the × is clicked either way, so the walk goes on.
     QStringList faults;
-    faults << closeButtonFault(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme));
-    QVERIFY(click(bin, kBinClose.x(), kBinClose.y()));
-    QVERIFY2(gone(bin), "the bin stays after its ×");
+    const QString binClosed = closeByTheCross(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme),
+                                              QStringLiteral("the bin"), &faults);
+    QVERIFY2(binClosed.isEmpty(), qPrintable(binClosed));
 
     // The add card follows the books: the tutorial notebook and the author's own.
     const int addCardX = kShelfAddCard.x() + (m_localBookId == 0 ? 0 : kShelfBookStep);
@@ -293,9 +293,9 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(menu, 40, 18));
     const XWindow create = awaitOwn(sized(kCreateSize));
     QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    faults << closeButtonFault(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme));
-    QVERIFY(click(create, kCreateClose.x(), kCreateClose.y()));
-    QVERIFY2(gone(create), "the create dialog stays after its ×");
+    const QString createClosed = closeByTheCross(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme),
+                                                 QStringLiteral("the create dialog"), &faults);
+    QVERIFY2(createClosed.isEmpty(), qPrintable(createClosed));
 
     if (m_localBookId != 0) {  // a book of the author's own: its information
         QVERIFY(rightClick(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
@@ -304,9 +304,9 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
         QVERIFY(click(bookMenu, kBookMenuInfo.x(), kBookMenuInfo.y()));
         const XWindow info = awaitOwn(named(QStringLiteral("书籍信息")));
         QVERIFY2(!info.id.isEmpty(), "no book information");
-        faults << closeButtonFault(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme));
-        QVERIFY(click(info, kInfoClose.x(), kInfoClose.y()));
-        QVERIFY2(gone(info), "the book information stays after its ×");
+        const QString infoClosed = closeByTheCross(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme),
+                                                   QStringLiteral("the book information"), &faults);
+        QVERIFY2(infoClosed.isEmpty(), qPrintable(infoClosed));
     }
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
@@ -321,19 +321,19 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(key(QStringLiteral("ctrl+f")));
     const XWindow search = awaitOwn(named(QStringLiteral("查找替换")));
     QVERIFY2(!search.id.isEmpty(), "Ctrl+F opened no search");
-    // A missing picture is noted; the × is clicked either way, so the walk goes on.
     QStringList faults;
-    faults << closeButtonFault(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme));
-    QVERIFY(click(search, kSearchClose.x(), kSearchClose.y()));
-    QVERIFY2(gone(search), "the search stays after its ×");
+    const QString searchClosed = closeByTheCross(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme),
+                                                 QStringLiteral("the search"), &faults);
+    QVERIFY2(searchClosed.isEmpty(), qPrintable(searchClosed));
 
     QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
     QVERIFY(key(QStringLiteral("F7")));
     const XWindow check = awaitOwn(named(QStringLiteral("敏感词检测")));
     QVERIFY2(!check.id.isEmpty(), "F7 opened no sensitive-word check");
-    faults << closeButtonFault(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme));
-    QVERIFY(click(check, kSensitiveClose.x(), kSensitiveClose.y()));
-    QVERIFY2(gone(check), "the check stays after its ×");
+    const QString checkClosed =
+        closeByTheCross(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme),
+                        QStringLiteral("the check"), &faults);
+    QVERIFY2(checkClosed.isEmpty(), qPrintable(checkClosed));
 
     const int volumes = storeValue(QStringLiteral("select count(*) from tb_volume where localBookId = ? and status = 1"),
                                    {m_localBookId})
@@ -344,9 +344,10 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(click(menu, menu.geometry.width() / 2, menu.geometry.height() - kMenuLastFromBottom));
     const XWindow question = awaitOwn(named(QStringLiteral("删除本卷")));
     QVERIFY2(!question.id.isEmpty(), "no question after 删除本卷");
-    faults << closeButtonFault(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme));
-    QVERIFY(click(question, kQuestionClose.x(), kQuestionClose.y()));
-    QVERIFY2(gone(question), "the question stays after its ×");
+    const QString questionClosed =
+        closeByTheCross(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme),
+                        QStringLiteral("the question"), &faults);
+    QVERIFY2(questionClosed.isEmpty(), qPrintable(questionClosed));
     QCOMPARE(storeValue(QStringLiteral("select count(*) from tb_volume where localBookId = ? and status = 1"),
                         {m_localBookId})
                  .toInt(),
@@ -382,15 +383,8 @@ void TestProgramWalkMore::openTheNewBook()
 {
     QVERIFY(m_signedIn);
     QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
-    QVERIFY(click(m_shelf, px(kShelfAddCard.x()), px(kShelfAddCard.y())));
-    const XWindow menu = awaitOwn(sized(kAddMenuSize));
-    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
-    QVERIFY(click(menu, 40, 18));
-    const XWindow create = awaitOwn(sized(kCreateSize));
-    QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    QVERIFY(type(kBookName));
-    QVERIFY(click(create, 211, 385));
-    QVERIFY2(gone(create, 15000), "the create dialog stays");
+    const QString created = createBookFromAddCard(m_shelf, kShelfAddCard, kBookName);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
     QVERIFY(QTest::qWaitFor(
         [this]() {
             return storeValue(QStringLiteral("select count(*) from tb_book where bookName = ?"), {kBookName}).toInt() == 1;

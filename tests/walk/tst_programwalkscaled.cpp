@@ -7,24 +7,16 @@
 #include <QtTest>
 
 #include "ProgramWalkFixture.h"
+#include "ProgramWalkPlaces.h"
 #include "support/DisplayScale.h"
 
 using namespace programwindows;
+using namespace programwalkplaces;
 
 namespace {
 
-const QString kSignInTitle = QStringLiteral("登录");
 const QString kPhone = QStringLiteral("13900000522");
-
-// Places at scale 1 inside the shelf and the writing window, with the
-// shadow margin; at another scale they lie that many times as far.
 const QString kBookName = QStringLiteral("Quiet Pages");
-const QPoint kShelfFirstBook(311, 192);
-const QPoint kShelfAddCard(479, 185);
-const QPoint kWritingGuideSkip(139, 201);
-const QPoint kIntoTheText(300, 400);
-const QPoint kSensitiveClose(342, 28);
-const int kMenuLastFromBottom = 24;
 
 // Empty when the size is about scale times the size at scale 1 (the
 // shadow margins and rounding aside); else what is wrong.
@@ -69,6 +61,7 @@ private:
     {
         return storeValue(QStringLiteral("select localId from tb_book where bookName = ?"), {kBookName}).toInt();
     }
+    // A place at scale 1 where it lies at the scale the program runs at.
     QPoint at(const QPoint &p) const { return QPoint(qRound(p.x() * m_scale), qRound(p.y() * m_scale)); }
 
     double m_scale = 1.0;
@@ -174,15 +167,8 @@ void TestProgramWalkScaled::measureQuestionAndCheck(double scale, QSize *questio
 void TestProgramWalkScaled::questionAndSensitiveWordsAtScaleOne()
 {
     QVERIFY(!m_shelf.id.isEmpty());
-    QVERIFY(click(m_shelf, px(kShelfAddCard.x()), px(kShelfAddCard.y())));
-    const XWindow menu = awaitOwn(sized(QSize(132, 101)));
-    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
-    QVERIFY(click(menu, 40, 18));
-    const XWindow create = awaitOwn(sized(QSize(390, 430)));
-    QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    QVERIFY(type(kBookName));
-    QVERIFY(click(create, 211, 385));
-    QVERIFY2(gone(create, 15000), "the create dialog stays");
+    const QString created = createBookFromAddCard(m_shelf, kShelfAddCard, kBookName);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
     QVERIFY(QTest::qWaitFor([this]() { return ownBookId() > 0; }, 15000));
     measureQuestionAndCheck(1.0, &m_questionAtOne, &m_checkAtOne);
     if (QTest::currentTestFailed())
