@@ -17,10 +17,10 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QX11Info>
 
 #include "BookJobsServiceSession.h"
 #include "support/LocalServiceSession.h"
+#include "support/ProgramWindows.h"
 #include "support/Waits.h"
 
 #include "db/CInkfarnDb.h"
@@ -53,15 +53,12 @@ namespace {
 
 constexpr int kTutorialBookId = -1024;
 
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
+using programwindows::xdo;
 
 // A left or right click at the centre of a widget's rectangle (global).
 bool clickAt(const QPoint &global, int button = 1)
 {
-    return xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
+    return xdo({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click",
                     QString::number(button)});
 }
 
@@ -72,12 +69,12 @@ bool clickOn(QWidget *widget, int button = 1)
 
 bool typeText(const QString &text)
 {
-    return xdotool({"type", "--delay", "40", text});
+    return xdo({"type", "--delay", "40", text});
 }
 
 bool pressKey(const QString &key)
 {
-    return xdotool({"key", key});
+    return xdo({"key", key});
 }
 
 } // namespace
@@ -111,8 +108,8 @@ private:
 
 void TestWalkRoads::initTestCase()
 {
-    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
+    const QString fault = programwindows::displayFault({QStringLiteral("xdotool")});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(m_root.isValid() && m_exports.isValid());
     CCommonHelper::setDataRoot(m_root.path());
     QVERIFY(m_service.start(3000));

@@ -118,22 +118,10 @@ void TestProgramAutoSignIn::restartWithOlderWordListsStaysSignedIn()
     QVERIFY(startProgram());
     const XWindow login = awaitWindow(named(kSignInTitle));
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
-    QVERIFY2(QTest::qWaitFor(
-                 [this]() {
-                     return programLog(m_root.path())
-                         .contains(QRegularExpression(QStringLiteral("banner image:|bannerList errCode")));
-                 },
-                 20000),
-             "the sign-in dialog's banners were not fetched");
-    const QString registered = registerOnSignInDialog(
-        login, phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); });
-    QVERIFY2(registered.isEmpty(), qPrintable(registered));
-    bool signedIn = false;
-    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
-        QVERIFY(click(login, 682, 328));
-        signedIn = QTest::qWaitFor([this]() { return !signInDialogVisible(m_program.processId()); }, 3000);
-    }
-    QVERIFY2(signedIn, "the sign-in dialog stays");
+    const QString signedIn =
+        signInAsNewAuthor(login, phone, password, [this](const QString &number) { return m_service.smsCodeFor(number); },
+                          m_root.path(), m_program.processId(), 20000, 3000);
+    QVERIFY2(signedIn.isEmpty(), qPrintable(signedIn));
     const XWindow theme = awaitWindow(named(QStringLiteral("选择主题")));
     QVERIFY2(!theme.id.isEmpty(), "no theme choice");
     QVERIFY(click(theme, 305, 411));

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -36,6 +37,48 @@ struct XWindow
     QString name;
     QRect geometry;
 };
+
+// Empty when this display can be driven from outside: an X display and the
+// tools named on the path; else what is missing.
+inline QString displayFault(const QStringList &tools)
+{
+    // What QX11Info::isPlatformX11() asks, without its library.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("needs an X display");
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return QStringLiteral("%1 missing").arg(tool);
+    }
+    return QString();
+}
+
+inline bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    xprop.waitForFinished(10000);
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
+// Starts a window manager (openbox) on this display; empty once it has
+// taken the display, else what went wrong.
+inline QString startWindowManager(QProcess &process)
+{
+    process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!process.waitForStarted(30000))
+        return QStringLiteral("openbox did not start");
+    if (!QTest::qWaitFor(windowManagerRuns, 30000))
+        return QStringLiteral("openbox did not take the display");
+    return QString();
+}
+
+inline void stopWindowManager(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    process.waitForFinished(10000);
+}
 
 // Starts a compositing manager on this display, so that the program's
 // windows keep their shadow margins as on most desktops and the click
@@ -183,6 +226,47 @@ inline bool key(const QString &name)
     return code == 0;
 }
 
+// A command to xdotool; true when it did its part.
+inline bool xdo(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+inline bool rightClick(const XWindow &window, int x, int y)
+{
+    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window.id,
+                QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("3")});
+}
+
+// True once no visible window of the process (of any, with pid 0) is the
+// window given.
+inline bool windowGone(const XWindow &window, qint64 pid, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(
+        [&]() {
+            for (const XWindow &shown : visibleWindows(pid)) {
+                if (shown.id == window.id)
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
+}
+
+// The first visible window of the process that is none of those known.
+inline XWindow awaitOtherWindow(const QList<XWindow> &known, int timeoutMs, qint64 pid)
+{
+    return awaitWindow(
+        [&known](const XWindow &w) {
+            for (const XWindow &k : known) {
+                if (k.id == w.id)
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs, pid);
+}
+
 // The sign-in dialog's register page, opened by its register button and sent
 // filled in: the phone, the SMS code the service gave for it, the password
 // twice. Empty when sent; otherwise what went wrong.
@@ -241,6 +325,13 @@ inline QImage steadyPicture(const XWindow &window, int timeoutMs = 10000, const 
     return now;
 }
 
+// The whole screen as the display shows it.
+inline QImage screenPicture()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
 // The window's picture as the display shows it, raised first so that no
 // other window covers it, once drawn.
 inline QImage grab(const XWindow &window)
@@ -264,28 +355,80 @@ inline QString programLog(const QString &dataRoot)
     return text;
 }
 
-// The first value a read-only query finds in an SQLite file beside the
-// program (or the service) that keeps it; invalid when there is none.
-inline QVariant readStoreValue(const QString &file, const QString &sql, const QVariantList &values = {})
+// A new author's way in through the sign-in dialog: the dialog's banners
+// awaited in the program's log under the data root, the register page sent,
+// then 登录 pressed (up to five times, each allowed goneTimeoutMs) until no
+// window of the process is the dialog or bears its name. Empty when signed
+// in; else what went wrong.
+inline QString signInAsNewAuthor(const XWindow &login, const QString &phone, const QString &password,
+                                 const std::function<QString(const QString &)> &smsCodeFor,
+                                 const QString &dataRoot, qint64 pid, int bannerTimeoutMs, int goneTimeoutMs)
+{
+    const QRegularExpression banners(QStringLiteral("banner image:|bannerList errCode"));
+    if (!QTest::qWaitFor([&]() { return programLog(dataRoot).contains(banners); }, bannerTimeoutMs))
+        return QStringLiteral("the sign-in dialog's banners were not fetched");
+    const QString registered = registerOnSignInDialog(login, phone, password, smsCodeFor);
+    if (!registered.isEmpty())
+        return registered;
+    const auto dialogGone = [&]() {
+        for (const XWindow &shown : visibleWindows(pid)) {
+            if (shown.id == login.id || shown.name == login.name)
+                return false;
+        }
+        return true;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!click(login, 682, 328))
+            return QStringLiteral("the sign-in button could not be clicked");
+        if (QTest::qWaitFor(dialogGone, goneTimeoutMs))
+            return QString();
+    }
+    return QStringLiteral("the sign-in dialog stays");
+}
+
+// One query on an SQLite file beside the program (or the service) that
+// keeps it, on a connection of its own; `take` reads the answer from the
+// query, told whether it ran.
+template <typename Answer>
+inline Answer queryStoreFile(const QString &file, const QString &connectOptions, const QString &sql,
+                             const QVariantList &values, const std::function<Answer(QSqlQuery &, bool)> &take)
 {
     const QString connection = QStringLiteral("beside-the-program");
-    QVariant value;
+    Answer answer{};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(connectOptions);
         if (db.open()) {
             QSqlQuery query(db);
             query.prepare(sql);
             for (const QVariant &bound : values)
                 query.addBindValue(bound);
-            if (query.exec() && query.next())
-                value = query.value(0);
+            const bool ran = query.exec();
+            answer = take(query, ran);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return value;
+    return answer;
+}
+
+// The first value a read-only query finds in the file; invalid when there
+// is none.
+inline QVariant readStoreValue(const QString &file, const QString &sql, const QVariantList &values = {})
+{
+    return queryStoreFile<QVariant>(file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"), sql,
+                                    values, [](QSqlQuery &query, bool ran) {
+                                        return ran && query.next() ? query.value(0) : QVariant();
+                                    });
+}
+
+// A change to the file while the program is not running; true when a row
+// changed.
+inline bool writeStoreRows(const QString &file, const QString &sql, const QVariantList &values = {})
+{
+    return queryStoreFile<bool>(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), sql, values,
+                                [](QSqlQuery &query, bool ran) { return ran && query.numRowsAffected() > 0; });
 }
 
 // The first-use guide's step the program keeps in its store under the data

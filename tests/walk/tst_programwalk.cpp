@@ -7,27 +7,17 @@
 // pictures of the screen. One sign-in serves every step, in order.
 #include <QtTest>
 
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QX11Info>
 
-#include "CLocalServiceProcess.h"
-#include "common/CCommonHelper.h"
+#include "ProgramWalkFixture.h"
+#include "ProgramWalkPlaces.h"
 #include "db/CLockPassword.h"
-#include "support/ProgramWindows.h"
-#include "support/ScriptedHttpServer.h"
 
 using namespace programwindows;
+using namespace programwalkplaces;
 
 namespace {
 
-const QString kSignInTitle = QStringLiteral("登录");
-const QSize kShelfSize(1208, 692);
-const QSize kWritingSize(1208, 775);
-const QSize kAddMenuSize(132, 101);
-const QSize kCreateSize(390, 430);
 const QSize kNoteListSize(380, 722);
 const QSize kNoteSize(324, 324);
 const QSize kChapterMenuSize(166, 276);
@@ -35,7 +25,6 @@ const QSize kChapterMenuSize(166, 276);
 // Places inside the windows; those of the shelf and the writing window as
 // they lie with the shadow margin.
 const QPoint kShelfNoteTab(100, 542);
-const QPoint kShelfSettings(1046, 43);
 const QPoint kShelfSecondBook(479, 192);
 // Over the settings page where the idle-lock time's box passes; the wheel
 // rolls the page by steps of 60 pixels.
@@ -48,12 +37,9 @@ const QPoint kNoteListClose(350, 33);
 const QPoint kNoteClose(285, 28);
 const QPoint kIntoTheNote(150, 250);
 
-const QPoint kIntoTheText(300, 400);
-const QPoint kWritingClose(1153, 38);
 const QPoint kOutlineAdd(1035, 84);
 const QPoint kOutlineSave(1157, 257);
 const QPoint kOutlineClose(1163, 84);
-const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstChapter(78, 107);
 const QPoint kTreeSecondChapter(78, 139);
 const QRect kFirstRowRect(30, 95, 140, 24);
@@ -64,21 +50,9 @@ const QRect kIdleClockRect(783, 733, 64, 18);
 
 const QPoint kSensitiveConfirm(183, 262);  // 检测, then 确认
 const QPoint kSensitiveDash(37, 215);
-const QPoint kSensitiveClose(342, 28);
 
 const QString kPhone = QStringLiteral("13900000520");
-const QString kPassword = QStringLiteral("inkfarn2026");
 const QString kBookName = QStringLiteral("Night Ferry");
-
-QString shotsDir()
-{
-    return QDir::temp().filePath(QStringLiteral("inkfarn-programwalk"));
-}
-
-bool xdo(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // Turns of the wheel at x, y inside the window: 4 rolls up, 5 down.
 bool wheel(const XWindow &window, int x, int y, int button, int turns)
@@ -86,12 +60,6 @@ bool wheel(const XWindow &window, int x, int y, int button, int turns)
     return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window.id,
                 QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("--repeat"),
                 QString::number(turns), QStringLiteral("--delay"), QStringLiteral("60"), QString::number(button)});
-}
-
-bool rightClick(const XWindow &window, int x, int y)
-{
-    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window.id,
-                QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("3")});
 }
 
 // The top-level windows as the window manager stacks them, the lowest first.
@@ -116,25 +84,14 @@ bool stackedAbove(const XWindow &upper, const XWindow &lower)
     return up >= 0 && low >= 0 && up > low;
 }
 
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
-QImage screenPicture()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0).toImage();
-}
-
 } // namespace
 
-class TestProgramWalk : public QObject
+class TestProgramWalk : public QObject, private ProgramWalkFixture
 {
     Q_OBJECT
+
+public:
+    TestProgramWalk() : ProgramWalkFixture(QStringLiteral("inkfarn-programwalk")) {}
 
 private slots:
     void initTestCase();
@@ -153,30 +110,11 @@ private slots:
     void writingLockIsRefusedInTheTutorial();
 
 private:
-    bool startProgram();
-    void stopProgram();
-    bool writeStore(const QString &sql, const QVariantList &values) const;
-    qint64 pid() const { return m_program.processId(); }
-    XWindow awaitOwn(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000) const
-    {
-        return awaitWindow(wanted, timeoutMs, pid());
-    }
-    bool gone(const XWindow &window, int timeoutMs = 10000) const;
-    QVariant storeValue(const QString &sql, const QVariantList &values = {}) const;
-    void shoot(const QString &name) const;
     bool openChapterMenu(const QPoint &row);
     bool chooseRename();
     int chapterCount(const QString &name) const;
-    QVariant serviceValue(const QString &sql, const QVariantList &values) const;
 
-    QProcess m_windowManager;
-    QProcess m_compositor;
-    QTemporaryDir m_root;
-    QTemporaryDir m_home;
-    QTemporaryDir m_serviceData;
     QTemporaryDir m_exports;
-    CLocalServiceProcess m_service;
-    QProcess m_program;
     XWindow m_shelf;
     XWindow m_writing;
     XWindow m_menu;
@@ -185,99 +123,20 @@ private:
 
 void TestProgramWalk::initTestCase()
 {
-    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox missing");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted(30000));
-    QVERIFY2(QTest::qWaitFor(windowManagerRuns, 30000), "openbox did not take the display");
-    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
-    QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid() && m_exports.isValid());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    CCommonHelper::setDataRoot(m_root.path());
-    writeServiceSettings(m_service.baseUrl());
+    QVERIFY(m_exports.isValid());
+    const QString fault = startSession();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(startProgram());
 }
 
 void TestProgramWalk::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        shoot(QStringLiteral("failed-%1.png").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        qInfo().noquote() << "program log:\n" << programLog(m_root.path()).right(4000);
-    }
+    reportFailedStep(4000);
 }
 
 void TestProgramWalk::cleanupTestCase()
 {
-    stopProgram();
-    stopCompositor(m_compositor);
-    m_service.stop();
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished(10000);
-    }
-}
-
-bool TestProgramWalk::startProgram()
-{
-    return programwindows::startProgram(m_program, m_root.path(), m_home.path());
-}
-
-void TestProgramWalk::stopProgram()
-{
-    programwindows::stopProgram(m_program);
-}
-
-bool TestProgramWalk::gone(const XWindow &window, int timeoutMs) const
-{
-    return QTest::qWaitFor(
-        [&]() {
-            for (const XWindow &shown : visibleWindows(pid())) {
-                if (shown.id == window.id)
-                    return false;
-            }
-            return true;
-        },
-        timeoutMs);
-}
-
-// A value the program keeps in its store, read beside it.
-QVariant TestProgramWalk::storeValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_root.filePath(QStringLiteral("data/db/wrt.db")), sql, values);
-}
-
-// A value the service keeps in its store, read beside it.
-QVariant TestProgramWalk::serviceValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_serviceData.filePath(QStringLiteral("service.db")), sql, values);
-}
-
-// A change to the store while the program is not running.
-bool TestProgramWalk::writeStore(const QString &sql, const QVariantList &values) const
-{
-    const QString connection = QStringLiteral("walk-store-write");
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_root.filePath(QStringLiteral("data/db/wrt.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            done = query.exec() && query.numRowsAffected() > 0;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return done;
-}
-
-void TestProgramWalk::shoot(const QString &name) const
-{
-    savePicture(screenPicture(), shotsDir(), name);
+    endSession();
 }
 
 // ---- the way in ----------------------------------------------------------------------
@@ -288,30 +147,8 @@ void TestProgramWalk::signIn()
 {
     const XWindow login = awaitOwn(named(kSignInTitle));
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
-    QVERIFY2(QTest::qWaitFor(
-                 [this]() {
-                     return programLog(m_root.path())
-                         .contains(QRegularExpression(QStringLiteral("banner image:|bannerList errCode")));
-                 },
-                 30000),
-             "the sign-in dialog's banners were not fetched");
-    const QString registered = registerOnSignInDialog(
-        login, kPhone, kPassword, [this](const QString &number) { return m_service.smsCodeFor(number); });
-    QVERIFY2(registered.isEmpty(), qPrintable(registered));
-    bool signedIn = false;
-    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
-        QVERIFY(click(login, 682, 328));
-        signedIn = gone(login, 5000);
-    }
-    QVERIFY2(signedIn, "the sign-in dialog stays");
-    const XWindow theme = awaitOwn(named(QStringLiteral("选择主题")));
-    QVERIFY2(!theme.id.isEmpty(), "no theme choice");
-    QVERIFY(click(theme, 305, 411));
-    m_shelf = awaitOwn(sized(kShelfSize), 30000);
-    QVERIFY2(!m_shelf.id.isEmpty(), "no bookshelf");
-    QVERIFY2(awaitGuideStep(m_root.path(), 1), "the bookshelf's guide did not come up");
-    QVERIFY(click(m_shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));
-    QVERIFY(awaitGuideStep(m_root.path(), 5));
+    const QString fault = signInAndSkipTheShelfGuide(login, kPhone, &m_shelf);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     shoot(QStringLiteral("shelf.png"));
     m_signedIn = true;
 }
@@ -374,26 +211,19 @@ void TestProgramWalk::wheelOverTheSettingsPageKeepsTheIdleLockTime()
 void TestProgramWalk::openTheNewBook()
 {
     QVERIFY(m_signedIn);
-    QVERIFY(click(m_shelf, px(100), px(302)));
-    QVERIFY(click(m_shelf, px(479), px(185)));
-    const XWindow menu = awaitOwn(sized(kAddMenuSize));
-    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
-    QVERIFY(click(menu, 40, 18));
-    const XWindow create = awaitOwn(sized(kCreateSize));
-    QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    QVERIFY(type(kBookName));
-    QVERIFY(click(create, 211, 385));
-    QVERIFY2(gone(create, 15000), "the create dialog stays");
+    QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
+    const QString created = createBookFromAddCard(m_shelf, kShelfAddCard, kBookName);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
     QVERIFY(QTest::qWaitFor(
         [this]() {
             return storeValue(QStringLiteral("select count(*) from tb_book where bookName = ?"), {kBookName}).toInt() == 1;
         },
         15000));
-    QVERIFY(click(m_shelf, px(311), px(192)));
+    QVERIFY(click(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
     m_writing = awaitOwn(sized(kWritingSize));
     QVERIFY2(!m_writing.id.isEmpty(), "no writing window");
     QVERIFY2(awaitGuideStep(m_root.path(), 6), "the writing window's guide did not come up");
-    QVERIFY(click(m_writing, px(139), px(201)));  // skips the writing window's guide
+    QVERIFY(click(m_writing, px(kWritingGuideSkip.x()), px(kWritingGuideSkip.y())));
     shoot(QStringLiteral("writing.png"));
 }
 

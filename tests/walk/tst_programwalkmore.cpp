@@ -9,46 +9,25 @@
 // every step, in order; the theme changes between two starts.
 #include <QtTest>
 
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QX11Info>
-
 #include <cmath>
 
-#include "CLocalServiceProcess.h"
-#include "common/CCommonHelper.h"
-#include "support/ProgramWindows.h"
-#include "support/ScriptedHttpServer.h"
+#include "ProgramWalkFixture.h"
+#include "ProgramWalkPlaces.h"
 
 using namespace programwindows;
+using namespace programwalkplaces;
 
 namespace {
 
-const QString kSignInTitle = QStringLiteral("登录");
-const QSize kShelfSize(1208, 692);
-const QSize kWritingSize(1208, 775);
-const QSize kAddMenuSize(132, 101);
-const QSize kCreateSize(390, 430);
 
 // Places inside the windows; those of the shelf and the writing window as
 // they lie with the shadow margin.
-const QPoint kShelfSettings(1046, 43);
-const QPoint kShelfWriting(100, 302);
 const QPoint kShelfBookBin(1117, 98);
-const QPoint kShelfFirstBook(311, 192);
-const QPoint kShelfAddCard(479, 185);
 const int kShelfBookStep = 168;
 
-const QPoint kIntoTheText(300, 400);
 const QPoint kTreeNewVolume(45, 33);
-const QPoint kTreeNewChapter(91, 33);
 const QPoint kTreeFirstVolume(78, 74);
 const QPoint kWritingFullScreen(1040, 38);
-const QPoint kWritingClose(1153, 38);
-// The menus' last entry (the delete), above their bottom edge.
-const int kMenuLastFromBottom = 24;
 const QPoint kBookMenuInfo(40, 50);
 const QPoint kVolumeMenuNewChapter(40, 51);
 
@@ -57,7 +36,6 @@ const QPoint kBinClose(710, 32);
 const QPoint kCreateClose(360, 25);
 const QPoint kInfoClose(518, 31);
 const QPoint kSearchClose(390, 33);
-const QPoint kSensitiveClose(342, 28);
 const QPoint kQuestionClose(350, 29);
 const QPoint kQuestionOk(196, 135);
 const QPoint kLockWords(200, 195);
@@ -67,38 +45,7 @@ const int kDarkStyle = 1;
 const int kLightStyle = 2;
 
 const QString kPhone = QStringLiteral("13900000521");
-const QString kPassword = QStringLiteral("inkfarn2026");
 const QString kBookName = QStringLiteral("Harbour Lights");
-
-QString shotsDir()
-{
-    return QDir::temp().filePath(QStringLiteral("inkfarn-programwalk-more"));
-}
-
-bool xdo(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool rightClick(const XWindow &window, int x, int y)
-{
-    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window.id,
-                QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("3")});
-}
-
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
-QImage screenPicture()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0).toImage();
-}
 
 // The geometry xdotool reports for the window now.
 QRect geometryOf(const QString &id)
@@ -199,9 +146,12 @@ QImage steadyScreen(const QImage &unlike)
 
 } // namespace
 
-class TestProgramWalkMore : public QObject
+class TestProgramWalkMore : public QObject, private ProgramWalkFixture
 {
     Q_OBJECT
+
+public:
+    TestProgramWalkMore() : ProgramWalkFixture(QStringLiteral("inkfarn-programwalk-more")) {}
 
 private slots:
     void initTestCase();
@@ -223,33 +173,15 @@ private slots:
     void writingLockGuideCoversTheScreen();
 
 private:
-    bool startProgram();
-    void stopProgram();
-    bool writeStore(const QString &sql, const QVariantList &values) const;
-    qint64 pid() const { return m_program.processId(); }
-    XWindow awaitOwn(const std::function<bool(const XWindow &)> &wanted, int timeoutMs = 20000) const
-    {
-        return awaitWindow(wanted, timeoutMs, pid());
-    }
-    XWindow awaitOther(const QList<XWindow> &known, int timeoutMs = 20000) const;
-    bool gone(const XWindow &window, int timeoutMs = 10000) const;
-    QVariant storeValue(const QString &sql, const QVariantList &values = {}) const;
-    QVariant serviceValue(const QString &sql, const QVariantList &values = {}) const;
-    void shoot(const QString &name) const;
     void checkFullScreenGuide(const QString &shot);
     void checkSettingsPage(const QString &theme, const QColor &page);
     void checkShelfCloseButtons(const QString &theme);
     void checkWritingCloseButtons(const QString &theme);
     QString closeButtonFault(const XWindow &window, const QPoint &at, const QString &shot) const;
+    QString closeByTheCross(const XWindow &window, const QPoint &cross, const QString &shot, const QString &what,
+                            QStringList *faults) const;
     void openBook();
 
-    QProcess m_windowManager;
-    QProcess m_compositor;
-    QTemporaryDir m_root;
-    QTemporaryDir m_home;
-    QTemporaryDir m_serviceData;
-    CLocalServiceProcess m_service;
-    QProcess m_program;
     XWindow m_shelf;
     XWindow m_writing;
     bool m_signedIn = false;
@@ -259,109 +191,31 @@ private:
 
 void TestProgramWalkMore::initTestCase()
 {
-    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox missing");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted(30000));
-    QVERIFY2(QTest::qWaitFor(windowManagerRuns, 30000), "openbox did not take the display");
-    QVERIFY2(startCompositor(m_compositor), "xcompmgr did not start");
-    QVERIFY(m_root.isValid() && m_home.isValid() && m_serviceData.isValid());
-    QVERIFY(m_service.start(m_serviceData.path()));
-    CCommonHelper::setDataRoot(m_root.path());
-    writeServiceSettings(m_service.baseUrl());
+    const QString fault = startSession();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(startProgram());
 }
 
 void TestProgramWalkMore::cleanup()
 {
-    if (QTest::currentTestFailed()) {
-        shoot(QStringLiteral("failed-%1.png").arg(QString::fromLatin1(QTest::currentTestFunction())));
-        qInfo().noquote() << "program log:\n" << programLog(m_root.path()).right(4000);
-    }
+    reportFailedStep(4000);
 }
 
 void TestProgramWalkMore::cleanupTestCase()
 {
-    stopProgram();
-    stopCompositor(m_compositor);
-    m_service.stop();
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished(10000);
-    }
+    endSession();
 }
 
-bool TestProgramWalkMore::startProgram()
+// The window's × noted in faults when its picture is missing, then clicked
+// either way, so the walk goes on. Empty once the window (what it is, for
+// the message) has gone; else what went wrong.
+QString TestProgramWalkMore::closeByTheCross(const XWindow &window, const QPoint &cross, const QString &shot,
+                                             const QString &what, QStringList *faults) const
 {
-    return programwindows::startProgram(m_program, m_root.path(), m_home.path());
-}
-
-void TestProgramWalkMore::stopProgram()
-{
-    programwindows::stopProgram(m_program);
-}
-
-XWindow TestProgramWalkMore::awaitOther(const QList<XWindow> &known, int timeoutMs) const
-{
-    return awaitOwn(
-        [&known](const XWindow &w) {
-            for (const XWindow &k : known) {
-                if (k.id == w.id)
-                    return false;
-            }
-            return true;
-        },
-        timeoutMs);
-}
-
-bool TestProgramWalkMore::gone(const XWindow &window, int timeoutMs) const
-{
-    return QTest::qWaitFor(
-        [&]() {
-            for (const XWindow &shown : visibleWindows(pid())) {
-                if (shown.id == window.id)
-                    return false;
-            }
-            return true;
-        },
-        timeoutMs);
-}
-
-QVariant TestProgramWalkMore::storeValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_root.filePath(QStringLiteral("data/db/wrt.db")), sql, values);
-}
-
-QVariant TestProgramWalkMore::serviceValue(const QString &sql, const QVariantList &values) const
-{
-    return programwindows::readStoreValue(m_serviceData.filePath(QStringLiteral("service.db")), sql, values);
-}
-
-bool TestProgramWalkMore::writeStore(const QString &sql, const QVariantList &values) const
-{
-    const QString connection = QStringLiteral("walk-store-write");
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_root.filePath(QStringLiteral("data/db/wrt.db")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &bound : values)
-                query.addBindValue(bound);
-            done = query.exec() && query.numRowsAffected() > 0;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return done;
-}
-
-void TestProgramWalkMore::shoot(const QString &name) const
-{
-    savePicture(screenPicture(), shotsDir(), name);
+    *faults << closeButtonFault(window, cross, shot);
+    if (!click(window, cross.x(), cross.y()))
+        return QStringLiteral("the × of %1 could not be clicked").arg(what);
+    return gone(window) ? QString() : QStringLiteral("%1 stays after its ×").arg(what);
 }
 
 // ---- the way in ----------------------------------------------------------------------
@@ -426,11 +280,10 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(m_shelf, px(kShelfBookBin.x()), px(kShelfBookBin.y())));
     const XWindow bin = awaitOwn(named(QStringLiteral("书籍回收站")));
     QVERIFY2(!bin.id.isEmpty(), "no book recycle bin");
-    // A missing picture is noted; the × is clicked either way, so the walk goes on.
     QStringList faults;
-    faults << closeButtonFault(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme));
-    QVERIFY(click(bin, kBinClose.x(), kBinClose.y()));
-    QVERIFY2(gone(bin), "the bin stays after its ×");
+    const QString binClosed = closeByTheCross(bin, kBinClose, QStringLiteral("close-bin-%1.png").arg(theme),
+                                              QStringLiteral("the bin"), &faults);
+    QVERIFY2(binClosed.isEmpty(), qPrintable(binClosed));
 
     // The add card follows the books: the tutorial notebook and the author's own.
     const int addCardX = kShelfAddCard.x() + (m_localBookId == 0 ? 0 : kShelfBookStep);
@@ -440,9 +293,9 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
     QVERIFY(click(menu, 40, 18));
     const XWindow create = awaitOwn(sized(kCreateSize));
     QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    faults << closeButtonFault(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme));
-    QVERIFY(click(create, kCreateClose.x(), kCreateClose.y()));
-    QVERIFY2(gone(create), "the create dialog stays after its ×");
+    const QString createClosed = closeByTheCross(create, kCreateClose, QStringLiteral("close-create-%1.png").arg(theme),
+                                                 QStringLiteral("the create dialog"), &faults);
+    QVERIFY2(createClosed.isEmpty(), qPrintable(createClosed));
 
     if (m_localBookId != 0) {  // a book of the author's own: its information
         QVERIFY(rightClick(m_shelf, px(kShelfFirstBook.x()), px(kShelfFirstBook.y())));
@@ -451,9 +304,9 @@ void TestProgramWalkMore::checkShelfCloseButtons(const QString &theme)
         QVERIFY(click(bookMenu, kBookMenuInfo.x(), kBookMenuInfo.y()));
         const XWindow info = awaitOwn(named(QStringLiteral("书籍信息")));
         QVERIFY2(!info.id.isEmpty(), "no book information");
-        faults << closeButtonFault(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme));
-        QVERIFY(click(info, kInfoClose.x(), kInfoClose.y()));
-        QVERIFY2(gone(info), "the book information stays after its ×");
+        const QString infoClosed = closeByTheCross(info, kInfoClose, QStringLiteral("close-info-%1.png").arg(theme),
+                                                   QStringLiteral("the book information"), &faults);
+        QVERIFY2(infoClosed.isEmpty(), qPrintable(infoClosed));
     }
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
@@ -468,19 +321,19 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(key(QStringLiteral("ctrl+f")));
     const XWindow search = awaitOwn(named(QStringLiteral("查找替换")));
     QVERIFY2(!search.id.isEmpty(), "Ctrl+F opened no search");
-    // A missing picture is noted; the × is clicked either way, so the walk goes on.
     QStringList faults;
-    faults << closeButtonFault(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme));
-    QVERIFY(click(search, kSearchClose.x(), kSearchClose.y()));
-    QVERIFY2(gone(search), "the search stays after its ×");
+    const QString searchClosed = closeByTheCross(search, kSearchClose, QStringLiteral("close-search-%1.png").arg(theme),
+                                                 QStringLiteral("the search"), &faults);
+    QVERIFY2(searchClosed.isEmpty(), qPrintable(searchClosed));
 
     QVERIFY(click(m_writing, px(kIntoTheText.x()), px(kIntoTheText.y())));
     QVERIFY(key(QStringLiteral("F7")));
     const XWindow check = awaitOwn(named(QStringLiteral("敏感词检测")));
     QVERIFY2(!check.id.isEmpty(), "F7 opened no sensitive-word check");
-    faults << closeButtonFault(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme));
-    QVERIFY(click(check, kSensitiveClose.x(), kSensitiveClose.y()));
-    QVERIFY2(gone(check), "the check stays after its ×");
+    const QString checkClosed =
+        closeByTheCross(check, kSensitiveClose, QStringLiteral("close-sensitive-%1.png").arg(theme),
+                        QStringLiteral("the check"), &faults);
+    QVERIFY2(checkClosed.isEmpty(), qPrintable(checkClosed));
 
     const int volumes = storeValue(QStringLiteral("select count(*) from tb_volume where localBookId = ? and status = 1"),
                                    {m_localBookId})
@@ -491,9 +344,10 @@ void TestProgramWalkMore::checkWritingCloseButtons(const QString &theme)
     QVERIFY(click(menu, menu.geometry.width() / 2, menu.geometry.height() - kMenuLastFromBottom));
     const XWindow question = awaitOwn(named(QStringLiteral("删除本卷")));
     QVERIFY2(!question.id.isEmpty(), "no question after 删除本卷");
-    faults << closeButtonFault(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme));
-    QVERIFY(click(question, kQuestionClose.x(), kQuestionClose.y()));
-    QVERIFY2(gone(question), "the question stays after its ×");
+    const QString questionClosed =
+        closeByTheCross(question, kQuestionClose, QStringLiteral("close-question-%1.png").arg(theme),
+                        QStringLiteral("the question"), &faults);
+    QVERIFY2(questionClosed.isEmpty(), qPrintable(questionClosed));
     QCOMPARE(storeValue(QStringLiteral("select count(*) from tb_volume where localBookId = ? and status = 1"),
                         {m_localBookId})
                  .toInt(),
@@ -506,30 +360,9 @@ void TestProgramWalkMore::signIn()
 {
     const XWindow login = awaitOwn(named(kSignInTitle));
     QVERIFY2(!login.id.isEmpty(), "no sign-in dialog");
-    QVERIFY2(QTest::qWaitFor(
-                 [this]() {
-                     return programLog(m_root.path())
-                         .contains(QRegularExpression(QStringLiteral("banner image:|bannerList errCode")));
-                 },
-                 30000),
-             "the sign-in dialog's banners were not fetched");
-    const QString registered = registerOnSignInDialog(
-        login, kPhone, kPassword, [this](const QString &number) { return m_service.smsCodeFor(number); });
-    QVERIFY2(registered.isEmpty(), qPrintable(registered));
-    bool signedIn = false;
-    for (int attempt = 0; attempt < 5 && !signedIn; ++attempt) {
-        QVERIFY(click(login, 682, 328));
-        signedIn = gone(login, 5000);
-    }
-    QVERIFY2(signedIn, "the sign-in dialog stays");
-    const XWindow theme = awaitOwn(named(QStringLiteral("选择主题")));
-    QVERIFY2(!theme.id.isEmpty(), "no theme choice");
-    QVERIFY(click(theme, 305, 411));  // the light theme, offered first
-    m_shelf = awaitOwn(sized(kShelfSize), 30000);
-    QVERIFY2(!m_shelf.id.isEmpty(), "no bookshelf");
-    QVERIFY2(awaitGuideStep(m_root.path(), 1), "the bookshelf's guide did not come up");
-    QVERIFY(click(m_shelf, bookshelfGuideSkip().x(), bookshelfGuideSkip().y()));
-    QVERIFY(awaitGuideStep(m_root.path(), 5));
+    // The light theme, offered first, is taken.
+    const QString fault = signInAndSkipTheShelfGuide(login, kPhone, &m_shelf);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(storeValue(QStringLiteral("select style from tb_user")).toInt(), kLightStyle);
     m_signedIn = true;
 }
@@ -550,15 +383,8 @@ void TestProgramWalkMore::openTheNewBook()
 {
     QVERIFY(m_signedIn);
     QVERIFY(click(m_shelf, px(kShelfWriting.x()), px(kShelfWriting.y())));
-    QVERIFY(click(m_shelf, px(kShelfAddCard.x()), px(kShelfAddCard.y())));
-    const XWindow menu = awaitOwn(sized(kAddMenuSize));
-    QVERIFY2(!menu.id.isEmpty(), "no add-book menu");
-    QVERIFY(click(menu, 40, 18));
-    const XWindow create = awaitOwn(sized(kCreateSize));
-    QVERIFY2(!create.id.isEmpty(), "no create dialog");
-    QVERIFY(type(kBookName));
-    QVERIFY(click(create, 211, 385));
-    QVERIFY2(gone(create, 15000), "the create dialog stays");
+    const QString created = createBookFromAddCard(m_shelf, kShelfAddCard, kBookName);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
     QVERIFY(QTest::qWaitFor(
         [this]() {
             return storeValue(QStringLiteral("select count(*) from tb_book where bookName = ?"), {kBookName}).toInt() == 1;

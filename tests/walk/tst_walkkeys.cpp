@@ -9,7 +9,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QX11Info>
 
 #include "BookJobsServiceSession.h"
 #include "CServiceClient.h"
@@ -64,10 +63,7 @@
 
 namespace {
 
-bool xdo(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
+using programwindows::xdo;
 
 QStringList at(const QPoint &point)
 {
@@ -139,14 +135,6 @@ QImage screenPicture(const QRect &global)
         .toImage();
 }
 
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
 void collectItems(QQuickItem *item, QList<QQuickItem *> &items)
 {
     items << item;
@@ -216,12 +204,10 @@ private:
 
 void TestWalkKeys::initTestCase()
 {
-    QVERIFY2(QX11Info::isPlatformX11(), "needs an X display");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool missing");
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox missing");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted(30000));
-    QVERIFY2(QTest::qWaitFor(windowManagerRuns, 30000), "openbox did not take the display");
+    QString fault = programwindows::displayFault({QStringLiteral("xdotool"), QStringLiteral("openbox")});
+    if (fault.isEmpty())
+        fault = programwindows::startWindowManager(m_windowManager);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
@@ -333,10 +319,7 @@ void TestWalkKeys::cleanupTestCase()
     CModalRunner::clearHandler();
     MemoItemManager::getInstance()->closeAll();
     m_service.stop();
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished(10000);
-    }
+    programwindows::stopWindowManager(m_windowManager);
 }
 
 // ---- the way there ---------------------------------------------------------------
