@@ -157,11 +157,11 @@ void CSystemManager::initCateTree()
     cate.version = stored.cateVersion;
 }
 
-void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
+bool CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
 {
     const int uid = m_publicManager->authorInfo().uid;
     if (uid <= 0)
-        return;
+        return false;
     m_publicManager->sensitiveWordEngine()->setCustomWords(request.words);
     TS_Sensitive_Get own;
     own.head.code = HttpCode::Success;
@@ -178,9 +178,10 @@ void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
         request.update_time = int(CCommonHelper::currentServerTime());
     if (!change.commit(m_db->addJob(request.custom, request.words,
                                     int(CCommonHelper::currentServerTime()), 0)))
-        return;
+        return false;
     m_http->sensitive_editSensitive_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);
+    return true;
 }
 
 void CSystemManager::sensitive_get(TC_Sensitive_Get &request)
