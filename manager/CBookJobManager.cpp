@@ -93,6 +93,12 @@ void CBookJobManager::registerWithJobManager()
     ops.volume_move = [this](TC_Volume_Move &request, QMap<int, int> orders) {
         return volume_move(request, orders);
     };
+    ops.outline_create = [this](TC_BookOutline_Create &request) { return outline_create(request); };
+    ops.outline_update = [this](TC_BookOutline_Update &request) { return outline_update(request); };
+    ops.outline_delete = [this](TC_BookOutline_Delete &request) { return outline_delete(request); };
+    ops.outline_move = [this](TC_BookOutline_Move &request, int fromIndex, int toIndex) {
+        return outline_move(request, fromIndex, toIndex);
+    };
 }
 
 int CBookJobManager::authorId() const

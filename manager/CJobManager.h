@@ -103,6 +103,11 @@ public:
         std::function<bool(TC_Memo_Edit &)> memoEditColor;
         std::function<bool(TC_Memo_Edit &)> memoEditContent;
         std::function<bool(TC_Memo_Edit &)> memoEditHold;
+        std::function<bool(TC_BookOutline_Create &)> outline_create;
+        std::function<bool(TC_BookOutline_Update &)> outline_update;
+        std::function<bool(TC_BookOutline_Delete &)> outline_delete;
+        // fromIndex, toIndex: the rows of the book's outline list.
+        std::function<bool(TC_BookOutline_Move &, int, int)> outline_move;
     };
 
     static constexpr int kSyncIntervalMs = 600000;
@@ -232,6 +237,8 @@ public:
     // (CJobManagerOperations.cpp) A window names what changes by local ids;
     // the request and its job tag are built here. False: refused, nothing
     // stored; the window tells the author.
+    // localBookId: the new book's local id.
+    [[nodiscard]] bool createBook(const QString &name, const QString &cover, int &localBookId);
     [[nodiscard]] bool editBook(int localBookId, const QString &name, const QString &intro,
                                 int channel, int cateId, int cateFid, const QString &cover);
     [[nodiscard]] bool recycleBook(int localBookId);
@@ -270,6 +277,49 @@ public:
     [[nodiscard]] bool pinMemo(int localMemoId, int localBookId, int localChapterId, float x,
                                float y);
     [[nodiscard]] bool unpinMemo(int localMemoId);
+    // Keeps the text as a saved version of the chapter (the time machine's list).
+    [[nodiscard]] bool keepChapterVersion(int localBookId, int localChapterId,
+                                          const QString &text, int createTime);
+    // orderNum: the new entry's place; the book's outline gains the entry.
+    [[nodiscard]] bool createOutline(int localBookId, int type, int orderNum, const QString &text);
+    [[nodiscard]] bool updateOutline(int localBookId, int localOutlineId, int type,
+                                     const QString &text);
+    [[nodiscard]] bool deleteOutline(int localBookId, int localOutlineId);
+    // fromRow, toRow: the entries' rows in the book's outline list.
+    [[nodiscard]] bool moveOutline(int localBookId, int fromRow, int toRow);
+    // The author's own sensitive words, one text; false: not stored.
+    [[nodiscard]] bool saveOwnWords(const QString &words);
+
+    // ---- account operations the windows call ---------------------------------
+    // (CJobManagerOperations.cpp) Sent at once; the answer's head says how it
+    // went (no answer at all: code 0 or a local code). Passwords arrive as
+    // their digests.
+    [[nodiscard]] T_Http_S requestCode(const QString &phone);
+    [[nodiscard]] T_Http_S registerAuthor(const QString &phone, const QString &code,
+                                          const QString &passwordDigest);
+    [[nodiscard]] T_Http_S signIn(const QString &phone, const QString &passwordDigest,
+                                  bool autoLogin);
+    [[nodiscard]] T_Http_S resetPassword(const QString &phone, const QString &code,
+                                         const QString &passwordDigest);
+    [[nodiscard]] T_Http_S changePassword(const QString &oldDigest, const QString &newDigest);
+    // Binds a phone to the account signed in by WeChat.
+    [[nodiscard]] T_Http_S bindPhone(const QString &phone, const QString &code);
+    // url: the address of the WeChat page for that nonce; bind: binding WeChat
+    // to the signed-in account rather than signing in.
+    [[nodiscard]] T_Http_S weChatAddress(const QString &nonce, bool bind, QString &url);
+    // Asks whether the WeChat page was confirmed; the answer comes by signal.
+    void pollWeChat(const QString &nonce, bool bind);
+    [[nodiscard]] T_Http_S uploadHeadPicture(const QString &path);
+    [[nodiscard]] T_Http_S updateProfile(const QString &name, const QString &sex);
+    // The profile read again; the answer comes by signal.
+    void refreshProfile();
+    // The forum's red dot asked for again; the answer comes by signal.
+    void askForumNotice();
+    // Points the author earned by writing; queued and sent.
+    void addPoints(int points);
+    // The sign-in page's pictures, fetched into the data folder; the result
+    // is the request's own code.
+    [[nodiscard]] int fetchBanners(TS_Author_BannerList &reply);
 
     // ---- system forwarders --------------------------------------------------
     void sensitive_edit(TC_Sensitive_Edit &request);

@@ -220,6 +220,60 @@ bool CSpellingBeeManager::spellingBee_startGame(T_Http_Custom &custom)
     return true;
 }
 
+void CSpellingBeeManager::matchRoom()
+{
+    const TS_Author_Info &author = m_public->authorInfo();
+    TC_Im_Room request;
+    request.nicker = author.authorName;
+    request.img = author.headImgUrl;
+    spellingBee_matchRoom(request);
+}
+
+bool CSpellingBeeManager::createFriendRoom()
+{
+    const TS_Author_Info &author = m_public->authorInfo();
+    TC_Im_Room request;
+    request.nicker = author.authorName;
+    request.img = author.headImgUrl;
+    return spellingBee_friendRoom(request);
+}
+
+void CSpellingBeeManager::cancelMatching()
+{
+    T_Http_Custom custom;
+    spellingBee_cancelMember(custom);
+}
+
+bool CSpellingBeeManager::joinRoom(const QString &roomId)
+{
+    const TS_Author_Info &author = m_public->authorInfo();
+    TC_Im_JoinGame request;
+    request.room_id = roomId;
+    request.nicker = author.authorName;
+    request.img = author.headImgUrl;
+    return spellingBee_joinGame(request);
+}
+
+void CSpellingBeeManager::reportWordNum(int words)
+{
+    TC_Im_UpdateWordNum request;
+    request.word_num = words;
+    spellingBee_updateWordNum(request);
+}
+
+void CSpellingBeeManager::startRoomGame()
+{
+    T_Http_Custom custom;
+    spellingBee_startGame(custom);
+}
+
+void CSpellingBeeManager::leaveCurrentRoom()
+{
+    TC_Im_LeaveRoom request;
+    request.room_id = getRoomId();
+    spellingBee_leaveRoom(request);
+}
+
 bool CSpellingBeeManager::checkInRoom()
 {
     T_Http_Custom custom;

@@ -87,6 +87,20 @@ public:
     bool spellingBee_joinGame(TC_Im_JoinGame &request);              // 5007
     bool spellingBee_leaveRoom(TC_Im_LeaveRoom &request);            // 5008
     bool spellingBee_startGame(T_Http_Custom &custom);               // 5009
+    // ---- what the windows ask for (the name and picture sent are the
+    // signed-in author's) -------------------------------------------------------
+    void matchRoom();
+    // False: nothing sent (no author name).
+    [[nodiscard]] bool createFriendRoom();
+    void cancelMatching();
+    // False: nothing sent (no author name, or roomId is no room id).
+    [[nodiscard]] bool joinRoom(const QString &roomId);
+    void startRoomGame();
+    // The own game word count; nothing is sent for a count below 1.
+    void reportWordNum(int words);
+    // Leaves the room this program is in; nothing is sent while it is in none.
+    void leaveCurrentRoom();
+
     // The asynchronous room query after every sign-in.
     bool checkInRoom();
     // Leaves a waiting room at sign-out and at quit (with a short blocking

@@ -157,12 +157,11 @@ void CSystemManager::initCateTree()
     cate.version = stored.cateVersion;
 }
 
-void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
+bool CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
 {
     const int uid = m_publicManager->authorInfo().uid;
     if (uid <= 0)
-        return;
-    m_publicManager->sensitiveWordEngine()->setCustomWords(request.words);
+        return false;
     TS_Sensitive_Get own;
     own.head.code = HttpCode::Success;
     own.type = kOwnWords;
@@ -178,9 +177,11 @@ void CSystemManager::sensitive_edit(TC_Sensitive_Edit &request)
         request.update_time = int(CCommonHelper::currentServerTime());
     if (!change.commit(m_db->addJob(request.custom, request.words,
                                     int(CCommonHelper::currentServerTime()), 0)))
-        return;
+        return false;  // the checks keep using the list that is stored
+    m_publicManager->sensitiveWordEngine()->setCustomWords(request.words);
     m_http->sensitive_editSensitive_asyn(request);
     CJobManager::getInstance()->noteRequestSent(request.custom);
+    return true;
 }
 
 void CSystemManager::sensitive_get(TC_Sensitive_Get &request)

@@ -51,7 +51,8 @@ public:
     // author's session is installed (tagged with that author).
     void requestOwnWordsIfDue();
     void initCateTree();
-    void sensitive_edit(TC_Sensitive_Edit &request);
+    // False: nothing stored (nobody signed in, or the store refused).
+    bool sensitive_edit(TC_Sensitive_Edit &request);
     void sensitive_get(TC_Sensitive_Get &request);
 
     // ---- writing statistics (CSystemManagerStatistics.cpp) ------------------

@@ -4,8 +4,7 @@
 #include "common/CExportFailure.h"
 #include "common/CExportFileName.h"
 #include "records/DbBookRecords.h"
-#include "manager/CBookJobManager.h"
-#include "records/VolumeRecords.h"
+#include "manager/CJobManager.h"
 #include "ui/common/CModalRunner.h"
 #include "ui/common/ZuMessageBox.h"
 
@@ -36,7 +35,7 @@ QString typeTitle(int type)
 } // namespace
 
 COutlineModel::COutlineModel(QObject *parent)
-    : QAbstractListModel(parent), m_books(CBookJobManager::getInstance())
+    : QAbstractListModel(parent), m_jobs(CJobManager::getInstance())
 {
 }
 
@@ -137,10 +136,8 @@ bool COutlineModel::createItem(int type, const QString &text, int key)
     int highest = 0;
     for (const T_Outline *entry : qAsConst(items()))
         highest = std::max(highest, entry->orderNum);
-    TC_BookOutline_Create request(m_book->bookId, m_book->localId, 0, 0, type, highest + 1, now(),
-                                  QString(), text);
     m_pendingKey = key;
-    const bool made = m_books->outline_create(request);
+    const bool made = m_jobs->createOutline(m_book->localId, type, highest + 1, text);
     m_pendingKey = 0;
     return made;
 }
@@ -179,18 +176,7 @@ bool COutlineModel::updateItem(int localId, int type, const QString &text)
     const int row = rowOf(localId);
     if (row < 0 || localId <= 0)
         return false;
-    T_Outline *entry = items().at(row);
-    TC_BookOutline_Update request;
-    request.local_id = entry->localId;
-    request.outline_id = entry->outlineId;
-    request.localBookId = m_book->localId;
-    request.book_id = m_book->bookId;
-    request.update_time = now();
-    request.outline_type = type;
-    request.content = text;
-    request.custom.localBookId = m_book->localId;
-    request.custom.bookId = m_book->bookId;
-    const bool saved = m_books->outline_update(request);
+    const bool saved = m_jobs->updateOutline(m_book->localId, localId, type, text);
     const int after = rowOf(localId);
     if (saved && after >= 0)
         items().at(after)->editing = false;
@@ -210,21 +196,11 @@ bool COutlineModel::deleteItem(int localId)
     const int row = rowOf(localId);
     if (row < 0)
         return false;
-    T_Outline *entry = items().at(row);
     if (localId <= 0) {
         qDebug() << "deleteOutline 00";
     } else {
         qDebug() << "deleteOutline" << localId;
-        TC_BookOutline_Delete request;
-        request.local_id = entry->localId;
-        request.outline_id = entry->outlineId;
-        request.type = entry->type;
-        request.localBookId = m_book->localId;
-        request.book_id = m_book->bookId;
-        request.update_time = now();
-        request.custom.localBookId = m_book->localId;
-        request.custom.bookId = m_book->bookId;
-        if (!m_books->outline_delete(request))
+        if (!m_jobs->deleteOutline(m_book->localId, localId))
             return false;  // the stored row stays, so the entry stays shown
     }
     const int current = rowOf(localId);
@@ -276,20 +252,10 @@ void COutlineModel::moveItem(int from, int to)
         clearMoveLines();  // an unsaved entry has no place in the stored order yet
         return;
     }
-    TC_BookOutline_Move request;
-    request.book_id = m_book->bookId;
-    request.localBookId = m_book->localId;
-    request.from_localId = fromEntry->localId;
-    request.to_localId = toEntry->localId;
-    request.from_outline_id = fromEntry->outlineId;
-    request.to_outline_id = toEntry->outlineId;
-    request.update_time = now();
-    request.custom.localBookId = m_book->localId;
-    request.custom.bookId = m_book->bookId;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The list shows the new order for this run; the store keeps the old
     // one, which the next opening of the outline shows.
-    if (!m_books->outline_move(request, from, to))
+    if (!m_jobs->moveOutline(m_book->localId, from, to))
         qWarning() << "outline move refused by the store";
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     // Order numbers changed: the sort model re-sorts on the data change.

@@ -6,7 +6,7 @@
 
 struct T_Book;
 struct T_Outline;
-class CBookJobManager;
+class CJobManager;
 
 // The outline entries of the shown book; every edit becomes an outline job.
 // An unsaved entry carries a negative local key of its own that is never
@@ -68,7 +68,7 @@ private:
     void setViewState(int localId, bool T_Outline::*state, bool on);
     void setViewStateOfAll(bool T_Outline::*state, bool on);
     QList<T_Outline *> &items() const;
-    CBookJobManager *m_books;
+    CJobManager *m_jobs;
     T_Book *m_book = nullptr;
     int m_nextKey = -1;
     int m_pendingKey = 0;  // the unsaved entry the create in flight fills

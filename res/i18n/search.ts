@@ -61,5 +61,9 @@
         <source>Please sign in before saving your own words.</source>
         <translation>请先登录，再保存自定义词库。</translation>
     </message>
+    <message>
+        <source>Your own words could not be saved. Please try again.</source>
+        <translation>自定义词库未能保存，请重试。</translation>
+    </message>
 </context>
 </TS>

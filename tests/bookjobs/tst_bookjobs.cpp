@@ -1761,6 +1761,16 @@ void TestBookJobs::windowOperationsSendTheirOwnJob_data()
                                   << QByteArray("/books/deleteBook");
     QTest::newRow("delete book for good") << "deleteBookForGood" << JobType::BookDeleteHard
                                           << QByteArray("/books/recycleBook");
+    QTest::newRow("keep chapter version") << "keepChapterVersion" << JobType::ChapterVersionSave
+                                          << QByteArray("/chapter/contentBlade");
+    QTest::newRow("create outline") << "createOutline" << JobType::OutlineCreate
+                                    << QByteArray("/bookoutline/newCreateBookOutline");
+    QTest::newRow("update outline") << "updateOutline" << JobType::OutlineEdit
+                                    << QByteArray("/bookoutline/editBookOutline");
+    QTest::newRow("delete outline") << "deleteOutline" << JobType::OutlineDelete
+                                    << QByteArray("/bookoutline/delBookOutline");
+    QTest::newRow("move outline") << "moveOutline" << JobType::OutlineMove
+                                  << QByteArray("/bookoutline/moveBookOutline");
 }
 
 void TestBookJobs::windowOperationsSendTheirOwnJob()
@@ -1775,6 +1785,17 @@ void TestBookJobs::windowOperationsSendTheirOwnJob()
     const int otherVolume = book->volumeList.at(1)->localId;
     const int chapter = book->chapterList.at(0)->localId;
     const int otherChapter = book->chapterList.at(1)->localId;
+
+    // Two outline entries the service already knows.
+    for (int i = 1; i <= 2; ++i) {
+        TC_BookOutline_Create known(11, bookId, 0, 500 + i, 2, i, now(), QStringLiteral("条目%1").arg(i),
+                                    QString());
+        known.custom.syn = 1;
+        QVERIFY(m_books->outline_create(known));
+    }
+    const int outline = book->outlineList.items.at(0)->localId;
+    const int outlineId = book->outlineList.items.at(0)->outlineId;
+    QVERIFY(outlineId > 500);
 
     bool prepared = true;
     if (operation == QLatin1String("restoreChapter") || operation == QLatin1String("deleteChapter"))
@@ -1818,6 +1839,16 @@ void TestBookJobs::windowOperationsSendTheirOwnJob()
         done = m_jobs->restoreBook(bookId);
     else if (operation == QLatin1String("deleteBookForGood"))
         done = m_jobs->deleteBookForGood(bookId);
+    else if (operation == QLatin1String("keepChapterVersion"))
+        done = m_jobs->keepChapterVersion(bookId, chapter, QStringLiteral("旧的字"), now());
+    else if (operation == QLatin1String("createOutline"))
+        done = m_jobs->createOutline(bookId, 3, 3, name);
+    else if (operation == QLatin1String("updateOutline"))
+        done = m_jobs->updateOutline(bookId, outline, 4, name);
+    else if (operation == QLatin1String("deleteOutline"))
+        done = m_jobs->deleteOutline(bookId, outline);
+    else if (operation == QLatin1String("moveOutline"))
+        done = m_jobs->moveOutline(bookId, 0, 1);
     else
         QFAIL("no such operation");
     QVERIFY(done);
@@ -1834,6 +1865,19 @@ void TestBookJobs::windowOperationsSendTheirOwnJob()
     QCOMPARE(tag.bookId, 11);
     if (operation.contains(QLatin1String("Chapter")) && operation != QLatin1String("moveChapter"))
         QCOMPARE(tag.localChapterId, operation == QLatin1String("createChapter") ? chapterId : chapter);
+    if (operation == QLatin1String("keepChapterVersion")) {
+        QCOMPARE(parameter(sent, QStringLiteral("chapter_id")),
+                 QString::number(book->getChapter(chapter)->chapterId));
+        QCOMPARE(parameter(sent, QStringLiteral("chapter_name")), book->getChapter(chapter)->name);
+    }
+    if (operation == QLatin1String("updateOutline") || operation == QLatin1String("deleteOutline")) {
+        QCOMPARE(parameter(sent, QStringLiteral("outline_id")), QString::number(outlineId));
+        QCOMPARE(parameter(sent, QStringLiteral("local_id")), QString::number(outline));
+    }
+    if (operation == QLatin1String("updateOutline"))
+        QCOMPARE(parameter(sent, QStringLiteral("outline_type")), QStringLiteral("4"));
+    if (operation == QLatin1String("createOutline"))
+        QCOMPARE(parameter(sent, QStringLiteral("type")), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestBookJobs)

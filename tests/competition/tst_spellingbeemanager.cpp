@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include "CompetitionFixture.h"
@@ -284,6 +285,60 @@ private slots:
         QVERIFY2(form.startsWith("unique_code="), form.constData());
         QVERIFY2(form.contains("&nicker=%E5%A2%A8%E7%94%B0&room_id=Room_1-a"), form.constData());
         QVERIFY(!form.contains("img="));
+    }
+
+    // What the competition windows ask for: each request goes to its own
+    // address with the signed-in author's name, or the room and count named.
+    void windowRequestsCarryTheirValues_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("field");  // name=value; empty: none looked at
+        QTest::newRow("match") << "matchRoom" << QByteArray("/im/matchRoom") << QStringLiteral("nicker=墨田");
+        QTest::newRow("friend room") << "createFriendRoom" << QByteArray("/im/friendRoom")
+                                     << QStringLiteral("img=http://127.0.0.1/head.png");
+        QTest::newRow("join") << "joinRoom" << QByteArray("/im/joinGame") << "room_id=Room_2-b";
+        QTest::newRow("cancel") << "cancelMatching" << QByteArray("/im/cancelMember") << QString();
+        QTest::newRow("start") << "startRoomGame" << QByteArray("/im/startGame") << QString();
+        QTest::newRow("leave") << "leaveCurrentRoom" << QByteArray("/im/leaveRoom") << "room_id=f_9";
+        QTest::newRow("word count") << "reportWordNum" << QByteArray("/im/updateWordNum") << "word_num=37";
+    }
+
+    void windowRequestsCarryTheirValues()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(QString, field);
+        if (operation == QLatin1String("leaveCurrentRoom"))
+            setRoom(2, 2, QStringLiteral("f_9"));
+        else
+            setRoom(1, 0, QString());
+        f.server.clearRequests();
+        if (operation == QLatin1String("matchRoom"))
+            game->matchRoom();
+        else if (operation == QLatin1String("createFriendRoom"))
+            QVERIFY(game->createFriendRoom());
+        else if (operation == QLatin1String("joinRoom"))
+            QVERIFY(game->joinRoom(QStringLiteral("Room_2-b")));
+        else if (operation == QLatin1String("cancelMatching"))
+            game->cancelMatching();
+        else if (operation == QLatin1String("startRoomGame"))
+            game->startRoomGame();
+        else if (operation == QLatin1String("leaveCurrentRoom"))
+            game->leaveCurrentRoom();
+        else if (operation == QLatin1String("reportWordNum"))
+            game->reportWordNum(37);
+        else
+            QFAIL("no such operation");
+        QVERIFY(f.server.waitForRequests(1));
+        const RecordedRequest sent = f.server.lastRequest();
+        QCOMPARE(sent.path, path);
+        if (!field.isEmpty()) {
+            const QUrlQuery form(QString::fromLatin1(sent.body.isEmpty() ? sent.query : sent.body));
+            QCOMPARE(form.queryItemValue(field.section(QLatin1Char('='), 0, 0), QUrl::FullyDecoded),
+                     field.section(QLatin1Char('='), 1));
+        }
+        QVERIFY(f.requests->waitUntilNoneOpen());
     }
 
     void leavingAtQuitReachesTheServiceBeforeReturning()

@@ -25,6 +25,8 @@
 #include "manager/CJobNotifier.h"
 
 #include <QHostAddress>
+#include <QImage>
+#include <QUrlQuery>
 #include <QHostInfo>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -72,6 +74,8 @@ private slots:
     void missingParameters();
     void forwarderIdChecks_data();
     void forwarderIdChecks();
+    void accountOperationsSendTheirOwnRequest_data();
+    void accountOperationsSendTheirOwnRequest();
     void setBookToTopStampsEvenTheFirstBook();
 
     void profileEditsFoldAndRefusedReplayIsDropped();
@@ -829,6 +833,120 @@ void TestJobRouter::missingParameters()
     QVERIFY2(paths.isEmpty(), qPrintable(paths.join(QLatin1Char(' '))));
 }
 
+
+// The account operations the windows call build their requests themselves:
+// each goes to its own address with the values the window named, and the
+// answer's head comes back to the window.
+void TestJobRouter::accountOperationsSendTheirOwnRequest_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("field");  // name=value the request carries; a value ending in * is a prefix
+    QTest::addColumn<int>("jobType");    // the tag's job type; -1: not looked at
+    const QString digest = CCommonHelper::passwordDigest(QStringLiteral("write-2026"));
+    QTest::newRow("request code") << "requestCode" << QByteArray("/author/sendCode")
+                                  << "phone=13800000007" << -1;
+    QTest::newRow("register") << "registerAuthor" << QByteArray("/author/register")
+                              << "password=" + digest << -1;
+    QTest::newRow("sign in") << "signIn" << QByteArray("/author/login") << "password=" + digest << -1;
+    QTest::newRow("reset password") << "resetPassword" << QByteArray("/author/editPass")
+                                    << "code=654321" << -1;
+    QTest::newRow("change password") << "changePassword" << QByteArray("/author/setNewPwd")
+                                     << "new_pwd=" + digest << -1;
+    QTest::newRow("bind phone") << "bindPhone" << QByteArray("/author/wxBindPhone")
+                                << "code=654321" << -1;
+    QTest::newRow("wechat sign-in page") << "weChatSignIn" << QByteArray("/author/wxCodeLogin")
+                                         << "nonce_str=nonce-7" << -1;
+    QTest::newRow("wechat binding page") << "weChatBind" << QByteArray("/author/wxCodeLogin")
+                                         << "bind=1" << -1;
+    QTest::newRow("wechat sign-in poll") << "pollSignIn" << QByteArray("/author/pollingWx")
+                                         << "nonce_str=nonce-7" << JobType::WeChatLoginPoll;
+    QTest::newRow("wechat binding poll") << "pollBind" << QByteArray("/author/pollingWx")
+                                         << "nonce_str=nonce-7" << JobType::WeChatBindPoll;
+    QTest::newRow("update profile") << "updateProfile" << QByteArray("/author/updateAuthor")
+                                    << QStringLiteral("author_name=墨田") << -1;
+    QTest::newRow("upload head picture") << "uploadHeadPicture" << QByteArray("/author/uploadimg")
+                                         << "img=data:image/png;base64,*" << -1;
+    QTest::newRow("refresh profile") << "refreshProfile" << QByteArray("/author/info") << QString()
+                                     << JobType::UserEdit;
+    QTest::newRow("forum notice") << "askForumNotice" << QByteArray("/forum/htmlRed") << QString()
+                                  << JobType::ForumNotice;
+}
+
+void TestJobRouter::accountOperationsSendTheirOwnRequest()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, field);
+    QFETCH(int, jobType);
+    m_server.setPathReply(path, ScriptedReply::envelope(400, QJsonValue::Undefined, QStringLiteral("refused")));
+    const QString phone = QStringLiteral("13800000007");
+    const QString code = QStringLiteral("654321");
+    const QString digest = CCommonHelper::passwordDigest(QStringLiteral("write-2026"));
+    const QString nonce = QStringLiteral("nonce-7");
+    T_Http_S head;
+    bool answered = true;
+    QString url;
+    if (operation == QLatin1String("requestCode")) {
+        head = m_jobs->requestCode(phone);
+    } else if (operation == QLatin1String("registerAuthor")) {
+        head = m_jobs->registerAuthor(phone, code, digest);
+    } else if (operation == QLatin1String("signIn")) {
+        head = m_jobs->signIn(phone, digest, false);
+    } else if (operation == QLatin1String("resetPassword")) {
+        head = m_jobs->resetPassword(phone, code, digest);
+    } else if (operation == QLatin1String("changePassword")) {
+        head = m_jobs->changePassword(CCommonHelper::passwordDigest(QStringLiteral("old-2026")), digest);
+    } else if (operation == QLatin1String("bindPhone")) {
+        head = m_jobs->bindPhone(phone, code);
+    } else if (operation == QLatin1String("weChatSignIn")) {
+        head = m_jobs->weChatAddress(nonce, false, url);
+    } else if (operation == QLatin1String("weChatBind")) {
+        head = m_jobs->weChatAddress(nonce, true, url);
+    } else if (operation == QLatin1String("pollSignIn") || operation == QLatin1String("pollBind")) {
+        m_jobs->pollWeChat(nonce, operation == QLatin1String("pollBind"));
+        answered = false;
+    } else if (operation == QLatin1String("updateProfile")) {
+        head = m_jobs->updateProfile(QStringLiteral("墨田"), QStringLiteral("F"));
+    } else if (operation == QLatin1String("uploadHeadPicture")) {
+        const QString picture = m_root.filePath(QStringLiteral("head.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(picture));
+        head = m_jobs->uploadHeadPicture(picture);
+    } else if (operation == QLatin1String("refreshProfile")) {
+        m_jobs->refreshProfile();
+        answered = false;
+    } else if (operation == QLatin1String("askForumNotice")) {
+        m_jobs->askForumNotice();
+        answered = false;
+    } else {
+        QFAIL("no such operation");
+    }
+
+    QVERIFY(QTest::qWaitFor([this] { return !jobRequests().isEmpty(); }, kWaitMs));
+    const RecordedRequest sent = jobRequests().last();
+    QCOMPARE(sent.path, path);
+    if (!field.isEmpty()) {
+        const QUrlQuery form(QString::fromLatin1(sent.body.isEmpty() ? sent.query : sent.body));
+        const QString name = field.section(QLatin1Char('='), 0, 0);
+        const QString value = field.section(QLatin1Char('='), 1);
+        const QString carried = form.queryItemValue(name, QUrl::FullyDecoded);
+        if (value.endsWith(QLatin1Char('*')))
+            QVERIFY2(carried.startsWith(value.chopped(1)), qPrintable(carried.left(40)));
+        else
+            QCOMPARE(carried, value);
+    }
+    if (jobType >= 0) {
+        T_Http_Custom tag;
+        tag.setUserData(QString::fromLatin1(sent.header("userdata")));
+        QCOMPARE(tag.jobType, jobType);
+    }
+    if (answered) {
+        QCOMPARE(head.code, 400);
+        QCOMPARE(head.msg, QStringLiteral("refused"));
+    }
+}
 
 void TestJobRouter::forwarderIdChecks_data()
 {

@@ -61,6 +61,7 @@ private slots:
     void savedOwnListIsStoredQueuedAndPosted();
     void unsavedEditsAreGoneAtTheNextShow();
     void savingSignedOutKeepsEditing();
+    void savingRefusedByTheStoreKeepsEditing();
     void signOutForgetsTheOwnList();
     void keysOpenTheWindows();
 
@@ -387,6 +388,34 @@ void TestSensitiveWords::savingSignedOutKeepsEditing()
     QVERIFY(form->btnSaveEdit->isVisible());
     QCOMPARE(form->textEdit->toPlainText(), QStringLiteral("无主之词"));
     QCOMPARE(m_engine->customWordsText(), QStringLiteral("靐"));
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
+    QCOMPARE(scalar(QStringLiteral("select words from tb_sensitive_words where type = 2 and uid = ?"), {m_uid})
+                 .toString(),
+             stored);
+}
+
+// The store refuses the change: nothing is queued or sent, the checks keep
+// the stored list, and the author keeps the typed words to try again.
+void TestSensitiveWords::savingRefusedByTheStoreKeepsEditing()
+{
+    QVERIFY(openBook(QStringLiteral("正文")));
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("delete from tb_job"));
+    const QString stored =
+        scalar(QStringLiteral("select words from tb_sensitive_words where type = 2 and uid = ?"), {m_uid}).toString();
+    const QString checked = m_engine->customWordsText();
+    QVERIFY(QSqlQuery(QSqlDatabase::database())
+                .exec(QStringLiteral("create temp trigger refuse_own_words before insert on tb_job "
+                                     "when new.jobType = 2003 begin select raise(abort, 'refused'); end")));
+    Ui::Widget_SensitiveWords *form = openWindow()->form();
+    form->btnEdit->click();
+    form->textEdit->setPlainText(QStringLiteral("存不下的词"));
+    form->btnSaveEdit->click();
+    QVERIFY(QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("drop trigger refuse_own_words")));
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("自定义词库未能保存，请重试。")});
+    QVERIFY(!form->textEdit->isReadOnly());
+    QVERIFY(form->btnSaveEdit->isVisible());
+    QCOMPARE(form->textEdit->toPlainText(), QStringLiteral("存不下的词"));
+    QCOMPARE(m_engine->customWordsText(), checked);
     QCOMPARE(count(QStringLiteral("select count(*) from tb_job")), 0);
     QCOMPARE(scalar(QStringLiteral("select words from tb_sensitive_words where type = 2 and uid = ?"), {m_uid})
                  .toString(),

@@ -151,32 +151,21 @@ QString Dialog_UserInfo::checkedSex() const
 
 bool Dialog_UserInfo::uploadPicture()
 {
-    TC_Author_UploadImg request;
-    CCommonHelper::imageToDataUri(m_picturePath, request.img);
-    request.imgPath = m_picturePath;
-    request.update_time = CCommonHelper::currentServerTime();
-    T_Author_uoloadImg reply;
-    m_jobManager->author_uploadimg(request, reply);
-    qDebug() << "headimg" << reply.headimg;
-    if (reply.head.code == HttpCode::Success)
+    const T_Http_S answer = m_jobManager->uploadHeadPicture(m_picturePath);
+    if (answer.code == HttpCode::Success)
         return true;
-    m_toasts.showInfoTip(CAccountInput::replyMessage(reply.head), kToastMs);
+    m_toasts.showInfoTip(CAccountInput::replyMessage(answer), kToastMs);
     return false;
 }
 
 int Dialog_UserInfo::updateProfile(const QString &name, const QString &sex)
 {
-    TC_Author_Update request;
-    request.author_name = name;
-    request.sex = sex;
-    request.update_time = CCommonHelper::currentServerTime();
-    TS_Author_Update reply;
-    m_jobManager->author_updateAuthor(request, reply);
-    if (reply.head.code == HttpCode::Success)
+    const T_Http_S answer = m_jobManager->updateProfile(name, sex);
+    if (answer.code == HttpCode::Success)
         return 1;
-    if (reply.head.code == 0 && reply.head.msg.isEmpty())
+    if (answer.code == 0 && answer.msg.isEmpty())
         return 0;
-    m_toasts.showInfoTip(reply.head.msg, kToastMs);
+    m_toasts.showInfoTip(answer.msg, kToastMs);
     return -1;
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "records/DbBookRecords.h"
 #include "manager/CJobManager.h"
@@ -192,9 +191,7 @@ void CUiWindows::showBookshelf()
     if (m_bookshelf)
         m_bookshelf->updateFrameState();
     refreshGameWindows();
-    T_Http_Custom custom;
-    custom.jobType = JobType::ForumNotice;
-    CJobManager::getInstance()->author_htmlRed(custom);
+    CJobManager::getInstance()->askForumNotice();
 }
 
 void CUiWindows::showBookShelfPage()

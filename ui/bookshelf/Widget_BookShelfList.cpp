@@ -39,11 +39,6 @@ namespace {
 constexpr int kTutorialBookId = -1024;
 constexpr int kOutlineViewWidth = 362;
 constexpr int kExportTipMs = 1000;
-
-int serverNow()
-{
-    return int(CCommonHelper::currentServerTime());
-}
 } // namespace
 
 Widget_BookShelfList::Widget_BookShelfList(QWidget *parent)
@@ -314,11 +309,10 @@ T_Book *Widget_BookShelfList::createBook(const QString &title)
         name = dialog.getBookName().trimmed();
         cover = dialog.getCover();
     }
-    const int now = serverNow();
-    TC_Books_AddBook request(name, now, now, cover);
+    int localBookId = 0;
     T_Book *book = nullptr;
-    if (m_jobManager->books_add(request))
-        book = m_publicManager->getBookByLocalId(request.custom.localBookId);
+    if (m_jobManager->createBook(name, cover, localBookId))
+        book = m_publicManager->getBookByLocalId(localBookId);
     if (!book)
         m_kit->toasts.showInfoTip(tr("Failed to add book"), 1000);
     return book;

@@ -6,7 +6,6 @@
 
 #include "common/CCommonHelper.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CJobNotifier.h"
 #include "manager/CPublicManager.h"
@@ -44,8 +43,6 @@
 
 namespace {
 const char kGeometryProperty[] = "CG";
-constexpr int kNoticeJob = JobType::ForumNotice;
-constexpr int kProfileJob = JobType::UserEdit;
 constexpr int kLevelFrameKind = 2;
 }
 
@@ -185,9 +182,7 @@ void Widget_Bookshelf::showProfileDialog()
 
 void Widget_Bookshelf::onTabClicked(QAbstractButton *button)
 {
-    T_Http_Custom custom;
-    custom.jobType = kNoticeJob;
-    m_jobManager->author_htmlRed(custom);
+    m_jobManager->askForumNotice();
     m_group->setExclusive(true);
 
     if (button == ui->btnSpellingBee) {
@@ -238,9 +233,7 @@ void Widget_Bookshelf::onCompetitionTab()
 
 void Widget_Bookshelf::refreshAuthor()
 {
-    TC_Author_Info request;
-    request.custom.jobType = kProfileJob;
-    CUserJobManager::getInstance()->author_info_asyn(request);
+    m_jobManager->refreshProfile();
 }
 
 void Widget_Bookshelf::initBookList()

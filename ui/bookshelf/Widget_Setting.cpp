@@ -386,20 +386,16 @@ void Widget_Setting::onChangeAccountPassword()
     dialog->deleteLater();
     if (result != QDialog::Accepted)
         return;
-    TC_Author_SetNewPwd request;
-    request.custom = T_Http_Custom();
-    request.old_pwd = CCommonHelper::passwordDigest(oldPassword);
-    request.new_pwd = CCommonHelper::passwordDigest(newPassword);
-    TS_Author_EditPwd reply;
-    m_jobManager->author_setNewPwd(request, reply);
+    const T_Http_S answer = m_jobManager->changePassword(CCommonHelper::passwordDigest(oldPassword),
+                                                         CCommonHelper::passwordDigest(newPassword));
     if (!self)
         return;
-    if (reply.head.code == 200) {
+    if (answer.code == 200) {
         m_kit->toasts.showNoticeTip(tr("Password changed successfully"), kTipMs);
         return;
     }
     // No answer at all leaves the message empty: say what happened.
-    const QString message = reply.head.msg.isEmpty() ? tr("Network error, please try again later") : reply.head.msg;
+    const QString message = answer.msg.isEmpty() ? tr("Network error, please try again later") : answer.msg;
     qDebug() << message;
     m_kit->toasts.showInfoTip(message, kTipMs);
 }

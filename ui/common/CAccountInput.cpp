@@ -57,18 +57,15 @@ bool CAccountInput::requestSmsCode(QLineEdit *phone, QLineEdit *code, CTimerButt
     button->setEnabled(false);
     code->setFocus(Qt::OtherFocusReason);
 
-    TC_Author_SendCode request;
-    request.phone = phone->text();
-    TS_Author_SendCode reply;
     QPointer<QLabel> label(labelError);
-    CJobManager::getInstance()->author_sendCode(request, reply);
-    qDebug() << "sendCode code =" << reply.head.code << ", msg =" << reply.head.msg;
+    const T_Http_S answer = CJobManager::getInstance()->requestCode(phone->text());
+    qDebug() << "sendCode code =" << answer.code << ", msg =" << answer.msg;
     if (!label)
         return true;
-    if (reply.head.code == HttpCode::Success)
+    if (answer.code == HttpCode::Success)
         label->clear();
     else
-        label->setText(replyMessage(reply.head));
+        label->setText(replyMessage(answer));
     return true;
 }
 

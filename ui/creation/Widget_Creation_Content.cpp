@@ -8,13 +8,11 @@
 #include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "records/DbBookRecords.h"
 #include "manager/CChapterTexts.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
-#include "manager/CUserJobManager.h"
 #include "ui/common/CQssManager.h"
 #include "ui/common/CUiNavigation.h"
 #include "ui/common/CWindowKit.h"
@@ -524,16 +522,7 @@ void Widget_Creation_Content::makeVersion(const QString &text, int words, int co
     qInfo() << "creat Blade==" << words << count;
     if (text.isEmpty())
         return;
-    TC_Chapter_ContentBlade request;
-    request.custom.localBookId = m_chapter->localBookId;
-    request.custom.bookId = m_chapter->bookId;
-    request.custom.localChapterId = m_chapter->localId;
-    request.custom.chapterId = m_chapter->chapterId;
-    request.custom.jobType = JobType::ChapterVersionSave;
-    request.content = text;
-    request.chapter_name = m_chapter->name;
-    request.create_time = int(now);
-    if (!m_jobs->chapter_contentBlade(request))
+    if (!m_jobs->keepChapterVersion(m_chapter->localBookId, m_chapter->localId, text, int(now)))
         qWarning() << m_jobs->lastError();
     m_state->changedWords = 0;
 }
@@ -551,9 +540,7 @@ void Widget_Creation_Content::countGrowth(int delta)
             m_state->scoreWords += delta;
             if (m_state->scoreWords >= kWordsPerPoint) {
                 qInfo() << "addScore";
-                TC_Im_Score score;
-                score.score = 1;
-                CUserJobManager::getInstance()->author_addScore(score);
+                m_jobs->addPoints(1);
                 m_state->scoreWords -= kWordsPerPoint;
             }
         } else {
@@ -657,9 +644,7 @@ void Widget_Creation_Content::onCreationTimer()
     ++m_tickCount;
     if (m_tickCount % 2 == 0 && m_game->roomStatus() == kPlayingRoom
         && m_game->m_writeNum > m_game->m_reportedWriteNum) {
-        TC_Im_UpdateWordNum report;
-        report.word_num = m_game->m_writeNum;
-        m_game->spellingBee_updateWordNum(report);
+        m_game->reportWordNum(m_game->m_writeNum);
         m_game->m_reportedWriteNum = m_game->m_writeNum;
     }
     emit sig_CreationScrollTimer();

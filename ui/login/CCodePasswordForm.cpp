@@ -75,3 +75,13 @@ void CCodePasswordForm::afterSuccess(const std::function<void()> &done)
             done();
     });
 }
+
+bool CCodePasswordForm::submit(const Send &send)
+{
+    if (!readyToSend())
+        return false;
+    const QString phone = m_fields.phone->text();
+    const QString code = m_fields.code->text();
+    const QString digest = CCommonHelper::passwordDigest(m_fields.password->text());
+    return sendGuarded([&send, &phone, &code, &digest]() { return send(phone, code, digest); });
+}

@@ -24,21 +24,14 @@ public:
     CCodePasswordForm(const CAccountInput::CodePasswordFields &fields, QPushButton *action,
                       QWidget *page);
 
-    // Checks the two passwords and fills request with the phone number, the
-    // code and the password's digest, then runs send, which makes the request
-    // and returns the reply's head. True when the service said yes; a problem
-    // or refusal is shown on the message line. False as well while a request
-    // is running, and when the page went away during it.
-    template <typename Request>
-    bool submit(Request &request, const std::function<T_Http_S()> &send)
-    {
-        if (!readyToSend())
-            return false;
-        request.phone = m_fields.phone->text();
-        request.code = m_fields.code->text();
-        request.password = CCommonHelper::passwordDigest(m_fields.password->text());
-        return sendGuarded(send);
-    }
+    using Send = std::function<T_Http_S(const QString &phone, const QString &code,
+                                        const QString &passwordDigest)>;
+    // Checks the two passwords, then runs send with the phone number, the
+    // code and the password's digest; send makes the request and returns the
+    // reply's head. True when the service said yes; a problem or refusal is
+    // shown on the message line. False as well while a request is running,
+    // and when the page went away during it.
+    bool submit(const Send &send);
 
     // Runs done a moment after a success, when the page is still shown: the
     // author gets to read the toast before the page switches.

@@ -82,20 +82,17 @@ void Dialog_BindPhone::requestCode()
 
 void Dialog_BindPhone::bind()
 {
-    TC_Author_WxBindPhone request;
-    request.phone = ui->lineEditAccount->text();
-    request.code = ui->lineEditCode->text();
-    TS_Author_Login reply;
     QPointer<Dialog_BindPhone> self(this);
-    CJobManager::getInstance()->author_wxBindPhone(request, reply);
-    qDebug() << "wxBindPhone code =" << reply.head.code << ", msg =" << reply.head.msg;
+    const T_Http_S answer = CJobManager::getInstance()->bindPhone(ui->lineEditAccount->text(),
+                                                                  ui->lineEditCode->text());
+    qDebug() << "wxBindPhone code =" << answer.code << ", msg =" << answer.msg;
     if (!self)
         return;
-    if (reply.head.code == HttpCode::Success) {
+    if (answer.code == HttpCode::Success) {
         ui->labelError->clear();
         accept();
         return;
     }
     // An unanswered request says so instead of leaving the line empty.
-    ui->labelError->setText(CAccountInput::replyMessage(reply.head));
+    ui->labelError->setText(CAccountInput::replyMessage(answer));
 }

@@ -112,10 +112,9 @@ void Dialog_LoginMain::showEvent(QShowEvent *event)
 
 void Dialog_LoginMain::fetchBanners()
 {
-    TC_Author_BannerList request;
     TS_Author_BannerList reply;
     QPointer<Dialog_LoginMain> self(this);
-    const int result = CJobManager::getInstance()->author_bannerList(request, reply);
+    const int result = CJobManager::getInstance()->fetchBanners(reply);
     // The request waits in a nested event loop: a sign-in may have removed
     // the dialog meanwhile.
     if (!self)

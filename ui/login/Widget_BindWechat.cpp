@@ -88,32 +88,24 @@ void Widget_BindWechat::requestCode()
 {
     ui->btnGetCode->setEnabled(false);
     ui->lineEditCode->setFocus();
-    TC_Author_SendCode request;
-    request.custom = T_Http_Custom();
-    request.phone = ui->lineEditAccount->text();
-    TS_Author_SendCode reply;
     QPointer<Widget_BindWechat> self(this);
-    CJobManager::getInstance()->author_sendCode(request, reply);
+    const T_Http_S answer = CJobManager::getInstance()->requestCode(ui->lineEditAccount->text());
     if (!self)
         return;
-    qDebug() << "bind phone code" << reply.head.code << reply.head.msg;
-    ui->labelError->setText(reply.head.code == HttpCode::Success ? QString()
-                                                                  : messageOf(reply.head.code, reply.head.msg));
+    qDebug() << "bind phone code" << answer.code << answer.msg;
+    ui->labelError->setText(answer.code == HttpCode::Success ? QString()
+                                                             : messageOf(answer.code, answer.msg));
 }
 
 void Widget_BindWechat::bindPhone()
 {
-    TC_Author_WxBindPhone request;
-    request.custom = T_Http_Custom();
-    request.phone = ui->lineEditAccount->text();
-    request.code = ui->lineEditCode->text();
-    TS_Author_Login reply;
     QPointer<Widget_BindWechat> self(this);
-    CJobManager::getInstance()->author_wxBindPhone(request, reply);
+    const T_Http_S answer = CJobManager::getInstance()->bindPhone(ui->lineEditAccount->text(),
+                                                                  ui->lineEditCode->text());
     if (!self)
         return;
-    if (reply.head.code != HttpCode::Success) {
-        ui->labelError->setText(messageOf(reply.head.code, reply.head.msg));
+    if (answer.code != HttpCode::Success) {
+        ui->labelError->setText(messageOf(answer.code, answer.msg));
         return;
     }
     ui->labelError->clear();

@@ -33,16 +33,16 @@ void Widget_ForgetPwd::initConnects()
 
 void Widget_ForgetPwd::onResetPwd()
 {
-    TC_Author_EditPwd request;
-    TS_Author_EditPwd reply;
-    const bool done = m_form->submit(request, [&request, &reply]() {
-        CJobManager::getInstance()->author_editPass(request, reply);
-        qDebug() << "editPass code =" << reply.head.code << ", msg =" << reply.head.msg;
-        return reply.head;
+    QString account;
+    const bool done = m_form->submit([&account](const QString &phone, const QString &code,
+                                                const QString &passwordDigest) {
+        account = phone;
+        const T_Http_S answer = CJobManager::getInstance()->resetPassword(phone, code, passwordDigest);
+        qDebug() << "editPass code =" << answer.code << ", msg =" << answer.msg;
+        return answer;
     });
     if (!done)
         return;
     emit sig_tips(tr("Password reset Successful"));
-    const QString account = request.phone;
     m_form->afterSuccess([this, account]() { emit sig_forgetpwdMsg(account); });
 }

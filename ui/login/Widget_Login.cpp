@@ -108,25 +108,21 @@ void Widget_Login::onDealLogin()
         return;
     }
 
-    TC_Author_Login request;
-    request.phone = account;
-    request.password = CCommonHelper::passwordDigest(pwd);
-    TS_Author_Login reply;
-
     QPointer<Widget_Login> self(this);
     m_requesting = true;
-    CJobManager::getInstance()->author_login(request, reply, ui->checkBoxAuto->isChecked());
+    const T_Http_S answer = CJobManager::getInstance()->signIn(
+        account, CCommonHelper::passwordDigest(pwd), ui->checkBoxAuto->isChecked());
     if (!self)
         return;
     m_requesting = false;
-    qDebug() << "login code =" << reply.head.code << ", msg =" << reply.head.msg;
+    qDebug() << "login code =" << answer.code << ", msg =" << answer.msg;
 
-    if (reply.head.code == HttpCode::Success) {
+    if (answer.code == HttpCode::Success) {
         ui->labelError->clear();
         // The sign-in load answers its own failures (a refused session signs out,
         // an unreadable store shows an empty shelf); its result is always true.
         (void)CJobManager::getInstance()->loadUserData();
         return;
     }
-    ui->labelError->setText(CAccountInput::replyMessage(reply.head));
+    ui->labelError->setText(CAccountInput::replyMessage(answer));
 }

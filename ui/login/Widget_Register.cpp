@@ -41,15 +41,14 @@ void Widget_Register::onRegister()
     // The sign-in page gets the password that was registered, whatever the
     // field holds by the time the page switches.
     const QString pwd = ui->lineEditPwd->text();
-    TC_Author_Register request;
-    TS_Author_Register reply;
-    const bool done = m_form->submit(request, [&request, &reply]() {
-        CJobManager::getInstance()->author_register(request, reply);
-        return reply.head;
+    QString account;
+    const bool done = m_form->submit([&account](const QString &phone, const QString &code,
+                                                const QString &passwordDigest) {
+        account = phone;
+        return CJobManager::getInstance()->registerAuthor(phone, code, passwordDigest);
     });
     if (!done)
         return;
     emit sig_tips(tr("Registration Successful"));
-    const QString account = request.phone;
     m_form->afterSuccess([this, account, pwd]() { emit sig_registerMsg(account, pwd); });
 }

@@ -3,7 +3,6 @@
 #include "ui_Widget_WeChatLogin.h"
 
 #include "common/CCommonHelper.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "records/AuthorRecords.h"
 #include "records/HttpRecords.h"
@@ -18,8 +17,6 @@
 #include <QUuid>
 
 namespace {
-constexpr int kSignInPollJob = JobType::WeChatLoginPoll;
-constexpr int kBindPollJob = JobType::WeChatBindPoll;
 constexpr int kConfirmed = 1;
 constexpr int kPhoneBound = 1;
 constexpr int kNoPhone = 2;
@@ -105,31 +102,20 @@ QString Widget_WeChatLogin::requestAddress()
     // A new random nonce in both modes: the session token never goes into
     // an address.
     m_nonce = CCommonHelper::stringMd5(QUuid::createUuid().toString());
-    TC_Author_WxCodeLogin request;
-    request.custom = T_Http_Custom();
-    request.nonce_str = m_nonce;
-    TS_Author_WxCodeLogin reply;
-    CJobManager *jobs = CJobManager::getInstance();
-    if (m_mode == Bind)
-        jobs->author_wxCodeBind(request, reply);
-    else
-        jobs->author_wxCodeLogin(request, reply, true);
-    if (reply.head.code != HttpCode::Success) {
-        qDebug() << (m_mode == Bind ? "get wechat bind url error" : "get wechat url error") << reply.head.code;
+    QString url;
+    const T_Http_S answer = CJobManager::getInstance()->weChatAddress(m_nonce, m_mode == Bind, url);
+    if (answer.code != HttpCode::Success) {
+        qDebug() << (m_mode == Bind ? "get wechat bind url error" : "get wechat url error") << answer.code;
         return QString();
     }
     if (m_mode == Bind)
         qDebug() << "wechat bind url received";
-    return reply.url;
+    return url;
 }
 
 void Widget_WeChatLogin::onPollTick()
 {
-    TC_Author_PollingWx request;
-    request.custom = T_Http_Custom();
-    request.custom.jobType = m_mode == Bind ? kBindPollJob : kSignInPollJob;
-    request.nonce_str = m_nonce;
-    CJobManager::getInstance()->author_pollingWx(request);
+    CJobManager::getInstance()->pollWeChat(m_nonce, m_mode == Bind);
     if (m_mode == Bind)
         qDebug() << "------author_pollingWx-------";
 }

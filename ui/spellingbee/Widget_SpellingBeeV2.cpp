@@ -175,11 +175,7 @@ void Widget_SpellingBeeV2::startMatching()
         });
     }
     m_startGuardTimer->start();
-    const TS_Author_Info &author = m_publicManager->authorInfo();
-    TC_Im_Room request;
-    request.nicker = author.authorName;
-    request.img = author.headImgUrl;
-    m_manager->spellingBee_matchRoom(request);
+    m_manager->matchRoom();
     CUserJobManager::getInstance()->client_statistics(kMatchEvent);
 }
 
@@ -188,19 +184,14 @@ void Widget_SpellingBeeV2::createRoom()
     if (refuseInDarkRoom())
         return;
     setButtonsEnabled(false);
-    const TS_Author_Info &author = m_publicManager->authorInfo();
-    TC_Im_Room request;
-    request.nicker = author.authorName;
-    request.img = author.headImgUrl;
     // A refused request gets no answer, which would enable the buttons again.
-    if (!m_manager->spellingBee_friendRoom(request))
+    if (!m_manager->createFriendRoom())
         setButtonsEnabled(true);
 }
 
 void Widget_SpellingBeeV2::cancelMatching()
 {
-    T_Http_Custom custom;
-    m_manager->spellingBee_cancelMember(custom);
+    m_manager->cancelMatching();
 }
 
 void Widget_SpellingBeeV2::stopStartGuard()
@@ -352,11 +343,6 @@ void Widget_SpellingBeeV2::joinInvitedRoom(const QString &roomId)
         return;
     }
     setButtonsEnabled(false);
-    const TS_Author_Info &author = m_publicManager->authorInfo();
-    TC_Im_JoinGame request;
-    request.room_id = roomId;
-    request.nicker = author.authorName;
-    request.img = author.headImgUrl;
-    if (!m_manager->spellingBee_joinGame(request))
+    if (!m_manager->joinRoom(roomId))
         setButtonsEnabled(true);
 }

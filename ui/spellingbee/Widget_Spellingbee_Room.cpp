@@ -139,15 +139,12 @@ void Widget_Spellingbee_Room::invite()
 
 void Widget_Spellingbee_Room::startGame()
 {
-    T_Http_Custom custom;
-    m_manager->spellingBee_startGame(custom);
+    m_manager->startRoomGame();
 }
 
 void Widget_Spellingbee_Room::quitRoom()
 {
-    TC_Im_LeaveRoom request;
-    request.room_id = m_manager->getRoomId();
-    m_manager->spellingBee_leaveRoom(request);
+    m_manager->leaveCurrentRoom();
 }
 
 void Widget_Spellingbee_Room::startCountdown()

@@ -266,16 +266,8 @@ void Dialog_TimeMachine::compareVersion(int index)
 // going back in time can itself be undone.
 bool Dialog_TimeMachine::keepCurrentAsVersion(const T_Chapter &chapter)
 {
-    TC_Chapter_ContentBlade request;
-    request.custom.localBookId = chapter.localBookId;
-    request.custom.bookId = chapter.bookId;
-    request.custom.localChapterId = chapter.localId;
-    request.custom.chapterId = chapter.chapterId;
-    request.custom.jobType = JobType::ChapterVersionSave;
-    request.content = chapter.content;
-    request.chapter_name = chapter.name;
-    request.create_time = int(CCommonHelper::currentServerTime());
-    return m_jobs->chapter_contentBlade(request);
+    return m_jobs->keepChapterVersion(chapter.localBookId, chapter.localId, chapter.content,
+                                      int(CCommonHelper::currentServerTime()));
 }
 
 // The row a version read before now has in the list read again; the newest

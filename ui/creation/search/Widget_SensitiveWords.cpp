@@ -1,13 +1,10 @@
 #include "ui/creation/search/Widget_SensitiveWords.h"
 #include "ui_Widget_SensitiveWords.h"
 
-#include "common/CCommonHelper.h"
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
-#include "common/JobType.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
-#include "records/DictionaryRecords.h"
 #include "ui/common/CBaseTitleBar.h"
 #include "ui/common/CEditorAccess.h"
 #include "ui/common/ZuMessageBox.h"
@@ -19,7 +16,6 @@
 namespace {
 constexpr int kGeneralList = 1;
 constexpr int kOwnList = 2;
-constexpr int kOwnWordsJob = JobType::OwnWords;
 }
 
 Widget_SensitiveWords::Widget_SensitiveWords(CEditorAccess &editor, QWidget *parent)
@@ -138,11 +134,13 @@ void Widget_SensitiveWords::saveOwnList()
                                   tr("Please sign in before saving your own words."), ZuMessageBox::Ok);
         return;
     }
-    TC_Sensitive_Edit request;
-    request.custom.jobType = kOwnWordsJob;
-    request.words = ui->textEdit->toPlainText();
-    request.update_time = int(CCommonHelper::currentServerTime());
-    CJobManager::getInstance()->sensitive_edit(request);
+    if (!CJobManager::getInstance()->saveOwnWords(ui->textEdit->toPlainText())) {
+        // The typed text stays for another try.
+        ZuMessageBox::showButtons(this, tr("SensitiveWords"),
+                                  tr("Your own words could not be saved. Please try again."),
+                                  ZuMessageBox::Ok);
+        return;
+    }
     setEditing(false);
 }
 
