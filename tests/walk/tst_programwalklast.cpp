@@ -64,28 +64,10 @@ QString shotsDir()
     return QDir::temp().filePath(QStringLiteral("inkfarn-programwalk-last"));
 }
 
-bool xdo(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 bool clickScreen(int x, int y)
 {
     return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
                 QStringLiteral("click"), QStringLiteral("1")});
-}
-
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(10000);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
-QImage screenPicture()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
 QRect screenRect()
