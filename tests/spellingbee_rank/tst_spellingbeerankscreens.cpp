@@ -149,7 +149,8 @@ private slots:
         for (const auto &shot : shots) {
             checkGlyphs(shot.second);
             const QImage image = shot.second->grab().toImage();
-            const QString file = QDir(m_outDir).filePath(shot.first + "-" + name + ".png");
+            const QString file = QDir(m_outDir).filePath(
+                QStringLiteral("%1-%2-%3.png").arg(shot.first, name).arg(DPIAdapter::getInstance()->getScale()));
             QVERIFY(image.save(file));
             qInfo("screenshot: %s", qPrintable(file));
             QVERIFY2(colourCount(image) > 6, qPrintable(shot.first));

@@ -1406,6 +1406,17 @@ void TestToolWindows::writingGuideSpotsItsTargets()
         const QString pictures = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
         QDir().mkpath(pictures);
         window->grab().save(QDir(pictures).filePath(QStringLiteral("writing-guide-%1.png").arg(target.first)));
+        // The same step in the other themes, to be looked at.
+        for (const auto &theme : {qMakePair(int(Style_Dark), QStringLiteral("dark")),
+                                  qMakePair(int(Style_Green), QStringLiteral("green")),
+                                  qMakePair(int(Style_Geek), QStringLiteral("geek"))}) {
+            CUiManager::getInstance()->windows().applySkin(theme.first);
+            QCoreApplication::processEvents();
+            window->grab().save(QDir(pictures).filePath(
+                QStringLiteral("writing-guide-%1-%2.png").arg(target.first).arg(theme.second)));
+        }
+        CUiManager::getInstance()->windows().applySkin(Style_Light);
+        QCoreApplication::processEvents();
         QVERIFY2(image.pixelColor(middle) == QColor(Qt::white),
                  qPrintable(where + QStringLiteral(" is dimmed at %1,%2").arg(middle.x()).arg(middle.y())));
         QTest::mouseClick(next, Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
+#include "support/DisplayScale.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
@@ -102,12 +103,19 @@ private:
     T_Book *m_book = nullptr;
     QString m_outDir;
     uitest::Catalogue *m_catalogue = nullptr;
+    QString m_suffix;
 };
 
 void TestVolumeScreens::initTestCase()
 {
     QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
+    // A second run takes the display scale 1.5 before any window is built.
+    const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+    if (!wanted.isEmpty()) {
+        useDisplayScale(wanted.toDouble());
+        m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+    }
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-volume-screens"));
     QDir().mkpath(m_outDir);
     m_catalogue = new uitest::Catalogue;
@@ -480,7 +488,21 @@ void TestVolumeScreens::screenshots()
 {
     QFETCH(int, style);
     QFETCH(QString, name);
-    QVERIFY(m_view);
+    name += m_suffix;
+    if (!m_view) {  // a run of the pictures alone
+        CUiManager::getInstance()->windows().showCreation(m_book);
+        Widget_Creation *window = CUiManager::getInstance()->windows().creation();
+        QVERIFY(window);
+        const double scale = DPIAdapter::getInstance()->getScale();
+        window->resize(int(1000 * scale), int(640 * scale));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        m_view = m_tree->getView();
+        m_view->setFocus();
+        QTRY_VERIFY(item(QStringLiteral("chapterName"), m_book->chapterList.first()->name));
+    }
     CQssManager::getInstance()->setStyle(style);
     emit m_tree->sigTheme();
     // One chapter selected, one volume collapsed, a drop line shown.
