@@ -150,6 +150,23 @@ private slots:
         const QStringList texts = screenshots::visibleTexts(home.roomPage());
         QVERIFY(texts.contains(QStringLiteral("青山12...")));
         QVERIFY(texts.contains(QStringLiteral("邀请好友")));
+        // Each card stands whole in the row, apart from its neighbours, and
+        // each name and owner's mark whole inside its card.
+        QRect previous;
+        for (QWidget *card : home.roomPage()->findChildren<QWidget *>(QStringLiteral("Widget_SpellingBee_RoomMember"))) {
+            const QRect inRow(card->mapTo(card->parentWidget(), QPoint(0, 0)), card->size());
+            QVERIFY2(card->parentWidget()->rect().contains(inRow), qPrintable(theme + ": a card cut by its row"));
+            QVERIFY2(!inRow.intersects(previous), qPrintable(theme + ": cards over each other"));
+            previous = inRow;
+            for (const char *part : {"widget_spellingbee_roommember_lb_name", "widget_spellingbee_roommember_owner"}) {
+                auto *label = card->findChild<QLabel *>(QLatin1String(part));
+                QVERIFY(label);
+                if (!label->isVisibleTo(card))
+                    continue;
+                const QRect inCard(label->mapTo(card, QPoint(0, 0)), label->size());
+                QVERIFY2(card->rect().contains(inCard), qPrintable(theme + ": " + part + " cut by its card"));
+            }
+        }
         checkGlyphs(&home, theme + "-room");
         save(&home, QStringLiteral("room-%1").arg(theme));
 

@@ -29,6 +29,7 @@
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
+#include "manager/CSystemManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiWindows.h"
@@ -133,6 +134,9 @@ void TestVolumeScreens::initTestCase()
     CBookJobManager *books = CBookJobManager::getInstance();
     CJobManager::getInstance()->hooks().startSynData = []() {};
     m_tree = CBookVolumeController::getInstance();
+    // The writing window's first-use guide is done: its bubble would stand
+    // over the tree in the pictures.
+    CSystemManager::getInstance()->userGuide = 18;
     QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000121")) > 0);
 
     TC_Books_AddBook record(QStringLiteral("雨夜长歌"), now(), now(), QString());
