@@ -32,6 +32,7 @@
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/app/CUiWindows.h"
+#include "support/ScreenShots.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include <QQuickItem>
@@ -1411,7 +1412,7 @@ void TestToolWindows::writingGuideSpotsItsTargets()
                                   qMakePair(int(Style_Green), QStringLiteral("green")),
                                   qMakePair(int(Style_Geek), QStringLiteral("geek"))}) {
             CUiManager::getInstance()->windows().applySkin(theme.first);
-            QCoreApplication::processEvents();
+            screenshots::settle(window);  // the tree's scene draws the new colours
             window->grab().save(QDir(pictures).filePath(
                 QStringLiteral("writing-guide-%1-%2.png").arg(target.first).arg(theme.second)));
         }
