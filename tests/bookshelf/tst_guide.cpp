@@ -142,6 +142,44 @@ private slots:
         QVERIFY(image.pixelColor(image.width() - 3, image.height() - 3) != QColor(Qt::white));
     }
 
+    // Every step of every section in the darker themes, over the theme's
+    // own page colour: the bubble's texts stay readable on each dimming.
+    void stepsInThemes_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("page");
+        QTest::newRow("dark") << int(Style_Dark) << "dark" << QColor("#2B2D31");
+        QTest::newRow("green") << int(Style_Green) << "green" << QColor("#E6F1E4");
+        QTest::newRow("geek") << int(Style_Geek) << "geek" << QColor("#0E1410");
+    }
+    void stepsInThemes()
+    {
+        QFETCH(int, theme);
+        QFETCH(QString, name);
+        QFETCH(QColor, page);
+        CQssManager::getInstance()->setStyle(theme);
+        QWidget window;
+        window.resize(int(1000 * s), int(680 * s));
+        Widget_NoviceGuide guide(&window);
+        guide.setFixedSize(window.size());
+        for (int step = 1; step <= 17; ++step) {
+            if (!Widget_NoviceGuide::dimsAnything(step))
+                continue;
+            guide.showGuide(step);
+            QVERIFY2(!guide.bubble()->message().isEmpty(), qPrintable(QString::number(step)));
+            QImage image(guide.size(), QImage::Format_ARGB32);
+            image.fill(page);
+            guide.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The bubble stands inside the window, whole.
+            QVERIFY2(guide.rect().contains(guide.bubble()->geometry()), qPrintable(QString::number(step)));
+            const QString file = QDir::temp().filePath(
+                QStringLiteral("inkfarn-guide-%1-%2-%3.png").arg(name).arg(step, 2, 10, QLatin1Char('0')).arg(s));
+            QVERIFY(image.save(file));
+        }
+        CQssManager::getInstance()->setStyle(Style_Light);
+    }
+
     void shortcutsStepHasFiveLines()
     {
         Widget_NoviceGuide guide;

@@ -15,7 +15,9 @@
 #include "outline/COutlineModel.h"
 #include "outline/COutlineSortModel.h"
 #include "records/VolumeRecords.h"
+#include "support/DisplayScale.h"
 #include "support/StoreQueries.h"
+#include "common/DPIAdapter.h"
 #include "ui/common/CQssManager.h"
 #include "ui/app/CUiManager.h"
 #include "ui/app/CUiWindows.h"
@@ -81,12 +83,19 @@ private:
     COutlineController *m_controller = nullptr;
     QQuickWidget *m_view = nullptr;
     QWidget m_host;
+    QString m_suffix;
 };
 
 void TestOutlineScene::initTestCase()
 {
     QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
+    // A second run takes the display scale 1.5 before the scene is built.
+    const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+    if (!wanted.isEmpty()) {
+        useDisplayScale(wanted.toDouble());
+        m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+    }
     QVERIFY(CInkfarnDb::getInstance()->init());
     CQssManager::getInstance()->loadCompiledThemes();
     CQssManager::getInstance()->setStyle(Style_Light);
@@ -97,10 +106,11 @@ void TestOutlineScene::initTestCase()
     m_controller = COutlineController::getInstance();
     m_view = qobject_cast<QQuickWidget *>(m_controller->getView());
     QVERIFY(m_view);
-    m_host.resize(420, 700);
+    const double scale = DPIAdapter::getInstance()->getScale();
+    m_host.resize(int(420 * scale), int(700 * scale));
     m_view->setParent(&m_host);
-    m_view->setGeometry(20, 20, 380, 660);
-    m_controller->setHeight(660);
+    m_view->setGeometry(20, 20, int(380 * scale), int(660 * scale));
+    m_controller->setHeight(int(660 * scale));
     m_host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_host));
     m_host.activateWindow();
@@ -111,6 +121,10 @@ void TestOutlineScene::initTestCase()
 void TestOutlineScene::cleanupTestCase()
 {
     m_controller->detachView();
+    // The scene goes while the application lives: its bindings on the
+    // controller would otherwise run when the controller itself is torn
+    // down at exit.
+    delete m_view;
     qInstallMessageHandler(g_previous);
 }
 
@@ -318,7 +332,7 @@ void TestOutlineScene::screenshots()
     const QImage shot = m_host.grab().toImage();
     const QString dir = QDir::temp().filePath(QStringLiteral("inkfarn-outline-screens"));
     QDir().mkpath(dir);
-    const QString file = QDir(dir).filePath(QStringLiteral("outline-%1.png").arg(theme));
+    const QString file = QDir(dir).filePath(QStringLiteral("outline-%1%2.png").arg(theme, m_suffix));
     QVERIFY(shot.save(file));
     qInfo("screenshot: %s", qPrintable(file));
     // The scene's own background colour for the theme fills its middle.

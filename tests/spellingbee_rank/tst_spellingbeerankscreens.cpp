@@ -113,22 +113,23 @@ private slots:
         window.setObjectName("shot_window");
         window.setStyleSheet(style == Style_Light ? "#shot_window{background:#FBFBFB;}"
                                                   : "#shot_window{background:#2B2D31;}");
-        window.resize(760, 760);
+        const double s = DPIAdapter::getInstance()->getScale();  // the figures' places at this scale
+        window.resize(int(760 * s), int(760 * s));
         auto *list = new Widget_SpellingBee_RankList(windowKit().placement, &window);
         QJsonArray ranking;
         const QStringList nicks{"墨客", "夜雨听风", "青衫", "执笔人", "南山", "旧梦", "云水", "长歌"};
         for (int i = 0; i < nicks.size(); ++i)
             ranking.append(entry(i == 2 ? 31 : 100 + i, nicks.at(i), 980 - i * 97, QString(), 1 + i * 4));
         list->setRankInfo("03:15", 3000, ranking);
-        list->setGeometry(520, 20, list->width(), 720);
+        list->setGeometry(int(520 * s), int(20 * s), list->width(), int(720 * s));
         auto *compact = new Widget_SpellingBee_Rank(&window);
         compact->setRankInfo("03:15", 2);
         compact->setWordNum(786);
-        compact->move(20, 20);
+        compact->move(int(20 * s), int(20 * s));
         auto *tab = new Widget_SpellingBee_Hide(&window);
-        tab->move(20, 80);
+        tab->move(int(20 * s), int(80 * s));
         auto *banner = new Widget_SpellingBee_EndSonn(&window);
-        banner->move(300, 160);
+        banner->move(int(300 * s), int(160 * s));
         window.show();
         banner->showEndSonn();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -149,7 +150,8 @@ private slots:
         for (const auto &shot : shots) {
             checkGlyphs(shot.second);
             const QImage image = shot.second->grab().toImage();
-            const QString file = QDir(m_outDir).filePath(shot.first + "-" + name + ".png");
+            const QString file = QDir(m_outDir).filePath(
+                QStringLiteral("%1-%2-%3.png").arg(shot.first, name).arg(DPIAdapter::getInstance()->getScale()));
             QVERIFY(image.save(file));
             qInfo("screenshot: %s", qPrintable(file));
             QVERIFY2(colourCount(image) > 6, qPrintable(shot.first));

@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QTranslator>
 
+#include "support/DisplayScale.h"
 #include "support/ScreenShots.h"
 #include "support/WindowKit.h"
 #include "CompetitionFixture.h"
@@ -69,6 +70,7 @@ private:
     CompetitionFixture f;
     QTranslator m_catalogue;
     QString m_outDir;
+    double m_scale = 1.0;
 
     void save(QWidget *widget, const QString &name)
     {
@@ -85,6 +87,11 @@ private slots:
         QVERIFY(m_catalogue.load(QStringLiteral(":/res/client.qm")));
         QApplication::installTranslator(&m_catalogue);
         QVERIFY(f.setUp());
+        // A second run takes the display scale 1.5 before any page is built.
+        const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+        if (!wanted.isEmpty())
+            useDisplayScale(wanted.toDouble());
+        m_scale = DPIAdapter::getInstance()->getScale();
         // The coordinator's competition host fills the member row.
         CUiManager::getInstance();
         CQssManager::getInstance()->loadCompiledThemes();
@@ -108,15 +115,16 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, theme);
+        theme += QStringLiteral("-%1").arg(m_scale);
         CQssManager::getInstance()->setStyle(style);
         Widget_SpellingBeeV2 home(windowKit());
-        home.resize(1027, 660);
+        home.resize(int(1027 * m_scale), int(660 * m_scale));
         home.show();
         QVERIFY(QTest::qWaitForWindowExposed(&home));
 
         QTest::mouseClick(home.ruleButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
-        QCOMPARE(home.startButton()->size(), QSize(129, 53));
+        QCOMPARE(home.startButton()->size(), QSize(int(129 * m_scale), int(53 * m_scale)));
         checkGlyphs(&home, theme + "-home");
         save(&home, QStringLiteral("home-%1").arg(theme));
         home.ruleWidget()->close();
@@ -142,6 +150,23 @@ private slots:
         const QStringList texts = screenshots::visibleTexts(home.roomPage());
         QVERIFY(texts.contains(QStringLiteral("青山12...")));
         QVERIFY(texts.contains(QStringLiteral("邀请好友")));
+        // Each card stands whole in the row, apart from its neighbours, and
+        // each name and owner's mark whole inside its card.
+        QRect previous;
+        for (QWidget *card : home.roomPage()->findChildren<QWidget *>(QStringLiteral("Widget_SpellingBee_RoomMember"))) {
+            const QRect inRow(card->mapTo(card->parentWidget(), QPoint(0, 0)), card->size());
+            QVERIFY2(card->parentWidget()->rect().contains(inRow), qPrintable(theme + ": a card cut by its row"));
+            QVERIFY2(!inRow.intersects(previous), qPrintable(theme + ": cards over each other"));
+            previous = inRow;
+            for (const char *part : {"widget_spellingbee_roommember_lb_name", "widget_spellingbee_roommember_owner"}) {
+                auto *label = card->findChild<QLabel *>(QLatin1String(part));
+                QVERIFY(label);
+                if (!label->isVisibleTo(card))
+                    continue;
+                const QRect inCard(label->mapTo(card, QPoint(0, 0)), label->size());
+                QVERIFY2(card->rect().contains(inCard), qPrintable(theme + ": " + part + " cut by its card"));
+            }
+        }
         checkGlyphs(&home, theme + "-room");
         save(&home, QStringLiteral("room-%1").arg(theme));
 

@@ -94,6 +94,7 @@ private slots:
 
 private:
     bool useCompositor(bool on);
+    void saveGuideInThemes(QWidget *writing, int step);
 
     Session m_session;
     QProcess m_windowManager;
@@ -254,6 +255,24 @@ void TestToolFrames::frames()
     delete ui->windows().creation();
 }
 
+// The screen as the full-screen guide's step shows it, in every theme.
+void TestToolFrames::saveGuideInThemes(QWidget *writing, int step)
+{
+    const QList<QPair<int, QString>> themes{{Style_Light, QStringLiteral("light")},
+                                            {Style_Dark, QStringLiteral("dark")},
+                                            {Style_Green, QStringLiteral("green")},
+                                            {Style_Geek, QStringLiteral("geek")}};
+    for (const auto &theme : themes) {
+        CUiManager::getInstance()->windows().applySkin(theme.first);
+        screenshots::settle(writing);
+        const QString file = QDir(m_outDir).filePath(
+            QStringLiteral("fullscreen-guide-%1-%2-%3.png").arg(step).arg(theme.second, m_scaleName));
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(file));
+    }
+    CUiManager::getInstance()->windows().applySkin(Style_Light);
+    screenshots::settle(writing);
+}
+
 // Full screen takes the whole screen for the window and everything in it:
 // the guide's dimming and its spotlight on the pin button, the open outline
 // at the right edge; Escape (and the end of the writing lock) gives the
@@ -293,6 +312,7 @@ void TestToolFrames::fullScreenAndBack()
     QCOMPARE(guide->step(), 14);
     QTRY_COMPARE(guide->size(), screen);
     auto *next = guide->bubble()->findChild<QPushButton *>(QStringLiteral("btnNext"));
+    saveGuideInThemes(writing, 14);
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(guide->step(), 15);
     QTRY_VERIFY(guide->bubble()->geometry().bottom() < screen.height());
@@ -308,8 +328,12 @@ void TestToolFrames::fullScreenAndBack()
     const QPoint pinMiddle = pin->mapTo(writing, pin->rect().center()) - guide->pos();
     QCOMPARE(overlay.pixelColor(pinMiddle), QColor(Qt::white));
     QVERIFY(overlay.pixelColor(overlay.width() - 3, overlay.height() - 3) != QColor(Qt::white));
-    for (int step = 15; step <= 17; ++step)
+    for (int step = 15; step <= 17; ++step) {
+        QCOMPARE(guide->step(), step);
+        QTRY_VERIFY(guide->rect().contains(guide->bubble()->geometry()));
+        saveGuideInThemes(writing, step);
         QTest::mouseClick(next, Qt::LeftButton);
+    }
     QTRY_VERIFY(!guide->isVisible());
     QCOMPARE(system->userGuide, 18);
 

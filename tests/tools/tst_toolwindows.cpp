@@ -32,6 +32,7 @@
 #include "platform/CCompositingProbe.h"
 #include "support/CRecordingPowerActions.h"
 #include "ui/app/CUiWindows.h"
+#include "support/ScreenShots.h"
 #include "ui/bookshelf/Dialog_CreateBook.h"
 #include "ui/bookshelf/Widget_GuideTips.h"
 #include <QQuickItem>
@@ -1406,6 +1407,17 @@ void TestToolWindows::writingGuideSpotsItsTargets()
         const QString pictures = QDir::temp().filePath(QStringLiteral("inkfarn-tools-screens"));
         QDir().mkpath(pictures);
         window->grab().save(QDir(pictures).filePath(QStringLiteral("writing-guide-%1.png").arg(target.first)));
+        // The same step in the other themes, to be looked at.
+        for (const auto &theme : {qMakePair(int(Style_Dark), QStringLiteral("dark")),
+                                  qMakePair(int(Style_Green), QStringLiteral("green")),
+                                  qMakePair(int(Style_Geek), QStringLiteral("geek"))}) {
+            CUiManager::getInstance()->windows().applySkin(theme.first);
+            screenshots::settle(window);  // the tree's scene draws the new colours
+            window->grab().save(QDir(pictures).filePath(
+                QStringLiteral("writing-guide-%1-%2.png").arg(target.first).arg(theme.second)));
+        }
+        CUiManager::getInstance()->windows().applySkin(Style_Light);
+        QCoreApplication::processEvents();
         QVERIFY2(image.pixelColor(middle) == QColor(Qt::white),
                  qPrintable(where + QStringLiteral(" is dimmed at %1,%2").arg(middle.x()).arg(middle.y())));
         QTest::mouseClick(next, Qt::LeftButton);

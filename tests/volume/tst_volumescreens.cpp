@@ -24,10 +24,12 @@
 #include "support/LocalServiceSession.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/StoreQueries.h"
+#include "support/DisplayScale.h"
 
 #include "common/CCommonHelper.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CBookJobManager.h"
+#include "manager/CSystemManager.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiWindows.h"
@@ -102,12 +104,19 @@ private:
     T_Book *m_book = nullptr;
     QString m_outDir;
     uitest::Catalogue *m_catalogue = nullptr;
+    QString m_suffix;
 };
 
 void TestVolumeScreens::initTestCase()
 {
     QVERIFY(m_root.isValid());
     CCommonHelper::setDataRoot(m_root.path());
+    // A second run takes the display scale 1.5 before any window is built.
+    const QByteArray wanted = qgetenv("INKFARN_TEST_DPI_SCALE");
+    if (!wanted.isEmpty()) {
+        useDisplayScale(wanted.toDouble());
+        m_suffix = QStringLiteral("-%1").arg(wanted.toDouble());
+    }
     m_outDir = QDir::temp().filePath(QStringLiteral("inkfarn-volume-screens"));
     QDir().mkpath(m_outDir);
     m_catalogue = new uitest::Catalogue;
@@ -125,6 +134,9 @@ void TestVolumeScreens::initTestCase()
     CBookJobManager *books = CBookJobManager::getInstance();
     CJobManager::getInstance()->hooks().startSynData = []() {};
     m_tree = CBookVolumeController::getInstance();
+    // The writing window's first-use guide is done: its bubble would stand
+    // over the tree in the pictures.
+    CSystemManager::getInstance()->userGuide = 18;
     QVERIFY(signInOnLocalService(m_service.process(), QStringLiteral("13900000121")) > 0);
 
     TC_Books_AddBook record(QStringLiteral("雨夜长歌"), now(), now(), QString());
@@ -480,7 +492,21 @@ void TestVolumeScreens::screenshots()
 {
     QFETCH(int, style);
     QFETCH(QString, name);
-    QVERIFY(m_view);
+    name += m_suffix;
+    if (!m_view) {  // a run of the pictures alone
+        CUiManager::getInstance()->windows().showCreation(m_book);
+        Widget_Creation *window = CUiManager::getInstance()->windows().creation();
+        QVERIFY(window);
+        const double scale = DPIAdapter::getInstance()->getScale();
+        window->resize(int(1000 * scale), int(640 * scale));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        m_view = m_tree->getView();
+        m_view->setFocus();
+        QTRY_VERIFY(item(QStringLiteral("chapterName"), m_book->chapterList.first()->name));
+    }
     CQssManager::getInstance()->setStyle(style);
     emit m_tree->sigTheme();
     // One chapter selected, one volume collapsed, a drop line shown.
