@@ -89,14 +89,8 @@ public:
     // What an answer is checked against: the job's kind, time and ext1, and
     // whether its text is still the one given; false when there is no row.
     [[nodiscard]] bool readJobState(int jobId, const QString &content, T_JobSettleState &state);
-    // What a chapter's pending edit names the stored text by.
-    static QString textFingerprint(const QString &text);
     // Whether a pending edit of the chapter still carries a text to send.
     bool hasPendingChapterText(int localChapterId);
-    // The chapter's stored text, which a pending edit marked "storedText"
-    // sends.
-    enum class Lookup { Found, Missing, Failed };
-    [[nodiscard]] Lookup readStoredChapterText(int localChapterId, QString &text);
     [[nodiscard]] bool deleteJob(int jobId);
     [[nodiscard]] bool deleteOutlineJobs(int localOutlineId);
     [[nodiscard]] bool clearAllData();
@@ -285,15 +279,12 @@ private:
     int findPendingRow(const QString &sql, const QVariantList &values, QJsonObject *content);
     bool writeFoldedRow(int jobId, const QJsonObject &content, int createTime);
     // A chapter's pending edit (-1 when the select failed, 0 when there is
-    // none).
-    int findChapterEditRow(const T_Http_Custom &custom);
-    bool queueChapterText(T_Http_Custom &custom, const QString &fingerprint, int createTime);
-    bool foldChapterText(int jobId, const QString &fingerprint, int createTime);
-    bool foldChapterName(int jobId, const QString &name, int createTime);
-    // A row whose JSON is one value at a path ("$.key").
-    bool insertJsonJob(T_Http_Custom &custom, const QString &path, const QVariant &value, int createTime, int ext1);
-    // Before a text that is not the author's replaces a chapter's stored one.
-    bool keepQueuedTextOf(int localChapterId, const QString &replacement);
+    // none), and whether its JSON holds the other key too.
+    int findChapterEditRow(const T_Http_Custom &custom, const QString &otherKey, bool *holdsOtherKey);
+    QString findChapterEditContent(int jobId);
+    // A row whose JSON is one string value at a path ("$.key").
+    bool insertJsonJob(T_Http_Custom &custom, const QString &path, const QString &value, int createTime, int ext1);
+    bool replaceJsonRow(int jobId, const QString &path, const QString &value, int createTime);
     bool dropPendingJobs(const QString &column, int localId);
     QJsonObject readJsonObject(const QString &text) const;
 

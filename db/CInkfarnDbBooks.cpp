@@ -448,18 +448,13 @@ bool CInkfarnDb::updateChapter(const T_Chapter *chapter)
 
 bool CInkfarnDb::updateChapter(const T_Chapter &chapter)
 {
-    beginWrite();
-    bool ok = keepQueuedTextOf(chapter.localId, chapter.content);
-    if (ok) {
-        QSqlQuery query(m_db);
-        ok = exec(query,
-                  "update tb_chapter set chapterId = ?,localBookId = ?,bookId = ?,orderNum = ?,"
-                  "name = ?,content = ?,wordCount = ?,status = ?,createTime = ? where localId = ?",
-                  {chapter.chapterId, chapter.localBookId, chapter.bookId, chapter.orderNum,
-                   chapter.name, chapter.content, chapter.wordCount, chapter.status,
-                   chapter.createTime, chapter.localId});
-    }
-    return endWrite(ok);
+    QSqlQuery query(m_db);
+    return exec(query,
+                "update tb_chapter set chapterId = ?,localBookId = ?,bookId = ?,orderNum = ?,"
+                "name = ?,content = ?,wordCount = ?,status = ?,createTime = ? where localId = ?",
+                {chapter.chapterId, chapter.localBookId, chapter.bookId, chapter.orderNum,
+                 chapter.name, chapter.content, chapter.wordCount, chapter.status,
+                 chapter.createTime, chapter.localId});
 }
 
 bool CInkfarnDb::updateChapterContent(const T_Chapter *chapter)

@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <cstring>
-
 #include "common/CCommonHelper.h"
 
 namespace {
@@ -208,131 +206,69 @@ bool CInkfarnDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &co
             ok = insertJob(custom, content, createTime, ext1);
         return endWrite(ok);
     }
-    if (custom.jobType == JobType::ChapterEditContent)
-        return queueChapterText(custom, textFingerprint(content), createTime);
-    if (custom.jobType != JobType::ChapterRename)
+    if (custom.jobType != JobType::ChapterRename && custom.jobType != JobType::ChapterEditContent)
         return insertJob(custom, content, createTime, ext1);
 
-    const int jobId = findChapterEditRow(custom);
+    const QString key = custom.jobType == JobType::ChapterRename ? QStringLiteral("name")
+                                                                 : QStringLiteral("content");
+    const QString otherKey = custom.jobType == JobType::ChapterRename ? QStringLiteral("content")
+                                                                      : QStringLiteral("name");
+    bool holdsOtherKey = false;
+    const int jobId = findChapterEditRow(custom, otherKey, &holdsOtherKey);
     if (jobId < 0)
         return false;
+    const QString path = QStringLiteral("$.") + key;
     if (jobId == 0) {
         custom.jobType = JobType::ChapterEdit;
-        return insertJsonJob(custom, QStringLiteral("$.name"), content, createTime, ext1);
+        return insertJsonJob(custom, path, content, createTime, ext1);
     }
-    if (!foldChapterName(jobId, content, createTime))
+    bool folded = false;
+    if (holdsOtherKey) {
+        QJsonObject pending = readJsonObject(findChapterEditContent(jobId));
+        pending.insert(key, content);
+        folded = writeFoldedRow(jobId, pending, createTime);
+    } else {
+        folded = replaceJsonRow(jobId, path, content, createTime);
+    }
+    if (!folded)
         return false;
     custom.jobId = jobId;
     return true;
 }
 
-// A chapter's text is in its chapter row, stored in the same change as its
-// job: the job says only that the stored text goes out (the queue reads it
-// when it sends), so a save writes the long text once. It names the text by
-// its fingerprint: an answer settles the row only while it still names the
-// text its request carried, as it did when the row held the text. A row of
-// an earlier version that holds the text itself gives it up at the next
-// save; until then it is sent as it is.
-bool CInkfarnDb::queueChapterText(T_Http_Custom &custom, const QString &fingerprint, int createTime)
-{
-    const int jobId = findChapterEditRow(custom);
-    if (jobId < 0)
-        return false;
-    if (jobId == 0) {
-        custom.jobType = JobType::ChapterEdit;
-        return insertJsonJob(custom, QStringLiteral("$.storedText"), fingerprint, createTime, 0);
-    }
-    if (!foldChapterText(jobId, fingerprint, createTime))
-        return false;
-    custom.jobId = jobId;
-    return true;
-}
-
-// The size and a 64-bit hash of the text's UTF-16 units, eight bytes a
-// step (FNV-1a's prime, a rotation to carry the high bits down): a pass
-// over the text far cheaper than writing it again. Each step is a one-to-one
-// map of the state for a given word, so two texts that differ in one place
-// always differ here.
-QString CInkfarnDb::textFingerprint(const QString &text)
-{
-    constexpr quint64 kPrime = 1099511628211ULL;
-    quint64 hash = 14695981039346656037ULL;
-    const char *bytes = reinterpret_cast<const char *>(text.constData());
-    const qsizetype size = qsizetype(text.size()) * qsizetype(sizeof(QChar));
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        hash = (hash ^ word) * kPrime;
-        hash = (hash << 29) | (hash >> 35);
-    }
-    for (; at < size; ++at)
-        hash = (hash ^ quint8(bytes[at])) * kPrime;
-    return QStringLiteral("%1:%2").arg(text.size()).arg(hash, 16, 16, QLatin1Char('0'));
-}
-
-int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom)
+// A chapter's pending row holds its text, its name or both, and the text is
+// long: the row is read back and parsed only when it holds the other key
+// too, otherwise the change replaces it. Both writers of these rows (this
+// store and the toolkit) write compact JSON and escape every quote inside a
+// string, so a key is found by its quoted name followed by a colon, and a
+// string never looks like one.
+int CInkfarnDb::findChapterEditRow(const T_Http_Custom &custom, const QString &otherKey, bool *holdsOtherKey)
 {
     QSqlQuery query(m_db);
     if (!exec(query,
-              "select jobId from tb_job where uid = ? and jobType = ? and localChapterId = ? "
-              "order by jobId desc limit 1",
-              {custom.uid, JobType::ChapterEdit, custom.localChapterId}))
+              "select jobId,instr(content,?) > 0 from tb_job where uid = ? and jobType = ? and "
+              "localChapterId = ? order by jobId desc limit 1",
+              {QStringLiteral("\"%1\":").arg(otherKey), custom.uid, JobType::ChapterEdit,
+               custom.localChapterId}))
         return -1;
-    return query.next() ? query.value(0).toInt() : 0;
-}
-
-#define VALID_JOB_JSON "(case when json_valid(content) then content else '{}' end)"
-
-bool CInkfarnDb::foldChapterText(int jobId, const QString &fingerprint, int createTime)
-{
-    QSqlQuery query(m_db);
-    return exec(query,
-                "update tb_job set content = json_set(json_remove(" VALID_JOB_JSON ",'$.content'),'$.storedText',?),"
-                "createTime = ? where jobId = ?",
-                {fingerprint, createTime, jobId});
-}
-
-bool CInkfarnDb::foldChapterName(int jobId, const QString &name, int createTime)
-{
-    QSqlQuery query(m_db);
-    return exec(query,
-                "update tb_job set content = json_set(" VALID_JOB_JSON ",'$.name',coalesce(?,'')),createTime = ? "
-                "where jobId = ?",
-                {name, createTime, jobId});
-}
-
-// Another text is about to replace the chapter's stored one (the download
-// synchronisation's): a text of the author's still queued as "the stored
-// text" takes a copy of its own first, so the queue sends the author's
-// text and never the service's back as if the author had written it.
-bool CInkfarnDb::keepQueuedTextOf(int localChapterId, const QString &replacement)
-{
-    QSqlQuery query(m_db);
-    return exec(query,
-                "update tb_job set content = json_set(json_remove(content,'$.storedText'),'$.content',"
-                "coalesce((select content from tb_chapter where localId = ?),'')) "
-                "where jobType = ? and localChapterId = ? "
-                "and (case when json_valid(content) then json_extract(content,'$.storedText') end) is not null "
-                "and exists (select 1 from tb_chapter where localId = ? and content is not ?)",
-                {localChapterId, JobType::ChapterEdit, localChapterId, localChapterId, replacement});
-}
-
-CInkfarnDb::Lookup CInkfarnDb::readStoredChapterText(int localChapterId, QString &text)
-{
-    QSqlQuery query(m_db);
-    if (!exec(query, "select coalesce(content,'') from tb_chapter where localId = ?", {localChapterId}))
-        return Lookup::Failed;
     if (!query.next())
-        return Lookup::Missing;
-    text = query.value(0).toString();
-    return Lookup::Found;
+        return 0;
+    *holdsOtherKey = query.value(1).toBool();
+    return query.value(0).toInt();
 }
 
-// The JSON of these rows is built by the store from the bound value (an
-// object with one value at the path): the program neither encodes nor
+QString CInkfarnDb::findChapterEditContent(int jobId)
+{
+    QSqlQuery query(m_db);
+    if (!exec(query, "select content from tb_job where jobId = ?", {jobId}) || !query.next())
+        return QString();
+    return query.value(0).toString();
+}
+
+// The JSON of these rows is built by the store from the bound text (an
+// object with one string at the path): the program neither encodes nor
 // copies a long text for it.
-bool CInkfarnDb::insertJsonJob(T_Http_Custom &custom, const QString &path, const QVariant &value, int createTime,
+bool CInkfarnDb::insertJsonJob(T_Http_Custom &custom, const QString &path, const QString &value, int createTime,
                                int ext1)
 {
     QSqlQuery query(m_db);
@@ -348,6 +284,13 @@ bool CInkfarnDb::insertJsonJob(T_Http_Custom &custom, const QString &path, const
     const int jobId = query.lastInsertId().toInt();
     custom.jobId = jobId > 0 ? jobId : lastInsertId("tb_job");
     return custom.jobId > 0;
+}
+
+bool CInkfarnDb::replaceJsonRow(int jobId, const QString &path, const QString &value, int createTime)
+{
+    QSqlQuery query(m_db);
+    return exec(query, "update tb_job set content = json_set('{}',?,coalesce(?,'')),createTime = ? where jobId = ?",
+                {path, value, createTime, jobId});
 }
 
 bool CInkfarnDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &content,
@@ -490,8 +433,7 @@ bool CInkfarnDb::hasPendingChapterText(int localChapterId)
               {JobType::ChapterEdit, localChapterId}))
         return false;
     while (query.next()) {
-        const QJsonObject edit = readJsonObject(query.value(0).toString());
-        if (edit.contains(QStringLiteral("storedText")) || edit.contains(QStringLiteral("content")))
+        if (readJsonObject(query.value(0).toString()).contains(QStringLiteral("content")))
             return true;
     }
     return false;

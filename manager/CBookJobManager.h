@@ -164,8 +164,6 @@ signals:
     // A chapter's record is freed right after this: whatever holds it
     // (editor, tabs, tree) lets go of it.
     void chapterReleasing(T_Book *book, T_Chapter *chapter);
-    // A chapter went into the recycle bin (here or from another computer).
-    void chapterRecycled(int localBookId, int localChapterId);
     // A book's record (with its volumes and chapters) is freed right after
     // this: whatever holds it (the writing window, the tree) lets go of it.
     void bookReleasing(int localBookId);
@@ -179,8 +177,6 @@ public slots:
     void on_ImportBookStep(T_Book *pBook);
 
 private:
-    // The chapter left the live list for the recycle bin: its text's owner hears it.
-    void tellRecycled(const TC_Chapter_Recycle &request);
     CBookJobManager();
     void registerWithJobManager();
     void registerImportExport();

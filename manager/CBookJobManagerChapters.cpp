@@ -264,12 +264,6 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request, const QMap<int, int
     return queued != QueueResult::Failed;
 }
 
-void CBookJobManager::tellRecycled(const TC_Chapter_Recycle &request)
-{
-    if (request.status == 0)
-        emit chapterRecycled(request.custom.localBookId, request.custom.localChapterId);
-}
-
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync)
 {
     T_Http_Custom &tag = request.custom;
@@ -309,17 +303,12 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromSync
     if (!m_db->updateChapterState(chapter))
         return undo();
     book->updateWordNum();
-    if (fromSync) {
-        if (!change.commit())
-            return undo();
-        tellRecycled(request);
-        return true;
-    }
+    if (fromSync)
+        return change.commit() || undo();
     tag.jobType = JobType::ChapterRecycle;
     const QueueResult queued = queueJob(book, tag, QString::number(request.status), now(), 0);
     if (!change.commit(queued != QueueResult::Failed))
         return undo();
-    tellRecycled(request);
     if (queued == QueueResult::Queued && chapter->bookId >= 1 && chapter->chapterId >= 1 && chapter->volumeId >= 1) {
         m_http->chapter_recycle_asyn(request);
         noteSent(tag);

@@ -206,17 +206,8 @@ CJobManager::Replay CBookJobManager::replayChapters(T_JobData &job)
         CInkfarnUrl::setHttpCustom(job, request.custom, 1);
         request.nameChanged = edit.contains(QStringLiteral("name"));
         request.chapter_name = edit.value(QStringLiteral("name")).toString();
-        request.contentChanged = edit.contains(QStringLiteral("storedText")) || edit.contains(QStringLiteral("content"));
+        request.contentChanged = edit.contains(QStringLiteral("content"));
         request.content = edit.value(QStringLiteral("content")).toString();
-        // The text goes out as the store holds it now; a chapter whose row
-        // is gone has nothing left to send.
-        if (edit.contains(QStringLiteral("storedText"))) {
-            const CInkfarnDb::Lookup stored = m_db->readStoredChapterText(job.localChapterId, request.content);
-            if (stored == CInkfarnDb::Lookup::Missing)
-                return Replay::Never;
-            if (stored == CInkfarnDb::Lookup::Failed)
-                return Replay::NotYet;
-        }
         request.update_time = job.createTime;
         if (!request.nameChanged && !request.contentChanged)
             return Replay::Never;

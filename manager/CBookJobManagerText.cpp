@@ -8,7 +8,6 @@
 #include "db/CStoreTransaction.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
-#include "manager/CChapterTexts.h"
 #include "manager/CPublicManager.h"
 #include "remote/CInkfarnHttp.h"
 #include "remote/CInkfarnUrl.h"
@@ -34,8 +33,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     stored.calcWordCount();
     stored.updateTime = request.update_time;
     // The text and its job are one change: the store never holds a saved
-    // text that is not on its way to the service. The job sends the stored
-    // text.
+    // text that is not on its way to the service.
     CStoreTransaction change(m_db);
     if (!m_db->updateChapterContent(stored))
         return false;
@@ -122,7 +120,13 @@ bool CBookJobManager::keepDownloadAsCopy(T_Book *book, T_Chapter *chapter, const
     T_Chapter *made = book->getChapter(copy.custom.localChapterId);
     if (!made)
         return false;
-    if (!CChapterTexts::instance()->text(book->localId, made->localId)->store(content, CChapterText::Send::Now))
+    TC_Chapter_Edit_Content text;
+    text.custom.localBookId = book->localId;
+    text.custom.localChapterId = made->localId;
+    text.content = content;
+    text.update_time = now();
+    text.isSendToSrv = true;
+    if (!chapter_edit_content(text))
         qWarning() << "the conflict copy" << made->localId << "was made but its text was not stored";
     book->updateWordNum();
     emit treeChapterAdded(book, made);

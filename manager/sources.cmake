@@ -26,8 +26,6 @@ list(APPEND INKFARN_SOURCES
   manager/CBookJobManagerChapters.cpp manager/CBookJobManagerText.cpp
   manager/CBookJobManagerOutline.cpp manager/CBookJobManagerVolume.cpp
   manager/CBookJobManagerReplay.cpp
-  manager/CChapterText.h manager/CChapterText.cpp
-  manager/CChapterTexts.h manager/CChapterTexts.cpp
   manager/CBookModelOps.h manager/CBookModelOps.cpp
   manager/CBookViewHooks.h manager/CBookViewHooks.cpp
 )

@@ -8,7 +8,6 @@
 #include "common/JobType.h"
 #include "records/DbBookRecords.h"
 #include "manager/CBookTextFile.h"
-#include "manager/CChapterTexts.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "records/ChapterRecords.h"
@@ -252,10 +251,16 @@ bool CBookVolumeController::importChapter(QString &content)
     // Stored before it is shown: a later save of the author's own typing then
     // follows it in the queue instead of being overwritten by it.
     qDebug() << "save import chapter";
-    const QSharedPointer<CChapterText> owner = CChapterTexts::instance()->text(chapter->localBookId, chapter->localId);
-    if (!owner->store(text, CChapterText::Send::Now)) {
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = chapter->localBookId;
+    request.custom.localChapterId = chapter->localId;
+    request.custom.jobType = JobType::ChapterEditContent;
+    request.content = text;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    request.isSendToSrv = true;
+    if (!m_jobs->chapter_edit_content(request)) {
         // The new chapter stays as the store has it: empty.
-        qWarning() << "import chapter: the store refused the text" << owner->lastError();
+        qWarning() << "import chapter: the store refused the text" << m_jobs->lastError();
         ZuMessageBox::showButtons(nullptr, tr("error"), tr("The chapter's text could not be stored"),
                                   ZuMessageBox::Ok);
         return false;

@@ -14,7 +14,6 @@
 #include "manager/CBookJobManager.h"
 #include "manager/CBookModelOps.h"
 #include "manager/CBookViewHooks.h"
-#include "manager/CChapterTexts.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "ui/app/CUiManager.h"
@@ -81,11 +80,6 @@ private slots:
     void savesNameTheVersionTheyWereBasedOn_data();
     void savesNameTheVersionTheyWereBasedOn();
     void versionsAreQueuedAndUploaded();
-    void queuedTextGoesOutAsStored_data();
-    void queuedTextGoesOutAsStored();
-    void chapterTextOwnerStoresOnlyWhatTheStoreTook();
-    void chapterTextOwnerTellsItsRemoval_data();
-    void chapterTextOwnerTellsItsRemoval();
 
     void newBookQueuesItsPartsAndSendsOnlyTheCreation();
     void createAndItsReplayCarryOneStamp_data();
@@ -446,10 +440,9 @@ void TestBookJobs::savesFoldIntoOnePendingEdit()
     }
     QCOMPARE(pendingRows(1017), 1);
     QCOMPARE(pendingRows(), 1);
-    QCOMPARE(StoreQueries::queuedChapterText(chapter->localId), QStringLiteral("第二稿"));
-    // The long text is stored once, in the chapter's row.
-    QVERIFY(!scalar(QStringLiteral("select content from tb_job where jobType = 1017")).toString().contains(
-        QStringLiteral("第二稿")));
+    const QJsonObject pending = QJsonDocument::fromJson(
+        scalar(QStringLiteral("select content from tb_job where jobType = 1017")).toString().toUtf8()).object();
+    QCOMPARE(pending.value(QStringLiteral("content")).toString(), QStringLiteral("第二稿"));
     QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
              QStringLiteral("第二稿"));
     QCOMPARE(scalar(QStringLiteral("select lastEditChapterId from tb_book where localId = ?"), {book->localId}).toInt(),
@@ -633,20 +626,6 @@ void TestBookJobs::downloadIntoOpenChapterKeepsTheAuthorsText()
     }
     QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
              chapter->content);
-    if (!pendingText)
-        return;
-    // The author's queued save goes out with the author's text, never with
-    // the service's text the download brought (kept in place or as a copy).
-    T_JobData job;
-    CInkfarnDb::getInstance()->getUserJobData(job, kUid);
-    QCOMPARE(job.localChapterId, chapter->localId);
-    QVERIFY(m_requests->waitUntilNoneOpen(kWaitMs));  // the copy's own create is answered
-    m_server.clearRequests();
-    QCOMPARE(m_books->execUserJob(job), Replay::Sent);
-    QVERIFY(m_server.waitForRequests(1, kWaitMs));
-    QVERIFY(m_server.lastRequest().path.endsWith("/chapter/newEditChapter"));
-    QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("chapter_id")), QStringLiteral("1101"));
-    QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("content")), QStringLiteral("作者正在写"));
 }
 
 void TestBookJobs::versionsAreQueuedAndUploaded()
@@ -671,148 +650,6 @@ void TestBookJobs::versionsAreQueuedAndUploaded()
     missing.custom.localChapterId = 99999;
     QVERIFY(!m_books->chapter_contentBlade(missing));
     QCOMPARE(m_books->errorText(), QStringLiteral("Blade getChapter error"));
-}
-
-// A chapter's pending edit sends the chapter's stored text, read when it
-// goes; a row an earlier version wrote with the text in it still drains
-// with its own text.
-void TestBookJobs::queuedTextGoesOutAsStored_data()
-{
-    QTest::addColumn<QString>("earlierRow");  // the text of a row of an earlier version; empty: none
-    QTest::addColumn<QString>("saved");       // a save of this version after it; empty: none
-    QTest::addColumn<bool>("chapterGone");    // the chapter's row removed before the queue runs
-    QTest::addColumn<QString>("sent");        // empty: nothing sent
-    const QString none;
-    QTest::newRow("row of an earlier version") << QStringLiteral("早先版本存下的字") << none << false
-                                               << QStringLiteral("早先版本存下的字");
-    QTest::newRow("a save of this version") << none << QStringLiteral("刚刚存下的字") << false
-                                            << QStringLiteral("刚刚存下的字");
-    QTest::newRow("a save folded into an earlier row")
-        << QStringLiteral("早先版本存下的字") << QStringLiteral("刚刚存下的字") << false << QStringLiteral("刚刚存下的字");
-    QTest::newRow("chapter gone meanwhile") << none << QStringLiteral("刚刚存下的字") << true << none;
-}
-
-void TestBookJobs::queuedTextGoesOutAsStored()
-{
-    QFETCH(QString, earlierRow);
-    QFETCH(QString, saved);
-    QFETCH(bool, chapterGone);
-    QFETCH(QString, sent);
-    T_Book *book = makeBook(11, {21}, 1);
-    QVERIFY(book);
-    T_Chapter *chapter = book->chapterList.first();
-    QSqlQuery(QSqlDatabase::database())
-        .exec(QStringLiteral("update tb_chapter set content = '库里原有的字' where localId = %1").arg(chapter->localId));
-    if (!earlierRow.isEmpty())
-        QVERIFY(queueRow(JobType::ChapterEdit, book, 0, chapter->localId,
-                         compact(QJsonObject{{"content", earlierRow}}), 0) > 0);
-    if (!saved.isEmpty()) {
-        TC_Chapter_Edit_Content save;
-        save.custom.localBookId = book->localId;
-        save.custom.localChapterId = chapter->localId;
-        save.content = saved;
-        save.update_time = now();
-        save.isSendToSrv = false;
-        QVERIFY(m_books->chapter_edit_content(save));
-    }
-    QCOMPARE(pendingRows(1017), 1);
-    if (chapterGone)
-        QVERIFY(QSqlQuery(QSqlDatabase::database())
-                    .exec(QStringLiteral("delete from tb_chapter where localId = %1").arg(chapter->localId)));
-
-    m_jobs->execUserJob();
-    QTRY_COMPARE_WITH_TIMEOUT(pendingRows(), 0, kWaitMs);  // sent and answered, or dropped
-    if (sent.isEmpty()) {
-        QCOMPARE(m_server.requestCount(), 0);
-        return;
-    }
-    QCOMPARE(m_server.requestCount(), 1);
-    QVERIFY(m_server.lastRequest().path.endsWith("/chapter/newEditChapter"));
-    QCOMPARE(parameter(m_server.lastRequest(), QStringLiteral("content")), sent);
-}
-
-// The owner of a chapter's text changes the record only with the store: a
-// refused text leaves text and word count as stored, and the next store
-// takes it.
-void TestBookJobs::chapterTextOwnerStoresOnlyWhatTheStoreTook()
-{
-    T_Book *book = makeBook(0, {0}, 1);  // nothing sent: the store alone decides
-    QVERIFY(book);
-    T_Chapter *chapter = book->chapterList.first();
-    const QSharedPointer<CChapterText> owner = CChapterTexts::instance()->text(book->localId, chapter->localId);
-    QCOMPARE(CChapterTexts::instance()->text(book->localId, chapter->localId), owner);  // one per chapter
-    QVERIFY(owner->store(QStringLiteral("第一段"), CChapterText::Send::WithQueue));
-    QVERIFY(owner->isSaved(QStringLiteral("第一段")));
-    QCOMPARE(owner->savedWordCount(), 3);
-
-    QSqlQuery refuse(QSqlDatabase::database());
-    QVERIFY(refuse.exec(QStringLiteral("create trigger refuse_text before update of content on tb_chapter "
-                                       "begin select raise(abort, 'refused'); end")));
-    QVERIFY(!owner->store(QStringLiteral("第一段又添了许多字"), CChapterText::Send::Now));
-    QVERIFY(!owner->isSaved(QStringLiteral("第一段又添了许多字")));
-    QCOMPARE(chapter->content, QStringLiteral("第一段"));
-    QCOMPARE(chapter->wordCount, 3);
-    QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
-             chapter->content);
-    QCOMPARE(scalar(QStringLiteral("select wordCount from tb_chapter where localId = ?"), {chapter->localId}).toInt(),
-             chapter->wordCount);
-    QCOMPARE(StoreQueries::queuedChapterText(chapter->localId), QStringLiteral("第一段"));
-
-    QVERIFY(refuse.exec(QStringLiteral("drop trigger refuse_text")));
-    QVERIFY(owner->store(QStringLiteral("第一段又添了许多字"), CChapterText::Send::WithQueue));
-    QCOMPARE(chapter->wordCount, 9);
-    QCOMPARE(StoreQueries::queuedChapterText(chapter->localId), QStringLiteral("第一段又添了许多字"));
-}
-
-void TestBookJobs::chapterTextOwnerTellsItsRemoval_data()
-{
-    QTest::addColumn<QString>("removal");
-    QTest::newRow("deleted by a synchronisation") << QStringLiteral("sync delete");
-    QTest::newRow("deleted here") << QStringLiteral("delete");
-    QTest::newRow("into the recycle bin by a synchronisation") << QStringLiteral("sync recycle");
-    QTest::newRow("its book deleted for good") << QStringLiteral("book");
-}
-
-void TestBookJobs::chapterTextOwnerTellsItsRemoval()
-{
-    QFETCH(QString, removal);
-    T_Book *book = makeBook(11, {21}, 2);
-    QVERIFY(book);
-    const int localBookId = book->localId;
-    const int localId = book->chapterList.first()->localId;
-    const int otherId = book->chapterList.last()->localId;
-    const QSharedPointer<CChapterText> owner = CChapterTexts::instance()->text(localBookId, localId);
-    const QSharedPointer<CChapterText> other = CChapterTexts::instance()->text(localBookId, otherId);
-    QSignalSpy removed(owner.data(), &CChapterText::removed);
-    QSignalSpy otherRemoved(other.data(), &CChapterText::removed);
-
-    if (removal.endsWith(QLatin1String("delete"))) {
-        TC_Chapter_Del del;
-        del.custom.localBookId = book->localId;
-        del.custom.localChapterId = localId;
-        del.custom.syn = removal.startsWith(QLatin1String("sync")) ? 1 : 0;
-        del.update_time = now();
-        QVERIFY(m_books->chapter_del(del));
-    } else if (removal == QLatin1String("sync recycle")) {
-        TC_Chapter_Recycle recycle(book->localId, book->chapterList.first()->localVolumeId, localId, 0, now());
-        QVERIFY(m_books->chapter_recycle(recycle, true));
-    } else {
-        TC_Books_Delete recycle;
-        recycle.custom.localBookId = book->localId;
-        recycle.update_time = now();
-        QVERIFY(m_books->books_delete(recycle, false));
-        TC_Books_Delete_Hard hard;
-        hard.custom.localBookId = book->localId;
-        QVERIFY(m_books->books_delete_hard(hard, false));
-    }
-    QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.first().first().toInt(), localId);
-    QVERIFY(owner->isRemoved());
-    QCOMPARE(otherRemoved.count(), removal == QLatin1String("book") ? 1 : 0);
-    // A window that asks again gets an owner of what is there now.
-    // Only the recycle bin still holds the record.
-    QCOMPARE(owner->chapter() != nullptr, removal == QLatin1String("sync recycle"));
-    QVERIFY(CChapterTexts::instance()->text(localBookId, localId) != owner);
 }
 
 // ---- structure ----------------------------------------------------------------------

@@ -96,13 +96,6 @@ QStringList columnsOf(const QString &table)
 Q_DECLARE_METATYPE(JobStep)
 Q_DECLARE_METATYPE(QList<JobStep>)
 
-// A chapter's pending edit as the store writes it: the stored text's
-// fingerprint (after the keys before it).
-QString storedText(const QString &text, const QString &before = QStringLiteral("{"))
-{
-    return before + QStringLiteral("\"storedText\":\"%1\"}").arg(CInkfarnDb::textFingerprint(text));
-}
-
 class TestStoreCore : public QObject
 {
     Q_OBJECT
@@ -519,14 +512,14 @@ private slots:
             << QList<JobStep>{onChapter(step(1015, "Title", 100), 4, 0),
                               onChapter(step(1016, "one", 150), 4, 0),
                               onChapter(step(1016, "two", 200), 4, 0)}
-            << 1 << true << 1016 << storedText("two", "{\"name\":\"Title\",") << 200 << 0;
+            << 1 << true << 1016 << "{\"content\":\"two\",\"name\":\"Title\"}" << 200 << 0;
         QTest::newRow("text edit without pending row becomes 1017")
             << QList<JobStep>{onChapter(step(1016, "it's", 100), 4, 0)} << 1 << true << 1017
-            << storedText("it's") << 100 << 0;
+            << "{\"content\":\"it's\"}" << 100 << 0;
         QTest::newRow("edits of another chapter stay apart")
             << QList<JobStep>{onChapter(step(1016, "a", 100), 4, 0),
                               onChapter(step(1016, "b", 200), 5, 0)}
-            << 2 << false << 1017 << storedText("b") << 200 << 0;
+            << 2 << false << 1017 << "{\"content\":\"b\"}" << 200 << 0;
         QTest::newRow("chapter deleted drops its jobs (1011)")
             << QList<JobStep>{onChapter(step(1016, "a", 100), 4, 9),
                               onChapter(step(1010, "", 110), 4, 9),
@@ -697,44 +690,6 @@ private slots:
         QVERIFY(store.db()->insertJob(edit, json({{"content", "text"}}), 2, 0));
         QVERIFY(store.db()->hasPendingChapterText(5));
         QVERIFY(!store.db()->hasPendingChapterText(6));
-
-        T_Http_Custom save = rename;
-        save.jobType = JobType::ChapterEditContent;
-        save.localChapterId = 6;
-        QVERIFY(store.db()->addJob(save, "stored text", 3, 0));
-        QVERIFY(store.db()->hasPendingChapterText(6));
-    }
-
-    // A text that is not the author's (a download) replacing the stored one
-    // leaves a queued save of the author's text with that text of its own.
-    void downloadOverAQueuedSaveKeepsTheAuthorsText_data()
-    {
-        QTest::addColumn<QString>("downloaded");
-        QTest::addColumn<QString>("jobRow");
-        QTest::newRow("another text") << QString::fromUtf8("服务的字") << QString::fromUtf8("{\"content\":\"作者的字\"}");
-        QTest::newRow("the same text") << QString::fromUtf8("作者的字") << storedText(QString::fromUtf8("作者的字"));
-    }
-    void downloadOverAQueuedSaveKeepsTheAuthorsText()
-    {
-        QFETCH(QString, downloaded);
-        QFETCH(QString, jobRow);
-        QVERIFY(store.run("insert into tb_chapter(localBookId,bookId,chapterId,content) values(1,11,111,?)",
-                          {QString::fromUtf8("作者的字")}));
-        T_Chapter chapter;
-        chapter.localId = store.scalar("select max(localId) from tb_chapter").toInt();
-        T_Http_Custom save;
-        save.uid = kAuthor;
-        save.jobType = JobType::ChapterEditContent;
-        save.localChapterId = chapter.localId;
-        QVERIFY(store.db()->addJob(save, QString::fromUtf8("作者的字"), 1, 0));
-        chapter.localBookId = 1;
-        chapter.bookId = 11;
-        chapter.chapterId = 111;
-        chapter.content = downloaded;
-        QVERIFY(store.db()->updateChapter(chapter));
-        QCOMPARE(store.scalar("select content from tb_job where jobId = ?", {save.jobId}).toString(), jobRow);
-        QCOMPARE(store.scalar("select content from tb_chapter where localId = ?", {chapter.localId}).toString(),
-                 downloaded);
     }
 
     void failedQueueIsReported()

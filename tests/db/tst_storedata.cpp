@@ -73,9 +73,8 @@ private slots:
         QTest::newRow("1 MB") << QString(1 << 20, QChar(0x6587));
     }
     // A chapter's pending edit is folded by the store: whatever the text
-    // holds, the row reads back as a save of the stored text (the text is
-    // not in it) with the pending name kept, and a row that is no JSON
-    // gives way to the change.
+    // holds, the row reads back as the last text with the pending name kept,
+    // and a row that is no JSON gives way to the change.
     void chapterEditFoldKeepsTextAndName_data()
     {
         QTest::addColumn<QString>("text");
@@ -119,8 +118,7 @@ private slots:
         QCOMPARE(store.count("tb_job"), 1);
         const QJsonObject row = QJsonDocument::fromJson(
             store.scalar("select content from tb_job where jobId = ?", {jobId}).toString().toUtf8()).object();
-        QVERIFY(row.contains("storedText"));
-        QVERIFY(!row.contains("content"));
+        QCOMPARE(row.value("content").toString(), text);
         QCOMPARE(row.contains("name"), !name.isEmpty());
         QCOMPARE(row.value("name").toString(), name);
         QCOMPARE(store.scalar("select createTime from tb_job where jobId = ?", {jobId}).toInt(), 3);
@@ -134,15 +132,13 @@ private slots:
 
         T_Http_Custom tag;
         tag.uid = kAuthor;
-        // A chapter's pending edit carries a name in its JSON (its text is
-        // the chapter's stored one, below).
-        tag.jobType = JobType::ChapterRename;
+        tag.jobType = JobType::ChapterEditContent;
         tag.localChapterId = 3;
         QVERIFY(db->addJob(tag, text, 1, 0));
-        tag.jobType = JobType::ChapterRename;
+        tag.jobType = JobType::ChapterEditContent;
         QVERIFY(db->addJob(tag, text, 2, 0));
         QCOMPARE(QJsonDocument::fromJson(column("select content from tb_job").toUtf8())
-                     .object().value("name").toString(), text);
+                     .object().value("content").toString(), text);
         T_Http_Custom plain;
         plain.jobType = JobType::OutlineCreate;
         QVERIFY(db->insertJob(plain, text, 1, 0));

@@ -25,7 +25,10 @@ using StoreQueries::scalar;
 namespace {
 QString pendingContent(int localChapterId)
 {
-    return StoreQueries::queuedChapterText(localChapterId);
+    const QString row = scalar(QStringLiteral("select content from tb_job where jobType = 1017 and localChapterId = ?"),
+                               {localChapterId})
+                            .toString();
+    return QJsonDocument::fromJson(row.toUtf8()).object().value(QStringLiteral("content")).toString();
 }
 
 QString storedContent(int localChapterId)

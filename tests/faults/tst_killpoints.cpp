@@ -41,9 +41,7 @@ int textsNotOnTheirWay(const FaultRun &world)
             jobs.exec();
             while (jobs.next()) {
                 const QJsonObject edit = QJsonDocument::fromJson(jobs.value(0).toString().toUtf8()).object();
-                // A pending edit marked "storedText" sends the chapter's stored text.
-                queued = queued || edit.contains(QStringLiteral("storedText"))
-                         || edit.value(QStringLiteral("content")).toString() == text;
+                queued = queued || edit.value(QStringLiteral("content")).toString() == text;
             }
             if (!queued && !text.isEmpty())
                 ++stuck;

@@ -8,9 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "db/CInkfarnDb.h"
 #include "records/DbJobRecords.h"
-#include "support/StoreQueries.h"
 
 // Reads the store's queue directly, as a check from outside the program.
 namespace JobRows {
@@ -45,36 +43,6 @@ inline int count(int uid)
     query.prepare(QStringLiteral("select count(*) from tb_job where uid = ?"));
     query.addBindValue(uid);
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
-}
-
-// A chapter text saved as the book jobs save it: the text stored in the
-// chapter's row (made when missing) and its job queued, in one change.
-inline bool saveChapterText(CInkfarnDb *db, T_Http_Custom &save, const QString &text, int time)
-{
-    QSqlDatabase store = QSqlDatabase::database();
-    QSqlQuery row(store);
-    row.prepare(QStringLiteral("insert or ignore into tb_chapter(localId,localBookId,bookId,chapterId) values(?,?,?,?)"));
-    row.addBindValue(save.localChapterId);
-    row.addBindValue(save.localBookId);
-    row.addBindValue(save.bookId);
-    row.addBindValue(save.chapterId);
-    if (!row.exec() || !store.transaction())
-        return false;
-    QSqlQuery stored(store);
-    stored.prepare(QStringLiteral("update tb_chapter set content = ? where localId = ?"));
-    stored.addBindValue(text);
-    stored.addBindValue(save.localChapterId);
-    if (!stored.exec() || !db->addJob(save, text, time, 0)) {
-        store.rollback();
-        return false;
-    }
-    return store.commit();
-}
-
-// The text a chapter's pending edit sends.
-inline QString queuedChapterText(int jobId)
-{
-    return StoreQueries::queuedChapterTextOfJob(QStringLiteral("j.jobId = ?"), jobId);
 }
 
 inline void clear()

@@ -492,7 +492,7 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
     save.localChapterId = 5;
     save.chapterId = 55;
     CInkfarnDb *db = CInkfarnDb::getInstance();
-    QVERIFY(JobRows::saveChapterText(db, save, QStringLiteral("first text"), 100));
+    QVERIFY(db->addJob(save, QStringLiteral("first text"), 100, 0));
     const int job = save.jobId;
     QCOMPARE(save.jobType, 1017);
     m_jobs->noteRequestSent(save);
@@ -501,11 +501,11 @@ void TestJobRouter::answerToOlderRequestKeepsLaterFold()
 
     T_Http_Custom typedOn = save;
     typedOn.jobType = JobType::ChapterEditContent;
-    QVERIFY(JobRows::saveChapterText(db, typedOn, QStringLiteral("first text and more"), 101));
+    QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
     QCOMPARE(typedOn.jobId, job);
     QVERIFY(waitForReplies(1));
     QVERIFY(JobRows::exists(job));
-    QVERIFY(JobRows::queuedChapterText(job).contains(QStringLiteral("and more")));
+    QVERIFY(JobRows::read(job).content.contains(QStringLiteral("and more")));
 
     // The replay sends the current text; its answer removes the row.
     m_jobs->execUserJob();
@@ -547,7 +547,7 @@ void TestJobRouter::answerSettlesOnlyTheTextItCarried()
     save.localChapterId = 5;
     save.chapterId = 55;
     CInkfarnDb *db = CInkfarnDb::getInstance();
-    QVERIFY(JobRows::saveChapterText(db, save, QStringLiteral("\u7B2C\u4E00\u53E5"), 100));
+    QVERIFY(db->addJob(save, QStringLiteral("\u7B2C\u4E00\u53E5"), 100, 0));
     const int job = save.jobId;
     m_jobs->noteRequestSent(save);
     m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(300));
@@ -555,13 +555,15 @@ void TestJobRouter::answerSettlesOnlyTheTextItCarried()
     if (fold) {
         T_Http_Custom typedOn = save;
         typedOn.jobType = JobType::ChapterEditContent;
-        QVERIFY(JobRows::saveChapterText(db, typedOn, foldedText, foldedTime));
+        QVERIFY(db->addJob(typedOn, foldedText, foldedTime, 0));
         QCOMPARE(typedOn.jobId, job);
     }
     QVERIFY(waitForReplies(1));
     QCOMPARE(JobRows::exists(job), rowStays);
-    if (rowStays)
-        QCOMPARE(JobRows::queuedChapterText(job), foldedText);
+    if (rowStays) {
+        const QJsonObject kept = QJsonDocument::fromJson(JobRows::read(job).content.toUtf8()).object();
+        QCOMPARE(kept.value(QStringLiteral("content")).toString(), foldedText);
+    }
 }
 
 void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
@@ -579,7 +581,7 @@ void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
     save.localChapterId = 5;
     save.chapterId = 55;
     CInkfarnDb *db = CInkfarnDb::getInstance();
-    QVERIFY(JobRows::saveChapterText(db, save, QStringLiteral("first text"), 100));
+    QVERIFY(db->addJob(save, QStringLiteral("first text"), 100, 0));
     const int job = save.jobId;
     m_jobs->noteRequestSent(save);
     m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(100));
@@ -588,14 +590,14 @@ void TestJobRouter::lateAnswerToOlderRequestKeepsLaterFold()
 
     T_Http_Custom typedOn = save;
     typedOn.jobType = JobType::ChapterEditContent;
-    QVERIFY(JobRows::saveChapterText(db, typedOn, QStringLiteral("first text and more"), 101));
+    QVERIFY(db->addJob(typedOn, QStringLiteral("first text and more"), 101, 0));
     QCOMPARE(typedOn.jobId, job);
     // No turn for the program (a stall on purpose, not a wait for anything):
     // the answer arrives and waits past the time-out.
     QThread::msleep(CJobManager::answerTimeoutMs() + 400);
     QVERIFY(waitForReplies(1));
     QVERIFY(JobRows::exists(job));
-    QVERIFY(JobRows::queuedChapterText(job).contains(QStringLiteral("and more")));
+    QVERIFY(JobRows::read(job).content.contains(QStringLiteral("and more")));
 
     // The newer text goes out; its answer removes the row.
     QVERIFY(waitForRequests(2));

@@ -1,8 +1,6 @@
 #ifndef STOREQUERIES_H
 #define STOREQUERIES_H
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QList>
 #include <QSqlQuery>
@@ -48,29 +46,6 @@ inline QList<QVariantList> rows(const QString &sql, const QVariantList &values =
         out << row;
     }
     return out;
-}
-
-// The text a chapter's newest pending edit (job 1017) sends: its own (a
-// row of an earlier version) or, marked "storedText", the chapter's stored
-// one; a null string when no pending edit carries a text.
-inline QString queuedChapterTextOfJob(const QString &where, const QVariant &id)
-{
-    const QList<QVariantList> found =
-        rows(QStringLiteral("select j.content, c.content from tb_job j left join tb_chapter c"
-                            " on c.localId = j.localChapterId where j.jobType = 1017 and %1"
-                            " order by j.jobId desc limit 1").arg(where),
-             {id});
-    if (found.isEmpty())
-        return QString();
-    const QJsonObject edit = QJsonDocument::fromJson(found.first().value(0).toString().toUtf8()).object();
-    if (edit.contains(QStringLiteral("storedText")))
-        return found.first().value(1).toString();
-    return edit.contains(QStringLiteral("content")) ? edit.value(QStringLiteral("content")).toString() : QString();
-}
-
-inline QString queuedChapterText(int localChapterId)
-{
-    return queuedChapterTextOfJob(QStringLiteral("j.localChapterId = ?"), localChapterId);
 }
 
 } // namespace StoreQueries

@@ -677,9 +677,7 @@ int storedCopies(const QString &text)
 {
     int found = 0;
     QSqlQuery chapters(QSqlDatabase::database());
-    // A queued edit sends its chapter's stored text: the text counts where
-    // a chapter's row holds it (a reflow may have indented it since).
-    chapters.prepare(QStringLiteral("select count(*) from tb_chapter where instr(content, ?) > 0"));
+    chapters.prepare(QStringLiteral("select count(*) from tb_chapter where content = ?"));
     chapters.addBindValue(text);
     if (chapters.exec() && chapters.next())
         found += chapters.value(0).toInt();

@@ -201,11 +201,11 @@ void TestSaveRefusals::typedTextIsCommittedAtTheNextTick()
     QCOMPARE(committedChapter(chapter->localId), beforeTick);
     QCOMPARE(chapter->content, beforeTick);
     // Its job is folded and waits in the queue for the service.
-    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ?"),
-                    {chapter->localId})
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ? "
+                                   "and content like ?"),
+                    {chapter->localId, QStringLiteral("%typed before the tick%")})
                  .toInt(),
              1);
-    QCOMPARE(StoreQueries::queuedChapterText(chapter->localId), beforeTick);
 }
 
 void TestSaveRefusals::ctrlSCommitsAtOnce()

@@ -300,10 +300,10 @@ void TestToolWindows::timeMachineListsComparesAndRestores()
     QCOMPARE(chapter->content, restored);
     QCOMPARE(scalar(QStringLiteral("select content from tb_chapter where localId = ?"), {chapter->localId}).toString(),
              restored);
-    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ?"),
-                   {chapter->localId}),
+    QCOMPARE(count(QStringLiteral("select count(*) from tb_job where jobType in (1016, 1017) and localChapterId = ? "
+                                  "and content like ?"),
+                   {chapter->localId, QStringLiteral("%丁戊%")}),
              1);
-    QCOMPARE(StoreQueries::queuedChapterText(chapter->localId), restored);
     QCOMPARE(jobs(1019), versionJobsBefore + 1);
     QVERIFY(scalar(QStringLiteral("select content from tb_job where jobType = 1019 order by jobId desc limit 1"))
                 .toString()

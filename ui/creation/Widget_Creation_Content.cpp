@@ -9,7 +9,6 @@
 #include "common/CSensitiveWordEngine.h"
 #include "common/DPIAdapter.h"
 #include "records/DbBookRecords.h"
-#include "manager/CChapterTexts.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "manager/CSpellingBeeManager.h"
@@ -366,38 +365,33 @@ bool Widget_Creation_Content::hasUnstoredText() const
     return m_chapter && ui->tedit_creation->toPlainText() != m_chapter->content;
 }
 
-CChapterText &Widget_Creation_Content::openChapterText()
-{
-    if (!m_text || m_text->localChapterId() != m_chapter->localId || m_text->isRemoved())
-        m_text = CChapterTexts::instance()->text(m_chapter->localBookId, m_chapter->localId);
-    return *m_text;
-}
-
 bool Widget_Creation_Content::saveChapter(bool full)
-{
-    return !m_chapter || saveText(ui->tedit_creation->toPlainText(), full);
-}
-
-bool Widget_Creation_Content::saveText(const QString &text, bool full)
 {
     if (!m_chapter)
         return true;
-    CChapterText &owner = openChapterText();
-    const bool changed = !owner.isSaved(text);
+    const QString text = ui->tedit_creation->toPlainText();
+    const bool changed = text != m_chapter->content;
     // A text the tick stored without sending goes out at the next full save.
     if (!changed && !(full && m_textUnsent))
         return true;
     if (changed)
         qInfo() << "saveChapter" << m_chapter->content.size() << text.size();
-    // The chapter in memory is what the store holds (the owner changes it
+    // The chapter in memory is what the store holds (the save changes it
     // only once stored): on a refusal it keeps the stored text, so every
     // later save (the tick's, the one at quit) still sees the editor's text
     // as unsaved and tries again.
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.jobType = JobType::ChapterEditContent;
+    request.content = text;
+    request.update_time = int(CCommonHelper::currentServerTime());
     // A refused sending save (the pause's, Ctrl+S) still owes the service
     // its text: the save that finally stores it sends it.
     const bool sending = full || m_sendOwed;
-    if (!owner.store(text, sending ? CChapterText::Send::Now : CChapterText::Send::WithQueue)) {
-        qWarning() << "saveChapter: the store refused chapter" << m_chapter->localId << owner.lastError();
+    request.isSendToSrv = sending;
+    if (!m_jobs->chapter_edit_content(request)) {
+        qWarning() << "saveChapter: the store refused chapter" << m_chapter->localId << m_jobs->lastError();
         m_sendOwed = sending;
         reportSaveFailure();
         return false;
@@ -569,9 +563,6 @@ void Widget_Creation_Content::onCreationTimer()
     if (!m_chapter)
         return;
     const qint64 now = CCommonHelper::currentServerTime();
-    // The document is read once a tick: a long chapter's text is costly to
-    // take out of it.
-    const QString text = ui->tedit_creation->toPlainText();
     // The editor's count at the last tick; the chapter's own count is what
     // the store holds and changes only with a stored save.
     const int count = m_state->lastWordCount;
@@ -583,7 +574,7 @@ void Widget_Creation_Content::onCreationTimer()
         m_state->idleRun = 0;
         if (now - m_state->lastKeyTime < kTypingWindowSecs) {
             if (counters.activeTicks >= kSaveEveryActiveTicks) {
-                saveText(text, true);
+                saveChapter(true);
                 counters.activeTicks = 0;
             }
             ++m_state->typingSeconds;
@@ -604,15 +595,16 @@ void Widget_Creation_Content::onCreationTimer()
         ++m_state->idleRun;
         if (!counters.savedAfterStop) {
             counters.savedAfterStop = true;
-            saveText(text, true);
+            saveChapter(true);
         }
     }
     // The store has what was typed within a tick; the saves above keep the
     // service's pace. A refused text is tried again here every tick.
-    if (m_chapter && !openChapterText().isSaved(text))
-        saveText(text, false);
+    if (hasUnstoredText())
+        saveChapter(false);
     // A save above may have closed nothing but may have recounted the
     // chapter; the tick compares against the count it started with.
+    const QString text = ui->tedit_creation->toPlainText();
     const int words = TextRules::countWords(text);
     m_state->changedWords += qAbs(words - count);
     if (m_state->changedWords >= kVersionWords)

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QList>
 #include <QPointer>
-#include <QSharedPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -23,7 +22,6 @@ class CPublicManager;
 class CQssManager;
 class CSpellingBeeManager;
 #include "ui/creation/Creation_TextEdit.h"
-#include "manager/CChapterText.h"
 class Widget_Creation_Bottom;
 class CEditorHighlighter;
 class Widget_SensitiveWords;
@@ -67,8 +65,6 @@ public:
     // store refused it; the text stays unsaved in the editor, the author is
     // told once and the next tick tries again.
     bool saveChapter(bool full);
-    // The same with the editor's text already taken out of the document.
-    bool saveText(const QString &text, bool full);
     // The editor holds text the store does not have yet.
     bool hasUnstoredText() const;
     void closeBook();
@@ -248,13 +244,10 @@ private:
     void keepMatchClearOfSearchBar(int end);
     void onContentsChange(int position, int removed, int added);
     void dropMatches();
-    CChapterText &openChapterText();
 
     QFont m_font;
     Ui::Widget_Creation_Content *ui = nullptr;
     T_Chapter *m_chapter = nullptr;
-    // The open chapter's text owner: the editor's saves go through it.
-    QSharedPointer<CChapterText> m_text;
     T_Book *m_book = nullptr;
     CJobManager *m_jobs = nullptr;
     CPublicManager *m_public = nullptr;

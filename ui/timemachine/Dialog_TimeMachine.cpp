@@ -6,7 +6,6 @@
 #include "common/JobType.h"
 #include "records/DbBookRecords.h"
 #include "manager/CBookJobManager.h"
-#include "manager/CChapterTexts.h"
 #include "manager/CJobManager.h"
 #include "manager/CPublicManager.h"
 #include "platform/CTextDiff.h"
@@ -318,8 +317,14 @@ void Dialog_TimeMachine::restoreVersion()
         return;
     }
 
-    if (!CChapterTexts::instance()->text(m_localBookId, m_localChapterId)->store(version.content,
-                                                                               CChapterText::Send::Now)) {
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = m_localBookId;
+    request.custom.localChapterId = m_localChapterId;
+    request.custom.jobType = JobType::ChapterEditContent;
+    request.content = version.content;
+    request.update_time = int(CCommonHelper::currentServerTime());
+    request.isSendToSrv = true;
+    if (!m_jobs->chapter_edit_content(request)) {
         m_toasts.showInfoTip(tr("The version could not be restored"), 2000);
         showVersions(m_selectedIndex);
         return;
