@@ -528,18 +528,11 @@ bool CInkfarnDb::updateIntColumn(const QString &table, const QString &keyColumn,
                 {value, key});
 }
 
-void CInkfarnDb::beginWrite(bool writeLockFirst)
+void CInkfarnDb::beginWrite()
 {
     if (m_writeDepth++ > 0)
         return;
     m_writeFailed = false;
-    if (writeLockFirst) {
-        QSqlQuery begin(m_db);
-        m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!m_inTransaction)
-            recordError(begin.lastError(), "begin transaction");
-        return;
-    }
     m_inTransaction = m_db.transaction();
     if (!m_inTransaction)
         recordError(m_db.lastError(), "begin transaction");

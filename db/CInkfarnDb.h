@@ -56,16 +56,11 @@ public:
     // Writes of several statements: the outermost begin/end pair is the
     // transaction, nested pairs join it. Callers that write many rows in one
     // step (the book import) wrap them the same way.
-    // With writeLockFirst the outermost pair takes the store's write lock
-    // at its start (waiting as any write does), so that no write later in
-    // it can meet a change of another connection made since its first read.
-    void beginWrite(bool writeLockFirst = false);
+    void beginWrite();
     [[nodiscard]] bool endWrite(bool ok);
     // Uses the result of a write that belongs to a larger change: a failed
     // one is logged and, inside a transaction, fails the whole of it.
     void requireWrite(bool ok, const char *what);
-    // Whether the open transaction already failed (it will be rolled back).
-    bool writeFailed() const { return m_writeDepth > 0 && m_writeFailed; }
 
     // Runs one statement given as text (the schema and upgrade scripts).
     bool sqlExec(QSqlQuery &query, const QString &sql);

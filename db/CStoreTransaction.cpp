@@ -9,13 +9,6 @@ CStoreTransaction::CStoreTransaction(CInkfarnDb *db)
     m_db->beginWrite();
 }
 
-CStoreTransaction::CStoreTransaction(CInkfarnDb *db, WriteLockFirst)
-    : m_db(db ? db : CInkfarnDb::getInstance())
-    , m_open(true)
-{
-    m_db->beginWrite(true);
-}
-
 CStoreTransaction::~CStoreTransaction()
 {
     if (m_open)

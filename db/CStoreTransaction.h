@@ -12,9 +12,6 @@ class CStoreTransaction
 {
 public:
     explicit CStoreTransaction(CInkfarnDb *db = nullptr);
-    // Takes the store's write lock at once (see CInkfarnDb::beginWrite).
-    enum WriteLockFirst { TakeWriteLock };
-    CStoreTransaction(CInkfarnDb *db, WriteLockFirst);
     ~CStoreTransaction();
     CStoreTransaction(const CStoreTransaction &) = delete;
     CStoreTransaction &operator=(const CStoreTransaction &) = delete;

@@ -22,8 +22,6 @@
 #include "manager/BookExportResult.h"
 #include "records/RemoteRecords.h"
 
-class CStoreTransaction;
-
 class QNetworkReply;
 class QTimer;
 class CInkfarnDb;
@@ -386,8 +384,6 @@ private:
     void releaseInFlight(int jobId, bool park);
 
     // Answer handling.
-    void runNextInAnswer();
-    [[nodiscard]] bool commitAnswer(CStoreTransaction &answer);
     void routeReply(int jobType, int localBookId, QByteArray &body);
     // requestStartedAtMs: when the request this answer belongs to started
     // (0 when it is not known); its record is never taken for an old one.

@@ -472,10 +472,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         // brings, written back to the object and to the later jobs that
         // carry them) are one change: a crash between them would strand the
         // object without its id and without the job that could fetch it.
-        // Write-locked from its start: the next job's send mark joins it
-        // (runNextInAnswer), and no write of it may find its first read
-        // overtaken by the disk-sync thread's write.
-        CStoreTransaction answer(m_db, CStoreTransaction::TakeWriteLock);
+        CStoreTransaction answer(m_db);
         QMutexLocker locker(&m_mutex);
         if (answeredJobs.contains(tag.jobId))
             return;  // a second answer to a job already answered
@@ -484,9 +481,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         const bool runnerWaited = m_inFlightJobId == tag.jobId;
         keepForRetry(tag.jobId, head.code);
         routeReply(tag.jobType, tag.localBookId, body);
-        if (tag.runNext)
-            runNextInAnswer();
-        if (!commitAnswer(answer)) {
+        if (!answer.commit()) {
             qWarning() << "the answer of job" << tag.jobId << "could not be stored; it goes again";
             m_parkedJobs.insert(tag.jobId);
             scheduleRetry(tag.jobId);
@@ -500,6 +495,8 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
             m_retryDelayMs = 0;
         else
             scheduleRetry(tag.jobId);
+        if (tag.runNext)
+            execUserJob();
         if (tag.syn && m_hooks.nextSynData)
             m_hooks.nextSynData();
         return;
@@ -510,38 +507,6 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
         execUserJob();
     if (tag.syn && m_hooks.nextSynData)
         m_hooks.nextSynData();
-}
-
-// The next job runs inside the answer's transaction: its send mark and the
-// answered job's delete are stored by one commit, and its request leaves
-// only after that commit (the store's reads share the transaction's
-// snapshot as well). A send mark always reaches the store before its
-// request leaves, and the answered job is removed only with the answer.
-void CJobManager::runNextInAnswer()
-{
-    m_http->holdRequests();
-    // An answer the store already refused goes again; the queue goes on
-    // once it is stored.
-    if (!m_db->writeFailed())
-        execUserJob();
-}
-
-bool CJobManager::commitAnswer(CStoreTransaction &answer)
-{
-    const bool committed = answer.commit();
-    const QList<QByteArray> dropped = m_http->endHold(committed);
-    for (const QByteArray &userData : dropped) {
-        // Its send mark was not stored: the request never left, its job
-        // stays queued and goes again with the answered one.
-        T_Http_Custom tag;
-        tag.setUserData(QString::fromLatin1(userData));
-        qWarning() << "request of job" << tag.jobId << "type" << tag.jobType
-                   << "not sent: the store did not keep its transaction";
-        if (tag.jobType == kChangeListJob || tag.runNext)
-            endSynchronisation();
-        answerLost(tag);
-    }
-    return committed;
 }
 
 // Client errors that the same request meets again on every retry; a time-out

@@ -217,40 +217,8 @@ void CHttpBase::asynRequest(Method method, const QString &url, const QString &pa
 
     QByteArray postBody;
     const QNetworkRequest request = buildRequest(method, url, params, userData, postBody);
-    if (m_holdDepth > 0) {
-        m_heldRequests.append({method, request, postBody, userData});
-        return;
-    }
     QNetworkReply *reply = send(asynManager(), method, request, postBody);
     emit sigRequestStarted(reply);
-}
-
-void CHttpBase::holdRequests()
-{
-    ++m_holdDepth;
-}
-
-QList<QByteArray> CHttpBase::endHold(bool sendHeld)
-{
-    QList<QByteArray> dropped;
-    if (m_holdDepth <= 0)
-        return dropped;
-    m_dropHeld = m_dropHeld || !sendHeld;
-    if (--m_holdDepth > 0)
-        return dropped;
-    const QList<HeldRequest> held = std::move(m_heldRequests);
-    m_heldRequests.clear();
-    const bool drop = m_dropHeld;
-    m_dropHeld = false;
-    for (const HeldRequest &request : held) {
-        if (drop) {
-            dropped.append(request.userData);
-            continue;
-        }
-        QNetworkReply *reply = send(asynManager(), request.method, request.request, request.postBody);
-        emit sigRequestStarted(reply);
-    }
-    return dropped;
 }
 
 QNetworkAccessManager *CHttpBase::asynManager()

@@ -6,13 +6,13 @@
 #include <QByteArray>
 #include <QMap>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 // The HTTP transport of the service client: GET with the parameters in the
 // query or form-encoded POST, blocking (a nested event loop, bounded by the
@@ -51,16 +51,6 @@ public:
     // (the job manager keeps one request per queued job open). Unset: all.
     using RequestGate = std::function<bool(const QByteArray &userData)>;
     void setRequestGate(RequestGate gate) { m_requestGate = std::move(gate); }
-
-    // While a hold is on, asynchronous requests are built (and pass the gate)
-    // but wait; they leave when the outermost hold ends with sendHeld, in the
-    // order they were asked for. A request whose send mark is written in an
-    // open store transaction is held until that transaction is committed.
-    // Ending the outermost hold without sendHeld drops every held request and
-    // returns their tags; an inner hold ended without sendHeld drops them all at
-    // the outermost end (its transaction part failed the whole one).
-    void holdRequests();
-    QList<QByteArray> endHold(bool sendHeld);
 
     // Sets every entry of the header map the request's address may carry as
     // a raw header of the request.
@@ -119,18 +109,7 @@ private:
                      const QByteArray &userData);
     QNetworkAccessManager *asynManager();
 
-    struct HeldRequest
-    {
-        Method method;
-        QNetworkRequest request;
-        QByteArray postBody;
-        QByteArray userData;
-    };
-
     QPointer<QNetworkAccessManager> m_asynManager;
-    QList<HeldRequest> m_heldRequests;
-    int m_holdDepth = 0;
-    bool m_dropHeld = false;
     quint64 m_sessionStamp = 0;
     quint64 m_lastSessionStamp = 0;
 };

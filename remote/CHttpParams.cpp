@@ -2,38 +2,26 @@
 
 namespace {
 
-// Bytes written as they stand: ASCII letters, digits and "-._~".
-struct UnreservedBytes
+bool isUnreserved(uchar c)
 {
-    bool byte[256] = {};
-    constexpr UnreservedBytes()
-    {
-        for (int c = 'A'; c <= 'Z'; ++c)
-            byte[c] = true;
-        for (int c = 'a'; c <= 'z'; ++c)
-            byte[c] = true;
-        for (int c = '0'; c <= '9'; ++c)
-            byte[c] = true;
-        byte[int('-')] = byte[int('.')] = byte[int('_')] = byte[int('~')] = true;
-    }
-};
-constexpr UnreservedBytes kUnreserved;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+           || c == '.' || c == '_' || c == '~';
+}
 
-// Appends the value as UTF-8 with every byte other than ASCII letters,
-// digits and "-._~" (and "%" when keepPercent is set) written as %XX in
-// upper-case hexadecimal: what QUrl::toPercentEncoding writes, straight
-// into the request's text (a chapter's text goes out with every save, so
-// no pass over a copy of it is spared).
-void appendPercentEncoded(QString &text, const QString &value, bool keepPercent)
+// The value as UTF-8 with every byte other than ASCII letters, digits and
+// "-._~" (and "%" when keepPercent is set) written as %XX in upper-case
+// hexadecimal: what QUrl::toPercentEncoding writes, without its passes over
+// a byte array and the copy into a string (a chapter's text goes out with
+// every save).
+QString percentEncoded(const QString &value, bool keepPercent)
 {
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray bytes = value.toUtf8();
-    const int start = text.size();
-    text.resize(start + bytes.size() * 3);
-    QChar *write = text.data() + start;
+    QString out(bytes.size() * 3, Qt::Uninitialized);
+    QChar *write = out.data();
     for (const char byte : bytes) {
         const uchar c = uchar(byte);
-        if (kUnreserved.byte[c] || (keepPercent && c == '%')) {
+        if (isUnreserved(c) || (keepPercent && c == '%')) {
             *write++ = QLatin1Char(char(c));
         } else {
             *write++ = QLatin1Char('%');
@@ -41,7 +29,8 @@ void appendPercentEncoded(QString &text, const QString &value, bool keepPercent)
             *write++ = QLatin1Char(hex[c & 0xF]);
         }
     }
-    text.truncate(int(write - text.constData()));
+    out.truncate(int(write - out.constData()));
+    return out;
 }
 
 } // namespace
@@ -51,20 +40,14 @@ void CHttpParams::appendQueryItem(const QString &key, const QString &value, bool
 {
     if (value.isEmpty() && !keepEmpty)
         return;
-    if (!encode) {
-        appendPair(key, value);
-        return;
-    }
-    appendKey(key);
-    appendPercentEncoded(text, value, false);
+    appendPair(key, encode ? percentEncoded(value, false) : value);
 }
 
 void CHttpParams::appendEscapedItem(const QString &key, const QString &value)
 {
     if (value.isEmpty())
         return;
-    appendKey(key);
-    appendPercentEncoded(text, value, true);
+    appendPair(key, percentEncoded(value, true));
 }
 
 void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero)
@@ -76,16 +59,9 @@ void CHttpParams::appendQueryInt(const QString &key, qint64 value, bool keepZero
 
 void CHttpParams::appendPair(const QString &key, const QString &value)
 {
-    appendKey(key);
-    text += value;
-}
-
-void CHttpParams::appendKey(const QString &key)
-{
     if (!text.isEmpty())
         text += QLatin1Char('&');
-    text += key;
-    text += QLatin1Char('=');
+    text += key + QLatin1Char('=') + value;
 }
 
 namespace {

@@ -63,7 +63,6 @@ public:
 
 private:
     void appendPair(const QString &key, const QString &value);
-    void appendKey(const QString &key);  // "&key=" (no "&" first)
 };
 
 #endif // CHTTPPARAMS_H

@@ -11,7 +11,6 @@
 #include "support/Waits.h"
 
 #include "common/CCommonHelper.h"
-#include "common/CDeploySettings.h"
 #include "common/JobType.h"
 #include "db/CInkfarnDb.h"
 #include "manager/CJobManager.h"
@@ -30,8 +29,6 @@
 #include <QHostInfo>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -68,7 +65,6 @@ private slots:
     void unsendableJobsDoNotBlockTheQueue();
     void sendableJobBehindManyWaitingOnesIsFound();
     void emptyQueueStartsOneSynchronisation();
-    void nextSendMarkIsStoredWithTheAnswer();
 
     void missingParameters_data();
     void missingParameters();
@@ -119,11 +115,6 @@ private:
     int m_replies = 0;
     QStringList m_owners;
     BookReplay m_bookReplay = BookReplay::Send;
-    // The book replay marks its job in a table of the test before it sends
-    // (as a chapter save stores its send mark); the book answer writes to
-    // another (as a create's id write-back does).
-    bool m_markOnReplay = false;
-    bool m_writeOnAnswer = false;
     int m_syncStarts = 0;
     int m_synAdvances = 0;
     int m_updateDialogs = 0;
@@ -157,13 +148,6 @@ void TestJobRouter::initTestCase()
             return CJobManager::Replay::NotYet;
         if (m_bookReplay == BookReplay::Never)
             return CJobManager::Replay::Never;
-        if (m_markOnReplay) {
-            QSqlQuery mark(QSqlDatabase::database());
-            mark.prepare(QStringLiteral("insert into send_marks (jobId) values (?)"));
-            mark.addBindValue(job.jobId);
-            if (!mark.exec())
-                return CJobManager::Replay::NotYet;
-        }
         T_Http_Custom tag;
         CInkfarnUrl::setHttpCustom(job, tag, 1);
         send(tag);
@@ -175,14 +159,8 @@ void TestJobRouter::initTestCase()
         {{5002, 5009}, QStringLiteral("game")}};
     for (const auto &owner : owners) {
         const QString name = owner.second;
-        m_jobs->setReplyHandler(owner.first.first, owner.first.second, [this, name](int, int, QByteArray &) {
-            m_owners << name;
-            if (m_writeOnAnswer && name == QLatin1String("book")) {
-                QSqlQuery write(QSqlDatabase::database());
-                CInkfarnDb::getInstance()->requireWrite(
-                    write.exec(QStringLiteral("insert into answer_writes default values")), "the answer's write-back");
-            }
-        });
+        m_jobs->setReplyHandler(owner.first.first, owner.first.second,
+                                [this, name](int, int, QByteArray &) { m_owners << name; });
     }
     m_jobs->hooks().startSynData = [this]() { ++m_syncStarts; };
     m_jobs->hooks().nextSynData = [this]() { ++m_synAdvances; };
@@ -213,8 +191,6 @@ void TestJobRouter::init()
     m_replies = 0;
     m_owners.clear();
     m_bookReplay = BookReplay::Send;
-    m_markOnReplay = false;
-    m_writeOnAnswer = false;
     m_syncStarts = 0;
     m_synAdvances = 0;
     m_updateDialogs = 0;
@@ -686,48 +662,6 @@ void TestJobRouter::emptyQueueStartsOneSynchronisation()
     m_model->authorInfo().uid = 0;
     m_jobs->onSynTimer();
     QCOMPARE(m_syncStarts, 1);
-}
-
-// The answered job's delete and the next job's send mark are one commit,
-// and the next request leaves only after it. When the store does not keep
-// the answer, the next request never leaves and its mark is not kept; both
-// jobs go once the store takes writes again.
-void TestJobRouter::nextSendMarkIsStoredWithTheAnswer()
-{
-    m_markOnReplay = true;
-    m_writeOnAnswer = true;
-    const int first = queue(1031);
-    const int second = queue(1031);
-    auto exec = [](const char *sql) { return QSqlQuery(QSqlDatabase::database()).exec(QString::fromLatin1(sql)); };
-    auto marks = [](int jobId) {
-        QSqlQuery query(QSqlDatabase::database());
-        query.prepare(QStringLiteral("select count(*) from send_marks where jobId = ?"));
-        query.addBindValue(jobId);
-        return query.exec() && query.next() ? query.value(0).toInt() : -1;
-    };
-    QVERIFY(exec("create temp table send_marks (jobId integer)"));
-
-    m_server.enqueueReply(ScriptedReply::envelope(200).withDelay(300));
-    m_jobs->execUserJob();
-    QVERIFY(waitForRequests(1));
-    QCOMPARE(marks(first), 1);  // stored before its request left
-    // The table the answer writes to is missing: the answer is not kept.
-    QVERIFY(!exec("insert into answer_writes default values"));
-    QVERIFY(waitForReplies(1));
-    QVERIFY(waits::nothingHappensFor(
-        300, [&] { return requestCount() > 1; }, "the next job's request without its stored mark"));
-    QVERIFY(JobRows::exists(first));
-    QCOMPARE(marks(second), 0);
-    QCOMPARE(m_jobs->inFlightJobId(), 0);
-
-    QVERIFY(exec("create temp table answer_writes (n integer)"));
-    QVERIFY(QTest::qWaitFor([&] { return !JobRows::exists(first) && !JobRows::exists(second); },
-                            CDeploySettings::retryFirstDelayMs() + kWaitMs));
-    QCOMPARE(requestCount(), 3);  // the first, the first again, the second
-    QCOMPARE(marks(first), 2);
-    QCOMPARE(marks(second), 1);
-    QVERIFY(exec("drop table answer_writes"));
-    QVERIFY(exec("drop table send_marks"));
 }
 
 // ---- forwarders ---------------------------------------------------------------

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -148,7 +147,6 @@ private slots:
     void syncFailures();
     void asyncFailureKeepsTagInRequest();
     void asyncRepliesDeliveredDuringSyncCall();
-    void heldRequestsLeaveOnlyWhenTheHoldEnds();
     void contentTypeAndLength();
     void postBodyIsLatin1();
     void emptyUserDataSendsNoHeader();
@@ -998,45 +996,6 @@ void TestRemoteClient::asyncRepliesDeliveredDuringSyncCall()
     QCOMPARE(seenDuringCall, 1);
     QCOMPARE(versions.cateVersion, 3);
     QCOMPARE(m_waiter->next().error, QNetworkReply::NoError);
-}
-
-// A request asked for while a hold is on waits for the outermost hold's
-// end: it leaves then, in order, or is dropped (its tag handed back) when the
-// hold ends without sending. A request after the hold goes at once.
-void TestRemoteClient::heldRequestsLeaveOnlyWhenTheHoldEnds()
-{
-    CHttpBase transport;
-    AsynWaiter waiter(&transport);
-    const QString url = m_server.baseUrl() + QStringLiteral("/x");
-
-    transport.holdRequests();
-    transport.holdRequests();
-    transport.httpPost_asyn(url, QStringLiteral("n=1"), "tag1");
-    transport.httpPost_asyn(url, QStringLiteral("n=2"), "tag2");
-    QVERIFY(transport.endHold(true).isEmpty());  // inner: still held
-    transport.httpPost_asyn(url, QStringLiteral("n=3"), "tag3");
-    QCOMPARE(transport.endHold(false), (QList<QByteArray>{"tag1", "tag2", "tag3"}));
-
-    transport.holdRequests();
-    transport.httpPost_asyn(url, QStringLiteral("n=4"), "tag4");
-    transport.httpPost_asyn(url, QStringLiteral("n=5"), "tag5");
-    QVERIFY(transport.endHold(true).isEmpty());
-    transport.httpPost_asyn(url, QStringLiteral("n=6"), "tag6");
-    QList<QByteArray> answered;
-    for (int i = 0; i < 3; ++i) {
-        const AsynWaiter::Result answer = waiter.next();
-        QCOMPARE(answer.error, QNetworkReply::NoError);
-        answered.append(answer.requestUserData);
-    }
-    std::sort(answered.begin(), answered.end());
-    QCOMPARE(answered, (QList<QByteArray>{"tag4", "tag5", "tag6"}));
-    // Several connections may carry them: the order of arrival is the
-    // network's; what matters is that nothing dropped ever left.
-    QStringList bodies;
-    for (const RecordedRequest &request : m_server.requests())
-        bodies.append(QString::fromLatin1(request.body));
-    bodies.sort();
-    QCOMPARE(bodies, (QStringList{"n=4", "n=5", "n=6"}));
 }
 
 void TestRemoteClient::contentTypeAndLength()
